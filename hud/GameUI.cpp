@@ -1,5 +1,6 @@
 #include "hud/GameUI.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "data/GameConfigure.h"
@@ -369,7 +370,11 @@ CGPoint GameUI::getPartPosition(int tag) const {
       case kRoleHeadTag:
         return CGPoint{0, win.height - pick(120, 60)};
       case kMailListTag:
-        return CGPoint{win.width / 2, pick(160, 80)};
+        // A phone's row stands low, right of the open chat lines and left of
+        // the bottom buttons, off the figures and names in the middle of the
+        // map; over the skip-chapter button while that shows.
+        if (pad) return CGPoint{win.width / 2, 160};
+        return CGPoint{std::max(win.width / 2, kPhoneMailRowX), skipChapterButton() ? 80.0f : 26.0f};
       case kSkipChapterTag:
         return CGPoint{win.width / 2, pick(70, 35)};
       default:
@@ -384,7 +389,7 @@ CGPoint GameUI::getPartPosition(int tag) const {
     case kRoleHeadTag:
       return CGPoint{pick(-150, -75), win.height + pick(50, 25)};
     case kMailListTag:
-      return CGPoint{win.width / 2, pick(-60, -30)};
+      return CGPoint{pad ? win.width / 2 : std::max(win.width / 2, kPhoneMailRowX), pick(-60, -30)};
     case kSkipChapterTag:
       return CGPoint{win.width / 2, pick(-100, -50)};
     default:
@@ -424,10 +429,20 @@ void GameUI::addSkipChapterButton(std::int32_t priority) {
   if (!gameui::onPad()) button->setScale(1.3f);
   addChild(button, 10, kSkipChapterTag);
   button->setPosition(getPartPosition(kSkipChapterTag));
+  placeMailList();
 }
 
 void GameUI::removeSkipChapterButton() {
+  const bool had = getChildByTag(kSkipChapterTag) != nullptr;
   while (getChildByTag(kSkipChapterTag)) removeChildByTag(kSkipChapterTag, true);
+  if (had) placeMailList();
+}
+
+void GameUI::placeMailList() {
+  VxNode* mail = mailList();
+  if (!mail || !showUI_ || gameui::onPad()) return;
+  mail->stopAllActions();
+  mail->setPosition(getPartPosition(kMailListTag));
 }
 
 void GameUI::skipChapter(platform::Object* sender) {

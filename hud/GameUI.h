@@ -51,6 +51,9 @@ class GameUI : public VxLayer {
   static constexpr const char* kSkipSelectedImage = "images/ui/button/bts_skip_2.png";
   // The length of each slide of changeUI.
   static constexpr float kSlideTime = 0.25f;
+  // The x of a phone's mail row at least: clear of the open chat lines on
+  // the narrow phone.
+  static constexpr float kPhoneMailRowX = 280;
 
   // The HUD root, made empty on first use (not added anywhere).
   static GameUI* shared();
@@ -157,6 +160,9 @@ class GameUI : public VxLayer {
   VxNode* partNode(int part) const;
   void addSkipChapterButton(std::int32_t priority);
   void removeSkipChapterButton();
+  // A phone's mail row to its place, now that the skip-chapter button came or
+  // went (while the HUD is shown).
+  void placeMailList();
   // The chapter rules of displayUI and updateStatus: the function bar shown
   // off a chapter, the chat strip opened on an early one, and the
   // skip-chapter button when a chapter can be skipped.

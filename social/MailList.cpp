@@ -44,10 +44,25 @@ void MailList::onEnter() {
   if (content_) content_->removeFromParentAndCleanup(true);
   const bool pad = gameui::onPad();
   content_ = VxLayerColor::layerWithColor(_vxColor4B{0, 0, 0, 0}, pad ? 180 : 90, pad ? 60 : 30);
+  raised_ = false;
   if (content_) {
-    content_->setPosition(CGPoint{-content_->contentSize().width / 2, pad ? 0.0f : -15.0f});
+    content_->setPosition(contentPlace());
     addChild(content_);
   }
+}
+
+CGPoint MailList::contentPlace() const {
+  const bool pad = gameui::onPad();
+  const float width = content_ ? content_->contentSize().width : 0;
+  return CGPoint{-width / 2, pad ? 0.0f : -15.0f + (raised_ ? kPhoneRise : 0.0f)};
+}
+
+void MailList::rise(bool up) {
+  if (gameui::onPad() || up == raised_) return;
+  raised_ = up;
+  if (!content_) return;
+  content_->stopAllActions();
+  content_->runAction(VxMoveTo::actionWithDuration(kMoveSeconds, contentPlace()));
 }
 
 void MailList::onExit() {

@@ -27,6 +27,7 @@ class MailList : public VxLayerColor, public MailColumn {
   static constexpr int kSlots = 3;
   static constexpr float kMoveSeconds = 0.25f;
   static constexpr float kPhoneButtonScale = 1.3f;
+  static constexpr float kPhoneRise = 54;
   static constexpr const char* kMessageButton = "images/ui/mail/btn-1.png";
   static constexpr const char* kFightRewardButton = "images/ui/mail/btn-2.png";
   static constexpr const char* kOtherRewardButton = "images/ui/mail/btn-3.png";
@@ -41,9 +42,12 @@ class MailList : public VxLayerColor, public MailColumn {
 
   // The layout for the mails the store holds now; nothing on a chapter map.
   void showMailList() override;
-  // The function bar's moves leave the row where it is.
-  void moveTop() override {}
-  void moveDown() override {}
+  // The function bar unfolded and folded: on a phone, where the row stands
+  // low, the row rises over the unfolded bar by kPhoneRise and comes back
+  // down, in 0.25 s; on a pad it stays where it is.
+  void moveTop() override { rise(true); }
+  void moveDown() override { rise(false); }
+  bool raised() const { return raised_; }
 
   bool checkHasMailInList(std::int64_t mailId) const;
   // Takes the button of the mail off the row.
@@ -59,7 +63,11 @@ class MailList : public VxLayerColor, public MailColumn {
 
  private:
   void ensureButton(std::int64_t mailId, const char* image);
+  void rise(bool up);
+  // Where `content` rests, raised or not.
+  CGPoint contentPlace() const;
 
   std::vector<Ref<VxSimpleButton>> btns_;
   Ref<VxLayerColor> content_;
+  bool raised_ = false;
 };

@@ -1,13 +1,20 @@
 #include "social/MailViewer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "engine/core/VxRGBAProtocol.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "social/GameMail.h"
+#include "ui/RichTextLayout.h"
 #include "ui/StretchingImg.h"
 #include "ui/StringSprite.h"
 #include "ui/Window.h"
+#include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 
 namespace {
@@ -15,6 +22,20 @@ namespace {
 std::int64_t& mailViewerMailId() {
   static std::int64_t id = 0;
   return id;
+}
+
+// How far below the text's top each of its lines ends, from the first line
+// down: the bottoms of the glyphs laid out on it.
+std::vector<float> lineDepths(const gameui::StringSprite& text) {
+  const gameui::RichTextLayout& layout = text.layout();
+  std::vector<float> bottoms;
+  for (const gameui::GlyphPlacement& glyph : layout.glyphs) bottoms.push_back(glyph.position.y);
+  std::sort(bottoms.begin(), bottoms.end(), std::greater<>());
+  bottoms.erase(std::unique(bottoms.begin(), bottoms.end(), [](float a, float b) { return a - b < 0.5f; }),
+                bottoms.end());
+  std::vector<float> depths;
+  for (float bottom : bottoms) depths.push_back(static_cast<float>(text.textureHeight()) - bottom);
+  return depths;
 }
 
 }  // namespace
@@ -47,7 +68,12 @@ void MailViewer::build() {
 
   panel_ = VxSprite::spriteWithFile(kPanelImage);
   if (!panel_) panel_ = VxSprite::node();
-  panel_->setPosition(CGPoint{screen.width / 2, screen.height * 0.55f});
+  // On a phone the panel is a little smaller and stands in the middle, so
+  // that it leaves the HUD's money plate above it and the chat lines and
+  // bottom buttons below it as they are.
+  if (!pad) panel_->setScale(kPhoneScale);
+  panel_->setPosition(pad ? CGPoint{screen.width / 2, screen.height * 0.55f}
+                          : CGPoint{screen.width / 2, screen.height / 2});
   addChild(panel_);
   const CGSize p = panel_->contentSize();
 
@@ -64,7 +90,8 @@ void MailViewer::build() {
     frame->setPosition(CGPoint{p.width / 2, p.height - (pad ? 48 : 24)});
     panel_->addChild(frame);
   }
-  if (Ref<VxSprite> divider = VxSprite::spriteWithFile(kDividerImage)) {
+  Ref<VxSprite> divider = VxSprite::spriteWithFile(kDividerImage);
+  if (divider) {
     divider->setAnchorPoint(CGPoint{0.5f, 0.5f});
     divider->setScaleX(0.6f);
     divider->setPosition(CGPoint{p.width / 2, pad ? 70.0f : 43.0f});
@@ -78,39 +105,79 @@ void MailViewer::build() {
   }
   title_ = VxLabelFX::labelWithString(platform::stringValue(platform::get(mail, "title")), CGSize{0, 0}, 1,
                                       kFont, 28, CGSize{-1.5f, -1.5f}, 1.0f);
+  const float titleTop = p.height - (pad ? 60 : 30);
   if (title_) {
     title_->setAnchorPoint(CGPoint{0.5f, 1});
-    title_->setPosition(CGPoint{p.width / 2, p.height - (pad ? 60 : 30)});
+    title_->setPosition(CGPoint{p.width / 2, titleTop});
     panel_->addChild(title_, 2);
   }
 
-  // The text in a view that scrolls it. The markup's view width is given in
-  // pad points (a phone's renderer halves it); the view is as wide as the
-  // text comes out.
-  const float markupWidth = pad ? p.width - 70 : (p.width - 35) * 2;
-  const float width = pad ? markupWidth : markupWidth / 2;
-  const float view = std::max(1.0f, p.height - (pad ? 180 : 97));
-  Ref<gameui::StringSprite> text;
+  // The text's view, in the panel's own points: across the frame, from
+  // under the title down to the divider over OK.
+  const float viewWidth = p.width - (pad ? 70 : 35);
+  const float titleBottom =
+      title_ && !title_->string().empty() ? title_->boundingBox().origin.y : titleTop - (pad ? 34 : 17);
+  const float high = titleBottom - (pad ? 8 : 4);
+  float low = pad ? 70.0f + 8 : 43.0f + 4;
+  if (divider) low = std::max(low, divider->boundingBox().origin.y + divider->boundingBox().size.height + 2);
+  // ...and on the screen, where the view is placed (the view itself is not
+  // scaled: a drag moves the text with the finger).
+  const CGPoint viewLow = panel_->convertToWorldSpace(CGPoint{p.width / 2 - viewWidth / 2, low});
+  const CGPoint viewHigh = panel_->convertToWorldSpace(CGPoint{p.width / 2 + viewWidth / 2, high});
+  const float width = std::max(1.0f, std::floor(viewHigh.x - viewLow.x));
+  float view = std::max(1.0f, std::floor(viewHigh.y - viewLow.y));
+
+  // The text wraps short of the view's right edge, where the scroll bar
+  // runs. The markup's width is given in pad points (a phone's renderer
+  // halves it). A reader without its mail says so.
+  const float gutter = pad ? 12 : 6;
+  const float markupWidth = (width - gutter) * (pad ? 1 : 2);
   const platform::Value& content = platform::get(mail, "content");
-  if (content.is_string() && !content.get_string().empty()) {
-    text = gameui::StringSprite::create(platform::stringValue(content), std::string(kFont),
-                                        std::string("#FFFFFF"), CGSize{markupWidth, 0}, 24, 26, true);
+  std::string body;
+  if (mail.is_null()) {
+    body = gameui::markupEscape(gameui::localizedText(kNoMailKey));
+  } else if (content.is_string()) {
+    body = content.get_string();
   }
-  const float height = std::max(text ? text->contentSize().height : 0.0f, view);
+  Ref<gameui::StringSprite> text;
+  if (!body.empty()) {
+    text = gameui::StringSprite::create(body, std::string(kFont), std::string("#FFFFFF"),
+                                        CGSize{markupWidth, 0}, 24, 26, true);
+  }
+  // A text longer than the view shows whole lines only: the view ends under
+  // the last line that fits, never across one.
+  const float textHeight = text ? text->contentSize().height : 0.0f;
+  if (text && textHeight > view) {
+    float fits = 0;
+    for (float depth : lineDepths(*text)) {
+      if (depth <= view) fits = depth;
+    }
+    if (fits > 0) view = std::ceil(fits);
+  }
+  const float height = std::max(textHeight, view);
   Ref<VxLayerColor> layer = VxLayerColor::layerWithColor(_vxColor4B{0, 0, 0, 0}, width, height);
   if (!layer) return;
   if (text) {
     text->setAnchorPoint(CGPoint{0, 1});
-    text->setPosition(CGPoint{0, height});
+    text->setPosition(CGPoint{mail.is_null() ? (width - text->contentSize().width) / 2 : 0, height});
     layer->addChild(text);
   }
   scroll_ = VxPanel::panelWithContent(layer, CGPoint{0, 0}, CGSize{width, view});
   if (!scroll_) return;
   scroll_->setAnchorPoint(CGPoint{0.5f, 1});
-  scroll_->setPosition(pad ? CGPoint{screen.width / 2 - width / 2, screen.height * 0.35f + 10}
-                           : CGPoint{screen.width / 2 - width / 2, screen.height * 0.3f + 15});
+  scroll_->setPosition(CGPoint{std::round(viewLow.x), std::round(viewHigh.y - view)});
   addChild(scroll_, 1);
   scroll_->updateContentToTop();
+  // More text than the view holds: its bar stays on the view's edge (a
+  // drag fades it in and out as on every list) and tells that the text goes
+  // on.
+  if (textHeight > view) {
+    scroll_->showScrollBar(VxPanel::kScrollBarImage);
+    if (VxNode* bar = scroll_->scrollbar()) {
+      bar->stopAllActions();
+      if (auto* rgba = dynamic_cast<VxRGBAProtocol*>(bar)) rgba->setOpacity(255);
+    }
+  }
 }
 
 void MailViewer::doPass(platform::Object* /*sender*/) {

@@ -4,7 +4,12 @@
 // an OK button that deletes the mail (the store sends "mailReceive" for it)
 // and closes the reader. There is no close button. The mail to show is
 // class-level, set by show(); a reader opened without one, or for a mail the
-// store no longer holds, shows the empty panel and its OK closes it.
+// store no longer holds, says in its body that the mail is gone, and its OK
+// closes it.
+//
+// The text's view ends under the last whole line that fits above the divider;
+// a longer text keeps its scroll bar shown. On a phone the panel is drawn at
+// kPhoneScale in the middle of the screen, clear of the HUD's money plate.
 
 #include <cstdint>
 
@@ -24,6 +29,8 @@ class MailViewer : public VxLayer {
   static constexpr const char* kOkImage = "images/ui/button/bt_ok_1.png";
   static constexpr const char* kOkPressedImage = "images/ui/button/bt_ok_2.png";
   static constexpr const char* kFont = "STHeitiTC-Medium";
+  static constexpr const char* kNoMailKey = "mail_not_found";
+  static constexpr float kPhoneScale = 0.9f;
 
   static Ref<MailViewer> node() { return makeNode<MailViewer>(); }
   // Remembers the mail and opens window 16.

@@ -89,8 +89,10 @@ void RewardItem::setContent(const std::string& markup) {
   const bool pad = gameui::onPad();
   Ref<gameui::StringSprite> text;
   if (!markup.empty()) {
+    // A phone's letters are 11 points: at 9 points still on the 480-point
+    // phone, where the window is drawn smaller.
     text = gameui::StringSprite::create(markup, std::string(kRewardFont), std::string("#A0A0A0"),
-                                        CGSize{pad ? 550.0f : 660.0f, 0}, pad ? 14 : 18, pad ? 18 : 22, true);
+                                        CGSize{pad ? 550.0f : 660.0f, 0}, pad ? 14 : 22, pad ? 18 : 26, true);
   }
   if (!text) return;
   const float textHeight = text->contentSize().height;

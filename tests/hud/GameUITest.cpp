@@ -53,8 +53,8 @@ class GameUITest : public vxtest::OverlayFixture {
 
   // The HUD on the running scene of the device, on a map of the type, for a
   // player past the early chapters and on no chapter.
-  GameUI* startHud(Idiom idiom, int mapType) {
-    start(idiom);
+  GameUI* startHud(Idiom idiom, int mapType, bool tall = false) {
+    start(idiom, tall);
     datatest::PlayerRecordBuilder record(7);
     record.player("level", 12).player("chapter", 5).player("coin1", 1).player("coin2", 2).player("coin3", 3);
     GameConfigure::shared().initPlayerData(record.build());
@@ -138,7 +138,7 @@ TEST_F(GameUITest, WithoutAMailColumnHookABareLayerKeepsPart1004) {
   EXPECT_EQ(part->zOrder(), -10);
   EXPECT_FLOAT_EQ(part->contentSize().width, 720);
   EXPECT_FLOAT_EQ(part->contentSize().height, 60);
-  expectPoint(part->position(), CGPoint{240, 80});
+  expectPoint(part->position(), CGPoint{280, 26});
   // The bar's folding and unfolding find no column and change nothing.
   hud->unfoldMainMenu();
   hud->closeMainMenu();
@@ -233,7 +233,8 @@ TEST_F(GameUITest, EachPartStandsWhereTheDeviceAndTheSlideSayOtherTagsAtTheOrigi
       {1001, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
       {1002, {0, 0}, {-420, 0}, {0, 0}, {-210, 0}},
       {1003, {0, 648}, {-150, 818}, {0, 260}, {-75, 345}},
-      {1004, {512, 160}, {512, -60}, {240, 80}, {240, -30}},
+      // A phone's mail row stands low, right of the open chat lines.
+      {1004, {512, 160}, {512, -60}, {280, 26}, {280, -30}},
       {754768, {512, 70}, {512, -100}, {240, 35}, {240, -50}},
       {887, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
       {0, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
@@ -249,6 +250,32 @@ TEST_F(GameUITest, EachPartStandsWhereTheDeviceAndTheSlideSayOtherTagsAtTheOrigi
       expectPoint(hud->getPartPosition(c.tag), pad ? c.padHidden : c.phoneHidden);
     }
     hud->openUI();
+    GameUI::stopAll();
+  }
+}
+
+TEST_F(GameUITest, APhonesMailRowRisesOverTheSkipChapterButtonWhileItShows) {
+  struct Case {
+    int width;
+    float x;
+  };
+  // The phone is 480 x 320 points, the tall one 568 x 320.
+  for (const Case& c : {Case{480, 280}, Case{568, 284}}) {
+    SCOPED_TRACE(c.width);
+    canSkip_ = true;
+    GameUI* hud = startHud(Idiom::Phone, 1, c.width == 568);
+    ASSERT_NE(hud->skipChapterButton(), nullptr);
+    expectPoint(hud->mailList()->position(), CGPoint{c.x, 80});
+    // The skip button's box and the row's (three buttons of 24 points at
+    // 1.3, 39 apart, 4 points over the part's place) stay apart.
+    const CGRect skip = hud->skipChapterButton()->boundingBox();
+    EXPECT_GT(hud->mailList()->position().y + 4 - 1.3f * 12, skip.origin.y + skip.size.height);
+    // The chapter can no longer be skipped: its button goes, the row goes
+    // down.
+    canSkip_ = false;
+    hud->updateStatus();
+    ASSERT_EQ(hud->skipChapterButton(), nullptr);
+    expectPoint(hud->mailList()->position(), CGPoint{c.x, 26});
     GameUI::stopAll();
   }
 }

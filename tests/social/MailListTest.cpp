@@ -130,6 +130,37 @@ TEST_F(MailListTest, ButtonsStandInARowCentredInTheirContent) {
   EXPECT_EQ(xs(), (std::vector<float>{6, 45, 84}));
 }
 
+TEST_F(MailListTest, OnAPhoneTheRowRisesOverTheUnfoldedBarAndComesBackDown) {
+  struct Case {
+    Idiom idiom;
+    float low, high;
+  };
+  // A phone's row stands low, where the unfolded function bar lies: it rises
+  // 54 points over it. A pad's row stands over the bar already.
+  const Case cases[] = {{Idiom::Phone, -15, 39}, {Idiom::Pad, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.idiom == Idiom::Pad ? "pad" : "phone");
+    MailList* list = showList(c.idiom, List{message(1), message(2)});
+    ASSERT_NE(list->content(), nullptr);
+    MailColumn* column = list;
+    column->moveTop();
+    advance(MailList::kMoveSeconds + 0.05);
+    EXPECT_FLOAT_EQ(list->content()->position().y, c.high);
+    column->moveTop();
+    advance(MailList::kMoveSeconds + 0.05);
+    EXPECT_FLOAT_EQ(list->content()->position().y, c.high) << "raised once however often asked";
+    // A layout while raised keeps the row up.
+    GameConnection::post(kConnPost_MailPush, Value(Dict{{"mail", List{message(3)}}}));
+    advance(0.5);
+    EXPECT_FLOAT_EQ(list->content()->position().y, c.high);
+    column->moveDown();
+    advance(MailList::kMoveSeconds + 0.05);
+    EXPECT_FLOAT_EQ(list->content()->position().y, c.low);
+    list->removeFromParentAndCleanup(true);
+    GameMail::stopAll();
+  }
+}
+
 TEST_F(MailListTest, DeletingTheFirstOfFiveMessagesSlidesTheFourthInFromTheRight) {
   MailList* list = showList(Idiom::Pad, List{message(1), message(2), message(3), message(4), message(5)});
   ASSERT_EQ(tags(), (std::vector<int>{1, 2, 3}));

@@ -1,20 +1,25 @@
 // The mail reader: its panel, title and scrolling text where they stand on
 // the pad and both phones (the text's view on the screen), the server's text
 // shown as written, OK deleting the message ("mailReceive", its HUD button
-// gone) and closing the reader, and a reader without a mail.
+// gone) and closing the reader, and a reader without a mail saying so.
 
 #include "social/MailViewer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 
+#include "engine/core/VxRGBAProtocol.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "social/MailList.h"
 #include "social/installSocialUiHooks.h"
 #include "tests/social/MailFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "ui/RichTextLayout.h"
 #include "ui/StringSprite.h"
+#include "ui/localizedFormat.h"
 
 namespace {
 
@@ -56,7 +61,9 @@ TEST_F(MailViewerTest, ThePanelTitleAndTextStandOnTheScreen) {
     const CGSize screen{static_cast<float>(width_), static_cast<float>(height_)};
     ASSERT_NE(reader->panel(), nullptr);
     EXPECT_FLOAT_EQ(reader->panel()->position().x, screen.width / 2);
-    EXPECT_FLOAT_EQ(reader->panel()->position().y, screen.height * 0.55f);
+    // A phone's panel, a little smaller, stands in the middle.
+    EXPECT_FLOAT_EQ(reader->panel()->position().y, pad ? screen.height * 0.55f : screen.height / 2);
+    EXPECT_FLOAT_EQ(reader->panel()->scale(), pad ? 1.0f : MailViewer::kPhoneScale);
     ASSERT_NE(reader->title(), nullptr);
     EXPECT_EQ(reader->title()->string(), "系统公告");
     ASSERT_NE(reader->okButton(), nullptr);
@@ -71,11 +78,40 @@ TEST_F(MailViewerTest, ThePanelTitleAndTextStandOnTheScreen) {
     EXPECT_GE(low.y, 0);
     const CGPoint titleBottom = reader->title()->convertToWorldSpace(CGPoint{0, 0});
     EXPECT_LE(high.y, titleBottom.y);
+    // ...and above OK, inside the panel.
+    const CGPoint okTop =
+        reader->okButton()->convertToWorldSpace(CGPoint{0, reader->okButton()->contentSize().height});
+    EXPECT_GE(low.y, okTop.y);
+    const CGPoint panelLow = reader->panel()->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint panelHigh = reader->panel()->convertToWorldSpace(
+        CGPoint{reader->panel()->contentSize().width, reader->panel()->contentSize().height});
+    EXPECT_GE(low.x, panelLow.x);
+    EXPECT_LE(high.x, panelHigh.x);
     // A long text is taller than its view: the content scrolls and starts at
     // its top.
     VxNode* content = view->getContent();
     ASSERT_NE(content, nullptr);
     EXPECT_GT(content->contentSize().height, pad ? 250 : 118);
+    // The view ends under a whole line: the last line it shows ends within a
+    // point of its bottom, the next one lower than the view reaches.
+    ASSERT_NE(content->children(), nullptr);
+    auto* text = dynamic_cast<gameui::StringSprite*>(content->children()->objectAtIndex(0));
+    ASSERT_NE(text, nullptr);
+    std::set<float> bottoms;
+    for (const gameui::GlyphPlacement& glyph : text->layout().glyphs) bottoms.insert(glyph.position.y);
+    const float shown = view->contentSize().height;
+    float deepestShown = 0;
+    for (float bottom : bottoms) {
+      const float depth = static_cast<float>(text->textureHeight()) - bottom;
+      if (depth <= shown) deepestShown = std::max(deepestShown, depth);
+    }
+    EXPECT_GT(deepestShown, shown - 1) << "a line cut across by the view's bottom";
+    // Its scroll bar stays to tell that the text goes on.
+    advance(3.0);
+    ASSERT_NE(view->scrollbar(), nullptr);
+    auto* bar = dynamic_cast<VxRGBAProtocol*>(view->scrollbar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(static_cast<int>(bar->opacity()), 255);
     gameui::Window::stopAll();
     GameMail::stopAll();
     advance(0.1);
@@ -92,6 +128,8 @@ TEST_F(MailViewerTest, TheServersTextShowsAsWritten) {
   ASSERT_NE(text, nullptr);
   ASSERT_TRUE(text->contentStr());
   EXPECT_EQ(*text->contentStr(), "红色ff0000{!05}");
+  // A text the view holds whole has no scroll bar.
+  EXPECT_EQ(reader->scrollView()->scrollbar(), nullptr);
 }
 
 TEST_F(MailViewerTest, OkDeletesTheMessageAndClosesTheReader) {
@@ -118,11 +156,19 @@ TEST_F(MailViewerTest, OkDeletesTheMessageAndClosesTheReader) {
   list->removeFromParentAndCleanup(true);
 }
 
-TEST_F(MailViewerTest, AReaderWithoutItsMailShowsTheEmptyPanelAndOkOnlyCloses) {
+TEST_F(MailViewerTest, AReaderWithoutItsMailSaysSoAndOkOnlyCloses) {
   MailViewer* reader = openReader(Idiom::Phone, false, List{message(1)}, 42);
   ASSERT_NE(reader, nullptr);
   ASSERT_NE(reader->title(), nullptr);
   EXPECT_EQ(reader->title()->string(), "");
+  VxNode* content = reader->scrollView()->getContent();
+  ASSERT_NE(content, nullptr);
+  ASSERT_NE(content->children(), nullptr);
+  auto* text = dynamic_cast<gameui::StringSprite*>(content->children()->objectAtIndex(0));
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(text->contentStr());
+  EXPECT_EQ(*text->contentStr(), gameui::localizedText(MailViewer::kNoMailKey));
+  EXPECT_FALSE(text->contentStr()->empty());
   reader->doPass(reader->okButton());
   EXPECT_TRUE(receiveIds().empty());
   EXPECT_EQ(heldIds(), (std::vector<std::int64_t>{1}));

@@ -16,6 +16,7 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "social/installSocialUiHooks.h"
 #include "tests/social/MailFixture.h"
+#include "ui/StringSprite.h"
 
 namespace {
 
@@ -86,9 +87,9 @@ TEST_F(RewardPanelTest, RowsStackFromTheTopOverAListOfAtLeastTheMinimumHeight) {
   };
   const Case cases[] = {
       {Idiom::Pad, 802.5f, 320, {250, 166, 82}},
-      // A one-line description is 15 points high on a phone: its rows are
-      // 19 + 15 + 5 = 39 points.
-      {Idiom::Phone, 462, 200, {159, 113, 67}},
+      // A one-line description is 17 points high on a phone: its rows are
+      // 19 + 17 + 5 = 41 points.
+      {Idiom::Phone, 462, 200, {157, 109, 61}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.idiom == Idiom::Pad ? "pad" : "phone");
@@ -104,6 +105,15 @@ TEST_F(RewardPanelTest, RowsStackFromTheTopOverAListOfAtLeastTheMinimumHeight) {
     }
     EXPECT_EQ(ids, (std::vector<int>{1, 3, 4}));
     EXPECT_EQ(ys, c.ys);
+    // The descriptions' letters are at least 9 points as drawn, on the
+    // narrow phone too, where the window is drawn smaller.
+    for (RewardItem* row : found) {
+      auto* text = dynamic_cast<gameui::StringSprite*>(row->getChildByTag(RewardItem::kContentTag));
+      ASSERT_NE(text, nullptr);
+      const float drawn =
+          row->convertToWorldSpace(CGPoint{1, 0}).x - row->convertToWorldSpace(CGPoint{0, 0}).x;
+      EXPECT_GE(static_cast<float>(text->fontSize()) * drawn, 9.0f) << "drawn at " << drawn;
+    }
     EXPECT_FLOAT_EQ(panel->content()->contentSize().width, c.width);
     EXPECT_FLOAT_EQ(panel->content()->contentSize().height, c.minimum);
     // The collect buttons act on the open window at -57, tagged with the mail.
@@ -160,7 +170,7 @@ TEST_F(RewardPanelTest, ALongDescriptionMakesItsRowTallerAndThePartsMoveWithIt) 
     RewardItem* row = found[0];
     const float h = row->contentSize().height;
     EXPECT_GT(h, pad ? 70 : 35);
-    EXPECT_FLOAT_EQ(found[1]->contentSize().height, pad ? 70 : 39) << "a one-line description";
+    EXPECT_FLOAT_EQ(found[1]->contentSize().height, pad ? 70 : 41) << "a one-line description";
     EXPECT_FLOAT_EQ(row->getChildByTag(RewardItem::kIconTag)->position().y, h / 2);
     EXPECT_FLOAT_EQ(row->getChildByTag(RewardItem::kTitleTag)->position().y, h - (pad ? 22 : 11));
     EXPECT_FLOAT_EQ(row->getChildByTag(RewardItem::kDateTag)->position().y, h - (pad ? 23 : 11.5f));
