@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/foundation/Strings.h"
 
@@ -127,12 +128,25 @@ Segment parseSegment(std::string_view source, const RichTextStyle& style) {
   return segment;
 }
 
+// Punctuation that never starts a line ("，", "。", a closing bracket) and
+// punctuation that never ends one (an opening bracket or quote).
+bool closesAPhrase(char32_t c) {
+  static constexpr std::u32string_view closing = U"，。、；：！？）」』】》〉”’…,.;:!?)]}%";
+  return closing.find(c) != std::u32string_view::npos;
+}
+bool opensAPhrase(char32_t c) {
+  static constexpr std::u32string_view opening = U"（「『【《〈“‘([{";
+  return opening.find(c) != std::u32string_view::npos;
+}
+
 // Two neighbouring characters a line break must not part: within a number
-// ("1,000", "2.5", "30%"), a Latin word, or a count ("×50").
+// ("1,000", "2.5", "30%"), a Latin word, a count ("×50"), a character and the
+// punctuation that closes after it, or an opening bracket and what it opens.
 bool keepsTogether(char32_t before, char32_t after) {
   const auto digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
   const auto latin = [](char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); };
   if ((digit(before) || latin(before)) && (digit(after) || latin(after))) return true;
+  if (closesAPhrase(after) || opensAPhrase(before)) return true;
   if ((before == U'\u00D7' || before == U'x' || before == U'X') && digit(after)) return true;
   if (digit(before) && (after == U',' || after == U'.' || after == U'%')) return true;
   if ((before == U',' || before == U'.') && digit(after)) return true;

@@ -168,6 +168,12 @@ TEST(RichTextLayoutTest, LinesBreakBeforeNumbersCountsWordsAndLinksThatFitALine)
       {"abcdef", 30, {"abc", "def"}},
       // Nothing to move at the start of a line.
       {"×50", 20, {"×5", "0"}},
+      // A comma or full stop never starts a line: the character before it
+      // comes along; an opening bracket never ends one.
+      {"一二三，四", 30, {"一二", "三，四"}},
+      {"一二三。", 30, {"一二", "三。"}},
+      {"一二《三》", 30, {"一二", "《三》"}},
+      {"一二三四，", 40, {"一二三", "四，"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(lineTexts(layout(c.markup, padStyle(c.width))), c.lines) << c.markup << " in " << c.width;
