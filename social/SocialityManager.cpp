@@ -619,7 +619,7 @@ void SocialityManager::visit() {
     Ref<VxNode> keep;
     const SocialityMenuHost* host = menuHost(keep);
     emptyLabel_->setVisible(currentCanvas_ && currentCanvas_->visible() && currentCanvas_->isEmptyAndStill() &&
-                            !(host && host->isActionShown()));
+                            !(host && host->coversList()));
   }
   VxScissorStack::push(rect);
   VxLayer::visit();

@@ -44,8 +44,9 @@ class SocialityMenuHost {
   virtual bool checkTouchAction(CGPoint point) = 0;
   // Shows the menu for the player at the point.
   virtual void setAction(CGPoint point, std::int32_t playerId, const std::string& name) = 0;
-  // True while the menu is shown.
-  virtual bool isActionShown() const { return false; }
+  // True while the window shows something over the list (its menu, a
+  // dialog).
+  virtual bool coversList() const { return false; }
 };
 
 // One row: sex icon, name and level of a player, and the highlight shown
@@ -204,7 +205,7 @@ class SocialityManager : public VxLayer {
   void vxTouchEnded(VxTouch* touch, VxEvent* event) override;
   void vxTouchCancelled(VxTouch* touch, VxEvent* event) override;
   // Draws the lists clipped to the view, and "no data" in its middle while
-  // the list shown is empty and still and the window's menu is not over it.
+  // the list shown is empty and still and the window shows nothing over it.
   void visit() override;
   VxLabelTTF* emptyLabel() const { return emptyLabel_.get(); }
   // The "no data" line's colour for the backdrop under the view (pale by

@@ -286,7 +286,9 @@ bool SocialityPanel::checkTouchAction(CGPoint point) {
   return false;
 }
 
-bool SocialityPanel::isActionShown() const { return currentAction_ && currentAction_->visible(); }
+bool SocialityPanel::coversList() const {
+  return (currentAction_ && currentAction_->visible()) || inputFrame() != nullptr;
+}
 
 void SocialityPanel::hideAction() {
   if (currentAction_ && currentAction_->visible()) currentAction_->setVisible(false);

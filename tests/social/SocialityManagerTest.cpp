@@ -34,7 +34,7 @@ class RecordingMenuHost : public VxNode, public SocialityMenuHost {
   void setAction(CGPoint point, std::int32_t playerId, const std::string& name) override {
     shown.push_back({point, playerId, name});
   }
-  bool isActionShown() const override { return menuShown; }
+  bool coversList() const override { return menuShown; }
 
   struct Shown {
     CGPoint point;
