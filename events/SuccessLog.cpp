@@ -3,12 +3,14 @@
 #include "engine/core/VxDirector.h"
 #include "engine/input/VxMenu.h"
 #include "engine/input/VxMenuItemSprite.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "events/SuccessComponent.h"
 #include "ui/Frame.h"
 #include "ui/ScreenCover.h"
 #include "ui/VxPanel.h"
 #include "ui/Window.h"
+#include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 
 namespace {
@@ -89,8 +91,20 @@ void SuccessLog::onExit() {
 
 void SuccessLog::showLogs() {
   removeChildByTag(kPanelTag, true);
+  removeChildByTag(kEmptyTag, true);
   const std::vector<SuccessLogLine>& lines = keptSuccessLog();
-  if (lines.empty()) return;
+  if (lines.empty()) {
+    // Nothing finished yet: the box says so.
+    const CGRect area = box();
+    if (Ref<VxLabelTTF> none = VxLabelTTF::labelWithString(gameui::localizedText("boss_rank_empty"), "Verdana",
+                                                           successLogSize(12))) {
+      none->setColor(_vxColor3B{238, 228, 207});
+      none->setPosition(
+          CGPoint{area.origin.x + area.size.width / 2, area.origin.y + area.size.height / 2});
+      addChild(none, 5, kEmptyTag);
+    }
+    return;
+  }
   Ref<VxLayer> content = VxLayer::node();
   for (const SuccessLogLine& line : lines) {
     if (Ref<SuccessComponent> row = SuccessComponent::create(line)) content->addChild(row);

@@ -14,6 +14,8 @@ class SuccessLog : public VxLayer {
  public:
   static constexpr int kWindowType = 33;
   static constexpr int kPanelTag = 8754;
+  // The "no data" line of a log without a line, in the box's middle.
+  static constexpr int kEmptyTag = 8755;
   static constexpr const char* kBackgroundImage = "images/ui/panel/p5.png";
   static constexpr const char* kTitleImage = "images/ui/success/log_5.png";
 

@@ -299,6 +299,15 @@ void RewardPanel::showList() {
     rows[i]->setPosition(CGPoint{0, y});
     content_->addChild(rows[i]);
   }
+  // Without a reward the list says so, in the middle of the view.
+  if (rows.empty()) {
+    if (Ref<VxLabelTTF> none =
+            VxLabelTTF::labelWithString(gameui::localizedText("boss_rank_empty"), "Verdana", pad ? 22 : 12)) {
+      none->setColor(_vxColor3B{238, 228, 207});
+      none->setPosition(CGPoint{rowWidth / 2, height - minimum / 2});
+      content_->addChild(none, 0, kEmptyTag);
+    }
+  }
   if (panel_) {
     panel_->showScrollBar(VxPanel::kScrollBarImage);
     panel_->updateContentToTop();

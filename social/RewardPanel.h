@@ -87,6 +87,8 @@ class RewardList : public VxLayerColor {
 class RewardPanel : public gameui::WindowComponent {
  public:
   static constexpr int kWindowType = 17;
+  // The "no data" line of a list without a reward mail (a child of the list).
+  static constexpr int kEmptyTag = 20010;
   static constexpr std::int32_t kTouchPriority = -1;
   static constexpr std::int32_t kButtonPriority = -57;
   static constexpr const char* kHeaderImage = "images/ui/panel/columnTop-1.png";

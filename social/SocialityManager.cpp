@@ -28,6 +28,7 @@ constexpr const char* kSocialityFont = "Verdana-Bold";
 constexpr _vxColor3B kOnlineNameColour{5, 173, 234};
 constexpr _vxColor3B kOnlineLevelColour{236, 228, 206};
 constexpr _vxColor3B kOfflineColour{170, 156, 123};
+constexpr _vxColor3B kEmptyTextColour{238, 228, 207};
 
 platform::WeakRef<SocialityManager>& socialityManagerInstance() {
   static platform::WeakRef<SocialityManager> view;
@@ -337,6 +338,11 @@ void SocialityCanvas::hideMoreLabel() {
   if (moreLabel_) moreLabel_->setVisible(false);
 }
 
+bool SocialityCanvas::isEmptyAndStill() const {
+  const SocialHelper* helper = SocialHelper::existing();
+  return listType_ != 0 && rows().empty() && !(helper && helper->isLoadingType(listType_));
+}
+
 void SocialityCanvas::visit() {
   if (!visible()) return;
   // Rows wholly outside the view draw nothing inside its clip: a long list
@@ -385,14 +391,24 @@ bool SocialityManager::initWithSize(CGSize size) {
   setContentSize(size);
   currentType_ = -1;
   Ref<SocialityCanvas>* lists[] = {&friendCanvas_, &onlineCanvas_, &blacklistCanvas_};
+  const std::int32_t types[] = {SocialHelper::kFriends, SocialHelper::kStrangers, SocialHelper::kBlacklist};
   for (int i = 0; i < 3; ++i) {
     Ref<SocialityCanvas> list = SocialityCanvas::node();
     if (!list) return false;
     list->setParentSize(size);
+    list->setListType(types[i]);
     list->setPosition(CGPoint{0, 0});
     list->setVisible(false);
     addChild(list, kCanvasZ, i + 1);
     *lists[i] = list;
+  }
+  emptyLabel_ =
+      VxLabelTTF::labelWithString(gameui::localizedText("boss_rank_empty"), kSocialityFont, socialityFontSize());
+  if (emptyLabel_) {
+    emptyLabel_->setColor(kEmptyTextColour);
+    emptyLabel_->setPosition(CGPoint{size.width / 2, size.height / 2});
+    emptyLabel_->setVisible(false);
+    addChild(emptyLabel_, kCanvasZ + 1);
   }
   SocialHelper::shared()->freeMembers();
   GameConnection::removePostTarget(this);
@@ -588,6 +604,10 @@ void SocialityManager::vxTouchCancelled(VxTouch* touch, VxEvent* /*event*/) {
   socialityItem_.reset();
 }
 
+void SocialityManager::setEmptyTextColour(_vxColor3B colour) {
+  if (emptyLabel_) emptyLabel_->setColor(colour);
+}
+
 void SocialityManager::visit() {
   if (!visible()) return;
   const CGSize size = contentSize();
@@ -595,6 +615,12 @@ void SocialityManager::visit() {
   const CGPoint far = convertToWorldSpace(CGPoint{size.width, size.height});
   const CGRect rect{{std::trunc(corner.x), std::trunc(corner.y)},
                     {std::trunc(far.x - corner.x), std::trunc(far.y - corner.y)}};
+  if (emptyLabel_) {
+    Ref<VxNode> keep;
+    const SocialityMenuHost* host = menuHost(keep);
+    emptyLabel_->setVisible(currentCanvas_ && currentCanvas_->visible() && currentCanvas_->isEmptyAndStill() &&
+                            !(host && host->coversList()));
+  }
   VxScissorStack::push(rect);
   VxLayer::visit();
   VxScissorStack::pop();

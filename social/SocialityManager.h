@@ -44,6 +44,9 @@ class SocialityMenuHost {
   virtual bool checkTouchAction(CGPoint point) = 0;
   // Shows the menu for the player at the point.
   virtual void setAction(CGPoint point, std::int32_t playerId, const std::string& name) = 0;
+  // True while the window shows something over the list (its menu, a
+  // dialog).
+  virtual bool coversList() const { return false; }
 };
 
 // One row: sex icon, name and level of a player, and the highlight shown
@@ -132,6 +135,10 @@ class SocialityCanvas : public VxLayerColor {
   void setTotalCount(std::int32_t count) { totalCount_ = count; }
   bool isLoading() const { return isLoading_; }
   VxLabelTTF* moreLabel() const { return moreLabel_.get(); }
+  // The social helper's list this one shows (SocialHelper::kFriends, ...).
+  void setListType(std::int32_t type) { listType_ = type; }
+  // True when the list has no row and none is on its way.
+  bool isEmptyAndStill() const;
   // The rows, in child order.
   std::vector<SocialityItem*> rows() const;
   SocialityItem* rowOf(std::int32_t pid) const;
@@ -143,6 +150,7 @@ class SocialityCanvas : public VxLayerColor {
   Ref<SocialityItem> makeRow(const platform::Value& record) const;
 
   Ref<VxLabelTTF> moreLabel_;
+  std::int32_t listType_ = 0;
   bool isLoading_ = false;
   CGSize parentSize_{0, 0};
   std::int32_t onlineCount_ = 0;
@@ -196,8 +204,13 @@ class SocialityManager : public VxLayer {
   void vxTouchMoved(VxTouch* touch, VxEvent* event) override;
   void vxTouchEnded(VxTouch* touch, VxEvent* event) override;
   void vxTouchCancelled(VxTouch* touch, VxEvent* event) override;
-  // Draws the lists clipped to the view.
+  // Draws the lists clipped to the view, and "no data" in its middle while
+  // the list shown is empty and still and the window shows nothing over it.
   void visit() override;
+  VxLabelTTF* emptyLabel() const { return emptyLabel_.get(); }
+  // The "no data" line's colour for the backdrop under the view (pale by
+  // default, for a dark one).
+  void setEmptyTextColour(_vxColor3B colour);
 
   SocialityCanvas* friendCanvas() const { return friendCanvas_.get(); }
   SocialityCanvas* onlineCanvas() const { return onlineCanvas_.get(); }
@@ -220,6 +233,7 @@ class SocialityManager : public VxLayer {
   Ref<SocialityCanvas> onlineCanvas_;
   Ref<SocialityCanvas> blacklistCanvas_;
   SocialityCanvas* currentCanvas_ = nullptr;  // one of the three
+  Ref<VxLabelTTF> emptyLabel_;
   std::int32_t currentType_ = -1;
   bool isFriendList_ = false;
   platform::WeakRef<VxNode> menuHost_;

@@ -187,6 +187,8 @@ void SocialityPanel::build() {
   if (manager_) {
     manager_->setMenuHost(this);
     manager_->setPosition(pad ? CGPoint{55, 92} : CGPoint{31.5f, 59});
+    // Dark letters on the phone's pale page; the pad's list lies on grey.
+    if (!pad) manager_->setEmptyTextColour(_vxColor3B{80, 50, 20});
   }
 
   // The tab bar; selecting the friends tab asks for the first friends page.
@@ -282,6 +284,10 @@ bool SocialityPanel::checkTouchAction(CGPoint point) {
   if (manager_) manager_->removeCurrentSelected();
   if (currentAction_) currentAction_->setVisible(false);
   return false;
+}
+
+bool SocialityPanel::coversList() const {
+  return (currentAction_ && currentAction_->visible()) || inputFrame() != nullptr;
 }
 
 void SocialityPanel::hideAction() {

@@ -95,6 +95,7 @@ class SocialityPanel : public gameui::WindowComponent, public VxTextFieldDelegat
   void setAction(CGPoint point, std::int32_t playerId, const std::string& name) override;
   bool checkTouchAction(CGPoint point) override;
   void hideAction() override;
+  bool coversList() const override;
 
   // VxTextFieldDelegate.
   bool textField(VxTextField* field, NSRange range, const std::string& replacement) override;

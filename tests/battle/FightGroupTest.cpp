@@ -26,6 +26,7 @@
 #include "platform/math/MatrixStack.h"
 #include "platform/zip/Unzip.h"
 #include "tests/battle/FightViewFixture.h"
+#include "ui/iconLoaderSupport.h"
 #include "tests/support/BuildPaths.h"
 #include "ui/VxSimpleButton.h"
 
@@ -429,6 +430,18 @@ TEST_F(FightArtFrameTest, APlaybackFrameWithTheBattlePictures) {
   }
   fs::create_directories(bundle / "images" / "fight" / "fbg");
   fs::copy_file(server / "fbg" / "fstage01.png", bundle / "images" / "fight" / "fbg" / "fstage01.png");
+  // The heads in the corners: the bundle's role heads and the server's head
+  // of the bandits' chief.
+  const fs::path monsterHeads = bundle / "images" / "ui" / "characterIcon" / "monster_icon";
+  fs::create_directories(monsterHeads);
+  fs::copy_file(server.parent_path() / "ui" / "characterIcon" / "monster_icon" / "monster_icon_303.png",
+                monsterHeads / "monster_icon_303.png", fs::copy_options::overwrite_existing);
+  const auto resourcePath = hooks_->resourcePath;
+  hooks_->resourcePath = [resourcePath](int type, const std::string& name) -> std::string {
+    if (type == gameui::iconloader::kHeadIconType) return "images/ui/characterIcon/head_icon/" + name;
+    if (type == gameui::iconloader::kMonsterIconType) return "images/ui/characterIcon/monster_icon/" + name;
+    return resourcePath(type, name);
+  };
   start(Idiom::Pad);
 
   auto background = VxSprite::spriteWithFile("images/fight/fbg/fstage01.png");
@@ -446,7 +459,7 @@ TEST_F(FightArtFrameTest, APlaybackFrameWithTheBattlePictures) {
   group2_->setPlayer(layer_.get());
   group1_->setTargetGroup(group2_.get());
   group2_->setTargetGroup(group1_.get());
-  const std::string t1 = "0:0:12:2:1:=" + text(0, "m1", "山贼", 1) + "|" + text(1, "m1", "山贼", 2) + "|" +
+  const std::string t1 = "0:0:12:2:303:=" + text(0, "m1", "山贼", 1) + "|" + text(1, "m1", "山贼", 2) + "|" +
                          text(4, "m1", "头目", 4) + "=[]";
   const std::string t2 = "1:0:15:1:1:=" + text(0, "r1", "剑客", 3) + "|" + text(1, "r2", "医者", 5) + "|" +
                          text(5, "r1", "护卫", 0) + R"(=[{"type":2,"d":{"ATK":10}}])";

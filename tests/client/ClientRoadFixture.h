@@ -39,9 +39,12 @@
 #include "tests/ui/OverlayFixture.h"
 #include "tools/standin/Servers.h"
 #include "ui/AlertManager.h"
+#include "ui/BaseLoaderViewerContent.h"
 #include "ui/MessageAlert.h"
 #include "ui/ShowItem.h"
 #include "ui/Window.h"
+#include "world/AnimationHelper.h"
+#include "world/AnimationViewer.h"
 #include "world/Game.h"
 #include "world/GameLayer.h"
 #include "world/Intro.h"
@@ -298,6 +301,26 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     GameConnection::share().newPlayer(name, 1);
     EXPECT_TRUE(pumpUntil([this] { return mapShown(1); }));
     return GameConfigure::shared().playerId();
+  }
+  // Pumps until no picture or figure on the scene still waits for its
+  // download and no figure's frames are still being read, so that a picture
+  // taken next shows the screen as it settles rather than its placeholders;
+  // false after `bound` seconds.
+  bool pumpUntilDownloaded(double bound = 30.0) {
+    return pumpUntil([this] { return AnimationHelper::liveLoads().empty() && !waitsForDownload(scene_.get()); },
+                     bound);
+  }
+  static bool waitsForDownload(VxNode* node) {
+    if (!node) return false;
+    if (auto* picture = dynamic_cast<gameui::BaseLoaderViewerContent*>(node); picture && picture->helper()) {
+      return true;
+    }
+    if (auto* figure = dynamic_cast<AnimationViewer*>(node); figure && figure->isWaitingForPack()) return true;
+    if (!node->children()) return false;
+    for (std::uint32_t i = 0; i < node->children()->count(); ++i) {
+      if (waitsForDownload(dynamic_cast<VxNode*>(node->children()->objectAtIndex(i)))) return true;
+    }
+    return false;
   }
   // Draws the scene and keeps the picture as client-road/<name>.png in the
   // test output folder, for a person to look at.

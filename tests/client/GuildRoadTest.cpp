@@ -282,6 +282,7 @@ TEST_P(GuildRoadTest, TheLeadersPracticeShowsTheMembersFigureAndBothReadTheSameR
       },
       30.0));
   advance(1.0);
+  EXPECT_TRUE(pumpUntilDownloaded());
   saveScreen("guild-road-7-team" + suffix());
 
   // The leader's start: the battle of kind 8, and its result to the stand-in.
@@ -377,6 +378,7 @@ TEST_P(GuildRoadTest, AMemberJoinsTheOtherPlayersTeamSeesHisFigureAndWatchesHisR
   ASSERT_TRUE(both);
   EXPECT_EQ(both->at("mb").as_object().size(), 2u) << boost::json::serialize(*both);
   advance(1.0);
+  EXPECT_TRUE(pumpUntilDownloaded());
   saveScreen("guild-road-12-member-team" + suffix());
 
   // The leader fights and sends his record: the client watches it (kind 7)

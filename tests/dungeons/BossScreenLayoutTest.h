@@ -6,8 +6,12 @@
 // cool-down, then with the cool-down's price alert. Each screen leaves its
 // picture under <build>/test-output/layout/<device>/<prefix>-*.png.
 //
+// The boss is the sample world's (its monster row, boss level row 3 and
+// portrait), the player has a name as players have them and stands as the
+// sample world's figure.
+//
 // `Fixture` is the event's fixture: it has tallPhone_, bundleResources_,
-// startPush(seconds) and hpPush(hp); the test opens the event on the boss
+// ownName_, startPush(seconds) and hpPush(hp); the test opens the event on the boss
 // map, then calls checkWaitingOpenAndPrice with its screen and its way of
 // pushing the ranking.
 
@@ -20,12 +24,14 @@
 #include <utility>
 #include <vector>
 
+#include "data/GameDB.h"
 #include "engine/render/vxMissingImages.h"
 #include "platform/foundation/Value.h"
 #include "platform/image/PngCodec.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/SampleStore.h"
 
 namespace bosslayouttest {
 
@@ -34,15 +40,25 @@ class BossScreenLayoutTest : public Fixture, public ::testing::WithParamInterfac
  protected:
   // `prefix` names the pictures; a missing picture whose path holds one of
   // `ours` is the screen's own and fails the test.
-  BossScreenLayoutTest(std::string prefix, std::vector<std::string> ours)
-      : prefix_(std::move(prefix)), ours_(std::move(ours)) {
+  // `boss` and `bossName`: the sample world's monster row of the event's boss.
+  BossScreenLayoutTest(std::string prefix, std::vector<std::string> ours, int boss, std::string bossName)
+      : prefix_(std::move(prefix)), ours_(std::move(ours)), boss_(boss), bossName_(std::move(bossName)) {
     this->bundleResources_ = true;
     this->sampleMaps_ = true;
+    this->ownName_ = "萧长风";
   }
 
   void SetUp() override {
     this->tallPhone_ = this->GetParam().tall;
     Fixture::SetUp();
+    if (this->HasFatalFailure()) return;
+    const std::string id = std::to_string(boss_);
+    ASSERT_TRUE(vxtest::useSampleStore(*this->hooks_, {{"images/ui/characterIcon/monster_icon", {"monster_icon_" + id}},
+                                                       {"images/animations/role", {"r1"}}}));
+    ASSERT_TRUE(GameDB::shared()->writeDB(
+        platform::Dict{{"3", platform::Dict{{"id", 3}, {"mid", boss_}, {"level", 40}}}}, "boss_level"));
+    ASSERT_TRUE(GameDB::shared()->writeDB(platform::Dict{{id, platform::Dict{{"id", boss_}, {"name", bossName_}}}},
+                                          "monster"));
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
   }
   void TearDown() override {
@@ -108,6 +124,8 @@ class BossScreenLayoutTest : public Fixture, public ::testing::WithParamInterfac
  private:
   std::string prefix_;
   std::vector<std::string> ours_;
+  int boss_;
+  std::string bossName_;
   std::set<std::string> missing_;
 };
 

@@ -42,7 +42,7 @@ class UnionBossFixture : public worldtest::RolesFixture {
     datatest::PlayerRecordBuilder record;
     record.player("id", kOwnId)
         .player("rid", 1)
-        .player("name", "Own")
+        .player("name", ownName_.c_str())
         .player(playerrecord::player::kMapId, kTownId)
         .player(playerrecord::player::kPreviousMapId, kTownId)
         .player("pos", platform::Value("{3, 3}"))
@@ -126,6 +126,8 @@ class UnionBossFixture : public worldtest::RolesFixture {
 
   // A phone of 568 points rather than 480.
   bool tallPhone_ = false;
+  // The own player's name.
+  std::string ownName_ = "Own";
 
   // The own player put at a map point at once.
   static void standAt(CGPoint point) { RoleManager::shared()->player()->setPosition(point); }

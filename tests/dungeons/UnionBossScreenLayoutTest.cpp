@@ -10,7 +10,7 @@ namespace {
 
 class UnionBossScreenLayoutTest : public bosslayouttest::BossScreenLayoutTest<UnionBossFixture> {
  protected:
-  UnionBossScreenLayoutTest() : BossScreenLayoutTest("unionboss", {"worldboss/", "panel/p18"}) {}
+  UnionBossScreenLayoutTest() : BossScreenLayoutTest("unionboss", {"worldboss/", "panel/p18"}, 1004, "玄甲石龟") {}
 };
 
 TEST_P(UnionBossScreenLayoutTest, TheBossScreenFitsTheDeviceWaitingAndOpen) {

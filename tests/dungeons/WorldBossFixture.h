@@ -121,7 +121,7 @@ class WorldBossFixture : public worldtest::RolesFixture {
     datatest::PlayerRecordBuilder record;
     record.player("id", kOwnId)
         .player("rid", 1)
-        .player("name", "Own")
+        .player("name", ownName_.c_str())
         .player("level", level)
         .player("coin2", 500)
         .player(playerrecord::player::kMapId, kTownId)
@@ -197,6 +197,9 @@ class WorldBossFixture : public worldtest::RolesFixture {
   }
 
   static WorldBossState& boss() { return WorldBossManager::state(); }
+
+  // The own player's name.
+  std::string ownName_ = "Own";
 
   std::vector<std::string> banners_;
   // The phone is the 568-point one.

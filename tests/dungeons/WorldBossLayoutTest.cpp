@@ -11,7 +11,7 @@ namespace {
 class WorldBossLayoutTest : public bosslayouttest::BossScreenLayoutTest<WorldBossFixture> {
  protected:
   WorldBossLayoutTest()
-      : BossScreenLayoutTest("worldboss", {"worldboss/", "animations/fire/0", "panel/p18"}) {}
+      : BossScreenLayoutTest("worldboss", {"worldboss/", "animations/fire/0", "panel/p18"}, 303, "山贼头目") {}
 };
 
 TEST_P(WorldBossLayoutTest, TheBossScreenFitsTheDeviceWaitingAndOpen) {

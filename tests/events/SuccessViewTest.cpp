@@ -270,6 +270,27 @@ TEST_F(SuccessViewTest, AnEmptyListLeavesTheViewBlankAndTheLogButtonOpensTheLog)
   EXPECT_TRUE(SuccessLog::keptLines().empty()) << "freed when the log leaves";
 }
 
+// A log without a line says so in its box; with lines, the rows take its place.
+TEST_F(SuccessViewTest, AnEmptyLogSaysSoInItsBox) {
+  start(Idiom::Pad);
+  SuccessLog::freeSuccessLog();
+  Ref<SuccessLog> log = SuccessLog::node();
+  scene_->addChild(log, 5);
+  auto* none = dynamic_cast<VxLabelTTF*>(log->getChildByTag(SuccessLog::kEmptyTag));
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->string(), gameui::localizedText("boss_rank_empty"));
+  const CGRect box = SuccessLog::box();
+  EXPECT_FLOAT_EQ(none->position().x, box.origin.x + box.size.width / 2);
+  EXPECT_FLOAT_EQ(none->position().y, box.origin.y + box.size.height / 2);
+  EXPECT_EQ(log->getChildByTag(SuccessLog::kPanelTag), nullptr);
+
+  SuccessLog::addSuccessLog({SuccessLogLine{1, "初出茅庐", "说明", "铁矿x2", "2023-11-14"}});
+  log->showLogs();
+  EXPECT_EQ(log->getChildByTag(SuccessLog::kEmptyTag), nullptr);
+  EXPECT_NE(log->getChildByTag(SuccessLog::kPanelTag), nullptr);
+  log->removeFromParentAndCleanup(true);
+}
+
 TEST_F(SuccessViewTest, TheColumnLayoutStacksChildrenTopDownWithTheGap) {
   start(Idiom::Pad);
   Ref<VxLayer> layer = VxLayer::node();

@@ -17,6 +17,7 @@
 #include "tests/minigames/BaitFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/SampleStore.h"
 
 namespace {
 
@@ -29,10 +30,14 @@ class BaitLayoutTest : public baittest::BaitFixture,
  protected:
   void SetUp() override {
     BaitFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // The baits' icons as the sample world serves them.
+    ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/item", {"item0", "item35", "item36", "item37"}}}));
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
   }
   void TearDown() override {
     vxSetMissingImageObserver(nullptr);
+    GameResourceLoader::purgeShared();
     BaitFixture::TearDown();
   }
 

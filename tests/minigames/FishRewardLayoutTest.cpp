@@ -20,6 +20,7 @@
 #include "tests/minigames/FishRewardFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/SampleStore.h"
 
 namespace {
 
@@ -28,10 +29,14 @@ class FishRewardLayoutTest : public fishrewardtest::FishRewardWindowFixture,
  protected:
   void SetUp() override {
     FishRewardWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // The fish's icons as the sample world serves them.
+    ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/item", {}}}));
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
   }
   void TearDown() override {
     vxSetMissingImageObserver(nullptr);
+    GameResourceLoader::purgeShared();
     FishRewardWindowFixture::TearDown();
   }
 
@@ -64,7 +69,8 @@ class FishRewardLayoutTest : public fishrewardtest::FishRewardWindowFixture,
 
 TEST_P(FishRewardLayoutTest, TheFishMarketAndTheCashCowFitTheDevice) {
   std::vector<std::array<int, 3>> stacks;
-  for (int i = 0; i < 14; ++i) stacks.push_back({1 + i, i < 6 ? 341 + i : (i % 2 ? 40 : 900), 1 + i * 7});
+  // Fish the sample world has pictures of, two pages of stacks.
+  for (int i = 0; i < 14; ++i) stacks.push_back({1 + i, 341 + i % 6, 1 + i * 7});
   givePlayer(stacks);
   FishReward* market = openWindow<FishReward>(GetParam().idiom, GetParam().tall);
   ASSERT_NE(market, nullptr);

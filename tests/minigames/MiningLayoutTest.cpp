@@ -21,6 +21,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleMaps.h"
+#include "tests/support/SampleStore.h"
 
 namespace {
 
@@ -31,6 +32,10 @@ class MiningLayoutTest : public MiningFixture, public ::testing::WithParamInterf
   MiningLayoutTest() { bundleResources_ = true; }
   void SetUp() override {
     MiningFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // The ores' icons and the player's figure as the sample world serves them.
+    ASSERT_TRUE(vxtest::useSampleStore(
+        *hooks_, {{"images/ui/item", {"item204", "item205"}}, {"images/animations/role", {"r1"}}}));
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
   }
   void TearDown() override {

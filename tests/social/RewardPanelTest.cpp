@@ -17,6 +17,7 @@
 #include "social/installSocialUiHooks.h"
 #include "tests/social/MailFixture.h"
 #include "ui/StringSprite.h"
+#include "ui/localizedFormat.h"
 
 namespace {
 
@@ -126,11 +127,22 @@ TEST_F(RewardPanelTest, RowsStackFromTheTopOverAListOfAtLeastTheMinimumHeight) {
     GameMail::stopAll();
     advance(0.1);
   }
-  // No reward mails: the empty list keeps its minimum height.
+  // No reward mails: the empty list keeps its minimum height and says it is
+  // empty in the middle of its view; a list with rows does not.
   RewardPanel* empty = openWindow(Idiom::Pad, List{message(1)});
   ASSERT_NE(empty, nullptr);
   EXPECT_TRUE(rows(empty).empty());
   EXPECT_FLOAT_EQ(empty->content()->contentSize().height, 320);
+  auto* none = dynamic_cast<VxLabelTTF*>(empty->content()->getChildByTag(RewardPanel::kEmptyTag));
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->string(), gameui::localizedText("boss_rank_empty"));
+  EXPECT_FLOAT_EQ(none->position().y, 160);
+  gameui::Window::stopAll();
+  GameMail::stopAll();
+  advance(0.1);
+  RewardPanel* one = openWindow(Idiom::Pad, List{reward(1, 3)});
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(one->content()->getChildByTag(RewardPanel::kEmptyTag), nullptr);
 }
 
 TEST_F(RewardPanelTest, ARowShowsItsKindsIconTitleDescriptionAndLocalDate) {

@@ -17,6 +17,7 @@
 #include "social/installSocialUiHooks.h"
 #include "tests/social/FriendsFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "ui/localizedFormat.h"
 
 namespace friendstest {
 namespace {
@@ -33,6 +34,7 @@ class RecordingMenuHost : public VxNode, public SocialityMenuHost {
   void setAction(CGPoint point, std::int32_t playerId, const std::string& name) override {
     shown.push_back({point, playerId, name});
   }
+  bool coversList() const override { return menuShown; }
 
   struct Shown {
     CGPoint point;
@@ -41,6 +43,7 @@ class RecordingMenuHost : public VxNode, public SocialityMenuHost {
   };
   int hides = 0;
   bool menuUnderTap = false;
+  bool menuShown = false;
   std::vector<CGPoint> checked;
   std::vector<Shown> shown;
 };
@@ -227,6 +230,48 @@ TEST_F(SocialityManagerTest, ANewFriendIsTheTopRowAndTheListShowsItsTop) {
   EXPECT_FLOAT_EQ(view_->blacklistCanvas()->rowOf(62)->position().y, 345 - 23);
   EXPECT_FLOAT_EQ(view_->blacklistCanvas()->rowOf(60)->position().y, 345 - 46);
   EXPECT_EQ(pidsTopDown(list).front(), 61);
+}
+
+// A list says it is empty once its first page has come with no one, not while
+// the page is on its way or the window's menu is over it, and no longer once a
+// row stands in it; it stands in the view's middle.
+TEST_F(SocialityManagerTest, AnEmptyListSaysSoOnlyWhenNothingIsOnItsWay) {
+  openView(Idiom::Pad);
+  VxLabelTTF* empty = view_->emptyLabel();
+  ASSERT_NE(empty, nullptr);
+  const auto drawn = [&] {
+    scene_->visit();
+    return empty->visible();
+  };
+  helper().socialRelationmembers(SocialHelper::kFriends);
+  EXPECT_FALSE(drawn()) << "the page is on its way";
+  ASSERT_TRUE(answer("socialGetInfo", pageReply(List{}), SocialHelper::kFriends));
+  EXPECT_TRUE(drawn()) << "the list came empty";
+  EXPECT_EQ(empty->string(), gameui::localizedText("boss_rank_empty"));
+  // The window's menu over the list hides it.
+  Ref<RecordingMenuHost> window = RecordingMenuHost::node();
+  scene_->addChild(window);
+  view_->setMenuHost(window.get());
+  window->menuShown = true;
+  EXPECT_FALSE(drawn()) << "under the window's menu";
+  window->menuShown = false;
+  EXPECT_TRUE(drawn()) << "the menu went";
+  EXPECT_FLOAT_EQ(empty->position().x, 332.0f / 2);
+  EXPECT_FLOAT_EQ(empty->position().y, 345.0f / 2);
+
+  helper().socialAction(40, SocialHelper::kAddFriend);
+  ASSERT_TRUE(answer("socialAddFriend", memberReply(member(40))));
+  EXPECT_FALSE(drawn()) << "a friend was added";
+  helper().socialAction(40, SocialHelper::kDelFriend);
+  ASSERT_TRUE(answer("socialDelFriend", R"({"s":1})"));
+  EXPECT_TRUE(drawn()) << "the only friend was deleted";
+
+  // Each list is judged on its own: the blacklist shown has rows.
+  loadPage(SocialHelper::kBlacklist, members(60, 2));
+  view_->setCanvasWithType(SocialityManager::kBlacklistCanvas);
+  EXPECT_FALSE(drawn()) << "the blacklist has rows";
+  view_->setCanvasWithType(SocialityManager::kFriendCanvas);
+  EXPECT_TRUE(drawn()) << "back on the empty friends list";
 }
 
 TEST_F(SocialityManagerTest, DeletingTheOnlyOnlineFriendLowersBothCountsAndAnUnknownIdNothing) {

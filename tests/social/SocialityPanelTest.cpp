@@ -443,12 +443,18 @@ TEST_F(SocialityPanelTest, TheAddFriendDialogSendsTheTypedName) {
 }
 
 // With no friend loaded the dialog has nothing to count and says so, rather
-// than "0/0".
+// than "0/0"; the list's own "no data" line gives way to it.
 TEST_F(SocialityPanelTest, TheAddFriendDialogOfNoFriendCountsNothing) {
   SocialityPanel* panel = open(vxtest::kEveryDevice[0]);
   answer(page({}));
+  ASSERT_NE(panel->manager(), nullptr);
+  ASSERT_NE(panel->manager()->emptyLabel(), nullptr);
+  scene_->visit();
+  EXPECT_TRUE(panel->manager()->emptyLabel()->visible()) << "no friend";
   panel->openAddFriendBox(nullptr);
   advance(0.2);
+  scene_->visit();
+  EXPECT_FALSE(panel->manager()->emptyLabel()->visible()) << "under the dialog";
   auto* alert = dynamic_cast<gameui::MessageAlert*>(gameui::AlertManager::shared()->runningAlert());
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->message(), gameui::localizedText("sociality_friend_none"));

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vxtest {
 
@@ -20,5 +21,16 @@ std::filesystem::path sampleMapsDir();
 // unpacks its picture pack there; fails naming the file that is missing or
 // does not unpack.
 ::testing::AssertionResult placeSampleMap(const std::filesystem::path& gmaps, const std::string& name);
+
+// The folder of every resource the stand-in serves (pictures and packs).
+std::filesystem::path sampleResourcesDir();
+
+// Puts the served folder `folder` (relative to sampleResourcesDir(), such as
+// "images/ui/item") into `store` under the same relative path, the way its
+// downloads leave it: pictures as they are, each picture pack "<name>.qy"
+// unpacked beside them into "<name>/". With `names`, only the files whose
+// names without extension are listed. Fails naming the folder or pack.
+::testing::AssertionResult placeSampleResources(const std::filesystem::path& store, const std::string& folder,
+                                                const std::vector<std::string>& names = {});
 
 }  // namespace vxtest
