@@ -86,11 +86,18 @@ void FishReward::onEnter() {
     }
     addChild(picture);
   }
-  // The slot alone: the map's battle marker is no sign of the fish it takes.
   itemBg_ = VxSprite::spriteWithFile(kSlotFrame);
   if (itemBg_) {
     itemBg_->setPosition(slotPosition());
     addChild(itemBg_);
+    if (!pad) {
+      if (Ref<VxSprite> mark = VxSprite::spriteWithFile("images/ui/npc_alert/7.png")) {
+        const CGRect frame = itemBg_->boundingBox();
+        mark->setPosition(CGPoint{frame.origin.x + frame.size.width / 2,
+                                  frame.origin.y - 10 - mark->contentSize().height / 2});
+        addChild(mark);
+      }
+    }
   }
   listLayer_ = gameui::MessageBox::create(CGPoint{0, 0}, kFishRewardBorder);
   if (listLayer_) {

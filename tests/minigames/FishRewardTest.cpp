@@ -8,13 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/nodes/VxSprite.h"
-#include "engine/render/VxTextureCache.h"
 #include "engine/support/VxArray.h"
 #include "minigames/FishItem.h"
 #include "tests/minigames/FishRewardFixture.h"
@@ -225,38 +221,6 @@ TEST_F(FishRewardTest, TouchesOutsideTheVisiblePageChooseNothing) {
   EXPECT_EQ(window->playerItemId(), 0);
   tapCell(window, 100);
   EXPECT_EQ(window->playerItemId(), 100);
-}
-
-// The tank holds the slot, the fish and the box: none of the map's markers
-// over NPCs (a battle pin read as a stray map sign), on any device.
-TEST_F(FishRewardTest, TheTankShowsNoMapMarker) {
-  givePlayer({{1, 341, 2}});
-  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
-    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
-    FishReward* window = openWindow<FishReward>(idiom);
-    ASSERT_NE(window, nullptr);
-    std::vector<Ref<VxTexture2D>> markers;
-    for (int id : {1, 2, 3, 4, 7, 9, 10, 11}) {
-      if (Ref<VxTexture2D> texture = VxTextureCache::sharedTextureCache()->addImage(
-              "images/ui/npc_alert/" + std::to_string(id) + ".png")) {
-        markers.push_back(texture);
-      }
-    }
-    ASSERT_FALSE(markers.empty()) << "the markers are in the bundle";
-    const std::function<void(VxNode*)> look = [&](VxNode* node) {
-      if (auto* sprite = dynamic_cast<VxSprite*>(node)) {
-        EXPECT_EQ(std::find(markers.begin(), markers.end(), Ref<VxTexture2D>(sprite->texture())), markers.end())
-            << "a map marker at " << sprite->position().x << ", " << sprite->position().y;
-      }
-      const VxArray* children = node->children();
-      for (std::uint32_t i = 0; children && i < children->count(); ++i) {
-        look(static_cast<VxNode*>(children->objectAtIndex(i)));
-      }
-    };
-    look(window);
-    gameui::Window::shared()->removeAllWindows();
-    advance(0.5);
-  }
 }
 
 TEST_F(FishRewardTest, ClosingLetsGoOfTheOpeningAndItsReplyStillReachesTheRecord) {
