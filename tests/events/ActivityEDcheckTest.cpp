@@ -225,8 +225,8 @@ TEST_F(ActivityEDcheckTest, TheListShowsTheDaysAndScrollsTodayIntoView) {
     const float row = ActivityEDcheckCell::cellSize().height + ActivityEDcheck::kListGap;
     // Scrolled to the top edge of today's row.
     const float expected = c.rowsScrolled < 0 ? 0
-                                              : viewHeight - column->contentSize().height + c.rowsScrolled * row +
-                                                    ActivityEDcheck::kListGap;
+                                              : viewHeight - column->contentSize().height +
+                                                    c.rowsScrolled * row + ActivityEDcheck::kListGap;
     EXPECT_NEAR(column->position().y, expected, 0.5f);
     expectWholeRows(shown.get());
     // Day 1 stands at the top of the column.
