@@ -524,27 +524,22 @@ void drawSelectionRing(ImageWriter& out) {
   }
 }
 
-// The map's tap marker, played once where a tap sends the player: a ring
-// lying on the ground that widens and fades around a bright point, a second
-// ring following it, and a small arrow sinking onto the point; unlike the
-// ring of dots the screens show while they wait.
+// The touch marker, played once where a finger goes down while a window, a
+// battle or another screen covers the map: a bright point and two rings
+// widening from it and fading, unlike the ring of dots the screens show
+// while they wait.
 void drawTapMarker(ImageWriter& out) {
   constexpr int kFrames = 8;
   for (int i = 0; i < kFrames; ++i) {
     Canvas c(64, 64);
     const double t = static_cast<double>(i) / (kFrames - 1);
     const auto ripple = [&](double grow, int alpha) {
-      const double rx = 8 + 22 * grow, ry = rx * 0.45;
-      c.fill(subtract(ellipse(32, 40, rx, ry), ellipse(32, 40, rx - 3, ry - 2)),
-             Colour{120, 230, 255, alpha});
+      const double r = 7 + 22 * grow;
+      c.fill(subtract(circle(32, 32, r), circle(32, 32, r - 3)), Colour{150, 235, 255, alpha});
     };
     ripple(t, static_cast<int>(235 * (1 - t * 0.8)));
     if (t > 0.3) ripple((t - 0.3) / 0.7, static_cast<int>(200 * (1 - t * 0.7)));
-    const double dot = 1 - t * 0.5;
-    c.fill(ellipse(32, 40, 4 * dot, 2 * dot), Colour{255, 255, 255, static_cast<int>(255 * (1 - t * 0.6))});
-    const double tip = 36 - 10 * (1 - t);
-    c.fill(convex({{26, tip - 10}, {38, tip - 10}, {32, tip}}),
-           Colour{255, 236, 140, static_cast<int>(255 * (1 - t * 0.7))});
+    c.fill(circle(32, 32, 5 * (1 - t * 0.5)), Colour{255, 255, 255, static_cast<int>(255 * (1 - t * 0.6))});
     saveBoth(out, fmt::format("images/animations/uicursorwait/{}.png", i), c);
   }
 }
