@@ -1,6 +1,7 @@
 #include "events/ActivityEDcheck.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/GameConfigure.h"
 #include "engine/nodes/VxSprite.h"
@@ -121,14 +122,19 @@ void ActivityEDcheck::creatCheckList(std::int32_t finish, bool signedToday) {
     column->addChild(cell);
   }
   VxPanel::makeNodeQueue(column.get(), true, true, kListGap);
-  const CGSize viewSize{column->contentSize().width, edCheckLayoutSize(200, 400)};
+  // The view holds whole rows from a row's top edge: a row cut by its lower
+  // edge would show as a sliver over the pinned last day under it.
+  const std::int32_t days = column->children() ? static_cast<std::int32_t>(column->children()->count()) : 0;
+  const float row = days > 0 ? column->contentSize().height / static_cast<float>(days)
+                             : ActivityEDcheckCell::cellSize().height + kListGap;
+  const float rows = std::max(1.0f, std::floor((edCheckLayoutSize(200, 400) + kListGap) / row));
+  const CGSize viewSize{column->contentSize().width, rows * row - kListGap};
   Ref<VxPanel> panel = VxPanel::panelWithContent(column, viewSize);
   if (!panel) return;
   if (finish > 7) {
     panel->updateContentToBottom();
   } else {
-    const float row = ActivityEDcheckCell::cellSize().height + kListGap;
-    panel->updateContentToTop(static_cast<float>(finish) * row);
+    panel->updateContentToTop(static_cast<float>(finish) * row + kListGap);
   }
   panel->setPosition(CGPoint{edCheckLayoutSize(12.5f, 25), edCheckLayoutSize(40, 80)});
   addChild(panel, 1, kListTag);

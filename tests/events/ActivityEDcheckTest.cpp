@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,26 @@ class ActivityEDcheckTest : public MerchantFixture {
     return text;
   }
 
+  // Every day of the list shows whole or not at all: a row cut by the view's
+  // edge would show as a sliver, over the pinned last day at the bottom.
+  static void expectWholeRows(ActivityEDcheck* view) {
+    auto* panel = dynamic_cast<VxPanel*>(view->getChildByTag(ActivityEDcheck::kListTag));
+    ASSERT_NE(panel, nullptr);
+    VxNode* window = panel->content();
+    const float viewBottom = window->convertToWorldSpace(CGPoint{0, 0}).y;
+    const float viewTop = window->convertToWorldSpace(CGPoint{0, window->contentSize().height}).y;
+    int shown = 0;
+    for (ActivityEDcheckCell* cell : listCells(view)) {
+      const float bottom = cell->convertToWorldSpace(CGPoint{0, 0}).y;
+      const float top = cell->convertToWorldSpace(CGPoint{0, cell->contentSize().height}).y;
+      const float seen = std::max(0.0f, std::min(top, viewTop) - std::max(bottom, viewBottom));
+      if (seen > 0.5f) ++shown;
+      EXPECT_TRUE(seen <= 0.5f || seen >= top - bottom - 0.5f)
+          << "day " << cell->day() + 1 << " shows " << seen << " of its " << top - bottom << " points";
+    }
+    EXPECT_GE(shown, 5) << "the view holds five days or more";
+  }
+
   std::function<Ref<VxNode>()> savedEdCheckMaker_;
 };
 
@@ -202,9 +223,12 @@ TEST_F(ActivityEDcheckTest, TheListShowsTheDaysAndScrollsTodayIntoView) {
     ASSERT_NE(column, nullptr);
     const float viewHeight = panel->content()->contentSize().height;
     const float row = ActivityEDcheckCell::cellSize().height + ActivityEDcheck::kListGap;
-    const float expected =
-        c.rowsScrolled < 0 ? 0 : viewHeight - column->contentSize().height + c.rowsScrolled * row;
+    // Scrolled to the top edge of today's row.
+    const float expected = c.rowsScrolled < 0 ? 0
+                                              : viewHeight - column->contentSize().height +
+                                                    c.rowsScrolled * row + ActivityEDcheck::kListGap;
     EXPECT_NEAR(column->position().y, expected, 0.5f);
+    expectWholeRows(shown.get());
     // Day 1 stands at the top of the column.
     const std::vector<ActivityEDcheckCell*> cells = listCells(shown.get());
     ASSERT_EQ(cells.size(), 14u);
@@ -329,6 +353,9 @@ TEST_P(ActivityEDcheckLayoutTest, TheCalendarAndTheHeroCardFitTheDevice) {
   ASSERT_EQ(panel->selectRecord(), ActivityPanel::kSignInTab);
   answer("daySignDid", signReply("daySignDid", 3, 0));
   judgeEventsScreen("signin-calendar", panel->content(), GetParam().profile, true);
+  const std::vector<ActivityEDcheck*> calendars = edCheckNodesUnder<ActivityEDcheck>(panel);
+  ASSERT_EQ(calendars.size(), 1u);
+  expectWholeRows(calendars[0]);
 
   Ref<RoleInfo> card = RoleInfo::node();
   card->setRid(ActivityEDcheck::kShowcaseRole);

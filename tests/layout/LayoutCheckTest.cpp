@@ -60,6 +60,7 @@
 #include "minigames/CashCowManager.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
+#include "platform/foundation/Random.h"
 #include "quest/MessageNPCAlert.h"
 #include "quest/TaskAlert.h"
 #include "quest/TaskManager.h"
@@ -931,6 +932,9 @@ void LayoutCheckTest::checkWorldMap() {
   settle(0.5);
 }
 
+// The seed of the battle's draws.
+constexpr std::uint32_t kBattleSeed = 20261216;
+
 void LayoutCheckTest::checkBattle() {
   FightPlayer::setSpeedFactor(2.0f);
   GameNPC* bully = NPCManager::shared()->getNPCById(105);
@@ -952,19 +956,32 @@ void LayoutCheckTest::checkBattle() {
   settle(0.5);  // its portrait may come by download, as the alerts' box's
   check("npc-prompt", {npcMessage()});
   const auto before = sceneChildren();
+  // The battle is computed on the device from the shared generator's draws,
+  // and the field's falling leaves draw from it too: a fixed seed plays the
+  // same battle, with the same leaves, on every run.
+  platform::Random::shared().seed(kBattleSeed);
   tap(centreOf(npcMessage()->okButton()));
   if (!pumpUntil([] { return FightManager::isFighting() != nullptr; }, 60.0)) {
     ADD_FAILURE() << "no battle on " << device();
     return;
   }
   check("battle-loading", addedSince(before));
+  // Pictured as the loading screen leaves, before the first entry plays:
+  // every figure stands at its place under its name, none moving, striking
+  // or falling. The playback runs on the virtual clock, so this is the same
+  // picture on every run.
   if (!pumpUntil(
-          [] { return FightPlayer::shared() != nullptr && FightPlayer::shared()->parentAction() != 0; },
+          [] {
+            FightPlayer* player = FightPlayer::shared();
+            return player && player->group1() && !GameLoading::isShowing();
+          },
           120.0)) {
     ADD_FAILURE() << "the battle did not play on " << device();
     return;
   }
-  advance(1.0);
+  if (FightPlayer::shared()->parentAction() != 0) {
+    ADD_FAILURE() << "the battle played before it showed on " << device();
+  }
   check("battle-playing", {FightPlayer::shared()});
   const auto resultShown = [] {
     FightPlayer* player = FightPlayer::shared();

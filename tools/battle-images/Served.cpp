@@ -71,11 +71,17 @@ void drawBackground(ImageWriter& out, const std::string& name) {
     c.fill(convex({{ridge[i].x - W / 32.0, horizon + 2}, ridge[i], {ridge[i].x + W / 32.0 + 40, horizon + 2}}), s.far);
   }
   if (name == "fstage02") {
+    // The player scales the picture to the screen's width and centres it, so
+    // the tall phone shows only its rows from kTallPhoneTop down: the
+    // houses' roofs stay below that, and the houses stand a little into the
+    // far ground to keep their height.
+    constexpr double kTallPhoneTop = 96;
+    const double peak = kTallPhoneTop + 6, eaves = peak + 28, base = horizon + 24;
     for (int i = 0; i < 8; ++i) {
       const double x = 20 + i * 128;
-      c.fill(roundRect(x, horizon - 70, x + 96, horizon + 2, 2), Colour{200, 190, 170, 255});
-      c.fill(convex({{x - 12, horizon - 68}, {x + 48, horizon - 110}, {x + 108, horizon - 68}}), Colour{70, 70, 80, 255});
-      c.fill(roundRect(x + 36, horizon - 40, x + 60, horizon + 2, 2), Colour{110, 70, 40, 255});
+      c.fill(roundRect(x, eaves - 2, x + 96, base, 2), Colour{200, 190, 170, 255});
+      c.fill(convex({{x - 12, eaves}, {x + 48, peak}, {x + 108, eaves}}), Colour{70, 70, 80, 255});
+      c.fill(roundRect(x + 36, base - 34, x + 60, base, 2), Colour{110, 70, 40, 255});
     }
     // Paving stones on the ground.
     for (int row = 0; row < 8; ++row) {

@@ -47,6 +47,7 @@ constexpr Colour kWood{112, 70, 38};
 constexpr Colour kWoodDark{58, 34, 18};
 constexpr Colour kInk{40, 24, 10};
 constexpr Colour kWhite{255, 255, 255};
+constexpr int kPadLoadingWidth = 1024;
 
 const char* kCjkFont = "STHeitiTC-Medium";
 const char* kLatinBold = "Helvetica-Bold";
@@ -224,8 +225,16 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   // ---- Loading screen
   // The loading screen's and the start screen's backgrounds are as wide as
   // the tall phone (568 points); the 480-point phone shows their middle.
-  both({"images/start/loading/bg-loading.jpg", 568, 320, 1024, 768}, [](Canvas& c, double) {
+  both({"images/start/loading/bg-loading.jpg", 568, 320, 1024, 768}, [&](Canvas& c, double) {
     drawSeaScape(c, kNight, Colour{120, 70, 60});
+    // The phones' loading screen sets the logo on this picture near its top
+    // right corner; the pad's sets none, so the pad's picture carries it at
+    // the same place for its screen, as large against the screen.
+    if (c.width() == kPadLoadingWidth) {
+      Canvas logo(200, 100);
+      drawLogo(logo, fonts, 1);
+      paste(c, logo, 764, 46);
+    }
   });
   both({"images/start/start-bg.jpg", 568, 320, 1024, 768}, [](Canvas& c, double) {
     drawSeaScape(c, Colour{30, 60, 120}, kSky);
@@ -427,11 +436,13 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
     c.fill(circle(r, r, r - 1), withAlpha(Colour{120, 80, 20}, 220));
     c.fill(border(circle(r, r, r - 1), 3 * u), kGold);
   });
+  // The phone's create button: the pad's creation page uses the title page's
+  // start button, so both devices' create buttons read the same.
   both({"images/ui/wback/btn-start_1.png", 100, 36, 0, 0}, [&](Canvas& c, double u) {
-    drawButton(c, fonts, u, "创建角色", Colour{170, 40, 30}, false);
+    drawButton(c, fonts, u, "开始游戏", Colour{170, 40, 30}, false);
   });
   both({"images/ui/wback/btn-start_2.png", 100, 36, 0, 0}, [&](Canvas& c, double u) {
-    drawButton(c, fonts, u, "创建角色", Colour{170, 40, 30}, true);
+    drawButton(c, fonts, u, "开始游戏", Colour{170, 40, 30}, true);
   });
   {
     Canvas pad(200, 44);

@@ -524,18 +524,22 @@ void drawSelectionRing(ImageWriter& out) {
   }
 }
 
-// The wait cursor: a ring of dots, one of them lit, turning.
-void drawWaitCursor(ImageWriter& out) {
+// The touch marker, played once where a finger goes down while a window, a
+// battle or another screen covers the map: a bright point and two rings
+// widening from it and fading, unlike the ring of dots the screens show
+// while they wait.
+void drawTapMarker(ImageWriter& out) {
   constexpr int kFrames = 8;
   for (int i = 0; i < kFrames; ++i) {
     Canvas c(64, 64);
-    for (int dot = 0; dot < kFrames; ++dot) {
-      const double a = -kPi / 2 + 2 * kPi * dot / kFrames;
-      const int age = (i - dot + kFrames) % kFrames;
-      const int alpha = age == 0 ? 255 : std::max(50, 220 - age * 40);
-      c.fill(circle(32 + 22 * std::cos(a), 32 + 22 * std::sin(a), age == 0 ? 6.5 : 5),
-             Colour{255, 250, 220, alpha});
-    }
+    const double t = static_cast<double>(i) / (kFrames - 1);
+    const auto ripple = [&](double grow, int alpha) {
+      const double r = 7 + 22 * grow;
+      c.fill(subtract(circle(32, 32, r), circle(32, 32, r - 3)), Colour{150, 235, 255, alpha});
+    };
+    ripple(t, static_cast<int>(235 * (1 - t * 0.8)));
+    if (t > 0.3) ripple((t - 0.3) / 0.7, static_cast<int>(200 * (1 - t * 0.7)));
+    c.fill(circle(32, 32, 5 * (1 - t * 0.5)), Colour{255, 255, 255, static_cast<int>(255 * (1 - t * 0.6))});
     saveBoth(out, fmt::format("images/animations/uicursorwait/{}.png", i), c);
   }
 }
@@ -675,7 +679,7 @@ int main(int argc, char** argv) {
   drawShadow(pictures);
   drawMarkers(pictures, fonts);
   drawSelectionRing(pictures);
-  drawWaitCursor(pictures);
+  drawTapMarker(pictures);
   drawNpcEffects(pictures);
   drawSitEffects(pictures);
   drawLevelUpEffects(pictures, fonts);

@@ -408,4 +408,34 @@ TEST(BattleImages, HeadsReadTheSameMirroredAndBackgroundsCarryNoName) {
   }
 }
 
+// The battle scales its background to the screen's width and centres it, so
+// a wide screen shows only a middle band of the picture's rows. The town
+// battle's houses, roofs included, lie within the band every device shows.
+TEST(BattleImages, TheTownBattlesHousesStandWithinTheRowsEveryScreenShows) {
+  const auto background = png(kServed / "images/fight/fbg/fstage02.png");
+  ASSERT_TRUE(background);
+  struct Screen {
+    float width, height;
+  };
+  double top = 0;
+  for (const Screen screen : {Screen{1024, 768}, Screen{480, 320}, Screen{568, 320}}) {
+    const double shown = screen.height * background->width / screen.width;
+    top = std::max(top, (background->height - shown) / 2);
+  }
+  // The roofs' slate and the walls' plaster.
+  const auto isHouse = [&](int x, int y) {
+    const std::size_t p = (static_cast<std::size_t>(y) * background->width + x) * 4;
+    const auto near = [&](int c, int v) { return std::abs(int(background->rgba[p + c]) - v) <= 6; };
+    return (near(0, 70) && near(1, 70) && near(2, 80)) || (near(0, 200) && near(1, 190) && near(2, 170));
+  };
+  int above = 0, within = 0;
+  for (int y = 0; y < background->height; ++y) {
+    for (int x = 0; x < background->width; ++x) {
+      if (isHouse(x, y)) ++(y < top ? above : within);
+    }
+  }
+  EXPECT_EQ(above, 0) << "house pixels above row " << top << ", cut on the widest screen";
+  EXPECT_GT(within, 10000) << "the houses are there";
+}
+
 }  // namespace
