@@ -52,7 +52,7 @@ const ViewerLayout& viewerLayout() {
   // A phone's introduction takes 11 points, so that its letters show at 9 in
   // the window drawn at 0.85 on the smaller phone; it starts a little higher
   // to keep two such lines clear of the member list's bar.
-  static constexpr ViewerLayout kPhone{{-67.5f, 40}, 15, 15, 5, -100, {30, 80, 110, 155}, -115, 22, 26, 52};
+  static constexpr ViewerLayout kPhone{{-67.5f, 40}, 15, 15, 5, -100, {30, 80, 110, 155}, -115, 22, 26, 54};
   return gameui::onPad() ? kPad : kPhone;
 }
 
@@ -204,11 +204,11 @@ void UnionViewer::setData(const Value& entry) {
 }
 
 float UnionViewer::introFloor() {
-  // Above the member list's gold bar, a little apart from it.
-  const float k = viewerScale();
+  // The member list's gold bar's upper edge: the text's own blank band under
+  // its last line keeps the letters off it.
   const Ref<VxSprite> bar = VxSprite::spriteWithFile(kViewerBar);
   const float half = bar ? bar->contentSize().height * kUnionGoldBarThickening / 2 : 0;
-  return viewerLayout().lowerBarY + half + 2 * k;
+  return viewerLayout().lowerBarY + half;
 }
 
 void UnionViewer::placeIntro() {

@@ -73,6 +73,8 @@ class UnionViewer : public VxLayer {
   gameui::StringSprite* intro() const { return intro_.get(); }
   // The markup the introduction was made from.
   const std::string& introMarkup() const { return introMarkup_; }
+  // The lowest y the introduction may reach: above the member list's bar.
+  static float introFloor();
   // The member list's panel, or null before the list came.
   VxPanel* panel() const;
   // The texts of each member row: name, level, duty, arena rank.
@@ -83,8 +85,6 @@ class UnionViewer : public VxLayer {
 
  private:
   void buildCard();
-  // The lowest y the introduction may reach: above the member list's bar.
-  static float introFloor();
   // Puts the introduction under the values, in a scrolling panel of the band
   // it has when it is taller than the band.
   void placeIntro();
