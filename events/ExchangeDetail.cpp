@@ -28,11 +28,20 @@ constexpr float kVipBarShortest = 4;
 float vipScale() { return gameui::onPad() ? 1.0f : 0.5f; }
 CGPoint vipPoint(float x, float y) { return CGPoint{x * vipScale(), y * vipScale()}; }
 
+// Font size of the texts, in pad points.
+constexpr int kVipFontSize = 18;
+// The phone's: the panel is drawn at 0.85 of its size on the smaller phone,
+// so its texts (their markup's own sizes too) take 11 points there to show
+// at 9, the least a phone reads.
+constexpr int kVipPhoneFontSize = 22;
+
 Ref<gameui::StringSprite> vipText(const std::string& markup, const char* color, float width, int rowHeight) {
   // Widths, font sizes and row heights are pad points; the text halves
   // them on a phone itself.
-  return gameui::StringSprite::create(markup, std::string(kVipFont), std::string(color), CGSize{width, 0}, 18,
-                                      rowHeight, true);
+  const bool raised = !gameui::onPad();
+  return gameui::StringSprite::create(markup, std::string(kVipFont), std::string(color), CGSize{width, 0},
+                                      raised ? kVipPhoneFontSize : kVipFontSize, rowHeight, true,
+                                      raised ? kVipPhoneFontSize : 0);
 }
 
 }  // namespace

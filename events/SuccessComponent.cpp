@@ -39,6 +39,29 @@ void successFitWidth(VxNode& node, float width) {
   }
 }
 
+// `text` broken into two lines at the blank that leaves the longer line
+// shortest (counted in characters); as it is without a blank.
+std::string successTwoLines(std::string text) {
+  const auto characters = [&text](std::size_t from, std::size_t to) {
+    std::size_t count = 0;
+    for (std::size_t i = from; i < to; ++i) count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+  };
+  const std::size_t total = characters(0, text.size());
+  std::size_t best = std::string::npos;
+  std::size_t bestLonger = total;
+  for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1)) {
+    const std::size_t before = characters(0, at);
+    const std::size_t longer = std::max(before, total - before - 1);
+    if (longer < bestLonger) {
+      best = at;
+      bestLonger = longer;
+    }
+  }
+  if (best != std::string::npos) text[best] = '\n';
+  return text;
+}
+
 }  // namespace
 
 // ---- The rows ----
@@ -189,9 +212,25 @@ void SuccessComponent::drawListRow() {
   }
 }
 
+std::string SuccessComponent::shownRewards(std::string_view rewards) {
+  // The log line joins its rewards with "::"; they show apart by a blank, as
+  // the game's other lists of rewards do.
+  constexpr std::string_view kJoin = "::";
+  std::string shown;
+  while (!rewards.empty()) {
+    const std::size_t at = rewards.find(kJoin);
+    const std::string_view part = rewards.substr(0, at);
+    if (!part.empty()) shown += std::string(shown.empty() ? "" : " ") + std::string(part);
+    if (at == std::string_view::npos) break;
+    rewards.remove_prefix(at + kJoin.size());
+  }
+  return shown;
+}
+
 void SuccessComponent::drawLogRow() {
   const SuccessLogLine& line = *logLine_;
-  const std::string* texts[] = {&line.name, &line.info, &line.rewards, &line.time};
+  const std::string rewards = shownRewards(line.rewards);
+  const std::string* texts[] = {&line.name, &line.info, &rewards, &line.time};
   for (int column = 0; column < 4; ++column) {
     VxNode* image = getChildByTag(kLogColumnTag + column);
     if (!image) continue;
@@ -199,8 +238,20 @@ void SuccessComponent::drawLogRow() {
                                         : successLabel(*texts[column], 10, 18, _vxColor3B{200, 200, 200});
     if (!label) continue;
     const float width = image->contentSize().width;
+    const float margin = successSize(4, 8);
+    if (texts[column] == &rewards && label->contentSize().width > width - margin) {
+      // Rewards too many for one line take two, as long as the cell holds
+      // them, before they shrink.
+      const std::string lines = successTwoLines(rewards);
+      Ref<VxLabelTTF> two =
+          lines == rewards ? nullptr : successLabel(lines, 10, 18, _vxColor3B{200, 200, 200});
+      if (two && two->contentSize().height <= image->contentSize().height - margin) {
+        two->setHorizontalAlignment(kVxAlignCentre);
+        label = two;
+      }
+    }
     label->setPosition(CGPoint{image->position().x + width / 2, image->position().y});
-    successFitWidth(*label, width - successSize(4, 8));
+    successFitWidth(*label, width - margin);
     addChild(label, 1);
   }
 }

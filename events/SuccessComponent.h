@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "engine/nodes/VxSprite.h"
 #include "events/SuccessHelper.h"
@@ -31,6 +33,9 @@ class SuccessComponent : public VxSprite {
   void visit() override;
   // Whether any of the row lies on the screen.
   bool isOnScreen();
+  // A log line's rewards text as its row shows it: the rewards apart by a
+  // blank (empty parts dropped).
+  static std::string shownRewards(std::string_view rewards);
 
   void getSuccessRewards(platform::Object* sender);
   // False once the touch in the panel above has become a drag.

@@ -64,7 +64,34 @@ bool UnionTrendsItem::initWithName(const std::string& name, const std::string& t
     cell.slot->setColor(cell.color);
     addChild(cell.slot, 1);
   }
+  if (!pad && timeLabel_) {
+    // The phone's time stands at the row's right, as far in as the name: its
+    // letters, raised on the smaller phone, would otherwise meet a long
+    // event's.
+    timeLabel_->setAnchorPoint(CGPoint{1, 0.5f});
+    timeLabel_->setPosition(CGPoint{size.width - cells[0].x, size.height / 2});
+  }
   return true;
+}
+
+void UnionTrendsItem::visit() {
+  // A phone's label raises its letters for the scale it is drawn at when it
+  // is first drawn: each frame, a name or an event too long for the room
+  // before the next cell is narrowed to it.
+  const float gap = gameui::onPad() ? 12 : 6;
+  const auto leftOf = [](const VxLabelTTF& label) {
+    return label.position().x - label.anchorPoint().x * label.contentSize().width * label.scaleX();
+  };
+  const auto fit = [gap](VxLabelTTF* label, float limit) {
+    if (!label) return;
+    const float room = limit - gap - label->position().x;
+    const float width = label->contentSize().width;
+    const float scale = room > 0 && width > room ? room / width : 1.0f;
+    if (label->scaleX() != scale) label->setScaleX(scale);
+  };
+  if (timeLabel_) fit(trendsLabel_.get(), leftOf(*timeLabel_));
+  if (trendsLabel_) fit(nameLabel_.get(), trendsLabel_->position().x);
+  VxSprite::visit();
 }
 
 // ---- UnionTrends
@@ -129,7 +156,15 @@ bool UnionTrends::initWithUnionId(std::int32_t unionId) {
     if (Ref<VxLabelTTF> caption =
             VxLabelTTF::labelWithString(gameui::localizedText(box.key), kTrendsFont, pad ? 16.0f : 8.0f)) {
       caption->setColor(kTrendsCaptionColor);
-      caption->setPosition(CGPoint{box.captionX, lineY});
+      if (pad) {
+        caption->setPosition(CGPoint{box.captionX, lineY});
+      } else {
+        // The phone's caption starts past its scaled box: its letters, raised
+        // on the smaller phone, would otherwise run under the tick.
+        const float half = item ? item->contentSize().width * box.phoneScale / 2 : 0;
+        caption->setAnchorPoint(CGPoint{0, 0.5f});
+        caption->setPosition(CGPoint{box.x + half + 3, lineY});
+      }
       addChild(caption);
     }
     box.tick = VxSprite::spriteWithFile(kTickImage);

@@ -43,6 +43,10 @@ class UnionTrendsItem : public VxSprite {
   VxLabelTTF* trendsLabel() const { return trendsLabel_.get(); }
   VxLabelTTF* timeLabel() const { return timeLabel_.get(); }
 
+  // Narrows a name or an event text that would meet the next cell, then
+  // draws the row.
+  void visit() override;
+
  private:
   Ref<VxLabelTTF> nameLabel_, trendsLabel_, timeLabel_;
 };

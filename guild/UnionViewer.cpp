@@ -45,10 +45,14 @@ struct ViewerLayout {
   float columns[4];  // name, level, duty, arena rank in a row
   float lowerCloseY;
   int introFont, introRow;  // the introduction's rich text, in pad sizes
+  float introTop;           // the introduction's upper edge
 };
 const ViewerLayout& viewerLayout() {
-  static constexpr ViewerLayout kPad{{-135, 80}, 30, 26, 10, -224, {60, 160, 220, 310}, -247, 16, 18};
-  static constexpr ViewerLayout kPhone{{-67.5f, 40}, 15, 15, 5, -100, {30, 80, 110, 155}, -115, 18, 22};
+  static constexpr ViewerLayout kPad{{-135, 80}, 30, 26, 10, -224, {60, 160, 220, 310}, -247, 16, 18, 100};
+  // A phone's introduction takes 11 points, so that its letters show at 9 in
+  // the window drawn at 0.85 on the smaller phone; it starts a little higher
+  // to keep two such lines clear of the member list's bar.
+  static constexpr ViewerLayout kPhone{{-67.5f, 40}, 15, 15, 5, -100, {30, 80, 110, 155}, -115, 22, 26, 54};
   return gameui::onPad() ? kPad : kPhone;
 }
 
@@ -185,21 +189,57 @@ void UnionViewer::setData(const Value& entry) {
   // Another guild's text: escaped, so that it shows as typed and adds no
   // markup of its own. It keeps the same margin from the frame on both sides.
   if (intro_) intro_->removeFromParentAndCleanup(true);
+  removeChildByTag(kIntroPanelTag, true);
   const Value& info = platform::get(entry, "info");
   introMarkup_ = gameui::localizedFormat(
       "union_viewer_intro", {gameui::markupEscape(info.is_string() ? platform::stringValue(info) : "")});
   intro_ =
       gameui::StringSprite::create(introMarkup_, std::string("Verdana-Bold"), std::string("ffffff"),
                                    CGSize{360, 0}, viewerLayout().introFont, viewerLayout().introRow, true);
-  if (intro_) {
-    intro_->setAnchorPoint(CGPoint{0, 1});
-    intro_->setPosition(CGPoint{-180 * k, 100 * k});
-    addChild(intro_, 1);
-  }
+  if (intro_) placeIntro();
 
   GameConnection::freeRequest(this);
   GameConnection::request("allyOtherMembers", fmt::format("aid::{}", allyId_), this,
                           VX_SEL(UnionViewer::didLoadMembers));
+}
+
+float UnionViewer::introFloor() {
+  // The member list's gold bar's upper edge: the text's own blank band under
+  // its last line keeps the letters off it.
+  const Ref<VxSprite> bar = VxSprite::spriteWithFile(kViewerBar);
+  const float half = bar ? bar->contentSize().height * kUnionGoldBarThickening / 2 : 0;
+  return viewerLayout().lowerBarY + half;
+}
+
+void UnionViewer::placeIntro() {
+  const float k = viewerScale();
+  const float top = viewerLayout().introTop;
+  const float room = top - introFloor();
+  const CGSize size = intro_->contentSize();
+  if (size.height <= room) {
+    intro_->setAnchorPoint(CGPoint{0, 1});
+    intro_->setPosition(CGPoint{-180 * k, top});
+    addChild(intro_, 1);
+    return;
+  }
+  // Taller than the band it has (a long text in wide letters): it scrolls
+  // there, its first line at the top.
+  Ref<VxLayer> content = VxLayer::node();
+  Ref<VxPanel> scroller;
+  if (content) {
+    content->setContentSize(size);
+    intro_->setAnchorPoint(CGPoint{0, 0});
+    intro_->setPosition(CGPoint{0, 0});
+    content->addChild(intro_);
+    scroller = VxPanel::panelWithContent(content, CGSize{size.width, room});
+  }
+  if (!scroller) {
+    intro_ = nullptr;
+    return;
+  }
+  scroller->setPosition(CGPoint{-180 * k, top - room});
+  addChild(scroller, 1, kIntroPanelTag);
+  scroller->updateContentToTop();
 }
 
 void UnionViewer::didLoadMembers(const Value& reply, const Value& /*arg*/) {

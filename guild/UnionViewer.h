@@ -6,7 +6,7 @@
 // introduction, and below them its members ("allyOtherMembers" "aid::n":
 // name, level, duty, arena rank). The introduction is another guild's text:
 // it is escaped before it goes into the card's rich text, so it shows as the
-// text it is.
+// text it is; one too long for the band above the member list scrolls in it.
 //
 // While it is open the card claims every touch (a swallowing handler at
 // -255); its two close buttons take theirs first (-501). It stands alone in
@@ -32,6 +32,8 @@ class UnionViewer : public VxLayer {
   static constexpr int kZ = 900;
   static constexpr int kPanelTag = 101;
   static constexpr int kPanelZ = 100;
+  // The panel an introduction too tall for its band scrolls in.
+  static constexpr int kIntroPanelTag = 102;
   static constexpr std::int32_t kTouchPriority = -255;
   static constexpr std::int32_t kClosePriority = -501;
   static constexpr const char* kRowImage = "images/ui/panel/pageBack.png";
@@ -71,6 +73,8 @@ class UnionViewer : public VxLayer {
   gameui::StringSprite* intro() const { return intro_.get(); }
   // The markup the introduction was made from.
   const std::string& introMarkup() const { return introMarkup_; }
+  // The lowest y the introduction may reach: above the member list's bar.
+  static float introFloor();
   // The member list's panel, or null before the list came.
   VxPanel* panel() const;
   // The texts of each member row: name, level, duty, arena rank.
@@ -81,6 +85,9 @@ class UnionViewer : public VxLayer {
 
  private:
   void buildCard();
+  // Puts the introduction under the values, in a scrolling panel of the band
+  // it has when it is taller than the band.
+  void placeIntro();
 
   std::int32_t allyId_ = 0;
   Ref<VxLabelFX> nameLabel_, leaderLabel_, levelLabel_, membersLabel_, rankLabel_;

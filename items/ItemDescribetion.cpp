@@ -1,6 +1,7 @@
 #include "items/ItemDescribetion.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/PlayerDataHelper.h"
 #include "engine/render/vxDrawingPrimitives.h"
@@ -95,6 +96,8 @@ void ItemDescribetion::onEnter() {
     }
   }
 
+  showAtScreenScale();
+
   const std::int32_t itemType = (type_ == 1 || type_ == 2 || !helper) ? 0 : helper->getItemType(did_);
   const std::vector<Action> actions = actionsFor(type_, itemType);
   const float width = contentSize().width;
@@ -113,6 +116,24 @@ void ItemDescribetion::onEnter() {
   } else if (!actions.empty()) {
     place(actions[0], CGPoint{0.5f, 0}, width / 2, kRightTag);
   }
+}
+
+void ItemDescribetion::showAtScreenScale() {
+  if (gameui::onPad()) return;
+  // What holds the pop-up is drawn at this scale (a window shrunk to fit the
+  // smaller phone); a scale left to an animation of the window is not
+  // undone.
+  float drawn = 1;
+  for (VxNode* node = parent(); node; node = node->parent()) {
+    if (node->numberOfRunningActions() > 0) return;
+    drawn *= std::fabs(node->scaleY());
+  }
+  if (!(drawn >= kLeastHolderScale && drawn < 1)) return;
+  // It grows from its upper right corner: it stays beside the tapped slot
+  // and covers nothing more above its place. A hair over, so that its
+  // letters do not fall just short.
+  setAnchorPoint(CGPoint{1, 1});
+  setScale(1.001f / drawn);
 }
 
 void ItemDescribetion::keepInsideWindow() {

@@ -41,6 +41,11 @@ class ItemDescribetion : public VxLayerColor {
 
   // Fully transparent colour, 100 x 150 (200 x 300 on the pad).
   bool init() override;
+  // A phone's pop-up is drawn at the screen's own scale, however shrunk the
+  // window holding it is (down to this): its letters keep the size they are
+  // made at, 9 points the smallest.
+  static constexpr float kLeastHolderScale = 0.5f;
+
   // The description and the buttons.
   void onEnter() override;
   // Moves the pop-up in its parent, as little as it takes, so that the whole
@@ -48,6 +53,9 @@ class ItemDescribetion : public VxLayerColor {
   // which near the screen's edge would put part of it off the screen).
   // Nothing without a parent or a window.
   void keepInsideWindow();
+  // On a phone, undoes the scale the pop-up's holders draw it at (see
+  // kLeastHolderScale), growing it from its upper right corner.
+  void showAtScreenScale();
   // The colour layer, then the box and its outline.
   void draw() override;
 

@@ -116,6 +116,7 @@ Segment parseSegment(std::string_view source, const RichTextStyle& style) {
   segment.fontSize = std::clamp(style.fontSize, kMinMarkupFontSize, kMaxMarkupFontSize);
   if (fields.size() > 2 && !fields[2].empty())
     segment.fontSize = scaledSize(leadingNumber(fields[2]), style.pad);
+  segment.fontSize = std::max(segment.fontSize, std::min(style.leastFontSize, kMaxMarkupFontSize));
   segment.fontName = style.fontName;
   if (fields.size() > 3 && !fields[3].empty()) {
     std::string named = fontNameForIndex(static_cast<int>(leadingNumber(fields[3])));

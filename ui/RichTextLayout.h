@@ -57,6 +57,9 @@ struct RichTextStyle {
   std::string fontName = "Verdana-Bold";
   std::string colorStr = "ffffff";
   int fontSize = 0;
+  // A segment's size (the text's own or its markup's) under this is raised
+  // to it; 0 leaves every size as given.
+  int leastFontSize = 0;
   int rowHeight = 0;
   float viewWidth = 0;
   int gapping = 2;

@@ -54,13 +54,14 @@ bool StringSprite::isPad() { return onPad(); }
 Ref<StringSprite> StringSprite::create(const std::optional<std::string>& markup,
                                        const std::optional<std::string>& fontName,
                                        const std::optional<std::string>& colorStr, CGSize viewSize,
-                                       int fontSize, int rowHeight, bool outline) {
+                                       int fontSize, int rowHeight, bool outline, int leastFontSize) {
   auto sprite = node();
   if (!sprite) return nullptr;
   sprite->setIsDouble(outline);
   sprite->setViewSize(viewSize);
   sprite->setRowHeight(rowHeight);
   sprite->setFontSize(fontSize);
+  sprite->setLeastFontSize(leastFontSize);
   sprite->setColorStr(colorStr);
   sprite->setContentStr(markup);
   sprite->setFontName(fontName);
@@ -69,6 +70,8 @@ Ref<StringSprite> StringSprite::create(const std::optional<std::string>& markup,
 }
 
 void StringSprite::setFontSize(int size) { fontSize_ = isPad() ? size : size / 2; }
+
+void StringSprite::setLeastFontSize(int size) { leastFontSize_ = isPad() ? size : size / 2; }
 
 void StringSprite::setRowHeight(int height) { rowHeight_ = isPad() ? height : height / 2; }
 
@@ -97,6 +100,7 @@ void StringSprite::parse() {
   style.fontName = *fontName_;
   style.colorStr = colorStr_.value_or(kDefaultColor);
   style.fontSize = fontSize_;
+  style.leastFontSize = leastFontSize_;
   style.rowHeight = rowHeight_;
   style.viewWidth = std::isfinite(viewSize_.width) ? std::trunc(viewSize_.width) : 0;
   style.gapping = gapping_;

@@ -9,6 +9,9 @@
 //
 // Sizes are given in pad points: on a pad they are kept, on any other device
 // font size, row height and view width are halved (truncated toward zero).
+// A least font size (0: none), halved alike, raises every smaller size of the
+// text, the markup's own included: a text drawn shrunk (a phone's window
+// scaled to fit its screen) keeps its letters readable.
 
 #include <optional>
 #include <string>
@@ -31,7 +34,7 @@ class StringSprite : public VxSprite {
   static Ref<StringSprite> create(const std::optional<std::string>& markup,
                                   const std::optional<std::string>& fontName,
                                   const std::optional<std::string>& colorStr, CGSize viewSize, int fontSize,
-                                  int rowHeight, bool outline);
+                                  int rowHeight, bool outline, int leastFontSize = 0);
 
   // The font when none is set; whether there is markup to lay out.
   bool checkDefault();
@@ -48,6 +51,8 @@ class StringSprite : public VxSprite {
   void setColorStr(std::optional<std::string> text) { colorStr_ = std::move(text); }
   int fontSize() const { return fontSize_; }
   void setFontSize(int size);
+  int leastFontSize() const { return leastFontSize_; }
+  void setLeastFontSize(int size);
   int rowHeight() const { return rowHeight_; }
   void setRowHeight(int height);
   CGSize viewSize() const { return viewSize_; }
@@ -80,6 +85,7 @@ class StringSprite : public VxSprite {
   std::optional<std::string> fontName_;
   std::optional<std::string> colorStr_;
   int fontSize_ = 0;
+  int leastFontSize_ = 0;
   int rowHeight_ = 0;
   CGSize viewSize_{};
   bool isDouble_ = false;

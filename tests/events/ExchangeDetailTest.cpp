@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include "engine/support/VxArray.h"
 #include "events/ExchangeDetail.h"
 #include "net/GameConnection.h"
 #include "tests/events/VipFixture.h"
 #include "ui/InfoAlert.h"
+#include "ui/StringSprite.h"
 #include "ui/VxPanelPage.h"
 #include "ui/localizedFormat.h"
 
@@ -165,6 +170,46 @@ TEST_F(ExchangeDetailTest, GiftLinksShowTheLevelsGiftAndNothingWithoutOne) {
   GameConnection::post(ExchangeDetail::kGiftLink, platform::Value("4"));
   advance(0.1);
   EXPECT_TRUE(onScene<gameui::InfoAlert>().empty());
+}
+
+// Every rich text of the detail, its page texts and their links too, keeps
+// the pad's size on the pad; on a phone its letters take 11 points, so that
+// the panel drawn at 0.85 on the smaller phone still shows them at 9.
+TEST_F(ExchangeDetailTest, ThePhonesTextsKeepTheirLettersReadableInTheShrunkPanel) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    start(idiom);
+    setVipPlayer(3, 250);
+    Ref<ExchangeDetail> detail = ExchangeDetail::node();
+    scene_->addChild(detail, 1);
+    detail->updateDetail();
+    GameConnection::post(ExchangeDetail::kGiftLink, platform::Value("4"));
+    advance(0.1);
+    std::vector<gameui::StringSprite*> texts;
+    std::function<void(VxNode*)> walk = [&](VxNode* node) {
+      if (auto* text = dynamic_cast<gameui::StringSprite*>(node)) texts.push_back(text);
+      for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i)
+        walk(static_cast<VxNode*>(node->children()->objectAtIndex(i)));
+    };
+    walk(scene_.get());
+    // The message, the amount, the next page's title and privileges with
+    // their link, the gift.
+    ASSERT_GE(texts.size(), 5u);
+    bool sawLink = false;
+    for (gameui::StringSprite* text : texts) {
+      ASSERT_FALSE(text->layout().glyphs.empty());
+      for (const auto& glyph : text->layout().glyphs) {
+        EXPECT_EQ(glyph.fontSize, pad ? 18 : 11) << glyph.glyph;
+        if (!pad) EXPECT_GE(glyph.fontSize * 0.85f, 9.0f);
+      }
+      sawLink = sawLink || !text->layout().links.empty();
+    }
+    EXPECT_TRUE(sawLink) << "a page's gift link is among them";
+    tap(CGPoint{5, 5});
+    advance(0.1);
+    detail->removeFromParentAndCleanup(true);
+  }
 }
 
 TEST_F(ExchangeDetailTest, WithoutVipLevelsTheDetailShowsNoPages) {

@@ -17,6 +17,7 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/support/VxArray.h"
 #include "events/ActivityPanel.h"
+#include "events/SuccessComponent.h"
 #include "events/SuccessLog.h"
 #include "events/SuccessView.h"
 #include "tests/events/MerchantFixture.h"
@@ -125,6 +126,46 @@ TEST_F(SuccessViewTest, TheLogKeepsAchievementsWithReadableRewardsInIdOrder) {
   EXPECT_EQ(log[1].rewards, "");
   EXPECT_EQ(SuccessHelper::finishTimeText(1700003600, "yyyy-MM-dd HH:mm"), "2023-11-14 23:13");
   EXPECT_EQ(SuccessHelper::finishTimeText(-5, "yyyy"), "");
+}
+
+// The log row shows its rewards apart by blanks, never the line's "::".
+TEST_F(SuccessViewTest, ALogRowShowsItsRewardsApartByBlanks) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"铁矿x2::天罡x1", "铁矿x2 天罡x1"}, {"铁矿x2", "铁矿x2"},         {"", ""},
+      {"铁矿x2::", "铁矿x2"},              {"::::铁矿x2::::天罡x1", "铁矿x2 天罡x1"},
+  };
+  for (const auto& [line, shown] : cases) EXPECT_EQ(SuccessComponent::shownRewards(line), shown) << line;
+}
+
+// A log row's rewards too many for their cell take two lines at their own
+// size where the cell holds them; a short list stays on one line.
+TEST_F(SuccessViewTest, RewardsTooLongForTheirCellTakeTwoLinesAtTheirSize) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    start(idiom);
+    const std::pair<const char*, int> cases[] = {{"青云盔x1::天枢星魂x1::元宝x20", 2}, {"布衣x1", 1}};
+    for (const auto& [rewards, lines] : cases) {
+      SCOPED_TRACE(rewards);
+      Ref<SuccessComponent> row = SuccessComponent::create(SuccessLogLine{1, "名扬江湖", "说明", rewards, "-"});
+      ASSERT_TRUE(row);
+      scene_->addChild(row);
+      director_->drawScene();
+      VxNode* cell = row->getChildByTag(SuccessComponent::kLogColumnTag + 2);
+      ASSERT_NE(cell, nullptr);
+      VxLabelTTF* shown = nullptr;
+      for (VxLabelTTF* label : successNodesUnder<VxLabelTTF>(row.get())) {
+        if (label->string().find("x1") != std::string::npos) shown = label;
+      }
+      ASSERT_NE(shown, nullptr);
+      const std::string text = shown->string();
+      EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), lines - 1);
+      EXPECT_EQ(text.find("::"), std::string::npos);
+      EXPECT_FLOAT_EQ(shown->scaleX(), 1.0f) << "not shrunk";
+      EXPECT_LE(shown->contentSize().width, cell->contentSize().width);
+      EXPECT_LE(shown->contentSize().height, cell->contentSize().height);
+      row->removeFromParentAndCleanup(true);
+    }
+  }
 }
 
 TEST_F(SuccessViewTest, AFailedFetchKeepsTheOldDataAndARewardFetchesTheListsAgain) {

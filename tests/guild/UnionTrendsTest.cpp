@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,58 @@ TEST_F(UnionTrendsTest, RowsFollowTheLogWithTheirAges) {
   EXPECT_TRUE(page_->isSelectedPersonnel());
   EXPECT_TRUE(page_->isSelectedContrib());
   EXPECT_TRUE(page_->personnelSelectedDone()->visible());
+}
+
+// On every device, in a page drawn at 0.85 (the smaller phone's window),
+// whose labels raise their letters: a row's name, event and time stay apart
+// and inside the row, whatever the names' length, and each filter's caption
+// starts past its box.
+TEST_F(UnionTrendsTest, ARowsCellsAndTheFilterCaptionsStayApartInAShrunkPage) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    start(idiom);
+    enter("青龙会");
+    GameConnection::share().setServer_time(kTrendsNow);
+    page_ = UnionTrends::pageWithUnionId(0);
+    page_->setScale(0.85f);
+    scene_->addChild(page_, 10);
+    advance(0.1);
+    const auto span = [](const VxNode& node) {
+      const float width = node.contentSize().width * std::fabs(node.scaleX());
+      const float left = node.position().x - node.anchorPoint().x * width;
+      return std::pair{left, left + width};
+    };
+    for (const auto& [box, key] : {std::pair{page_->personnelBox(), "union_tab_personnel"},
+                                   std::pair{page_->contribBox(), "union_tab_proffer"}}) {
+      ASSERT_NE(box, nullptr);
+      const VxLabelTTF* caption = nullptr;
+      for (std::uint32_t i = 0; i < page_->children()->count(); ++i) {
+        auto* label = dynamic_cast<VxLabelTTF*>(page_->children()->objectAtIndex(i));
+        if (label && label->string() == gameui::localizedText(key)) caption = label;
+      }
+      ASSERT_NE(caption, nullptr) << key;
+      EXPECT_GE(span(*caption).first, span(*box).second) << key;
+    }
+    const std::string wide(15, 'W');
+    List log{logEntry(6, 7200, "张三", Value(2)), logEntry(7, 40'000, wide),
+             logEntry(3, 60, wide, Value(1200000))};
+    log[0].as_object()["n2"] = "司马仲达达";
+    ASSERT_TRUE(answer("allyLog", success(Value(log))));
+    // Two frames: labels raise their letters as they are first drawn, the
+    // rows fit their cells to them as they are drawn.
+    director_->drawScene();
+    director_->drawScene();
+    for (const Ref<UnionTrendsItem>& row : page_->trendsArray()) {
+      SCOPED_TRACE(row->trendsLabel()->string());
+      const auto name = span(*row->nameLabel());
+      const auto event = span(*row->trendsLabel());
+      const auto time = span(*row->timeLabel());
+      EXPECT_LT(name.second, event.first);
+      EXPECT_LT(event.second, time.first);
+      EXPECT_LE(time.second, row->contentSize().width);
+    }
+    page_->removeFromParentAndCleanup(true);
+  }
 }
 
 TEST_F(UnionTrendsTest, FiltersHideRowsAndLayTheOthersOutFromTheTop) {

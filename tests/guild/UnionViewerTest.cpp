@@ -72,6 +72,41 @@ TEST_F(UnionViewerTest, AnotherGuildsIntroductionIsEscapedBeforeItBecomesRichTex
   }
 }
 
+// The introduction's letters take 11 points on a phone (9 as the smaller
+// phone's window draws them); it stays above the member list's bar, in a
+// scrolling band when it is too long for the band (the longest a guild may
+// write, in wide letters).
+TEST_F(UnionViewerTest, TheIntroductionReadsOnAPhoneAndStaysAboveTheMemberList) {
+  struct Case {
+    Idiom idiom;
+    std::string info;
+    bool scrolls;
+  };
+  const std::string sample = "同心协力，共创辉煌。每晚八点公会首领，准时参加！";
+  const std::string widest(75, 'W');
+  for (const Case& c : {Case{Idiom::Pad, sample, false}, Case{Idiom::Phone, sample, false},
+                        Case{Idiom::Pad, widest, true}, Case{Idiom::Phone, widest, true}}) {
+    const bool pad = c.idiom == Idiom::Pad;
+    SCOPED_TRACE(testing::Message() << (pad ? "pad " : "phone ") << c.info);
+    UnionViewer* viewer = openViewer(entry(c.info), c.idiom);
+    ASSERT_NE(viewer, nullptr);
+    gameui::StringSprite* intro = viewer->intro();
+    ASSERT_NE(intro, nullptr);
+    for (const auto& glyph : intro->layout().glyphs) EXPECT_EQ(glyph.fontSize, pad ? 16 : 11) << glyph.glyph;
+    auto* band = dynamic_cast<VxPanel*>(viewer->getChildByTag(UnionViewer::kIntroPanelTag));
+    EXPECT_EQ(band != nullptr, c.scrolls);
+    if (band) {
+      EXPECT_GE(band->position().y, UnionViewer::introFloor() - 0.01f);
+      EXPECT_GT(intro->contentSize().height, band->contentSize().height) << "it scrolls";
+    } else {
+      EXPECT_EQ(intro->parent(), viewer);
+      EXPECT_GE(intro->position().y - intro->contentSize().height, UnionViewer::introFloor() - 0.01f);
+    }
+    UnionViewer::hide();
+    advance(0.1);
+  }
+}
+
 TEST_F(UnionViewerTest, MemberRowsComeFromTheReplyAndAnEmptyListFillsTheView) {
   UnionViewer* viewer = openViewer(entry());
   ASSERT_TRUE(answer("allyOtherMembers",

@@ -102,6 +102,50 @@ TEST_F(ItemDescribetionTest, TheDescriptionSetsTheHeightAndAMissingOneKeepsIt) {
   EXPECT_NE(button(ItemDescribetion::kLeftTag), nullptr);
 }
 
+// In a holder drawn shrunk (the smaller phone's window at 0.85), a phone's
+// pop-up undoes the shrinking, growing from its upper right corner, so that
+// its smallest letters show at 9 points; the pad's, one in an unshrunk
+// holder and one in a holder shrunk past reading are left as they are.
+TEST_F(ItemDescribetionTest, APhonesPopupShowsAtTheScreensScaleInAShrunkHolder) {
+  struct Case {
+    Idiom idiom;
+    float holderScale;
+    bool undone;
+  };
+  for (const Case& c : {Case{Idiom::Phone, 0.85f, true}, Case{Idiom::Phone, 1, false},
+                        Case{Idiom::Phone, 0.4f, false}, Case{Idiom::Pad, 0.85f, false}}) {
+    SCOPED_TRACE(testing::Message() << (c.idiom == Idiom::Pad ? "pad " : "phone ") << c.holderScale);
+    enterPlayer(c.idiom);
+    Ref<VxNode> holder = VxNode::node();
+    holder->setScale(c.holderScale);
+    scene_->addChild(holder);
+    popup_ = ItemDescribetion::showDescribetion(601, 1);
+    popup_->setPosition(CGPoint{40, 30});
+    holder->addChild(popup_);
+    const CGSize size = popup_->contentSize();
+    const float drawn = c.holderScale * popup_->scaleY();
+    if (c.undone) {
+      EXPECT_NEAR(drawn, 1.0f, 0.002f);
+      EXPECT_GE(drawn, 1.0f);
+      // The upper right corner is where it was.
+      const CGPoint corner = popup_->convertToWorldSpace(CGPoint{size.width, size.height});
+      EXPECT_NEAR(corner.x, (40 + size.width) * c.holderScale, 0.01f);
+      EXPECT_NEAR(corner.y, (30 + size.height) * c.holderScale, 0.01f);
+      gameui::StringSprite* text = nullptr;
+      for (std::uint32_t i = 0; i < popup_->children()->count(); ++i) {
+        if (auto* found = dynamic_cast<gameui::StringSprite*>(popup_->children()->objectAtIndex(i)))
+          text = found;
+      }
+      ASSERT_NE(text, nullptr);
+      for (const auto& glyph : text->layout().glyphs) EXPECT_GE(glyph.fontSize * drawn, 9.0f) << glyph.glyph;
+    } else {
+      EXPECT_FLOAT_EQ(popup_->scale(), 1.0f);
+    }
+    holder->removeFromParentAndCleanup(true);
+    PlayerDataHelper::stopAll();
+  }
+}
+
 // The box hides the bag behind it: its pixels are the same over a red and
 // over a blue screen, on both devices.
 TEST_F(ItemDescribetionTest, TheBoxIsOpaque) {

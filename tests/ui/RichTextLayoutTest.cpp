@@ -114,6 +114,33 @@ TEST(RichTextLayoutTest, PhoneHalvesMarkupSizesAndRaisesGlyphsOnePoint) {
   EXPECT_EQ(gameui::emoticonSize(false), 15);
 }
 
+// A least size raises every smaller segment, the text's own size and the
+// markup's alike, and leaves larger ones; its rows grow with the letters.
+TEST(RichTextLayoutTest, ALeastSizeRaisesSmallerSegmentsOnly) {
+  struct Case {
+    bool pad;
+    int least;
+    std::vector<float> sizes;  // of "a" (the text's size 8), "b" (markup 14) and "c" (markup 40)
+  };
+  const Case cases[] = {
+      {true, 0, {8, 14, 40}},                                    // none
+      {true, 11, {11, 14, 40}},                                  // only the text's own size is under it
+      {true, 16, {16, 16, 40}},      {false, 11, {11, 11, 20}},  // the phone halves the markup's sizes first
+      {false, 500, {200, 200, 200}},  // never past the largest size markup may give
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pad " << c.pad << ", least " << c.least);
+    RichTextStyle style = padStyle(200, 10, 8);
+    style.pad = c.pad;
+    style.leastFontSize = c.least;
+    const RichTextLayout laid = layout("a|b#ffffff#14|c#ffffff#40", style);
+    ASSERT_EQ(laid.glyphs.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(laid.glyphs[i].fontSize, c.sizes[i]) << i;
+    // The row is as high as its tallest letters, with the gap above and below.
+    EXPECT_FLOAT_EQ(laid.height(), 2 * 2 + std::max(10.0f, c.sizes[2]));
+  }
+}
+
 TEST(RichTextLayoutTest, AGlyphEndingAtTheWidthStaysAndTheNextWraps) {
   const RichTextLayout fits = layout("abc", padStyle(30));
   EXPECT_EQ(glyphYs(fits), (std::vector<float>{-20, -20, -20}));

@@ -61,12 +61,33 @@ TEST_F(StringSpriteTest, SetterSizesAreHalvedOnAPhoneAndKeptOnAPad) {
   EXPECT_EQ(phone->viewSize().width, 150.5f);
   EXPECT_EQ(phone->viewSize().height, 50);
 
+  phone->setLeastFontSize(23);
+  EXPECT_EQ(phone->leastFontSize(), 11);
+
   attach(DeviceProfile::Idiom::Pad);
   auto pad = StringSprite::node();
   pad->setFontSize(15);
   pad->setViewSize(CGSize{301, 50});
+  pad->setLeastFontSize(23);
   EXPECT_EQ(pad->fontSize(), 15);
   EXPECT_EQ(pad->viewSize().width, 301);
+  EXPECT_EQ(pad->leastFontSize(), 23);
+}
+
+// The least size given to create reaches the layout: on a phone the text's
+// size and a markup segment's smaller size are both raised to its half.
+TEST_F(StringSpriteTest, ALeastSizeRaisesTheTextAndItsMarkupsSizes) {
+  attach(DeviceProfile::Idiom::Phone);
+  auto text = StringSprite::create(std::string("ab|cd#ffffff#18"), std::nullopt, std::nullopt, CGSize{400, 0},
+                                   18, 24, false, 22);
+  ASSERT_TRUE(text);
+  ASSERT_EQ(text->layout().glyphs.size(), 4u);
+  for (const auto& glyph : text->layout().glyphs) EXPECT_EQ(glyph.fontSize, 11) << glyph.glyph;
+  auto plain = StringSprite::create(std::string("ab|cd#ffffff#18"), std::nullopt, std::nullopt,
+                                    CGSize{400, 0}, 18, 24, false);
+  ASSERT_TRUE(plain);
+  for (const auto& glyph : plain->layout().glyphs) EXPECT_EQ(glyph.fontSize, 9) << glyph.glyph;
+  EXPECT_GT(text->contentSize().width, plain->contentSize().width);
 }
 
 TEST_F(StringSpriteTest, NoMarkupGivesAnEmptyElement) {
