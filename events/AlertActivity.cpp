@@ -34,6 +34,15 @@ void AlertActivity::onEnter() {
   // screens: it is asked before the banner's picture, so it only closes.
   setClosePy(ActivityViewerContent::kPicturePriority - 1);
   WindowComponent::onEnter();
+  // On a phone the frame stands where the HUD's texts at its edges lie
+  // wholly under it or clear of it. It stands over the experience bar's
+  // figure, which it leaves clear: grown, it grows upward.
+  const CGSize shown{contentSize().width * scale(), contentSize().height * scale()};
+  const gameui::DialogPlace place = gameui::dialogPlace(shown);
+  const float bottom = position().y - shown.height / 2;
+  setScale(scale() * place.scale);
+  const float high = shown.height * place.scale;
+  setPosition(CGPoint{place.centre.x, std::min(bottom + high / 2, gameui::windowSize().height - high / 2)});
   setTouchPriority(kTouchPriority);
   setTouchEnabled(true);
 

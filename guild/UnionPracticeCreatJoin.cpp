@@ -139,8 +139,9 @@ void UnionPracticeCreatJoin::onExit() {
 void UnionPracticeCreatJoin::buildFrame() {
   bg_ = VxSprite::spriteWithFile(kBackground);
   if (!bg_) return;
-  const CGSize size = contentSize();
-  bg_->setPosition(CGPoint{size.width / 2, size.height / 2});
+  const gameui::DialogPlace place = gameui::dialogPlace(bg_->contentSize());
+  bg_->setScale(place.scale);
+  bg_->setPosition(convertToNodeSpace(place.centre));
   addChild(bg_);
   const float w = bg_->contentSize().width, h = bg_->contentSize().height;
   if (Ref<VxSimpleButton> close = VxSimpleButton::spriteWithFile(
@@ -180,14 +181,16 @@ void UnionPracticeCreatJoin::showTeams(const platform::List& teams) {
   panel_ = nullptr;
   rows_.clear();
   joinButtons_.clear();
+  // A row and the gap above it, where its monster's picture stands out over
+  // its top edge.
   const float pitch = practiceListSize(215, 107.5f);
-  const float least = practiceListSize(415, 207.5f);
+  const float gap = practiceListSize(15, 7.5f);
+  // The view and the least height: two rows whole, at either end of a
+  // longer list; the last row ends at the content's bottom.
+  const float least = 2 * pitch;
   const auto n = static_cast<float>(teams.size());
   const float height = std::max(n * pitch, least);
-  // Up to two rows stand from the top of the least height; more leave a
-  // margin above the first, so that the last row ends at the content's
-  // bottom however many there are.
-  const float top = teams.size() < 3 ? practiceListSize(415, 205) : height - practiceListSize(15, 7.5f);
+  const float top = height - gap;
   Ref<VxLayer> content = VxLayer::node();
   if (!content) return;
   content->setContentSize(CGSize{practiceListSize(512, 256), height});

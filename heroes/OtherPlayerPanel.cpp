@@ -98,8 +98,9 @@ void OtherPlayerPanel::buildFrame() {
     background->setPosition(CGPoint{contentSize().width / 2, contentSize().height / 2});
     addChild(background, 0);
   }
-  const CGSize window = gameui::windowSize();
-  setPosition(CGPoint{window.width / 2, window.height / 2});
+  const gameui::DialogPlace place = gameui::dialogPlace(contentSize());
+  setScale(place.scale);
+  setPosition(place.centre);
   const float w = contentSize().width, h = contentSize().height;
   if (Ref<VxSprite> caption = VxSprite::spriteWithFile(kCaption)) {
     caption->setPosition(CGPoint{w / 2, h - 10 * k});
@@ -358,8 +359,8 @@ void OtherPlayerPanel::requestShowEquipmentDescribe(std::int32_t ueid, std::int3
   const CGSize window = gameui::windowSize();
   if (window.width > 0 && window.height > 0) {
     CGPoint world = convertToWorldSpace(at);
-    world.x = std::clamp(world.x, 0.0f, std::max(0.0f, window.width - w));
-    world.y = std::clamp(world.y, 0.0f, std::max(0.0f, window.height - h));
+    world.x = std::clamp(world.x, 0.0f, std::max(0.0f, window.width - w * scaleX()));
+    world.y = std::clamp(world.y, 0.0f, std::max(0.0f, window.height - h * scaleY()));
     at = convertToNodeSpace(world);
   }
   msgMgr_->setPosition(at);

@@ -37,10 +37,18 @@ bool otherWindowOpen(gameui::Window& host) {
   return false;
 }
 
+// The HUD's role head ends this far under the window's top on a pad (half as
+// far on a phone): the level plate and the silver count above that line.
+constexpr float kOlderRoleHeadBand = 132;
+// The width of the HUD's right column of buttons on a phone.
+constexpr float kOlderPhoneRightColumn = 68;
+
 // Side by side, the character panel on the left and the bag on the right,
 // both centred in height, one scale for both so that together they fit the
-// window. The panel is laid out in the pad's points: it is measured at the
-// device's measure of them, as the bag is.
+// window between the role head's band and as much again at the bottom (the
+// level and the silver count show whole above them, the chat button below).
+// The panel is laid out in the pad's points: it is measured at the device's
+// measure of them, as the bag is.
 void placeOlderScreens(VxNode& character, VxNode& bag) {
   const CGSize window = gameui::windowSize();
   const float measure = CharactersPanel::measureScale();
@@ -49,7 +57,9 @@ void placeOlderScreens(VxNode& character, VxNode& bag) {
   const float wide = left.width + right.width;
   const float high = std::max(left.height, right.height);
   if (wide <= 0 || high <= 0) return;
-  const float scale = std::min({1.0f, window.width / wide, window.height / high});
+  const float band = kOlderRoleHeadBand * (gameui::onPad() ? 1.0f : 0.5f);
+  const float room = window.height > 2 * band ? window.height - 2 * band : window.height;
+  const float scale = std::min({1.0f, window.width / wide, room / high});
   auto place = [&](VxNode& node, float nodeScale, float x) {
     node.setScale(nodeScale);
     // Moves the node so that its scaled box starts at (x, centred y).
@@ -58,7 +68,11 @@ void placeOlderScreens(VxNode& character, VxNode& bag) {
     node.setPosition(CGPoint{at.x + x - box.origin.x, at.y + (window.height - box.size.height) / 2 - box.origin.y});
   };
   place(character, scale * measure, 0);
-  place(bag, scale, window.width - right.width * scale);
+  // On a phone with room for both left of the HUD's right column, the bag
+  // ends at the column, clear of its buttons; else at the window's edge.
+  const float column = gameui::onPad() ? 0.0f : kOlderPhoneRightColumn;
+  const float bagRight = std::min(window.width, std::max(wide * scale, window.width - column));
+  place(bag, scale, bagRight - right.width * scale);
 }
 
 }  // namespace

@@ -14,6 +14,23 @@ bool onPad();
 bool onTallPhone();
 // The director's window size in points; zero before there is a director.
 CGSize windowSize();
+// Where a dialog standing over the HUD stands: its centre and the scale it
+// takes on top of its own. The HUD's texts and buttons near a dialog's edges
+// lie wholly under it or clear of it:
+//  - on a pad, at the window's centre;
+//  - on the 480-point phone, ending at x 435: the upper-right menu's place
+//    name lies under it, the menu's buttons below stay clear of it;
+//  - on the 568-point phone, from x 64 to at least x 458: the role head's
+//    name and amounts and the top bar's buttons lie under it, the menu and
+//    its buttons stay clear. A narrower dialog grows to that width, its top
+//    no higher than it stood and its box on the screen.
+// A dialog as wide as the window stands at its centre; none stands past the
+// window's edges. `size` is the dialog's box as drawn, in points.
+struct DialogPlace {
+  CGPoint centre;
+  float scale = 1;
+};
+DialogPlace dialogPlace(CGSize size);
 // The director's touch dispatcher; null before there is a director.
 VxTouchDispatcher* touchDispatcher();
 

@@ -413,9 +413,10 @@ TEST_F(OlderScreensRoadTest, AnUpgradeButtonOfAnEmptySlotWearsTheBestFreePiece) 
 }
 
 // On both retina phones the pair stands side by side too, scaled to the
-// screen: the panel's inner parts (frame, hero column, labels, buttons)
-// within the panel and clear of the bag, the drawer opened within the panel,
-// and a card's box opens over the bag.
+// screen between the HUD's role head and its right column: the panel's inner
+// parts (frame, hero column, labels, buttons) within the panel and clear of
+// the bag, the drawer opened within the panel, and a card's box opens over
+// the bag.
 class OlderScreensPhoneRoadTest : public OlderScreensRoadTest, public ::testing::WithParamInterface<bool> {
  protected:
   OlderScreensPhoneRoadTest() {
@@ -449,9 +450,16 @@ TEST_P(OlderScreensPhoneRoadTest, BothStandSideBySideWithinTheScreenAndThePanels
   const CGRect left = worldBox(panel);
   const CGRect right = worldBox(bagWindow());
   EXPECT_NEAR(left.origin.x, 0, 0.5);
-  EXPECT_NEAR(right.origin.x + right.size.width, screen.width, 0.5);
+  // The longer phone has room for both left of the HUD's right column of
+  // buttons (from x 500): the bag ends there, clear of them.
+  EXPECT_NEAR(right.origin.x + right.size.width, GetParam() ? 500 : screen.width, 0.5);
   EXPECT_LE(left.origin.x + left.size.width, right.origin.x + 0.5);
-  EXPECT_LE(std::max(left.size.height, right.size.height), screen.height + 0.5);
+  // Both under the HUD's role head, whose level plate and silver count end
+  // 66 points under the top, and as far above the bottom.
+  for (const CGRect& box : {left, right}) {
+    EXPECT_LE(box.origin.y + box.size.height, screen.height - 66 + 0.5);
+    EXPECT_GE(box.origin.y, 66 - 0.5);
+  }
   // The panel at the pad's measure shrunk to the phone's: the frame, the
   // column, the labels and the buttons within its width (short of the bag)
   // and on the screen; the caption at the top may stand out above it.

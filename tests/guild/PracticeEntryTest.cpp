@@ -89,13 +89,13 @@ TEST_F(PracticeEntryTest, TeamRowsStandFromTheTopAndTheLastEndsInsideTheContent)
     float view;
   };
   const Case cases[] = {
-      {0, 1, {415}, 415, 415},
-      {0, 2, {415, 200}, 430, 415},
-      {0, 3, {630, 415, 200}, 645, 415},
-      {0, 5, {1060, 845, 630, 415, 200}, 1075, 415},
-      {1, 1, {205}, 207.5f, 207.5f},
-      {1, 3, {315, 207.5f, 100}, 322.5f, 207.5f},
-      {2, 6, {637.5f, 530, 422.5f, 315, 207.5f, 100}, 645, 207.5f},
+      {0, 1, {415}, 430, 430},
+      {0, 2, {415, 200}, 430, 430},
+      {0, 3, {630, 415, 200}, 645, 430},
+      {0, 5, {1060, 845, 630, 415, 200}, 1075, 430},
+      {1, 1, {207.5f}, 215, 215},
+      {1, 3, {315, 207.5f, 100}, 322.5f, 215},
+      {2, 6, {637.5f, 530, 422.5f, 315, 207.5f, 100}, 645, 215},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(vxtest::kEveryDevice[c.device].name) + ", teams " + std::to_string(c.teams));
@@ -109,6 +109,17 @@ TEST_F(PracticeEntryTest, TeamRowsStandFromTheTopAndTheLastEndsInsideTheContent)
       EXPECT_GE(row->position().y - row->contentSize().height, -0.01f);
     }
     EXPECT_EQ(tops, c.tops);
+    // Scrolled to the list's top or to its bottom, the view shows its rows
+    // whole: no row crosses one of its edges.
+    const float content = list->panel()->getContent()->contentSize().height;
+    const float view = list->panel()->content()->contentSize().height;
+    for (VxSprite* row : list->rows()) {
+      const float rowTop = row->position().y, rowBottom = rowTop - row->contentSize().height;
+      for (const float edge : {content - view, content, 0.0f, view}) {
+        EXPECT_FALSE(rowBottom < edge - 0.01f && rowTop > edge + 0.01f)
+            << "the row at " << rowTop << " crosses the view's edge at " << edge;
+      }
+    }
     EXPECT_FLOAT_EQ(list->panel()->getContent()->contentSize().height, c.content);
     EXPECT_FLOAT_EQ(list->panel()->content()->contentSize().height, c.view);
     list->closebtnCallBack(nullptr);

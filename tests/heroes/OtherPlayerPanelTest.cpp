@@ -252,10 +252,25 @@ TEST_P(OtherPlayerPanelDeviceTest, ShowsTheTeamAndATooltipBesideTheSlotTapped) {
   ASSERT_NE(panel, nullptr);
   ASSERT_EQ(OtherPlayerPanel::shown(), panel);
   EXPECT_EQ(gameui::Window::existing()->getChildByTag(OtherPlayerPanel::kTag), panel);
-  // The frame within the screen, centred.
+  // The frame within the screen: centred on a pad. On a phone the role
+  // head's name and amounts (from x 66) lie under it; it ends where the
+  // upper-right menu's place name lies under it on the shorter phone, and
+  // where the top bar's last button does on the longer one.
   const CGSize window = gameui::windowSize();
   EXPECT_FLOAT_EQ(panel->contentSize().width, pad ? 760.0f : 380.0f);
-  EXPECT_FLOAT_EQ(centreOf(panel).x, window.width / 2);
+  const CGPoint low = panel->convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint high =
+      panel->convertToWorldSpace(CGPoint{panel->contentSize().width, panel->contentSize().height});
+  if (pad) {
+    EXPECT_FLOAT_EQ(centreOf(panel).x, window.width / 2);
+  } else {
+    EXPECT_LE(low.x, 66);
+    EXPECT_NEAR(high.x, GetParam().tall ? 458 : 435, 0.5f);
+  }
+  EXPECT_GE(low.x, 0);
+  EXPECT_GE(low.y, 0);
+  EXPECT_LE(high.x, window.width);
+  EXPECT_LE(high.y, window.height);
   EXPECT_EQ(panel->tabRoleIds(), (std::vector<std::int32_t>{3, 12}));
   EXPECT_EQ(panel->roleId(), 3) << "the first tab is picked";
   const std::vector<std::string> captions{"阿乙*#|^", "12", "固守", "1000", "近战", "剑客"};
