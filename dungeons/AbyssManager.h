@@ -221,6 +221,9 @@ class AbyssManager : public VxLayer {
   void showBack();
   void checkAutoButton();
   void showEnterFloor();
+  // The floor banner's centre on a layer of that size: three quarters up,
+  // or higher where the first toast's line would reach it.
+  static CGPoint bannerPlace(const CGSize& layer);
   void removeNode(VxNode* node);
   std::string getText(int number) const;
   std::string getFloorStringWith(int floor) const;

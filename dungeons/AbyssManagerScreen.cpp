@@ -22,6 +22,7 @@
 #include "engine/nodes/VxSprite.h"
 #include "net/GameConnection.h"
 #include "ui/RuleButton.h"
+#include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
@@ -47,6 +48,12 @@ constexpr float kPhoneRowFontSize = 18;
 constexpr float kCountdownFontSize = 30;
 constexpr float kBannerSeconds = 3.0f;
 constexpr CGSize kBannerSize{250, 100};
+// On the phone the banner keeps to its texts, which draw at half size.
+constexpr CGSize kPhoneBannerSize{150, 60};
+// The banner's lowest edge keeps this far above the first toast's line, so
+// that a toast (a buff won, an item found) never lands on the floor's name.
+constexpr float kPadBannerAboveToast = 20;
+constexpr float kPhoneBannerAboveToast = 12;
 
 constexpr const char* kRowBackImage = "images/ui/abyss/label-bg.png";
 constexpr const char* kFloorIcon = "images/ui/abyss/layer-icon.png";
@@ -278,15 +285,16 @@ void AbyssManager::showEnterFloor() {
     removeChildByTag(kBannerTag, true);
   }
   Ref<VxNode> banner = VxNode::node();
-  banner->setContentSize(kBannerSize);
+  const CGSize bannerSize = gameui::onPad() ? kBannerSize : kPhoneBannerSize;
+  banner->setContentSize(bannerSize);
   // Centred on its place.
   banner->setAnchorPoint(CGPoint{0.5f, 0.5f});
-  const CGPoint middle{kBannerSize.width / 2, kBannerSize.height / 2};
+  const CGPoint middle{bannerSize.width / 2, bannerSize.height / 2};
   if (Ref<VxSprite> back = VxSprite::spriteWithFile(kBannerImage)) {
     const CGSize size = back->contentSize();
     if (size.width > 0 && size.height > 0) {
-      back->setScaleX(kBannerSize.width / size.width);
-      back->setScaleY(kBannerSize.height / size.height);
+      back->setScaleX(bannerSize.width / size.width);
+      back->setScaleY(bannerSize.height / size.height);
     }
     back->setPosition(middle);
     banner->addChild(back);
@@ -309,12 +317,19 @@ void AbyssManager::showEnterFloor() {
     floor->setPosition(middle);
     banner->addChild(floor, 1);
   }
-  const CGSize size = contentSize();
-  banner->setPosition(CGPoint{size.width / 2, size.height * 3 / 4});
+  banner->setPosition(bannerPlace(contentSize()));
   addChild(banner, -1, kBannerTag);
   banner->runAction(
       VxSequence::actions(VxDelayTime::actionWithDuration(kBannerSeconds),
                           VxCallFuncN::actionWithTarget(this, VX_SEL(AbyssManager::removeNode))));
+}
+
+CGPoint AbyssManager::bannerPlace(const CGSize& layer) {
+  const bool pad = gameui::onPad();
+  const float half = (pad ? kBannerSize : kPhoneBannerSize).height / 2;
+  const float clear = gameui::ShowItem::restingHeight(1, layer.height) +
+                      (pad ? kPadBannerAboveToast : kPhoneBannerAboveToast) + half;
+  return CGPoint{layer.width / 2, std::max(layer.height * 3 / 4, clear)};
 }
 
 void AbyssManager::removeNode(VxNode* node) {

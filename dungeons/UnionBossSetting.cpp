@@ -21,9 +21,9 @@
 
 namespace {
 
-// The weekday radios' labels, dark brown on the light parchment; the chosen
-// day and time, gold on the dark red time box.
-constexpr const char* kDayColour = "3c2814";
+// The weekday radios' labels, cream on the dialog's mid-brown ground (dark
+// brown there hardly stood off it); the chosen day and time, gold.
+constexpr const char* kDayColour = "fff0d2";
 constexpr const char* kChoiceColour = "ffeb7b";
 // The time list's ground.
 constexpr _vxColor4B kTimeListGround{40, 24, 16, 245};

@@ -221,7 +221,9 @@ std::vector<std::string> Businessman::latelyLines(const platform::Value& lately)
     lines.push_back(gameui::localizedFormat(
         "businessman_buying", {gameui::markupEscape(platform::stringValue(platform::get(entry, "name"))),
                                gameui::markupEscape(platform::stringValue(platform::get(row, "name"))),
-                               itemQualityHexString(platform::intValue(platform::get(row, "quality")))}));
+                               // Lifted to read on the list's grey ground.
+                               colorHexString(packItemColor(onDarkBoard(
+                                   itemQualityColor(platform::intValue(platform::get(row, "quality"))))))}));
   }
   return lines;
 }
@@ -246,6 +248,16 @@ void Businessman::setLately(const platform::Value& lately) {
     line->setPosition(CGPoint{0, std::trunc(stacked)});
     content->addChild(line);
     stacked += line->contentSize().height;
+  }
+  // No purchase yet: the list says so rather than stand empty.
+  if (stacked == 0) {
+    Ref<VxLabelTTF> none = VxLabelTTF::labelWithString(gameui::localizedText("businessman_lately_empty"),
+                                                       kTitleFont, gameui::onPad() ? 16.0f : 9.0f);
+    if (none) {
+      none->setColor(_vxColor3B{0xD8, 0xCC, 0xB4});
+      none->setPosition(CGPoint{list.size.width / 2, list.size.height / 2});
+      content->addChild(none, 0, kLatelyEmptyTag);
+    }
   }
   content->setContentSize(CGSize{list.size.width, std::max(list.size.height, stacked)});
   Ref<VxPanel> panel = VxPanel::panelWithContent(content, list.size);

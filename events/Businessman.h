@@ -30,6 +30,8 @@ class Businessman : public gameui::WindowComponent {
   // How many "lately" entries are read, at most.
   static constexpr std::size_t kLatelyEntries = 18;
   static constexpr int kLatelyPanelTag = 3001;
+  // In the purchases list's content while it has no line.
+  static constexpr int kLatelyEmptyTag = 3002;
   static constexpr const char* kTitleFont = "Verdana-Bold";
 
   static Ref<Businessman> node() { return makeNode<Businessman>(); }

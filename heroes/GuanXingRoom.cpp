@@ -22,6 +22,7 @@
 #include "engine/input/VxMenuItemSprite.h"
 #include "engine/input/VxMenuItemToggle.h"
 #include "engine/nodes/VxLabelFX.h"
+#include "engine/input/VxLayerColor.h"
 #include "heroes/starGazing.h"
 #include "net/GameConnection.h"
 #include "ui/AlertManager.h"
@@ -36,6 +37,10 @@
 namespace {
 
 constexpr const char* kGxrFont = "Verdana-Bold";
+// The colours at the top of the phone's star backdrop and at the foot of its
+// floor.
+constexpr _vxColor4B kGxrSkyColour{12, 14, 39, 255};
+constexpr _vxColor4B kGxrFloorColour{51, 45, 65, 255};
 constexpr const char* kGxrBackdrop = "images/ui/wback/GXRBack2.jpg";
 constexpr const char* kGxrFloor = "images/ui/panel/GXRDownImage.png";
 constexpr const char* kGxrMoneyBack = "images/ui/panel/GXRMoneyBack.png";
@@ -202,6 +207,26 @@ void GuanXingRoom::buildLayout() {
       backdrop->setPosition(CGPoint{w / 2, h});
       keep(backdrop, 0, -1);
       moneyTop = h - backdrop->contentSize().height;
+    }
+  }
+  // A room drawn smaller than the screen (fitted to the 480-point phone's
+  // width) leaves bands above and below it: the night sky goes on up and the
+  // floor on down, so that the star scene still fills the screen.
+  if (scale() < 1) {
+    const CGSize screen = gameui::windowSize();
+    const CGPoint low = convertToNodeSpace(CGPoint{0, 0});
+    const CGPoint high = convertToNodeSpace(CGPoint{screen.width, screen.height});
+    const float wide = high.x - low.x;
+    // A point of overlap, so that no seam shows at the frame's edge.
+    if (high.y > h) {
+      Ref<VxLayerColor> sky = VxLayerColor::layerWithColor(kGxrSkyColour, wide, high.y - h + 1);
+      if (sky) sky->setPosition(CGPoint{low.x, h - 1});
+      keep(sky, -2, kSkyBandTag);
+    }
+    if (low.y < 0) {
+      Ref<VxLayerColor> ground = VxLayerColor::layerWithColor(kGxrFloorColour, wide, 1 - low.y);
+      if (ground) ground->setPosition(CGPoint{low.x, low.y});
+      keep(ground, -2, kFloorBandTag);
     }
   }
   float floorHeight = 0;

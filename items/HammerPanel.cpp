@@ -486,7 +486,8 @@ std::int32_t HammerPanel::getItemCountWithIid(std::int32_t iid) {
 
 std::string HammerPanel::materialMarkup(const Value& itemRow, std::int32_t count) {
   const std::string name = gameui::markupEscape(platform::stringValue(platform::get(itemRow, "name")));
-  return name + colorHexString(packItemColor(itemQualityColor(hammerInt(itemRow, "quality")))) + "|" +
+  // The line stands on the anvil's dark wood: the quality colour lifted.
+  return name + colorHexString(packItemColor(onDarkBoard(itemQualityColor(hammerInt(itemRow, "quality"))))) + "|" +
          fmt::format(" x{}", count);
 }
 

@@ -7,6 +7,8 @@
 
 #include "engine/input/VxMenu.h"
 #include "ui/RuleButton.h"
+#include "ui/ShowItem.h"
+#include "ui/StringSprite.h"
 #include "ui/uiDevice.h"
 
 #include <filesystem>
@@ -311,6 +313,41 @@ TEST_P(AbyssScreenLayoutTest, EachButtonTakesATouchAtItsCentre) {
     EXPECT_EQ(claimants.back(), menu);
     EXPECT_EQ(selected, item);
   }
+}
+
+// A toast (a buff layer won, an item found) shown while the floor's banner
+// is up rests clear of it on every device: neither hides the other's text.
+TEST_P(AbyssScreenLayoutTest, ToastsRestClearOfTheFloorBanner) {
+  showFloorMap(GetParam().idiom, kFloorMapId, 6, 100, GetParam().tall);
+  gameui::ShowItem::removeAllTips();
+  gameui::ShowItem::stopAll();
+  AbyssManager* manager = enterWith(floorRecord(100, {"bid"}));
+  ASSERT_TRUE(manager);
+  for (int i = 1; i <= 2; ++i) {
+    gameui::ShowItem::showItemAct(gameui::localizedFormat("abyss_buff_des", {static_cast<long long>(i)}));
+  }
+  advance(1.25);  // risen, resting
+  VxNode* banner = manager->getChildByTag(10004);
+  ASSERT_TRUE(banner) << "still up";
+  const CGSize size = banner->contentSize();
+  const CGPoint low = banner->convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint high = banner->convertToWorldSpace(CGPoint{size.width, size.height});
+  const CGSize win = gameui::windowSize();
+  EXPECT_LE(high.y, win.height) << "the banner stays on the screen";
+  int toasts = 0;
+  for (std::uint32_t i = 0; scene_->children() && i < scene_->children()->count(); ++i) {
+    auto* toast = dynamic_cast<gameui::StringSprite*>(scene_->children()->objectAtIndex(i));
+    if (!toast || toast->zOrder() != gameui::ShowItem::kZ) continue;
+    ++toasts;
+    const CGRect box = toast->boundingBox();
+    const bool apart = box.origin.y >= high.y || box.origin.y + box.size.height <= low.y ||
+                       box.origin.x >= high.x || box.origin.x + box.size.width <= low.x;
+    EXPECT_TRUE(apart) << "toast " << box.origin.y << ".." << box.origin.y + box.size.height << " banner " << low.y
+                       << ".." << high.y;
+  }
+  EXPECT_EQ(toasts, 2);
+  gameui::ShowItem::removeAllTips();
+  gameui::ShowItem::stopAll();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, AbyssScreenLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),

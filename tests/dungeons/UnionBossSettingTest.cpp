@@ -19,6 +19,7 @@
 #include "engine/input/VxLayerColor.h"
 #include "platform/foundation/WeakRef.h"
 #include "tests/guild/GuildWindowFixture.h"
+#include "tests/layout/LayoutProbe.h"
 #include "ui/localizedFormat.h"
 
 namespace guildwindowtest {
@@ -99,6 +100,26 @@ TEST_F(UnionBossSettingTest, TheReplyShowsTheSettingAndHidesTheDaysGone) {
     window_->removeFromParentAndCleanup(true);
     window_ = nullptr;
     socket_.writes.clear();
+  }
+}
+
+// The weekday radios' labels stand on the dialog's mid-brown ground (its
+// picture's colour there): the days not chosen read on it as well as the
+// chosen day's gold does.
+TEST_F(UnionBossSettingTest, TheWeekdayLabelsReadOnTheDialogsGround) {
+  UnionBossSetting* panel = openSetting();
+  ASSERT_NE(panel, nullptr);
+  answer("allyGetBossTime", Value(Dict{{"s", 1}, {"d", Dict{{"t", "3-20-30"}, {"isfight", 1}, {"w", 2}}}}));
+  const std::uint8_t ground[3] = {150, 118, 68};
+  for (int day = 0; day < UnionBossSetting::kDays; ++day) {
+    SCOPED_TRACE(day);
+    const std::string colour = colourOf(panel->dayButton(day)->getChildByTag(UnionBossSetting::kDayLabelTag));
+    ASSERT_EQ(colour.size(), 6u);
+    const auto channel = [&colour](std::size_t at) {
+      return static_cast<std::uint8_t>(std::stoi(colour.substr(at, 2), nullptr, 16));
+    };
+    const std::uint8_t text[3] = {channel(0), channel(2), channel(4)};
+    EXPECT_GE(vxlayout::contrastRatio(text, ground), 3.5f) << colour;
   }
 }
 

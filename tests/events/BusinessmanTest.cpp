@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/support/VxArray.h"
 #include "tests/events/MerchantFixture.h"
 #include "tests/quest/questIcons.h"
@@ -196,8 +197,10 @@ TEST_F(BusinessmanTest, TheBuyRepliesFreeTheLockAndOnlyASuccessTurnsTheCellBough
 }
 
 TEST_F(BusinessmanTest, ThePurchasesListReadsEighteenEntriesAndSkipsOtherKindsAndMissingRows) {
-  const std::string item = gameui::localizedFormat("businessman_buying", {"甲", "铁矿", "#31B652"});
-  const std::string fate = gameui::localizedFormat("businessman_buying", {"乙", "天罡", "#EF04DE"});
+  // The names in their quality's colour lifted toward white, which reads on
+  // the list's grey (the plain blues and purples hardly did).
+  const std::string item = gameui::localizedFormat("businessman_buying", {"甲", "铁矿", "#79CF8E"});
+  const std::string fate = gameui::localizedFormat("businessman_buying", {"乙", "天罡", "#F45BE9"});
   auto entry = [](const char* name, int id, int kind) {
     return Value(platform::Dict{{"name", name}, {"iid", id}, {"t", kind}});
   };
@@ -226,7 +229,7 @@ TEST_F(BusinessmanTest, ThePurchasesListReadsEighteenEntriesAndSkipsOtherKindsAn
       Businessman::latelyLines(Value(platform::List{entry("A|B#ff0000", 9, 1)}));
   ASSERT_EQ(escaped.size(), 1u);
   EXPECT_EQ(escaped[0], gameui::localizedFormat("businessman_buying",
-                                                {gameui::markupEscape("A|B#ff0000"), "铁矿", "#31B652"}));
+                                                {gameui::markupEscape("A|B#ff0000"), "铁矿", "#79CF8E"}));
   EXPECT_EQ(escaped[0].find("A|B"), std::string::npos);
 }
 
@@ -246,6 +249,36 @@ TEST_F(BusinessmanTest, TheFirstPurchaseLiesAtTheBottomOfTheList) {
   ASSERT_TRUE(lines[0] && lines[1]);
   EXPECT_EQ(lines[0]->position().y, 0);
   EXPECT_EQ(lines[1]->position().y, std::trunc(lines[0]->contentSize().height));
+}
+
+// Without a purchase the list tells so; the first purchase takes the note's
+// place.
+TEST_F(BusinessmanTest, AnEmptyPurchasesListSaysSo) {
+  const struct {
+    const char* lately;
+    bool note;
+  } cases[] = {{"[]", true}, {R"([{"name":"甲","iid":9,"t":1}])", false}, {R"([{"name":"甲","iid":404,"t":1}])", true}};
+  Businessman* shop = openOffer();
+  ASSERT_NE(shop, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lately);
+    shop->setLately(platform::parseJson(c.lately).value());
+    VxPanel* panel = shop->latelyPanel();
+    ASSERT_NE(panel, nullptr);
+    VxNode* note = nullptr;
+    std::vector<VxNode*> pending{panel};
+    while (!pending.empty() && !note) {
+      VxNode* node = pending.back();
+      pending.pop_back();
+      if (node->tag() == Businessman::kLatelyEmptyTag) note = node;
+      for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i)
+        pending.push_back(static_cast<VxNode*>(node->children()->objectAtIndex(i)));
+    }
+    EXPECT_EQ(note != nullptr, c.note);
+    if (auto* label = dynamic_cast<VxLabelTTF*>(note)) {
+      EXPECT_EQ(label->string(), gameui::localizedText("businessman_lately_empty"));
+    }
+  }
 }
 
 // ---- The layout on every device ----

@@ -414,6 +414,39 @@ TEST_F(GuanXingRoomTest, TheWindowLiesWithinBothPhones) {
   }
 }
 
+// The star scene fills the whole screen on both phones: where the room is
+// fitted to the shorter one, the sky and the floor carry on into the bands
+// above and below it, under the room's frame.
+TEST_F(GuanXingRoomTest, TheSceneFillsTheScreenOnBothPhones) {
+  for (const bool tall : {false, true}) {
+    SCOPED_TRACE(tall ? "568-point phone" : "480-point phone");
+    GuanXingRoom* r = open(Idiom::Phone, starRecord(), tall);
+    ASSERT_NE(r, nullptr);
+    const float screenWidth = tall ? 568.0f : 480.0f;
+    const auto span = [](VxNode* node) {
+      const CGSize size = node->contentSize();
+      return std::pair{node->convertToWorldSpace(CGPoint{0, 0}),
+                       node->convertToWorldSpace(CGPoint{size.width, size.height})};
+    };
+    auto [bottom, top] = span(r);
+    for (const int tag : {GuanXingRoom::kSkyBandTag, GuanXingRoom::kFloorBandTag}) {
+      VxNode* band = r->getChildByTag(tag);
+      if (!band) continue;
+      EXPECT_LT(band->zOrder(), 0) << "under the frame";
+      const auto [low, high] = span(band);
+      EXPECT_LE(low.x, 0.01f) << tag;
+      EXPECT_GE(high.x, screenWidth - 0.01f) << tag;
+      EXPECT_TRUE(low.y <= top.y + 0.01f && high.y >= bottom.y - 0.01f) << "touches the room " << tag;
+      bottom.y = std::min(bottom.y, low.y);
+      top.y = std::max(top.y, high.y);
+    }
+    EXPECT_LE(bottom.y, 0.01f);
+    EXPECT_GE(top.y, 319.99f);
+    gameui::Window::shared()->removeWindow(GuanXingRoom::kWindowType);
+    advance(0.1);
+  }
+}
+
 // On the 480-point retina phone the room is drawn at 0.845 of its size, so
 // its labels' fonts are raised at their first visit, after the money and the
 // counters were laid out from the smaller sizes. The rows follow the raised

@@ -325,9 +325,12 @@ TEST_F(HammerPanelTest, TheLevelPanelListsWhatTheNextLevelGives) {
     SCOPED_TRACE(c.level);
     EXPECT_EQ(HammerPanel::levelPanelMarkup(101, c.level), c.markup);
   }
-  // Table names enter the material line without the markup's separators.
-  EXPECT_EQ(HammerPanel::materialMarkup(Dict{{"name", "精铁"}, {"quality", 1}}, 5), "精铁#31B652| x5");
-  EXPECT_EQ(HammerPanel::materialMarkup(Dict{{"name", "精#铁|*"}, {"quality", 9}}, 2), "精铁#FEEC82| x2");
+  // Table names enter the material line without the markup's separators, in
+  // their quality's colour lifted to read on the anvil's dark wood (the deep
+  // blue of quality 2 was near invisible there).
+  EXPECT_EQ(HammerPanel::materialMarkup(Dict{{"name", "精铁"}, {"quality", 1}}, 5), "精铁#79CF8E| x5");
+  EXPECT_EQ(HammerPanel::materialMarkup(Dict{{"name", "强化石"}, {"quality", 2}}, 6), "强化石#5DB9E5| x6");
+  EXPECT_EQ(HammerPanel::materialMarkup(Dict{{"name", "精#铁|*"}, {"quality", 9}}, 2), "精铁#FEF2AD| x2");
 }
 
 TEST_F(HammerPanelTest, StrengtheningSendsOneRequestAndRaisesTheLevelAfterTheForging) {
