@@ -302,6 +302,52 @@ TEST_F(LayoutProbeTest, APictureHidingPartOfAHudTextCutsIt) {
   }
 }
 
+// A HUD button's words are drawn into its picture: a window's picture over
+// half of it cuts them as it cuts a HUD count, whether the button takes
+// touches or is only shown; one wholly hidden, clear, grazed at its edge or
+// not shown at all passes.
+TEST_F(LayoutProbeTest, APictureHidingPartOfAHudButtonCutsIt) {
+  const struct {
+    const char* name;
+    float x;  // the window's left edge; the button spans 10..50
+    bool enabled, shown;
+    int cut;
+  } cases[] = {{"over half of it", 30, true, true, 1},
+               {"over half of a disabled one", 30, false, true, 1},
+               {"over all of it", 0, true, true, 0},
+               {"clear of it", 70, true, true, 0},
+               {"over its last two points", 48, true, true, 0},
+               {"over half of a hidden one", 30, true, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root_ = VxNode::node();
+    Ref<VxNode> hud = VxNode::node();
+    root_->addChild(hud);
+    Ref<VxSimpleButton> button = VxSimpleButton::spriteWithNode(VxSprite::spriteWithTexture(solidTexture(40, 20)));
+    button->setIsEnabled(c.enabled);
+    button->setVisible(c.shown);
+    button->setAnchorPoint({0, 0});
+    button->setPosition({10, 60});
+    hud->addChild(button);
+    Ref<VxNode> screen = VxNode::node();
+    root_->addChild(screen);
+    sprite(c.x, 50, 120, 45, screen.get());
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    vxlayout::ScreenInput input;
+    input.probe = &probe;
+    input.scene = root_.get();
+    input.roots = {screen.get()};
+    input.hud = hud.get();
+    input.screen = CGSize{200, 100};
+    input.scale = 1;
+    const auto findings = vxlayout::judgeScreen(input);
+    EXPECT_EQ(count(findings, "cuts HUD button"), c.cut) << all(findings);
+    EXPECT_EQ(count(findings, "cuts HUD text"), 0) << all(findings);
+  }
+}
+
 // Words drawn otherwise than as a plain label in its tint: a shadowed
 // label's letters are its fill colour, a rich text's its glyphs' colours and
 // sizes. Each is read on a pale board and on a dark one; a tight opaque

@@ -795,36 +795,71 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
       }
     }
   }
-  // ---- The HUD's texts: the screen's pictures cover one wholly or leave it
-  // be, never hide a part of it (a count losing its last digits under a box
-  // still reads as a number, a wrong one).
+  // ---- The HUD's texts and buttons: the screen's pictures cover one wholly
+  // or leave it be, never hide a part of it (a count losing its last digits
+  // under a box still reads as a number, a wrong one; a button's words are
+  // drawn into its picture, and half of them reads as another word).
   if (in.hud && !underAny(in.hud, in.roots)) {
+    struct Piece {
+      VxNode* node;
+      Box box;  // what of it the screen shows
+      Box shown;  // as findings give it
+      std::uint32_t order;  // the last drawn of it
+    };
+    std::vector<Piece> texts, buttons;
     for (const auto& l : probe.drawnUnder({in.hud})) {
-      if (!dynamic_cast<VxLabelTTF*>(l.node)) continue;
-      const Box text = l.box.intersect(l.visible).intersect(screen);
-      if (text.area() < 4) continue;
-      // The share of the text's box under the screen's pictures drawn after
-      // it, measured on a grid of points.
+      const Box seenBox = l.box.intersect(l.visible).intersect(screen);
+      if (dynamic_cast<VxLabelTTF*>(l.node)) {
+        texts.push_back({l.node, seenBox, l.box, l.order});
+        continue;
+      }
+      // A button's picture: its own and its pictures' (its labels are
+      // judged as texts).
+      VxNode* button = nullptr;
+      for (VxNode* n = l.node; n && n != in.hud; n = n->parent()) {
+        if (dynamic_cast<VxSimpleButton*>(n)) button = n;
+      }
+      if (!button || seenBox.empty()) continue;
+      auto it = std::find_if(buttons.begin(), buttons.end(), [&](const Piece& known) { return known.node == button; });
+      if (it == buttons.end()) {
+        buttons.push_back({button, seenBox, seenBox, l.order});
+      } else {
+        it->box = Box{std::min(it->box.x0, seenBox.x0), std::min(it->box.y0, seenBox.y0),
+                      std::max(it->box.x1, seenBox.x1), std::max(it->box.y1, seenBox.y1)};
+        it->shown = it->box;
+        it->order = std::max(it->order, l.order);
+      }
+    }
+    // The share of a piece's box under the screen's pictures drawn after
+    // it, measured on a grid of points.
+    const auto hidden = [&](const Piece& piece) {
       std::vector<Box> covers;
       for (const auto& d : drawn) {
-        if (d.order <= l.order || dynamic_cast<VxLabelTTF*>(d.node)) continue;
+        if (d.order <= piece.order || dynamic_cast<VxLabelTTF*>(d.node)) continue;
         auto* rgba = dynamic_cast<VxRGBAProtocol*>(d.node);
         if (rgba && rgba->displayedOpacity() < 128) continue;
-        const Box over = text.intersect(d.box.intersect(d.visible));
+        const Box over = piece.box.intersect(d.box.intersect(d.visible));
         if (!over.empty()) covers.push_back(over);
       }
-      if (covers.empty()) continue;
+      if (covers.empty()) return 0.0f;
       int inside = 0, total = 0;
-      for (float y = text.y0 + 0.5f; y < text.y1; y += 1.0f) {
-        for (float x = text.x0 + 0.5f; x < text.x1; x += 1.0f, ++total) {
+      const Box& b0 = piece.box;
+      for (float y = b0.y0 + 0.5f; y < b0.y1; y += 1.0f) {
+        for (float x = b0.x0 + 0.5f; x < b0.x1; x += 1.0f, ++total) {
           inside += std::any_of(covers.begin(), covers.end(),
                                 [&](const Box& b) { return x > b.x0 && x < b.x1 && y > b.y0 && y < b.y1; });
         }
       }
-      const float share = total > 0 ? static_cast<float>(inside) / static_cast<float>(total) : 0.0f;
-      if (share > 0.1f && share < 0.9f) {
-        add({"cuts HUD text", name(l.node), l.box,
-             fmt::format("{:.0f}% of it under the screen's pictures", 100.0f * share)});
+      return total > 0 ? static_cast<float>(inside) / static_cast<float>(total) : 0.0f;
+    };
+    for (const auto& [kind, pieces] : {std::pair{"cuts HUD text", &texts}, std::pair{"cuts HUD button", &buttons}}) {
+      for (const Piece& piece : *pieces) {
+        if (piece.box.area() < 4) continue;
+        const float share = hidden(piece);
+        if (share > 0.1f && share < 0.9f) {
+          add({kind, name(piece.node), piece.shown,
+               fmt::format("{:.0f}% of it under the screen's pictures", 100.0f * share)});
+        }
       }
     }
   }
