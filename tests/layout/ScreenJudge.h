@@ -28,7 +28,8 @@
 //   highlighted tab), "impossible count" (an "a/b" with b = 0), "count over
 //   cap" (a > b), "toasts overlap" (floating texts over each other or over
 //   the screen's texts), "cuts HUD text" (the screen's pictures hiding part
-//   of a HUD text, not all of it: a count that loses digits);
+//   of a HUD text, not all of it: a count that loses digits), "cuts HUD
+//   button" (the same of a HUD button's picture, its words drawn into it);
 // - panels and views (judgePanels): "picture past panel", "value off
 //   caption", "see-through back", "shown outside its view".
 
