@@ -323,7 +323,8 @@ TEST_F(LayoutProbeTest, APictureHidingPartOfAHudButtonCutsIt) {
     root_ = VxNode::node();
     Ref<VxNode> hud = VxNode::node();
     root_->addChild(hud);
-    Ref<VxSimpleButton> button = VxSimpleButton::spriteWithNode(VxSprite::spriteWithTexture(solidTexture(40, 20)));
+    Ref<VxSimpleButton> button =
+        VxSimpleButton::spriteWithNode(VxSprite::spriteWithTexture(solidTexture(40, 20)));
     button->setIsEnabled(c.enabled);
     button->setVisible(c.shown);
     button->setAnchorPoint({0, 0});

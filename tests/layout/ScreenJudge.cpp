@@ -802,8 +802,8 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
   if (in.hud && !underAny(in.hud, in.roots)) {
     struct Piece {
       VxNode* node;
-      Box box;  // what of it the screen shows
-      Box shown;  // as findings give it
+      Box box;              // what of it the screen shows
+      Box shown;            // as findings give it
       std::uint32_t order;  // the last drawn of it
     };
     std::vector<Piece> texts, buttons;
@@ -820,7 +820,8 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
         if (dynamic_cast<VxSimpleButton*>(n)) button = n;
       }
       if (!button || seenBox.empty()) continue;
-      auto it = std::find_if(buttons.begin(), buttons.end(), [&](const Piece& known) { return known.node == button; });
+      auto it = std::find_if(buttons.begin(), buttons.end(),
+                             [&](const Piece& known) { return known.node == button; });
       if (it == buttons.end()) {
         buttons.push_back({button, seenBox, seenBox, l.order});
       } else {
@@ -852,7 +853,8 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
       }
       return total > 0 ? static_cast<float>(inside) / static_cast<float>(total) : 0.0f;
     };
-    for (const auto& [kind, pieces] : {std::pair{"cuts HUD text", &texts}, std::pair{"cuts HUD button", &buttons}}) {
+    for (const auto& [kind, pieces] :
+         {std::pair{"cuts HUD text", &texts}, std::pair{"cuts HUD button", &buttons}}) {
       for (const Piece& piece : *pieces) {
         if (piece.box.area() < 4) continue;
         const float share = hidden(piece);
