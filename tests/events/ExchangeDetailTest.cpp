@@ -201,7 +201,9 @@ TEST_F(ExchangeDetailTest, ThePhonesTextsKeepTheirLettersReadableInTheShrunkPane
       ASSERT_FALSE(text->layout().glyphs.empty());
       for (const auto& glyph : text->layout().glyphs) {
         EXPECT_EQ(glyph.fontSize, pad ? 18 : 11) << glyph.glyph;
-        if (!pad) EXPECT_GE(glyph.fontSize * 0.85f, 9.0f);
+        if (!pad) {
+          EXPECT_GE(glyph.fontSize * 0.85f, 9.0f);
+        }
       }
       sawLink = sawLink || !text->layout().links.empty();
     }

@@ -806,11 +806,11 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
       Box shown;            // as findings give it
       std::uint32_t order;  // the last drawn of it
     };
-    std::vector<Piece> texts, buttons;
+    std::vector<Piece> hudTexts, buttons;
     for (const auto& l : probe.drawnUnder({in.hud})) {
       const Box seenBox = l.box.intersect(l.visible).intersect(screen);
       if (dynamic_cast<VxLabelTTF*>(l.node)) {
-        texts.push_back({l.node, seenBox, l.box, l.order});
+        hudTexts.push_back({l.node, seenBox, l.box, l.order});
         continue;
       }
       // A button's picture: its own and its pictures' (its labels are
@@ -854,7 +854,7 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
       return total > 0 ? static_cast<float>(inside) / static_cast<float>(total) : 0.0f;
     };
     for (const auto& [kind, pieces] :
-         {std::pair{"cuts HUD text", &texts}, std::pair{"cuts HUD button", &buttons}}) {
+         {std::pair{"cuts HUD text", &hudTexts}, std::pair{"cuts HUD button", &buttons}}) {
       for (const Piece& piece : *pieces) {
         if (piece.box.area() < 4) continue;
         const float share = hidden(piece);

@@ -51,12 +51,12 @@ class MailViewerTest : public mailtest::MailFixture {
 };
 
 TEST_F(MailViewerTest, ThePanelTitleAndTextStandOnTheScreen) {
-  std::string text;
-  for (int i = 0; i < 400; ++i) text += "邮";
+  std::string body;
+  for (int i = 0; i < 400; ++i) body += "邮";
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.profile);
     const bool pad = device.idiom == Idiom::Pad;
-    MailViewer* reader = openReader(device.idiom, device.tall, List{message(1, "系统公告", text)}, 1);
+    MailViewer* reader = openReader(device.idiom, device.tall, List{message(1, "系统公告", body)}, 1);
     ASSERT_NE(reader, nullptr);
     const CGSize screen{static_cast<float>(width_), static_cast<float>(height_)};
     ASSERT_NE(reader->panel(), nullptr);
