@@ -866,12 +866,11 @@ TEST_F(PlayerPanelTest, ThePopupOfASlotAtTheBagsEdgeLiesWhollyOnTheScreen) {
       auto* popup = dynamic_cast<ItemDescribetion*>(panel->getChildByTag(PlayerPanel::kDescribetionTag));
       ASSERT_NE(popup, nullptr);
       const CGSize size = popup->contentSize();
-      const CGPoint a = popup->convertToWorldSpace(CGPoint{0, 0});
-      const CGPoint b = popup->convertToWorldSpace(CGPoint{size.width, size.height});
-      EXPECT_GE(a.x, -0.01f);
-      EXPECT_GE(a.y, -0.01f);
-      EXPECT_LE(b.x, screen.width + 0.01f);
-      EXPECT_LE(b.y, screen.height + 0.01f);
+      const CGRect box = vxtest::worldBox(popup);
+      EXPECT_GE(box.origin.x, -0.01f);
+      EXPECT_GE(box.origin.y, -0.01f);
+      EXPECT_LE(box.origin.x + box.size.width, screen.width + 0.01f);
+      EXPECT_LE(box.origin.y + box.size.height, screen.height + 0.01f);
       // Where it fits, it keeps its place: its right edge on the column's left.
       const float y = bagY + cell * row - size.height / 2;
       const CGPoint lowest = panel->convertToWorldSpace(CGPoint{0, y});
@@ -894,12 +893,11 @@ TEST_F(PlayerPanelTest, TheWindowLiesWithinEveryScreen) {
     ASSERT_NE(panel, nullptr);
     const CGSize screen = director_->winSize();
     const CGSize size = panel->contentSize();
-    const CGPoint a = panel->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint b = panel->convertToWorldSpace(CGPoint{size.width, size.height});
-    EXPECT_GE(a.x, -0.01f);
-    EXPECT_GE(a.y, -0.01f);
-    EXPECT_LE(b.x, screen.width + 0.01f);
-    EXPECT_LE(b.y, screen.height + 0.01f);
+    const CGRect box = vxtest::worldBox(panel);
+    EXPECT_GE(box.origin.x, -0.01f);
+    EXPECT_GE(box.origin.y, -0.01f);
+    EXPECT_LE(box.origin.x + box.size.width, screen.width + 0.01f);
+    EXPECT_LE(box.origin.y + box.size.height, screen.height + 0.01f);
     if (device.idiom != Idiom::Pad) {
       EXPECT_FLOAT_EQ(size.width, 568);
       EXPECT_FLOAT_EQ(panel->scale(), device.tall ? 1.0f : 480.0f / 568.0f);

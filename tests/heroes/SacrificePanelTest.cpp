@@ -431,13 +431,11 @@ TEST_F(SacrificePanelTest, TheWindowLiesOnEveryScreen) {
       }
       // What draws: pictures and texts (menus and plain nodes only hold).
       if (!dynamic_cast<VxSprite*>(node) && !dynamic_cast<VxLabelTTF*>(node)) continue;
-      const CGSize size = node->contentSize();
-      const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
-      const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
-      EXPECT_GE(std::min(a.x, b.x), -0.5f) << typeid(*node).name();
-      EXPECT_GE(std::min(a.y, b.y), -0.5f) << typeid(*node).name();
-      EXPECT_LE(std::max(a.x, b.x), width_ + 0.5f) << typeid(*node).name();
-      EXPECT_LE(std::max(a.y, b.y), height_ + 0.5f) << typeid(*node).name();
+      const CGRect box = vxtest::worldBox(node);
+      EXPECT_GE(box.origin.x, -0.5f) << typeid(*node).name();
+      EXPECT_GE(box.origin.y, -0.5f) << typeid(*node).name();
+      EXPECT_LE(box.origin.x + box.size.width, width_ + 0.5f) << typeid(*node).name();
+      EXPECT_LE(box.origin.y + box.size.height, height_ + 0.5f) << typeid(*node).name();
     }
     shoot(std::string("sacrifice-") + device.picture + ".png");
     tap(window->freeItem());
