@@ -23,6 +23,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/VxTextField.h"
 
@@ -102,16 +103,6 @@ class GameStartShowcaseTest : public vxtest::OverlayFixture,
   }
 
   std::string device() const { return GetParam().picture; }
-  static CGRect worldBox(VxNode* node) {
-    const CGSize size = node->contentSize();
-    const CGPoint low = node->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint high = node->convertToWorldSpace(CGPoint{size.width, size.height});
-    return CGRect{low, CGSize{high.x - low.x, high.y - low.y}};
-  }
-  static bool overlap(const CGRect& a, const CGRect& b) {
-    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
-           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
-  }
 
   // Draws the scene, keeps the picture and answers how many probe points
   // (a grid over the screen) are not the clear colour.
@@ -160,10 +151,10 @@ TEST_P(GameStartShowcaseTest, TitleServerListAndCreationPages) {
   VxNode* version = screen->getChildByTag(GameStart::kVersionTag);
   VxNode* bar = screen->bottomBar();
   ASSERT_TRUE(version && bar);
-  EXPECT_FALSE(overlap(worldBox(version), worldBox(bar)));
+  EXPECT_FALSE(vxtest::overlap(vxtest::worldBox(version), vxtest::worldBox(bar)));
   VxNode* loading = screen->layerServer()->getChildByTag(GameStart::kLoadingTag);
   ASSERT_TRUE(loading);
-  EXPECT_GE(worldBox(loading).size.height, 15);
+  EXPECT_GE(vxtest::worldBox(loading).size.height, 15);
   screen->didLoadPlayers(Value(List{Value(Dict{{"id", 11}, {"rid", 1}, {"level", 32}, {"name", "林动"}}),
                                     Value(Dict{{"id", 12}, {"rid", 4}, {"level", 7}, {"name", "苏柔"}})}));
   advance(0.5);
@@ -173,10 +164,10 @@ TEST_P(GameStartShowcaseTest, TitleServerListAndCreationPages) {
   // middle one at its middle, on a wide screen as on the others.
   {
     VxSprite* strip = screen->listPlayer();
-    const CGRect onStrip = worldBox(strip);
+    const CGRect onStrip = vxtest::worldBox(strip);
     VxArray* slots = strip->children();
     ASSERT_TRUE(slots && slots->count() == 3);
-    const CGRect middle = worldBox(dynamic_cast<VxNode*>(slots->objectAtIndex(1)));
+    const CGRect middle = vxtest::worldBox(dynamic_cast<VxNode*>(slots->objectAtIndex(1)));
     EXPECT_NEAR(middle.origin.x + middle.size.width / 2, onStrip.origin.x + onStrip.size.width / 2, 0.5f);
     for (std::uint32_t i = 0; i < slots->count(); ++i) {
       auto* slot = dynamic_cast<VxNode*>(slots->objectAtIndex(i));
@@ -188,7 +179,7 @@ TEST_P(GameStartShowcaseTest, TitleServerListAndCreationPages) {
       }
       for (VxNode* part : parts) {
         if (!part) continue;
-        const CGRect box = worldBox(part);
+        const CGRect box = vxtest::worldBox(part);
         EXPECT_GE(box.origin.x, onStrip.origin.x) << "slot " << i;
         EXPECT_LE(box.origin.x + box.size.width, onStrip.origin.x + onStrip.size.width) << "slot " << i;
       }

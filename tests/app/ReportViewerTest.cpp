@@ -18,6 +18,7 @@
 #include "tests/app/TicketFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 #include "ui/localizedFormat.h"
 
 namespace {
@@ -221,16 +222,10 @@ TEST_P(ReportViewerShowcaseTest, TheScreensAsAPersonSeesThem) {
   EXPECT_EQ(screen()->table1()->rowCount(), 2u);
 
   // The close and send buttons lie inside the box, on a wide phone too.
-  const auto worldBox = [](VxNode* node) {
-    const CGSize size = node->contentSize();
-    const CGPoint low = node->convertToWorldSpace(CGPointZero);
-    const CGPoint high = node->convertToWorldSpace(CGPoint{size.width, size.height});
-    return CGRect{low, CGSize{high.x - low.x, high.y - low.y}};
-  };
-  const CGRect box = worldBox(screen()->box());
+  const CGRect box = vxtest::worldBox(screen()->box());
   for (VxNode* button :
        {static_cast<VxNode*>(screen()->closeBtn()), static_cast<VxNode*>(screen()->sendBtn())}) {
-    const CGRect at = worldBox(button);
+    const CGRect at = vxtest::worldBox(button);
     EXPECT_GE(at.origin.x, box.origin.x);
     EXPECT_LE(at.origin.x + at.size.width, box.origin.x + box.size.width);
     EXPECT_GE(at.origin.y, box.origin.y);

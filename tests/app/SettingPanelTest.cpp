@@ -35,6 +35,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/WorldBox.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/MessageBox.h"
 #include "ui/VxModalPresenter.h"
@@ -472,18 +473,6 @@ class SettingPanelShowcaseTest : public SettingPanelTest, public ::testing::With
     EXPECT_TRUE(
         platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
   }
-  // A node's box on the screen, in points.
-  static CGRect box(VxNode* node) {
-    const CGSize size = node->contentSize();
-    const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
-    return CGRect{CGPoint{std::min(a.x, b.x), std::min(a.y, b.y)},
-                  CGSize{std::abs(b.x - a.x), std::abs(b.y - a.y)}};
-  }
-  static bool overlap(const CGRect& a, const CGRect& b) {
-    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
-           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
-  }
   vxtest::Rgba pixelAt(CGPoint points) const {
     return at(static_cast<int>(points.x * static_cast<float>(scale_)),
               static_cast<int>(points.y * static_cast<float>(scale_)));
@@ -502,7 +491,7 @@ TEST_P(SettingPanelShowcaseTest, TheWindowAsAPersonSeesIt) {
   std::vector<std::pair<std::string, CGRect>> boxes;
   for (std::uint32_t i = 0; i < panel->menu()->children()->count(); ++i) {
     auto* item = static_cast<VxNode*>(panel->menu()->children()->objectAtIndex(i));
-    boxes.emplace_back("menu item " + std::to_string(item->tag()), box(item));
+    boxes.emplace_back("menu item " + std::to_string(item->tag()), vxtest::worldBox(item));
     if (item->tag() >= -100 && item->tag() <= -93) {
       EXPECT_GT(item->contentSize().width, 0) << item->tag();
       const vxtest::Rgba c = pixelAt(itemCentre(panel, item->tag()));
@@ -513,13 +502,14 @@ TEST_P(SettingPanelShowcaseTest, TheWindowAsAPersonSeesIt) {
   LoadSprite* bar = panel->bar();
   ASSERT_NE(bar, nullptr);
   ASSERT_GT(bar->contentSize().width, 0) << "the track has its picture";
-  boxes.emplace_back("slider", box(bar));
+  boxes.emplace_back("slider", vxtest::worldBox(bar));
   for (std::size_t i = 0; i < boxes.size(); ++i)
     for (std::size_t j = i + 1; j < boxes.size(); ++j)
-      EXPECT_FALSE(overlap(boxes[i].second, boxes[j].second)) << boxes[i].first << " covers " << boxes[j].first;
+      EXPECT_FALSE(vxtest::overlap(boxes[i].second, boxes[j].second))
+          << boxes[i].first << " covers " << boxes[j].first;
 
   // Half the bar is filled, its far end is not, and the knob is drawn.
-  const CGRect track = box(bar);
+  const CGRect track = vxtest::worldBox(bar);
   const float midY = track.origin.y + track.size.height / 2;
   const vxtest::Rgba filled = pixelAt(CGPoint{track.origin.x + track.size.width * 0.25f, midY});
   const vxtest::Rgba empty = pixelAt(CGPoint{track.origin.x + track.size.width * 0.75f, midY});
@@ -535,13 +525,14 @@ TEST_P(SettingPanelShowcaseTest, TheWindowAsAPersonSeesIt) {
     auto* child = static_cast<VxNode*>(panel->children()->objectAtIndex(i));
     if (auto* found = dynamic_cast<gameui::MessageBox*>(child)) field = found;
     auto* sprite = dynamic_cast<VxSprite*>(child);
-    if (sprite && box(sprite).size.width >= 5 * box(sprite).size.height) strips.push_back(sprite);
+    if (sprite && vxtest::worldBox(sprite).size.width >= 5 * vxtest::worldBox(sprite).size.height)
+      strips.push_back(sprite);
   }
   ASSERT_NE(field, nullptr);
   ASSERT_FALSE(strips.empty()) << "the divider";
-  const CGRect fieldBox = box(field);
+  const CGRect fieldBox = vxtest::worldBox(field);
   for (VxSprite* strip : strips) {
-    const CGRect b = box(strip);
+    const CGRect b = vxtest::worldBox(strip);
     EXPECT_GE(b.origin.x, fieldBox.origin.x);
     EXPECT_LE(b.origin.x + b.size.width, fieldBox.origin.x + fieldBox.size.width);
   }

@@ -18,6 +18,7 @@
 #include "battle/FightPlayer.h"
 #include "engine/support/vxTypes.h"
 #include "tests/battle/FightViewFixture.h"
+#include "tests/support/WorldBox.h"
 
 namespace {
 
@@ -358,11 +359,7 @@ std::vector<CGRect> floatingBoxes(FightCharacter* character) {
     for (std::uint32_t j = 0; parts && j < parts->count(); ++j) {
       auto* part = dynamic_cast<VxNode*>(parts->objectAtIndex(j));
       if (!part || !part->visible() || (part != label && !tip)) continue;
-      const CGSize size = part->contentSize();
-      const CGPoint a = part->convertToWorldSpace(CGPoint{0, 0});
-      const CGPoint b = part->convertToWorldSpace(CGPoint{size.width, size.height});
-      const CGRect box{{std::min(a.x, b.x), std::min(a.y, b.y)},
-                       {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+      const CGRect box = vxtest::worldBox(part);
       if (box.size.width > 0.5f && box.size.height > 0.5f) boxes.push_back(box);
     }
   }

@@ -26,9 +26,10 @@
 #include "platform/math/MatrixStack.h"
 #include "platform/zip/Unzip.h"
 #include "tests/battle/FightViewFixture.h"
-#include "ui/iconLoaderSupport.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/WorldBox.h"
 #include "ui/VxSimpleButton.h"
+#include "ui/iconLoaderSupport.h"
 
 namespace {
 
@@ -245,13 +246,11 @@ TEST_F(FightGroupTest, TheHeadIconsStayInsideTheWindowOnPhoneAndPad) {
         collectPictures(group->headIcon(), pictures);
         EXPECT_EQ(pictures.size(), 4u) << "the bar, its level, the frame and the head";
         for (VxSprite* picture : pictures) {
-          const CGSize size = picture->contentSize();
-          const CGPoint a = picture->convertToWorldSpace(CGPoint{0, 0});
-          const CGPoint b = picture->convertToWorldSpace(CGPoint{size.width, size.height});
-          EXPECT_GE(std::min(a.x, b.x), -0.01f) << "side " << group->groupId();
-          EXPECT_GE(std::min(a.y, b.y), -0.01f) << "side " << group->groupId();
-          EXPECT_LE(std::max(a.x, b.x), width_ + 0.01f) << "side " << group->groupId();
-          EXPECT_LE(std::max(a.y, b.y), height_ + 0.01f) << "side " << group->groupId();
+          const CGRect box = vxtest::worldBox(picture);
+          EXPECT_GE(box.origin.x, -0.01f) << "side " << group->groupId();
+          EXPECT_GE(box.origin.y, -0.01f) << "side " << group->groupId();
+          EXPECT_LE(box.origin.x + box.size.width, width_ + 0.01f) << "side " << group->groupId();
+          EXPECT_LE(box.origin.y + box.size.height, height_ + 0.01f) << "side " << group->groupId();
         }
       }
       // The rival's head is mirrored; no writing on the screen is: every

@@ -25,6 +25,7 @@
 #include "items/PackagePanel.h"
 #include "main/olderScreens.h"
 #include "tests/client/ClientRoadFixture.h"
+#include "tests/support/WorldBox.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
 #include "ui/Window.h"
@@ -111,12 +112,6 @@ class OlderScreensRoadTest : public vxtest::ClientRoadFixture {
     }));
     return worn;
   }
-  static CGRect worldBox(VxNode* node) {
-    const CGSize size = node->contentSize();
-    const CGPoint low = node->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint high = node->convertToWorldSpace(CGPoint{size.width, size.height});
-    return CGRect{low, CGSize{high.x - low.x, high.y - low.y}};
-  }
 };
 
 TEST_F(OlderScreensRoadTest, WithTheSwitchTheTownShowsBothOlderScreensSideBySideAndEachCloseTakesItsOwnOff) {
@@ -136,8 +131,8 @@ TEST_F(OlderScreensRoadTest, WithTheSwitchTheTownShowsBothOlderScreensSideBySide
 
   // Side by side within the screen: the character panel on the left.
   const CGSize screen = director_->winSize();
-  const CGRect left = worldBox(characterPanel());
-  const CGRect right = worldBox(bagWindow());
+  const CGRect left = vxtest::worldBox(characterPanel());
+  const CGRect right = vxtest::worldBox(bagWindow());
   EXPECT_NEAR(left.origin.x, 0, 0.5);
   EXPECT_NEAR(right.origin.x + right.size.width, screen.width, 0.5);
   EXPECT_LE(left.origin.x + left.size.width, right.origin.x + 0.5);
@@ -148,10 +143,11 @@ TEST_F(OlderScreensRoadTest, WithTheSwitchTheTownShowsBothOlderScreensSideBySide
   for (int index = 0; index < 6; ++index) {
     VxNode* caption = characterPanel()->getChildByTag(CharactersPanel::kFirstLabelTag + index);
     ASSERT_NE(caption, nullptr);
-    EXPECT_GE(worldBox(caption).size.height, 14) << index;
+    EXPECT_GE(vxtest::worldBox(caption).size.height, 14) << index;
     if (index >= 3) {
       VxNode* upper = characterPanel()->getChildByTag(CharactersPanel::kFirstLabelTag + index - 3);
-      EXPECT_LE(worldBox(caption).origin.y + worldBox(caption).size.height, worldBox(upper).origin.y + 0.5);
+      EXPECT_LE(vxtest::worldBox(caption).origin.y + vxtest::worldBox(caption).size.height,
+                vxtest::worldBox(upper).origin.y + 0.5);
     }
   }
   saveScreen("older-1-town");
@@ -296,8 +292,8 @@ TEST_F(OlderScreensRoadTest, ABagPieceDraggedOntoThePanelIsWornAndADoubleTapOrAD
   EXPECT_TRUE(panel->board()->isOpen());
   EXPECT_NEAR(panel->board()->position().x, panel->contentSize().width - panel->board()->contentSize().width,
               0.5);
-  EXPECT_LE(worldBox(panel->board()).origin.x + worldBox(panel->board()).size.width,
-            worldBox(bag).origin.x + 0.5);
+  EXPECT_LE(vxtest::worldBox(panel->board()).origin.x + vxtest::worldBox(panel->board()).size.width,
+            vxtest::worldBox(bag).origin.x + 0.5);
   saveScreen("older-5-drawer-open");
   tap(centreOf(picture));
   advance(0.5);
@@ -429,7 +425,7 @@ class OlderScreensPhoneRoadTest : public OlderScreensRoadTest, public ::testing:
   // The box of a node lies within `outer`.
   static void expectWithin(VxNode* node, const CGRect& outer, const char* what) {
     ASSERT_NE(node, nullptr) << what;
-    const CGRect box = worldBox(node);
+    const CGRect box = vxtest::worldBox(node);
     EXPECT_GE(box.origin.x, outer.origin.x - 0.5) << what;
     EXPECT_GE(box.origin.y, outer.origin.y - 0.5) << what;
     EXPECT_LE(box.origin.x + box.size.width, outer.origin.x + outer.size.width + 0.5) << what;
@@ -447,8 +443,8 @@ TEST_P(OlderScreensPhoneRoadTest, BothStandSideBySideWithinTheScreenAndThePanels
   const CGSize screen = director_->winSize();
   EXPECT_FLOAT_EQ(screen.width, GetParam() ? 568 : 480);
   CharactersPanel* panel = characterPanel();
-  const CGRect left = worldBox(panel);
-  const CGRect right = worldBox(bagWindow());
+  const CGRect left = vxtest::worldBox(panel);
+  const CGRect right = vxtest::worldBox(bagWindow());
   EXPECT_NEAR(left.origin.x, 0, 0.5);
   // The longer phone has room for both left of the HUD's right column of
   // buttons (from x 500): the bag ends there, clear of them.
@@ -477,7 +473,7 @@ TEST_P(OlderScreensPhoneRoadTest, BothStandSideBySideWithinTheScreenAndThePanels
   for (int index = 0; index < 6; ++index) {
     VxNode* caption = panel->getChildByTag(CharactersPanel::kFirstLabelTag + index);
     ASSERT_NE(caption, nullptr);
-    EXPECT_GE(worldBox(caption).size.height, 6) << index;
+    EXPECT_GE(vxtest::worldBox(caption).size.height, 6) << index;
   }
   saveScreen(picture("1-town"));
 

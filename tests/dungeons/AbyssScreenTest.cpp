@@ -23,6 +23,7 @@
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 #include "ui/localizedFormat.h"
 
 namespace dungeonstest {
@@ -329,21 +330,19 @@ TEST_P(AbyssScreenLayoutTest, ToastsRestClearOfTheFloorBanner) {
   advance(1.25);  // risen, resting
   VxNode* banner = manager->getChildByTag(10004);
   ASSERT_TRUE(banner) << "still up";
-  const CGSize size = banner->contentSize();
-  const CGPoint low = banner->convertToWorldSpace(CGPoint{0, 0});
-  const CGPoint high = banner->convertToWorldSpace(CGPoint{size.width, size.height});
+  const CGRect bannerBox = vxtest::worldBox(banner);
+  const float bannerTop = bannerBox.origin.y + bannerBox.size.height;
   const CGSize win = gameui::windowSize();
-  EXPECT_LE(high.y, win.height) << "the banner stays on the screen";
+  EXPECT_LE(bannerTop, win.height) << "the banner stays on the screen";
   int toasts = 0;
   for (std::uint32_t i = 0; scene_->children() && i < scene_->children()->count(); ++i) {
     auto* toast = dynamic_cast<gameui::StringSprite*>(scene_->children()->objectAtIndex(i));
     if (!toast || toast->zOrder() != gameui::ShowItem::kZ) continue;
     ++toasts;
     const CGRect box = toast->boundingBox();
-    const bool apart = box.origin.y >= high.y || box.origin.y + box.size.height <= low.y ||
-                       box.origin.x >= high.x || box.origin.x + box.size.width <= low.x;
-    EXPECT_TRUE(apart) << "toast " << box.origin.y << ".." << box.origin.y + box.size.height << " banner " << low.y
-                       << ".." << high.y;
+    EXPECT_FALSE(vxtest::overlap(box, bannerBox))
+        << "toast " << box.origin.y << ".." << box.origin.y + box.size.height << " banner "
+        << bannerBox.origin.y << ".." << bannerTop;
   }
   EXPECT_EQ(toasts, 2);
   gameui::ShowItem::removeAllTips();

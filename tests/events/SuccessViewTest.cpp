@@ -22,6 +22,7 @@
 #include "events/SuccessView.h"
 #include "tests/events/MerchantFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 #include "tools/standin/SampleWorld.h"
 #include "ui/VxPanel.h"
 #include "ui/localizedFormat.h"
@@ -217,13 +218,11 @@ TEST_F(SuccessViewTest, RowsShowProgressStateAndTitlesAndADragTakesNoReward) {
     clearScreen(0, 0, 0, 1);
     scene_->visit();
     readScreen();
-    const CGSize size = progress[0]->contentSize();
-    const CGPoint a = progress[0]->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint b = progress[0]->convertToWorldSpace(CGPoint{size.width, size.height});
+    const CGRect box = vxtest::worldBox(progress[0]);
     int red = 0;
     int yellow = 0;
-    for (float y = std::min(a.y, b.y); y < std::max(a.y, b.y); y += 0.5f) {
-      for (float x = std::min(a.x, b.x); x < std::max(a.x, b.x); x += 0.5f) {
+    for (float y = box.origin.y; y < box.origin.y + box.size.height; y += 0.5f) {
+      for (float x = box.origin.x; x < box.origin.x + box.size.width; x += 0.5f) {
         const auto pixel = atPoint(x, y);
         if (pixel.r > 200 && pixel.g < 80 && pixel.b < 80) ++red;
         if (pixel.r > 200 && pixel.g > 200 && pixel.b < 80) ++yellow;

@@ -21,6 +21,7 @@
 #include "net/GameConnectionRequest.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/net/GameLinkTestSupport.h"
+#include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
@@ -140,13 +141,6 @@ class GuildLinkFixture : public vxtest::OverlayFixture {
   static CGPoint centreOf(VxNode* node) {
     const CGSize size = node->contentSize();
     return node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
-  }
-  // A node's box in GL points.
-  static CGRect worldBoxOf(VxNode* node) {
-    const CGSize size = node->contentSize();
-    const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
-    return CGRect{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
   }
   // A tap the lists count as one, then the buttons' wait.
   void tapAt(CGPoint at) {

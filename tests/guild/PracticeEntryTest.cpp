@@ -21,6 +21,7 @@
 #include "social/ListenChatData.h"
 #include "tests/guild/PracticeEntryFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 #include "ui/RichTextLayout.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/itemColors.h"
@@ -372,16 +373,12 @@ TEST_F(PracticeEntryTest, BoxesWithoutAMonsterAreLeftOutAndAPlainDropShowsOneRew
     }
     ASSERT_NE(drop, nullptr);
     // The rows stand on the card, none below its bottom nor past its sides.
-    const CGSize size = drop->contentSize();
-    const CGPoint low = drop->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint high = drop->convertToWorldSpace(CGPoint{size.width, size.height});
-    const CGSize cardSize = card->contentSize();
-    const CGPoint cardLow = card->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint cardHigh = card->convertToWorldSpace(CGPoint{cardSize.width, cardSize.height});
-    EXPECT_GE(low.y, cardLow.y);
-    EXPECT_LE(high.y, cardHigh.y);
-    EXPECT_GE(low.x, cardLow.x);
-    EXPECT_LE(high.x, cardHigh.x);
+    const CGRect rows = vxtest::worldBox(drop);
+    const CGRect cardBox = vxtest::worldBox(card);
+    EXPECT_GE(rows.origin.y, cardBox.origin.y);
+    EXPECT_LE(rows.origin.y + rows.size.height, cardBox.origin.y + cardBox.size.height);
+    EXPECT_GE(rows.origin.x, cardBox.origin.x);
+    EXPECT_LE(rows.origin.x + rows.size.width, cardBox.origin.x + cardBox.size.width);
   }
 }
 

@@ -242,7 +242,7 @@ TEST_F(UnionDisbandSettingTest, TheDialogLiesInsideTheScreenOnEveryDevice) {
     }
     EXPECT_GE(nodes.size(), 6u + dialog->entries().size());
     for (VxNode* node : nodes) {
-      const CGRect box = worldBoxOf(node);
+      const CGRect box = vxtest::worldBox(node);
       EXPECT_GE(box.origin.x, screen.origin.x - 0.5f);
       EXPECT_GE(box.origin.y, screen.origin.y - 0.5f);
       EXPECT_LE(box.origin.x + box.size.width, screen.size.width + 0.5f);
@@ -291,16 +291,17 @@ TEST_F(UnionDisbandSettingTest, TheDialogIsOneTitledFrameOverTheDimmedWindowWith
              box.origin.x + box.size.width <= outer.origin.x + outer.size.width + 0.5f &&
              box.origin.y + box.size.height <= outer.origin.y + outer.size.height + 0.5f;
     };
-    EXPECT_TRUE(contains(worldBoxOf(dim), worldBoxOf(window_.get()))) << "the whole window dimmed";
+    EXPECT_TRUE(contains(vxtest::worldBox(dim), vxtest::worldBox(window_.get())))
+        << "the whole window dimmed";
     ASSERT_EQ(buttons.size(), 3u) << "close, confirm and cancel";
     // Wholly inside the frame, clear of its border.
     const float border = device.idiom == Idiom::Pad ? 8 : 4;
-    const CGRect box = worldBoxOf(frame);
+    const CGRect box = vxtest::worldBox(frame);
     const CGRect inner{{box.origin.x + border, box.origin.y + border},
                        {box.size.width - 2 * border, box.size.height - 2 * border}};
     const std::vector<VxNode*> inside{buttons[0], buttons[1], buttons[2], title};
     for (std::size_t n = 0; n < inside.size(); ++n) {
-      EXPECT_TRUE(contains(inner, worldBoxOf(inside[n]))) << n;
+      EXPECT_TRUE(contains(inner, vxtest::worldBox(inside[n]))) << n;
     }
     UnionDisbandSetting::hide();
     window_->removeFromParentAndCleanup(true);

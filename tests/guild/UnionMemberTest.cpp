@@ -71,8 +71,8 @@ class UnionMemberTest : public GuildMembersFixture {
   }
   // A point of the window and the screen outside the menu.
   CGPoint awayFrom(UnionMemberAction* menu) {
-    const CGRect box = worldBoxOf(menu);
-    const CGRect frame = worldBoxOf(window_.get());
+    const CGRect box = vxtest::worldBox(menu);
+    const CGRect frame = vxtest::worldBox(window_.get());
     const float left = std::max(frame.origin.x, 0.0f) + 3;
     const float bottom = std::max(frame.origin.y, 0.0f) + 3;
     const float right = std::min(frame.origin.x + frame.size.width, static_cast<float>(width_)) - 3;
@@ -201,8 +201,8 @@ TEST_F(UnionMemberTest, ARowTapOpensTheMenuOfThePlayersRightsInsideTheWindow) {
             gameui::onPad() ? CGSize{95, 140 + 35 * (n - 4)} : CGSize{60, 82.5f + 20 * (n - 4)};
         EXPECT_FLOAT_EQ(menu->contentSize().width, size.width);
         EXPECT_FLOAT_EQ(menu->contentSize().height, size.height);
-        const CGRect box = worldBoxOf(menu);
-        const CGRect frame = worldBoxOf(window_.get());
+        const CGRect box = vxtest::worldBox(menu);
+        const CGRect frame = vxtest::worldBox(window_.get());
         EXPECT_GE(box.origin.x, frame.origin.x - 0.01f);
         EXPECT_GE(box.origin.y, frame.origin.y - 0.01f);
         EXPECT_LE(box.origin.x + box.size.width, frame.origin.x + frame.size.width + 0.01f);

@@ -22,6 +22,7 @@
 #include "items/CharacterPanelLink.h"
 #include "net/gameNotifications.h"
 #include "tests/heroes/PhalanxFixture.h"
+#include "tests/support/WorldBox.h"
 #include "ui/MessageAlert.h"
 #include "ui/RoleCard.h"
 #include "ui/Window.h"
@@ -332,13 +333,6 @@ TEST_F(CharactersPanelTest, WeaponAndFateButtonsAskForTheirFunction) {
 // the hero's frame and each button's line on its plate, on the pad as on a
 // phone shrunk that far.
 TEST_F(CharactersPanelTest, AsDrawnTheCaptionRowsStayApartAndTheButtonLinesOnTheirPlates) {
-  const auto worldBox = [](VxNode* node) {
-    const CGSize size = node->contentSize();
-    const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
-    return CGRect{CGPoint{std::min(a.x, b.x), std::min(a.y, b.y)},
-                  CGSize{std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
-  };
   struct DrawnCase {
     Idiom idiom;
     float hostScale;  // the host's shrink of the pair to the screen
@@ -358,8 +352,8 @@ TEST_F(CharactersPanelTest, AsDrawnTheCaptionRowsStayApartAndTheButtonLinesOnThe
       auto* lower = dynamic_cast<VxLabelTTF*>(p->getChildByTag(CharactersPanel::kFirstLabelTag + column + 3));
       ASSERT_NE(upper, nullptr);
       ASSERT_NE(lower, nullptr);
-      const CGRect up = worldBox(upper);
-      const CGRect low = worldBox(lower);
+      const CGRect up = vxtest::worldBox(upper);
+      const CGRect low = vxtest::worldBox(lower);
       EXPECT_GE(up.origin.y + 0.01f, low.origin.y + low.size.height)
           << "\"" << upper->string() << "\" over \"" << lower->string() << "\"";
       // Inside the hero's frame (the pad points 122 to 542).
@@ -376,8 +370,8 @@ TEST_F(CharactersPanelTest, AsDrawnTheCaptionRowsStayApartAndTheButtonLinesOnThe
           if (auto* label = dynamic_cast<VxLabelTTF*>(image->children()->objectAtIndex(i))) line = label;
         }
         ASSERT_NE(line, nullptr);
-        const CGRect text = worldBox(line);
-        const CGRect plate = worldBox(image);
+        const CGRect text = vxtest::worldBox(line);
+        const CGRect plate = vxtest::worldBox(image);
         EXPECT_LE(text.origin.x + text.size.width, plate.origin.x + plate.size.width + 0.01f)
             << line->string();
         EXPECT_FLOAT_EQ(std::fabs(line->scaleY()), charactersTextScale(14)) << "letters as high as set";

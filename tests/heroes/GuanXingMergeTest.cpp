@@ -21,6 +21,7 @@
 #include "platform/foundation/PendingDispatch.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 #include "ui/CFDialog.h"
 #include "ui/Window.h"
 
@@ -242,13 +243,11 @@ TEST_F(GuanXingMergePicturesTest, ThePreviewLiesOnEveryScreen) {
     advance(0.3);
     auto* dialog = dynamic_cast<gameui::CFDialog*>(window->getChildByTag(GuanXing::kBoxTag));
     ASSERT_NE(dialog, nullptr);
-    const CGSize size = dialog->contentSize();
-    const CGPoint a = dialog->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint b = dialog->convertToWorldSpace(CGPoint{size.width, size.height});
-    EXPECT_GE(std::min(a.x, b.x), 0.0f);
-    EXPECT_GE(std::min(a.y, b.y), 0.0f);
-    EXPECT_LE(std::max(a.x, b.x), width_);
-    EXPECT_LE(std::max(a.y, b.y), height_);
+    const CGRect box = vxtest::worldBox(dialog);
+    EXPECT_GE(box.origin.x, 0.0f);
+    EXPECT_GE(box.origin.y, 0.0f);
+    EXPECT_LE(box.origin.x + box.size.width, width_);
+    EXPECT_LE(box.origin.y + box.size.height, height_);
     shoot(std::string("merge-preview-") + device.picture + ".png");
     window->bottonNoBackCall(nullptr);
     close();

@@ -15,6 +15,7 @@
 #include "engine/support/VxArray.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/heroes/StarGazingFixture.h"
+#include "tests/support/WorldBox.h"
 #include "ui/GameMoney.h"
 #include "ui/MessageAlert.h"
 
@@ -397,13 +398,11 @@ TEST_F(GuanXingRoomTest, TheWindowLiesWithinBothPhones) {
   for (const bool tall : {false, true}) {
     GuanXingRoom* r = open(Idiom::Phone, starRecord(), tall);
     ASSERT_NE(r, nullptr);
-    const CGSize size = r->contentSize();
-    const CGPoint low = r->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint high = r->convertToWorldSpace(CGPoint{size.width, size.height});
-    EXPECT_GE(low.x, -0.01f);
-    EXPECT_GE(low.y, -0.01f);
-    EXPECT_LE(high.x, (tall ? 568 : 480) + 0.01f);
-    EXPECT_LE(high.y, 320.01f);
+    const CGRect box = vxtest::worldBox(r);
+    EXPECT_GE(box.origin.x, -0.01f);
+    EXPECT_GE(box.origin.y, -0.01f);
+    EXPECT_LE(box.origin.x + box.size.width, (tall ? 568 : 480) + 0.01f);
+    EXPECT_LE(box.origin.y + box.size.height, 320.01f);
     // Laid out for the 568-point screen and fitted to the shorter one.
     EXPECT_FLOAT_EQ(stargazing::stage().stripStart.x, 145);
     EXPECT_FLOAT_EQ(stargazing::stage().cardOrigin.x, 163);

@@ -19,6 +19,7 @@
 #include "heroes/installHeroesUiHooks.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 #include "ui/Window.h"
 
 namespace phalanxtest {
@@ -149,12 +150,6 @@ class PhalanxScreenshotTest : public PhalanxFixture,
     builder.formation(5, 1, 1, {{2, 12}, {5, 13}, {8, kMainRole}});
     return builder;
   }
-  static CGRect worldBox(VxNode* node) {
-    const CGSize size = node->contentSize();
-    const CGPoint low = node->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint high = node->convertToWorldSpace(CGPoint{size.width, size.height});
-    return CGRect{low, CGSize{high.x - low.x, high.y - low.y}};
-  }
 };
 
 TEST_P(PhalanxScreenshotTest, HeadlessScreenshotsOfTheWindowAndADragWithItsTip) {
@@ -172,11 +167,11 @@ TEST_P(PhalanxScreenshotTest, HeadlessScreenshotsOfTheWindowAndADragWithItsTip) 
   // their plates.
   const float screen = director_->winSize().width;
   for (const Ref<PhalanxInfoMenu>& entry : list()->entries()) {
-    const CGRect box = worldBox(entry.get());
+    const CGRect box = vxtest::worldBox(entry.get());
     EXPECT_LE(box.origin.x + box.size.width, screen + 0.01f);
     for (VxNode* part : {static_cast<VxNode*>(entry->title()), static_cast<VxNode*>(entry->levelup())}) {
       if (!part || !part->visible()) continue;
-      const CGRect inner = worldBox(part);
+      const CGRect inner = vxtest::worldBox(part);
       EXPECT_LE(inner.origin.x + inner.size.width, box.origin.x + box.size.width + 0.5f) << entry->tag();
     }
   }
@@ -209,7 +204,7 @@ TEST_P(PhalanxScreenshotTest, EntryLinesStayOnThePlateApartAndReadable) {
   bool sawEveryPart = false;
   for (const Ref<PhalanxInfoMenu>& entry : list()->entries()) {
     SCOPED_TRACE(entry->tag());
-    const CGRect plate = worldBox(entry.get());
+    const CGRect plate = vxtest::worldBox(entry.get());
     std::vector<VxNode*> parts;
     for (VxNode* part : {static_cast<VxNode*>(entry->use()), static_cast<VxNode*>(entry->title()),
                          static_cast<VxNode*>(entry->level()), static_cast<VxNode*>(entry->study()),
@@ -218,13 +213,13 @@ TEST_P(PhalanxScreenshotTest, EntryLinesStayOnThePlateApartAndReadable) {
     }
     sawEveryPart = sawEveryPart || parts.size() == (phone ? 4u : 3u);
     for (std::size_t i = 0; i < parts.size(); ++i) {
-      const CGRect box = worldBox(parts[i]);
+      const CGRect box = vxtest::worldBox(parts[i]);
       EXPECT_GE(box.origin.x, plate.origin.x - 0.5f) << i;
       EXPECT_GE(box.origin.y, plate.origin.y - 0.5f) << i;
       EXPECT_LE(box.origin.x + box.size.width, plate.origin.x + plate.size.width + 0.5f) << i;
       EXPECT_LE(box.origin.y + box.size.height, plate.origin.y + plate.size.height + 0.5f) << i;
       for (std::size_t j = i + 1; j < parts.size(); ++j) {
-        const CGRect other = worldBox(parts[j]);
+        const CGRect other = vxtest::worldBox(parts[j]);
         const float across = std::min(box.origin.x + box.size.width, other.origin.x + other.size.width) -
                              std::max(box.origin.x, other.origin.x);
         const float down = std::min(box.origin.y + box.size.height, other.origin.y + other.size.height) -

@@ -38,6 +38,7 @@
 #include "tests/items/HeroPanelFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 #include "ui/ButtonGroup.h"
 #include "ui/MessageBox.h"
 #include "ui/RoleImageViewerContent.h"
@@ -865,12 +866,11 @@ TEST_F(PlayerPanelTest, ThePopupOfASlotAtTheBagsEdgeLiesWhollyOnTheScreen) {
       auto* popup = dynamic_cast<ItemDescribetion*>(panel->getChildByTag(PlayerPanel::kDescribetionTag));
       ASSERT_NE(popup, nullptr);
       const CGSize size = popup->contentSize();
-      const CGPoint a = popup->convertToWorldSpace(CGPoint{0, 0});
-      const CGPoint b = popup->convertToWorldSpace(CGPoint{size.width, size.height});
-      EXPECT_GE(a.x, -0.01f);
-      EXPECT_GE(a.y, -0.01f);
-      EXPECT_LE(b.x, screen.width + 0.01f);
-      EXPECT_LE(b.y, screen.height + 0.01f);
+      const CGRect box = vxtest::worldBox(popup);
+      EXPECT_GE(box.origin.x, -0.01f);
+      EXPECT_GE(box.origin.y, -0.01f);
+      EXPECT_LE(box.origin.x + box.size.width, screen.width + 0.01f);
+      EXPECT_LE(box.origin.y + box.size.height, screen.height + 0.01f);
       // Where it fits, it keeps its place: its right edge on the column's left.
       const float y = bagY + cell * row - size.height / 2;
       const CGPoint lowest = panel->convertToWorldSpace(CGPoint{0, y});
@@ -893,12 +893,11 @@ TEST_F(PlayerPanelTest, TheWindowLiesWithinEveryScreen) {
     ASSERT_NE(panel, nullptr);
     const CGSize screen = director_->winSize();
     const CGSize size = panel->contentSize();
-    const CGPoint a = panel->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint b = panel->convertToWorldSpace(CGPoint{size.width, size.height});
-    EXPECT_GE(a.x, -0.01f);
-    EXPECT_GE(a.y, -0.01f);
-    EXPECT_LE(b.x, screen.width + 0.01f);
-    EXPECT_LE(b.y, screen.height + 0.01f);
+    const CGRect box = vxtest::worldBox(panel);
+    EXPECT_GE(box.origin.x, -0.01f);
+    EXPECT_GE(box.origin.y, -0.01f);
+    EXPECT_LE(box.origin.x + box.size.width, screen.width + 0.01f);
+    EXPECT_LE(box.origin.y + box.size.height, screen.height + 0.01f);
     if (device.idiom != Idiom::Pad) {
       EXPECT_FLOAT_EQ(size.width, 568);
       EXPECT_FLOAT_EQ(panel->scale(), device.tall ? 1.0f : 480.0f / 568.0f);
@@ -920,12 +919,6 @@ TEST_F(PlayerPanelTest, TheWindowLiesWithinEveryScreen) {
 // weapon and fate buttons keep their size through a touch on them, and a
 // figure taller than the room above its feet stands whole under the buttons.
 TEST_F(PlayerPanelTest, CaptionRowsStandApartAndATallFigureStandsUnderTheButtonsOnEveryDevice) {
-  const auto worldBox = [](VxNode* node) {
-    const CGSize size = node->contentSize();
-    const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
-    return CGRect{a, CGSize{b.x - a.x, b.y - a.y}};
-  };
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
     // A figure of the shown hero (rid 11) far taller than the panel.
@@ -952,13 +945,13 @@ TEST_F(PlayerPanelTest, CaptionRowsStandApartAndATallFigureStandsUnderTheButtons
     for (int column = 0; column < 3; ++column) {
       VxLabelTTF* upper = panel->caption(column);
       VxLabelTTF* lower = panel->caption(column + 3);
-      const CGRect up = worldBox(upper);
-      const CGRect low = worldBox(lower);
+      const CGRect up = vxtest::worldBox(upper);
+      const CGRect low = vxtest::worldBox(lower);
       EXPECT_GE(up.origin.y, low.origin.y + low.size.height)
           << "\"" << upper->string() << "\" over \"" << lower->string() << "\"";
       if (device.idiom != Idiom::Pad) {
         for (VxLabelTTF* label : {upper, lower}) {
-          const float drawn = worldBox(label).size.height / label->contentSize().height;
+          const float drawn = vxtest::worldBox(label).size.height / label->contentSize().height;
           EXPECT_GE(label->fontSize() * drawn, VxLabelTTF::kMinPhoneFontPoints - 0.01f) << label->string();
         }
       }
@@ -969,10 +962,10 @@ TEST_F(PlayerPanelTest, CaptionRowsStandApartAndATallFigureStandsUnderTheButtons
     ASSERT_NE(weapon, nullptr);
     ASSERT_NE(fate, nullptr);
     for (FunctionButton* button : {weapon, fate}) {
-      const CGRect before = worldBox(button);
+      const CGRect before = vxtest::worldBox(button);
       const CGPoint centre = centreOf(button);
       EXPECT_FALSE(claimantsAt(centre).empty());
-      const CGRect after = worldBox(button);
+      const CGRect after = vxtest::worldBox(button);
       EXPECT_FLOAT_EQ(after.size.width, before.size.width) << "after a touch on it";
       EXPECT_FLOAT_EQ(after.size.height, before.size.height) << "after a touch on it";
     }
@@ -983,8 +976,8 @@ TEST_F(PlayerPanelTest, CaptionRowsStandApartAndATallFigureStandsUnderTheButtons
     ASSERT_NE(viewer, nullptr);
     ASSERT_NE(viewer->viewer(), nullptr);
     VxSprite* picture = viewer->viewer();
-    const CGRect drawn = worldBox(picture);
-    const float buttonsBottom = std::min(worldBox(weapon).origin.y, worldBox(fate).origin.y);
+    const CGRect drawn = vxtest::worldBox(picture);
+    const float buttonsBottom = std::min(vxtest::worldBox(weapon).origin.y, vxtest::worldBox(fate).origin.y);
     EXPECT_LE(drawn.origin.y + drawn.size.height, buttonsBottom) << "the head under the buttons";
     EXPECT_GT(drawn.size.height, (buttonsBottom - drawn.origin.y) * 0.9f)
         << "shrunk no further than it takes";

@@ -17,6 +17,7 @@
 #include "heroes/recruitRules.h"
 #include "tests/heroes/RecruitFixture.h"
 #include "tests/quest/questIcons.h"
+#include "tests/support/WorldBox.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 
@@ -414,13 +415,11 @@ TEST_F(RecruitPanelTest, TheWindowLiesOnEveryScreen) {
     tallPhone_ = tall;
     RecruitPanel* window = openRecruit(idiom, recruitRecord(30));
     for (VxNode* part : {static_cast<VxNode*>(list()), static_cast<VxNode*>(detail())}) {
-      const CGSize size = part->contentSize();
-      const CGPoint a = part->convertToWorldSpace(CGPoint{0, 0});
-      const CGPoint b = part->convertToWorldSpace(CGPoint{size.width, size.height});
-      EXPECT_GE(a.x, 0);
-      EXPECT_GE(a.y, 0);
-      EXPECT_LE(b.x, static_cast<float>(width_));
-      EXPECT_LE(b.y, static_cast<float>(height_));
+      const CGRect box = vxtest::worldBox(part);
+      EXPECT_GE(box.origin.x, 0);
+      EXPECT_GE(box.origin.y, 0);
+      EXPECT_LE(box.origin.x + box.size.width, static_cast<float>(width_));
+      EXPECT_LE(box.origin.y + box.size.height, static_cast<float>(height_));
     }
     // The list and the detail panel do not overlap.
     EXPECT_LE(list()->convertToWorldSpace(CGPoint{list()->contentSize().width, 0}).x,

@@ -23,6 +23,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 #include "ui/MessageAlert.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
@@ -375,13 +376,6 @@ TEST_F(SacrificePanelTest, RecruitmentOpensOnlyAfterTheBusyTimeAndALateReplyIsSt
 // buttons stand wholly on the shrine's field (the window's largest picture),
 // clear of its frame.
 TEST_F(SacrificePanelTest, TheCountsFollowTheSealsNamesAndTheButtonsStandOnTheField) {
-  const auto box = [](VxNode* node) {
-    const CGSize size = node->contentSize();
-    const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
-    return CGRect{CGPoint{std::min(a.x, b.x), std::min(a.y, b.y)},
-                  CGSize{std::abs(b.x - a.x), std::abs(b.y - a.y)}};
-  };
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
     SacrificePanel* window = open(device.idiom, sacrificer(7, 100, 0), device.tall);
@@ -394,7 +388,7 @@ TEST_F(SacrificePanelTest, TheCountsFollowTheSealsNamesAndTheButtonsStandOnTheFi
       ASSERT_NE(count, nullptr);
       EXPECT_EQ(name->string(), text(key));
       EXPECT_EQ(count->string(), "3");
-      const CGRect n = box(name), c = box(count);
+      const CGRect n = vxtest::worldBox(name), c = vxtest::worldBox(count);
       EXPECT_LT(n.origin.x + n.size.width, c.origin.x);
       EXPECT_NEAR(n.origin.y + n.size.height / 2, c.origin.y + c.size.height / 2, 1.0f);
     }
@@ -407,11 +401,11 @@ TEST_F(SacrificePanelTest, TheCountsFollowTheSealsNamesAndTheButtonsStandOnTheFi
       }
     }
     ASSERT_NE(field, nullptr);
-    const CGRect f = box(field);
+    const CGRect f = vxtest::worldBox(field);
     for (VxNode* button : {static_cast<VxNode*>(window->freeItem()), static_cast<VxNode*>(window->goldItem()),
                            static_cast<VxNode*>(window->recruitButton())}) {
       ASSERT_NE(button, nullptr);
-      const CGRect b = box(button);
+      const CGRect b = vxtest::worldBox(button);
       EXPECT_GE(b.origin.x, f.origin.x);
       EXPECT_GE(b.origin.y, f.origin.y);
       EXPECT_LE(b.origin.x + b.size.width, f.origin.x + f.size.width);
@@ -437,13 +431,11 @@ TEST_F(SacrificePanelTest, TheWindowLiesOnEveryScreen) {
       }
       // What draws: pictures and texts (menus and plain nodes only hold).
       if (!dynamic_cast<VxSprite*>(node) && !dynamic_cast<VxLabelTTF*>(node)) continue;
-      const CGSize size = node->contentSize();
-      const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
-      const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
-      EXPECT_GE(std::min(a.x, b.x), -0.5f) << typeid(*node).name();
-      EXPECT_GE(std::min(a.y, b.y), -0.5f) << typeid(*node).name();
-      EXPECT_LE(std::max(a.x, b.x), width_ + 0.5f) << typeid(*node).name();
-      EXPECT_LE(std::max(a.y, b.y), height_ + 0.5f) << typeid(*node).name();
+      const CGRect box = vxtest::worldBox(node);
+      EXPECT_GE(box.origin.x, -0.5f) << typeid(*node).name();
+      EXPECT_GE(box.origin.y, -0.5f) << typeid(*node).name();
+      EXPECT_LE(box.origin.x + box.size.width, width_ + 0.5f) << typeid(*node).name();
+      EXPECT_LE(box.origin.y + box.size.height, height_ + 0.5f) << typeid(*node).name();
     }
     shoot(std::string("sacrifice-") + device.picture + ".png");
     tap(window->freeItem());

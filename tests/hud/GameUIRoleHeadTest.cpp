@@ -26,6 +26,7 @@
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/data/WorldStoreTestSupport.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/RoleIconViewerContent.h"
 #include "ui/VxSimpleButton.h"
@@ -196,14 +197,8 @@ TEST_F(GameUIRoleHeadTest, ThePortraitFillsItsFrame) {
     ASSERT_NE(frame, nullptr);
     // World rectangles of the frame and of the portrait's picture (mirrored:
     // its corners swap sides).
-    auto worldRect = [](VxNode* node) {
-      const CGSize size = node->contentSize();
-      const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
-      const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
-      return CGRect{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
-    };
-    const CGRect f = worldRect(frame);
-    const CGRect p = worldRect(icon->icon());
+    const CGRect f = vxtest::worldBox(frame);
+    const CGRect p = vxtest::worldBox(icon->icon());
     EXPECT_GT(p.size.width, f.size.width * 0.9f);
     EXPECT_NEAR(p.origin.x + p.size.width / 2, f.origin.x + f.size.width / 2, 0.5f);
     EXPECT_NEAR(p.origin.y + p.size.height / 2, f.origin.y + f.size.height / 2, 0.5f);
@@ -218,7 +213,7 @@ TEST_F(GameUIRoleHeadTest, ThePortraitFillsItsFrame) {
     auto* again = dynamic_cast<gameui::RoleIconViewerContent*>(item->normalImage());
     ASSERT_NE(again, nullptr);
     ASSERT_NE(again->icon(), nullptr);
-    const CGRect q = worldRect(again->icon());
+    const CGRect q = vxtest::worldBox(again->icon());
     EXPECT_NEAR(q.origin.x, p.origin.x, 0.5f);
     EXPECT_NEAR(q.origin.y, p.origin.y, 0.5f);
     head->removeFromParentAndCleanup(true);

@@ -21,6 +21,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleMaps.h"
+#include "tests/support/WorldBox.h"
 #include "ui/uiDevice.h"
 #include "world/RoleManager.h"
 #include "world/RolePlayer.h"
@@ -144,9 +145,9 @@ TEST_P(FishingLayoutTest, TheNpcButtonsTakeATouchAtTheirCentres) {
     SCOPED_TRACE(tag == FishingManager::kBeginButtonTag ? "钓鱼" : "换鱼");
     VxNode* button = mapContent()->getChildByTag(tag);
     ASSERT_NE(button, nullptr);
-    const CGSize size = button->contentSize();
-    const CGPoint low = button->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint high = button->convertToWorldSpace(CGPoint{size.width, size.height});
+    const CGRect box = vxtest::worldBox(button);
+    const CGPoint low = box.origin;
+    const CGPoint high{box.origin.x + box.size.width, box.origin.y + box.size.height};
     EXPECT_TRUE(low.x >= 0 && low.y >= 0 && high.x <= win.width && high.y <= win.height)
         << "(" << low.x << ", " << low.y << ") - (" << high.x << ", " << high.y << ")";
     // The centre, and the corners a tenth in, land on the button.

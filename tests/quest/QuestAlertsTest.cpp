@@ -27,6 +27,7 @@
 #include "tests/quest/questIcons.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/VxSimpleButton.h"
@@ -478,10 +479,10 @@ TEST_F(QuestAlertsTest, TheNpcBoxAndTheQuestAlertHideWhatLiesBehindThem) {
     start(device.idiom, device.tall);
     player(20);
     const auto onScreen = [&](VxNode* node) {
-      const CGSize size = node->contentSize();
-      const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
-      const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
-      return a.x >= -0.5f && a.y >= -0.5f && b.x <= width_ + 0.5f && b.y <= height_ + 0.5f;
+      const CGRect area = vxtest::worldBox(node);
+      return area.origin.x >= -0.5f && area.origin.y >= -0.5f &&
+             area.origin.x + area.size.width <= width_ + 0.5f &&
+             area.origin.y + area.size.height <= height_ + 0.5f;
     };
     auto box = VxNode::makeNode<Counted<MessageNPCAlert>>();
     box->setMessage("少侠来得正好，镇外山贼横行。");

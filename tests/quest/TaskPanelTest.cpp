@@ -35,6 +35,7 @@
 #include "quest/installQuestUiHooks.h"
 #include "quest/taskPanelState.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/WorldBox.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/GameMoney.h"
@@ -180,13 +181,6 @@ class TaskPanelTest : public worldtest::RolesFixture {
   }
   static std::string shownTitle(TaskPanel* panel) { return panel->taskDetail()->titleLabel()->string(); }
 
-  // The world box of a node, in GL points.
-  static CGRect worldBoxOf(VxNode* node) {
-    const CGSize size = node->contentSize();
-    const CGPoint low = node->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint high = node->convertToWorldSpace(CGPoint{size.width, size.height});
-    return CGRect{low, CGSize{high.x - low.x, high.y - low.y}};
-  }
   // The world position of a node's centre, in GL points.
   static CGPoint centreOf(VxNode* node) {
     const CGSize size = node->contentSize();
@@ -668,9 +662,9 @@ TEST_F(TaskPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     // The box sits in the middle of the window, over the mask; the board
     // stands clear of the tabs, and the mask covers the tabs and the board.
     EXPECT_FLOAT_EQ(centreOf(panel->boxMenuItem()).x, centreOf(panel).x);
-    const CGRect tabs = worldBoxOf(panel->taskList());
-    const CGRect offers = worldBoxOf(board);
-    const CGRect mask = worldBoxOf(panel->maskLayer());
+    const CGRect tabs = vxtest::worldBox(panel->taskList());
+    const CGRect offers = vxtest::worldBox(board);
+    const CGRect mask = vxtest::worldBox(panel->maskLayer());
     EXPECT_GE(offers.origin.x, tabs.origin.x + tabs.size.width - 0.01f);
     EXPECT_LE(mask.origin.x, tabs.origin.x + 0.01f);
     EXPECT_GE(mask.origin.x + mask.size.width, offers.origin.x + offers.size.width - 0.01f);

@@ -28,9 +28,9 @@
 #include "platform/image/PngCodec.h"
 #include "social/ListenChatData.h"
 #include "tests/data/PlayerRecordFixture.h"
-#include "tests/items/worldBoxes.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/RichTextLayout.h"
@@ -289,10 +289,8 @@ TEST_F(LowerLeftChatTest, TheShutStripLeavesTheScreenAndTheHintClearsTheChannelB
       for (std::uint32_t i = 0; i < children->count(); ++i) {
         auto* child = dynamic_cast<VxNode*>(children->objectAtIndex(i));
         if (!child || !child->visible() || child->tag() == LowerLeftChat::kOpenChatWindowTag) continue;
-        const CGSize size = child->contentSize();
-        const CGPoint a = child->convertToWorldSpace(CGPoint{0, 0});
-        const CGPoint b = child->convertToWorldSpace(CGPoint{size.width, size.height});
-        right = std::max({right, a.x, b.x});
+        const CGRect box = vxtest::worldBox(child);
+        right = std::max(right, box.origin.x + box.size.width);
       }
       return right;
     };

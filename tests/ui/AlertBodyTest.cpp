@@ -9,6 +9,7 @@
 
 #include "engine/nodes/VxLabelTTF.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/InfoAlert.h"
@@ -43,13 +44,11 @@ class AlertBodyTest : public vxtest::OverlayFixture,
   float rim() const { return pad() ? 8.0f : 4.0f; }
 
   void expectOnScreen(VxNode* node) const {
-    const CGSize size = node->contentSize();
-    const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
-    EXPECT_GE(std::min(a.x, b.x), -0.5f);
-    EXPECT_GE(std::min(a.y, b.y), -0.5f);
-    EXPECT_LE(std::max(a.x, b.x), width_ + 0.5f);
-    EXPECT_LE(std::max(a.y, b.y), height_ + 0.5f);
+    const CGRect box = vxtest::worldBox(node);
+    EXPECT_GE(box.origin.x, -0.5f);
+    EXPECT_GE(box.origin.y, -0.5f);
+    EXPECT_LE(box.origin.x + box.size.width, width_ + 0.5f);
+    EXPECT_LE(box.origin.y + box.size.height, height_ + 0.5f);
   }
 };
 

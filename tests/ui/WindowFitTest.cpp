@@ -12,6 +12,7 @@
 
 #include "engine/nodes/VxSprite.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/RuleButton.h"
 #include "ui/VxSimpleButton.h"
@@ -33,16 +34,8 @@ class WindowFitTest : public vxtest::OverlayFixture,
     start(GetParam().idiom, GetParam().tall);
   }
 
-  // The node's box on the screen, in points.
-  static CGRect worldBox(VxNode* node) {
-    const CGSize size = node->contentSize();
-    const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
-    return CGRect{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
-  }
-
   void expectOnScreen(VxNode* node, const std::string& what) const {
-    const CGRect box = worldBox(node);
+    const CGRect box = vxtest::worldBox(node);
     EXPECT_GE(box.origin.x, -0.5f) << what;
     EXPECT_GE(box.origin.y, -0.5f) << what;
     EXPECT_LE(box.origin.x + box.size.width, width_ + 0.5f) << what;
@@ -63,7 +56,7 @@ TEST_P(WindowFitTest, EveryFrameAndItsButtonsLieWhollyOnTheScreen) {
     }
     ++framed;
     expectOnScreen(component.get(), "the frame");
-    const CGRect frame = worldBox(component.get());
+    const CGRect frame = vxtest::worldBox(component.get());
     // Centred on the screen.
     EXPECT_NEAR(frame.origin.x + frame.size.width / 2, width_ / 2, 0.5f);
     EXPECT_NEAR(frame.origin.y + frame.size.height / 2, height_ / 2, 0.5f);
@@ -75,7 +68,7 @@ TEST_P(WindowFitTest, EveryFrameAndItsButtonsLieWhollyOnTheScreen) {
     }
     ASSERT_NE(component->closeButton(), nullptr);
     expectOnScreen(component->closeButton(), "the close button");
-    const CGRect close = worldBox(component->closeButton());
+    const CGRect close = vxtest::worldBox(component->closeButton());
     EXPECT_LE(close.origin.x + close.size.width, frame.origin.x + frame.size.width + 0.5f)
         << "inside the frame";
     EXPECT_GT(close.origin.x + close.size.width, frame.origin.x + frame.size.width - 60)
