@@ -10,7 +10,7 @@
 #include "ui/ScreenCover.h"
 #include "ui/VxPanel.h"
 #include "ui/Window.h"
-#include "ui/localizedFormat.h"
+#include "ui/emptyListNote.h"
 #include "ui/uiDevice.h"
 
 namespace {
@@ -96,9 +96,7 @@ void SuccessLog::showLogs() {
   if (lines.empty()) {
     // Nothing finished yet: the box says so.
     const CGRect area = box();
-    if (Ref<VxLabelTTF> none = VxLabelTTF::labelWithString(gameui::localizedText("boss_rank_empty"), "Verdana",
-                                                           successLogSize(12))) {
-      none->setColor(_vxColor3B{238, 228, 207});
+    if (Ref<VxLabelTTF> none = gameui::emptyListNote("Verdana", successLogSize(12))) {
       none->setPosition(
           CGPoint{area.origin.x + area.size.width / 2, area.origin.y + area.size.height / 2});
       addChild(none, 5, kEmptyTag);

@@ -12,6 +12,7 @@
 #include "social/GameMail.h"
 #include "ui/MessageBox.h"
 #include "ui/StringSprite.h"
+#include "ui/emptyListNote.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 
@@ -301,9 +302,7 @@ void RewardPanel::showList() {
   }
   // Without a reward the list says so, in the middle of the view.
   if (rows.empty()) {
-    if (Ref<VxLabelTTF> none =
-            VxLabelTTF::labelWithString(gameui::localizedText("boss_rank_empty"), "Verdana", pad ? 22 : 12)) {
-      none->setColor(_vxColor3B{238, 228, 207});
+    if (Ref<VxLabelTTF> none = gameui::emptyListNote("Verdana", pad ? 22 : 12)) {
       none->setPosition(CGPoint{rowWidth / 2, height - minimum / 2});
       content_->addChild(none, 0, kEmptyTag);
     }

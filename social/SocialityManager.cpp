@@ -17,6 +17,7 @@
 #include "net/GameConnection.h"
 #include "social/ChatPanelBase.h"
 #include "social/SocialHelper.h"
+#include "ui/emptyListNote.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 
@@ -28,7 +29,6 @@ constexpr const char* kSocialityFont = "Verdana-Bold";
 constexpr _vxColor3B kOnlineNameColour{5, 173, 234};
 constexpr _vxColor3B kOnlineLevelColour{236, 228, 206};
 constexpr _vxColor3B kOfflineColour{170, 156, 123};
-constexpr _vxColor3B kEmptyTextColour{238, 228, 207};
 
 platform::WeakRef<SocialityManager>& socialityManagerInstance() {
   static platform::WeakRef<SocialityManager> view;
@@ -402,10 +402,8 @@ bool SocialityManager::initWithSize(CGSize size) {
     addChild(list, kCanvasZ, i + 1);
     *lists[i] = list;
   }
-  emptyLabel_ =
-      VxLabelTTF::labelWithString(gameui::localizedText("boss_rank_empty"), kSocialityFont, socialityFontSize());
+  emptyLabel_ = gameui::emptyListNote(kSocialityFont, socialityFontSize());
   if (emptyLabel_) {
-    emptyLabel_->setColor(kEmptyTextColour);
     emptyLabel_->setPosition(CGPoint{size.width / 2, size.height / 2});
     emptyLabel_->setVisible(false);
     addChild(emptyLabel_, kCanvasZ + 1);
