@@ -78,11 +78,13 @@ CGSize fightCharacterWinSize() {
   return director ? director->winSize() : CGSize{};
 }
 
-// The name's outline: the label drawn black 24 times round a circle of 2
-// points into a texture 4 points larger. The copies are laid over each other
-// with the label's own blending: adding them instead (source alpha, one)
-// looks the same once the ring is opaque, but leaves a texture that the
-// software renderer copies at every draw.
+// The name's outline: the label's text drawn black 24 times round a circle
+// of 2 points into a texture 4 points larger. The copies are laid over each
+// other with the label's own blending: adding them instead (source alpha,
+// one) looks the same once the ring is opaque, but leaves a texture that the
+// software renderer copies at every draw. The copies are a plain sprite of
+// the label's texture, so that the label itself (its scale, its place, what
+// it has judged of the scale it is drawn at) is left as it is.
 //
 // The ring is drawn once into a render texture and its pixels are copied
 // into a plain texture, shown by a sprite set up as the render texture's own
@@ -95,30 +97,31 @@ Ref<VxNode> fightNameOutline(VxLabelTTF* label) {
   const int width = static_cast<int>(std::ceil(size.width)) + 4;
   const int height = static_cast<int>(std::ceil(size.height)) + 4;
   if (!label->texture() || width < 5 || height < 5) return nullptr;
+  Ref<VxSprite> stamp = VxSprite::spriteWithTexture(Ref<VxTexture2D>(label->texture()), label->textureRect());
+  if (!stamp) return nullptr;
+  stamp->setBlendFunc(label->blendFunc());
+  stamp->setColor(_vxColor3B{0, 0, 0});
+  const CGPoint anchor = label->anchorPoint();
+  stamp->setAnchorPoint(anchor);
   Ref<VxRenderTexture> target = VxRenderTexture::renderTextureWithWidth(width, height);
   if (!target || !target->sprite() || !target->sprite()->texture()) return nullptr;
-  const _vxColor3B colour = label->color();
-  const CGPoint position = label->position();
-  const bool visible = label->visible();
-  label->setColor(_vxColor3B{0, 0, 0});
-  label->setVisible(true);
-  const CGPoint anchor = label->anchorPoint();
   target->begin();
   for (int degrees = 0; degrees < 360; degrees += 15) {
     const double a = degrees * M_PI / 180.0;
-    label->setPosition(CGPoint{static_cast<float>(size.width * anchor.x + 2 + 2 * std::sin(a)),
+    stamp->setPosition(CGPoint{static_cast<float>(size.width * anchor.x + 2 + 2 * std::sin(a)),
                                static_cast<float>(size.height * anchor.y + 2 + 2 * std::cos(a))});
-    label->visit();
+    stamp->visit();
   }
   target->end();
-  label->setColor(colour);
-  label->setPosition(position);
-  label->setVisible(visible);
 
   VxSprite* drawn = target->sprite();
   Ref<VxTexture2D> copy = target->newPlainTexture();
   if (!copy) return nullptr;
-  Ref<VxSprite> ring = VxSprite::spriteWithTexture(copy);
+  // Only the part drawn on: a render texture is at least 32 points on a
+  // side, and the ring, drawn from its lower-left corner, would otherwise sit
+  // off the name's centre by the rest.
+  Ref<VxSprite> ring = VxSprite::spriteWithTexture(
+      copy, CGRect{CGPointZero, CGSize{static_cast<float>(width), static_cast<float>(height)}});
   if (!ring) return nullptr;
   ring->setScaleY(drawn->scaleY());
   ring->setBlendFunc(drawn->blendFunc());
@@ -473,6 +476,7 @@ void FightCharacter::showName() {
   if (auto* label = getChildByTag(kNameTag)) {
     label->setVisible(true);
     if (auto* outline = getChildByTag(kNameOutlineTag)) outline->setVisible(true);
+    updateNameOutline();
     return;
   }
   const bool pad = fightCharacterOnPad();
@@ -484,23 +488,40 @@ void FightCharacter::showName() {
     qcolors = platform::stringValue(platform::get(*setting, "qcolors"));
   }
   label->setColor(qualityColor(qcolors, quality_).value_or(_vxColor3B{255, 255, 255}));
-  const CGPoint at = aboveHead(20, 10);
-  label->setPosition(at);
-  Ref<VxNode> outline = fightNameOutline(label.get());
+  label->setPosition(aboveHead(20, 10));
+  if (!pad) label->setScale(0.5f);
   addChild(label, kNameTag, kNameTag);
-  if (outline) {
-    const CGSize size = label->contentSize();
-    if (pad) {
-      outline->setPosition(CGPoint{at.x, at.y + size.height / 2});
-    } else {
-      label->setScale(0.5f);
-      outline->setScale(0.5f);
-      outline->setPosition(CGPoint{at.x, at.y + 6});
-    }
-    addChild(outline, kNameOutlineTag, kNameOutlineTag);
-  } else if (!pad) {
-    label->setScale(0.5f);
-  }
+  updateNameOutline();
+}
+
+void FightCharacter::updateNameOutline() {
+  auto* label = dynamic_cast<VxLabelTTF*>(getChildByTag(kNameTag));
+  if (!label) return;
+  // The ring is drawn from the name's texture: made once there is one, and
+  // again when the label draws its text anew (its size may have changed);
+  // one try per texture, so that a ring that cannot be made is not tried
+  // again at every frame.
+  VxTexture2D* texture = label->texture();
+  if (!texture || texture == nameOutlineFrom_.get()) return;
+  nameOutlineFrom_ = Ref<VxTexture2D>(texture);
+  removeChildByTag(kNameOutlineTag, true);
+  Ref<VxNode> outline = fightNameOutline(label);
+  if (!outline) return;
+  // Centred on the name (whose anchor is its bottom centre): on a phone
+  // both are drawn at half size, the ring then 6 points above the name's
+  // position for the name's usual 24 points of height.
+  const CGPoint at = label->position();
+  const float scale = fightCharacterOnPad() ? 1.0f : 0.5f;
+  outline->setScale(scale);
+  outline->setPosition(CGPoint{at.x, at.y + label->contentSize().height * scale / 2});
+  outline->setVisible(label->visible());
+  addChild(outline, kNameOutlineTag, kNameOutlineTag);
+}
+
+void FightCharacter::visit() {
+  // A name shown before its text had a texture gets its ring here.
+  updateNameOutline();
+  VxSprite::visit();
 }
 
 void FightCharacter::hideName() {
@@ -511,6 +532,7 @@ void FightCharacter::hideName() {
 void FightCharacter::removeName() {
   removeChildByTag(kNameTag, true);
   removeChildByTag(kNameOutlineTag, true);
+  nameOutlineFrom_ = nullptr;
 }
 
 void FightCharacter::showHP() {

@@ -201,6 +201,9 @@ class FightCharacter : public VxSprite, public VxTouchOneByOneDelegate {
   // picture of its own it draws nothing itself (an empty quad would still
   // cost a draw call every frame).
   void draw() override;
+  // Puts the name's ring on before drawing when the name has a texture the
+  // ring was not yet made from.
+  void visit() override;
   void onEnter() override;
   void onExit() override;
   void checkTimer(float dt);
@@ -228,6 +231,8 @@ class FightCharacter : public VxSprite, public VxTouchOneByOneDelegate {
   FightAnimation* addFloatingNode(CGPoint at, float height, int z);
   // Makes the walker (on entering the scene, or before a walk when it has not).
   void onEnterWalker();
+  // The name's black ring, made from the name label's current texture.
+  void updateNameOutline();
 
   Ref<ActionMove> actionMove_;
   Ref<FightAnimation> animation_;
@@ -249,6 +254,8 @@ class FightCharacter : public VxSprite, public VxTouchOneByOneDelegate {
   platform::Dict allStatus_;
   Ref<VxSprite> bar_hp_;
   Ref<VxSprite> shadow_;
+  // The name's texture the ring was last made from (or tried from).
+  Ref<VxTexture2D> nameOutlineFrom_;
   float tScale_ = 1;
   std::int32_t show_skl_id_ = 0;
   bool isShake_ = false;

@@ -16,6 +16,8 @@
 #include "battle/FightCharacter.h"
 #include "battle/FightGroup.h"
 #include "battle/FightPlayer.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/render/VxTexture2D.h"
 #include "engine/support/vxTypes.h"
 #include "tests/battle/FightViewFixture.h"
 #include "tests/support/WorldBox.h"
@@ -238,6 +240,123 @@ TEST_F(FightCharacterTest, HomePointsOfBothSides) {
   EXPECT_LT(group2_->getCharacterByIndex(1)->position().y, group1_->getCharacterByIndex(1)->position().y);
   EXPECT_EQ(group2_->getCharacterByIndex(1)->animation()->dir(), 2);
   EXPECT_EQ(group1_->getCharacterByIndex(1)->animation()->dir(), 1);
+}
+
+// The name's black ring is made from the name's texture. A name shown while
+// its text has no texture yet gets its ring at the first frame drawn once it
+// has one (showing the name again does not wait for that frame), and a name
+// drawn anew at another size gets a ring of its new size; the ring always
+// stands round the name, 2 points past it on every side, and hides with it.
+TEST_F(FightCharacterTest, TheNamesRingComesWithItsTextureAndFollowsIt) {
+  const auto ringOf = [](FightCharacter* character) -> VxSprite* {
+    VxNode* outline = character->getChildByTag(FightCharacter::kNameOutlineTag);
+    VxArray* children = outline ? outline->children() : nullptr;
+    return children && children->count() > 0 ? dynamic_cast<VxSprite*>(children->objectAtIndex(0)) : nullptr;
+  };
+  const auto expectRound = [&](FightCharacter* character, VxLabelTTF* label, const char* when) {
+    SCOPED_TRACE(when);
+    VxSprite* ring = ringOf(character);
+    ASSERT_NE(ring, nullptr) << "no ring";
+    const CGRect name = vxtest::worldBox(label);
+    const CGRect round = vxtest::worldBox(ring);
+    const float margin = 2 * std::fabs(label->scaleY());
+    EXPECT_NEAR(round.origin.x, name.origin.x - margin, 0.6f * margin + 0.01f);
+    EXPECT_NEAR(round.origin.y, name.origin.y - margin, 0.6f * margin + 0.01f);
+    EXPECT_NEAR(round.size.width, name.size.width + 2 * margin, 1.2f * margin + 0.01f);
+    EXPECT_NEAR(round.size.height, name.size.height + 2 * margin, 1.2f * margin + 0.01f);
+  };
+  for (const Idiom idiom : {Idiom::Phone, Idiom::Pad}) {
+    for (const bool byShowing : {false, true}) {
+      SCOPED_TRACE(std::string(idiom == Idiom::Pad ? "pad" : "phone") +
+                   (byShowing ? ", shown again" : ", drawn"));
+      start(idiom);
+      group1_ = group2_ = nullptr;
+      FightCharacter* character = hero();
+      ASSERT_NE(character, nullptr);
+      auto* label = dynamic_cast<VxLabelTTF*>(character->getChildByTag(FightCharacter::kNameTag));
+      ASSERT_NE(label, nullptr);
+      expectRound(character, label, "made");
+
+      // The name as it stands before its text has a texture: no ring.
+      const Ref<VxTexture2D> texture(label->texture());
+      ASSERT_TRUE(texture);
+      character->removeName();
+      character->showName();
+      label = dynamic_cast<VxLabelTTF*>(character->getChildByTag(FightCharacter::kNameTag));
+      ASSERT_NE(label, nullptr);
+      const CGRect rect = label->textureRect();
+      character->removeChildByTag(FightCharacter::kNameOutlineTag, true);
+      label->setTexture(nullptr);
+      character->hideName();
+      character->showName();
+      scene_->visit();
+      EXPECT_EQ(ringOf(character), nullptr) << "a ring without a texture to draw it from";
+
+      // The texture arrives.
+      label->setTexture(texture);
+      label->setTextureRect(rect);
+      if (byShowing) {
+        character->hideName();
+        character->showName();
+      } else {
+        scene_->visit();
+      }
+      expectRound(character, label, "texture arrived");
+      ASSERT_NE(ringOf(character), nullptr);
+      VxNode* outline = character->getChildByTag(FightCharacter::kNameOutlineTag);
+      EXPECT_TRUE(outline->visible());
+      // What is drawn, where the ring is drawn pixel for pixel (this test's
+      // phone of 1 pixel a point halves it): the ring's ink reaches past the
+      // name's ink by its 2 points on each side, no more on one side than on
+      // the other.
+      if (static_cast<float>(scale_) * std::fabs(outline->scaleY()) >= 1) {
+        character->hideHP();
+        const CGRect area = vxtest::worldBox(ringOf(character));
+        const auto inkBox = [&] {
+          clearScreen(1, 1, 1, 1);
+          scene_->visit();
+          readScreen();
+          float left = area.origin.x + area.size.width, right = area.origin.x;
+          float bottom = area.origin.y + area.size.height, top = area.origin.y;
+          const float pixel = 1.0f / static_cast<float>(scale_);
+          for (float y = area.origin.y - 1; y < area.origin.y + area.size.height + 1; y += pixel) {
+            for (float x = area.origin.x - 1; x < area.origin.x + area.size.width + 1; x += pixel) {
+              const vxtest::Rgba p = atPoint(x, y);
+              if (p.r + p.g + p.b > 300) continue;
+              left = std::min(left, x);
+              right = std::max(right, x + pixel);
+              bottom = std::min(bottom, y);
+              top = std::max(top, y + pixel);
+            }
+          }
+          return CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}};
+        };
+        const _vxColor3B colour = label->color();
+        label->setColor(_vxColor3B{0, 0, 0});
+        outline->setVisible(false);
+        const CGRect text = inkBox();
+        label->setVisible(false);
+        outline->setVisible(true);
+        const CGRect ink = inkBox();
+        label->setVisible(true);
+        label->setColor(colour);
+        ASSERT_GT(text.size.width, 0) << "the name draws";
+        const float past = 2 * std::fabs(label->scaleY());
+        EXPECT_NEAR(text.origin.x - ink.origin.x, past, 0.75f * past);
+        EXPECT_NEAR(text.origin.y - ink.origin.y, past, 0.75f * past);
+        EXPECT_NEAR(ink.origin.x + ink.size.width - (text.origin.x + text.size.width), past, 0.75f * past);
+        EXPECT_NEAR(ink.origin.y + ink.size.height - (text.origin.y + text.size.height), past, 0.75f * past);
+      }
+
+      // Drawn anew, larger: the ring follows at the next frame.
+      label->setFontSize(label->fontSize() * 1.5f);
+      scene_->visit();
+      expectRound(character, label, "drawn anew");
+
+      character->hideName();
+      EXPECT_FALSE(character->getChildByTag(FightCharacter::kNameOutlineTag)->visible());
+    }
+  }
 }
 
 TEST_F(FightCharacterTest, QualityColoursFromTheSetting) {
