@@ -217,6 +217,19 @@ CGPoint FightGroup::getIconPosition() const {
   return at;
 }
 
+CGPoint FightGroup::roleHeadPoint(CGPoint at, CGSize head, CGSize frame, bool isCurrentUser) {
+  // The picture is centred on the loader's origin, which stands half the
+  // loader's width left of the point: it covers [x - w, x] on the user's
+  // side and, mirrored, [x, x + w] on the rival's.
+  const float ring = frame.width * kIconFrameRing;
+  const float low = isCurrentUser ? ring + head.width : ring;
+  const float high = isCurrentUser ? frame.width - ring : frame.width - ring - head.width;
+  if (low <= high) at.x = std::clamp(at.x, low, high);
+  const float top = frame.height - ring - head.height;
+  if (ring <= top) at.y = std::clamp(at.y, ring, top);
+  return at;
+}
+
 // The head icon's tag on the layer: the side's class index past kHeadIconTag,
 // wrapping for indexes a record's text puts near the int range's ends (each
 // index still gets a tag of its own).
@@ -272,6 +285,7 @@ void FightGroup::showTeamIcon(const FightTeamText& team) {
     }
     if (head) {
       head->setAnchorPoint(CGPoint{0.5f, 0});
+      if (team.icon_type == 1) at = roleHeadPoint(at, head->contentSize(), frame->contentSize(), user);
       head->setPosition(at);
       if (!user) head->setScaleX(-1);
       frame->addChild(head, 1);

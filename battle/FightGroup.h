@@ -32,6 +32,9 @@ class FightGroup : public platform::Object {
 
   static constexpr const char* kLevelBar = "images/ui/button/bt_levelbar.png";
   static constexpr const char* kIconFrame = "images/ui/characterIcon/big.png";
+  // The frame's ring (its clear edge and its band) on each side, as a share
+  // of the frame's width: 6 of the picture's 136 pixels.
+  static constexpr float kIconFrameRing = 6.0f / 136;
   static constexpr const char* kBuffIconUser = "images/fight/buff_icon/3.png";
   static constexpr const char* kBuffIconAll = "images/fight/buff_icon/2.png";
   static constexpr const char* kBuffFrame = "images/ui/bound.png";
@@ -42,6 +45,11 @@ class FightGroup : public platform::Object {
   // ---- Pure rules (exposed for tests).
   // The head icon's point on a window of w x h.
   static CGPoint iconPosition(bool isCurrentUser, float w, float h, bool pad);
+  // The point of a role head (anchor (0.5, 0), its picture standing at the
+  // loader's origin, mirrored on the rival's side) of `head`'s size in a
+  // frame of `frame`'s size: `at`, moved the least that keeps the picture
+  // inside the frame's ring.
+  static CGPoint roleHeadPoint(CGPoint at, CGSize head, CGSize frame, bool isCurrentUser);
   // The point of a whole-side effect over the given character positions.
   static CGPoint effectPoint(const std::vector<CGPoint>& positions, std::int32_t offset);
   // The rows of a buff box: (display name, value text), first the keys

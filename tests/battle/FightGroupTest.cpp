@@ -270,6 +270,60 @@ TEST_F(FightGroupTest, TheHeadIconsStayInsideTheWindowOnPhoneAndPad) {
   }
 }
 
+// A role head (the player's own on the user's side, another player's on the
+// rival's) sits inside its frame's ring in the frame's lower corner on that
+// side, on the phone and the pad: the frame and the heads at the sizes of
+// the game's pictures.
+TEST_F(FightGroupTest, ARoleHeadSitsInsideItsFramesRing) {
+  const auto resourcePath = hooks_->resourcePath;
+  hooks_->resourcePath = [resourcePath](int type, const std::string& name) -> std::string {
+    if (type == 60) return "images/heads/" + name;
+    return resourcePath(type, name);
+  };
+  for (const Idiom idiom : {Idiom::Phone, Idiom::Pad}) {
+    const bool pad = idiom == Idiom::Pad;
+    start(idiom);
+    const int frameSide = pad ? 136 : 68;
+    const int headSide = pad ? 120 : 60;
+    writeSolid("images/ui/characterIcon/big.png", frameSide, frameSide, {120, 120, 120, 255});
+    writeSolid("images/ui/button/bt_levelbar.png", pad ? 100 : 50, pad ? 26 : 13, {90, 60, 20, 255});
+    writeSolid("images/heads/player_icon_1.png", headSide, headSide, {200, 150, 120, 255});
+    const auto side = [](int classIndex) {
+      return std::to_string(classIndex) + ":0:20:1:1:=" + member(0) + "=[]";
+    };
+    sides(side(0), side(1));
+    for (FightGroup* group : {group1_.get(), group2_.get()}) {
+      SCOPED_TRACE(std::string(pad ? "pad" : "phone") + (group->isCurrentUser() ? ", user" : ", rival"));
+      std::vector<VxSprite*> pictures;
+      collectPictures(group->headIcon(), pictures);
+      VxSprite* frame = nullptr;
+      VxSprite* head = nullptr;
+      for (VxSprite* picture : pictures) {
+        if (picture->contentSize().width == static_cast<float>(frameSide)) frame = picture;
+        if (picture->contentSize().width == static_cast<float>(headSide)) head = picture;
+      }
+      ASSERT_NE(frame, nullptr);
+      ASSERT_NE(head, nullptr);
+      const CGRect outer = vxtest::worldBox(frame);
+      const float ring = outer.size.width * FightGroup::kIconFrameRing;
+      const CGRect inner{CGPoint{outer.origin.x + ring, outer.origin.y + ring},
+                         CGSize{outer.size.width - 2 * ring, outer.size.height - 2 * ring}};
+      const CGRect box = vxtest::worldBox(head);
+      EXPECT_GE(box.origin.x, inner.origin.x - 0.01f);
+      EXPECT_GE(box.origin.y, inner.origin.y - 0.01f);
+      EXPECT_LE(box.origin.x + box.size.width, inner.origin.x + inner.size.width + 0.01f);
+      EXPECT_LE(box.origin.y + box.size.height, inner.origin.y + inner.size.height + 0.01f);
+      // In the lower corner of its side: moved no further than into the ring.
+      EXPECT_LE(box.origin.y - inner.origin.y, 0.5f);
+      if (group->isCurrentUser()) {
+        EXPECT_LE(inner.origin.x + inner.size.width - (box.origin.x + box.size.width), 1.0f);
+      } else {
+        EXPECT_LE(box.origin.x - inner.origin.x, 1.0f);
+      }
+    }
+  }
+}
+
 TEST_F(FightGroupTest, TheHeadIconSlidesOutAndBackInHalfASecond) {
   sides(team(0, {member(0)}), team(1, {member(0)}));
   VxNode* icon = group2_->headIcon();
