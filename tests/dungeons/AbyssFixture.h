@@ -70,12 +70,12 @@ class AbyssFixture : public worldtest::RolesFixture {
     ASSERT_TRUE(GameDB::shared()->writeDB(settings, "setting"));
   }
 
-  // The player record of player 7 on the town, with `ingots` coin2.
+  // The player record of player 7 (named ownName_) on the town, with `ingots` coin2.
   void enterAbyssRecord(std::int64_t ingots) {
     datatest::PlayerRecordBuilder record;
     record.player("id", kOwnId)
         .player("rid", 1)
-        .player("name", "Own")
+        .player("name", ownName_.c_str())
         .player("level", 30)
         .player("coin2", ingots)
         .player("coin3", 0)
@@ -161,6 +161,9 @@ class AbyssFixture : public worldtest::RolesFixture {
   static bool npcPlaced(std::int32_t npcId) { return NPCManager::shared()->getNPCById(npcId) != nullptr; }
 
   bool arenaOpen_ = false;
+  // The own player's name (a screen shown as a player sees it takes one of
+  // the sample world's).
+  std::string ownName_ = "Own";
 };
 
 }  // namespace dungeonstest

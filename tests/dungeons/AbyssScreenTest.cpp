@@ -12,6 +12,7 @@
 #include "ui/uiDevice.h"
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,8 +24,16 @@
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "ui/localizedFormat.h"
+#include "platform/foundation/RunLoop.h"
+#include "world/AnimationHelper.h"
+#include "world/AnimationViewer.h"
+#include "world/GameNPC.h"
+#include "world/NPCManager.h"
+#include "world/RoleManager.h"
+#include "world/RolePlayer.h"
 
 namespace dungeonstest {
 namespace {
@@ -226,14 +235,58 @@ class AbyssScreenLayoutTest : public AbyssFixture, public ::testing::WithParamIn
   AbyssScreenLayoutTest() {
     bundleResources_ = true;
     sampleMaps_ = true;
+    ownName_ = "深渊行者";
   }
   void SetUp() override {
     AbyssFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // The figures as the sample world serves them, downloaded: the player's
+    // (role 1), the guards', the doors' and the boss's; and the sample
+    // world's rows of those figures and of the boss.
+    std::vector<std::string> npcs;
+    for (const int id : kFigures) npcs.push_back("npc_" + std::to_string(id));
+    ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/animations/role", {"r1"}}, {"images/npcs", npcs}}));
+    ASSERT_TRUE(
+        GameDB::shared()->writeDB(Dict{{"1001", npcRow(1001, "深渊守卫", 10, true, 3, 1)},
+                                       {"1002", npcRow(1002, "深渊刀客", 10, true, 4, 1)},
+                                       {"1003", npcRow(1003, "右侧之门", 0, false, 2, 1)},
+                                       {"1004", npcRow(1004, "回程之门", 0, false, 2, 1)},
+                                       {"1005", npcRow(1005, "左侧之门", 0, false, 2, 1)},
+                                       {std::to_string(kBoss), npcRow(kBoss, "山贼头目", 14, true, 1, 1.5)}},
+                                  "npc"));
+    ASSERT_TRUE(GameDB::shared()->writeDB(
+        Dict{{std::to_string(kBoss), Dict{{"id", kBoss}, {"name", "山贼头目"}}}}, "monster"));
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
   }
   void TearDown() override {
     vxSetMissingImageObserver(nullptr);
+    GameResourceLoader::purgeShared();
     AbyssFixture::TearDown();
+  }
+
+  // The sample world's boss of the tower (its figure and its monster row).
+  static constexpr int kBoss = 303;
+  static constexpr int kFigures[] = {1001, 1002, 1003, 1004, 1005, kBoss};
+
+  static Dict npcRow(int id, const char* name, int offset, bool shadow, int dir, double body) {
+    return Dict{{"id", id},
+                {"name", name},
+                {"res", 0},
+                {"offset", offset},
+                {"isShowName", 1},
+                {"isDown", 0},
+                {"isshadow", shadow ? 1 : 0},
+                {"dir", dir},
+                {"body", body},
+                {"func", ""}};
+  }
+
+  // A floor record whose boss is the sample world's.
+  static Dict sampleFloorRecord(int floor, std::initializer_list<const char*> standing, int status = 1) {
+    Dict record = floorRecord(floor, standing, status);
+    record["npc"] = Dict{{"gd1", 1001}, {"gd2", 1002}, {"bid", kBoss}};
+    if (record.contains("bid")) record["bid"] = kBoss;
+    return record;
   }
 
   void check(const std::string& screen) {
@@ -241,6 +294,12 @@ class AbyssScreenLayoutTest : public AbyssFixture, public ::testing::WithParamIn
     AbyssManager* manager = AbyssManager::existing();
     ASSERT_TRUE(manager);
     advance(0.5);
+    // The figures' pictures load in the background: the screen is taken
+    // once every load has ended and its frames are shown.
+    for (int round = 0; round < 20 && !AnimationHelper::liveLoads().empty(); ++round) {
+      ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return AnimationHelper::liveLoads().empty(); }, 10.0));
+      advance(0.1);
+    }
     vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
                                 scale_);
     clearScreen(0.2f, 0.2f, 0.25f, 1);
@@ -258,20 +317,58 @@ class AbyssScreenLayoutTest : public AbyssFixture, public ::testing::WithParamIn
       }
     }
     missing_.clear();
+    // Every figure on the floor shows its own picture, none the statue that
+    // stands in while a figure downloads.
+    RoleManager* roles = RoleManager::existing();
+    ASSERT_TRUE(roles && roles->player());
+    expectDrawn(roles->player(), "the player");
+    int figures = 0;
+    for (const int id : kFigures) {
+      GameNPC* npc = NPCManager::shared()->getNPCById(id);
+      if (!npc) continue;
+      ++figures;
+      expectDrawn(npc, "figure " + std::to_string(id));
+    }
+    EXPECT_GE(figures, 2) << "the floor's figures";
+  }
+
+  // Whether a placeholder statue or spinner is shown anywhere under `node`,
+  // and whether a picture is.
+  static void expectDrawn(VxNode* node, const std::string& what) {
+    bool placeholder = false;
+    bool picture = false;
+    const std::function<void(VxNode*)> walk = [&](VxNode* at) {
+      if (!at || !at->visible()) return;
+      if (at->tag() == AnimationViewer::kPlaceholderTag && dynamic_cast<AnimationViewer*>(at->parent())) {
+        placeholder = true;
+        return;
+      }
+      if (auto* sprite = dynamic_cast<VxSprite*>(at); sprite && sprite->texture() &&
+                                                      !dynamic_cast<VxLabelTTF*>(sprite) &&
+                                                      dynamic_cast<AnimationViewer*>(sprite)) {
+        picture = true;
+      }
+      VxArray* children = at->children();
+      for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+        walk(dynamic_cast<VxNode*>(children->objectAtIndex(i)));
+      }
+    };
+    walk(node);
+    EXPECT_FALSE(placeholder) << what << " still shows the downloading placeholder";
+    EXPECT_TRUE(picture) << what << " shows no picture";
   }
 
   std::set<std::string> missing_;
 };
 
 TEST_P(AbyssScreenLayoutTest, TheLayerFitsEveryDevice) {
-  ASSERT_TRUE(GameDB::shared()->writeDB(Dict{{"301", Dict{{"id", 301}, {"name", "野狼"}}}}, "monster"));
   showFloorMap(GetParam().idiom, kFloorMapId, 6, 100, GetParam().tall);
-  Dict record = floorRecord(100, {"bid"});
+  Dict record = sampleFloorRecord(100, {"bid"});
   enterWith(record);
   check("floor");
   AbyssManager::stopAll();
 
-  Dict climbing = floorRecord(3, {"gd1", "gd2"}, AbyssManager::kStatusAuto);
+  Dict climbing = sampleFloorRecord(3, {"gd1", "gd2"}, AbyssManager::kStatusAuto);
   climbing["autoTimes"] = 3725;
   enterWith(climbing);
   check("climbing");
