@@ -19,6 +19,7 @@
 
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxMissingImages.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/image/PngCodec.h"
 #include "tests/dungeons/AbyssFixture.h"
 #include "tests/layout/LayoutProbe.h"
@@ -27,7 +28,6 @@
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "ui/localizedFormat.h"
-#include "platform/foundation/RunLoop.h"
 #include "world/AnimationHelper.h"
 #include "world/AnimationViewer.h"
 #include "world/GameNPC.h"
@@ -297,7 +297,8 @@ class AbyssScreenLayoutTest : public AbyssFixture, public ::testing::WithParamIn
     // The figures' pictures load in the background: the screen is taken
     // once every load has ended and its frames are shown.
     for (int round = 0; round < 20 && !AnimationHelper::liveLoads().empty(); ++round) {
-      ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return AnimationHelper::liveLoads().empty(); }, 10.0));
+      ASSERT_TRUE(
+          platform::RunLoop::main().runUntil([] { return AnimationHelper::liveLoads().empty(); }, 10.0));
       advance(0.1);
     }
     vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
