@@ -335,7 +335,8 @@ TEST_F(RecruitPanelTest, TheSuccessStampStandsOnTheDetailClearOfTheCards) {
     // beside it are a ClickAnimation).
     VxNode* stamp = nullptr;
     for (VxNode* child : childrenOf(window)) {
-      if (child->zOrder() == 99 && dynamic_cast<VxSprite*>(child) && !dynamic_cast<gameui::ClickAnimation*>(child))
+      if (child->zOrder() == 99 && dynamic_cast<VxSprite*>(child) &&
+          !dynamic_cast<gameui::ClickAnimation*>(child))
         stamp = child;
     }
     ASSERT_NE(stamp, nullptr);
