@@ -164,6 +164,18 @@ void GameLoading::isInGameing(bool inGame) { shared().inGame = inGame; }
 
 bool GameLoading::inGame() { return shared().inGame; }
 
+std::optional<float> GameLoading::logoFoot() {
+  GameLoading* layer = existing();
+  VxNode* background = layer ? layer->getChildByTag(kTagBackground) : nullptr;
+  VxNode* logo = background ? background->getChildByTag(kTagLogo) : nullptr;
+  if (!logo || !layer->visible() || !background->visible() || !logo->visible()) return std::nullopt;
+  // The plate fills the picture's upper three fifths; below it the picture
+  // is clear.
+  constexpr float kPlateShare = 0.6f;
+  const CGSize size = logo->contentSize();
+  return logo->convertToWorldSpace(CGPoint{size.width / 2, size.height * (1 - kPlateShare)}).y;
+}
+
 void GameLoading::showMessage(const std::string& message, platform::Object* target, const Call& call,
                               bool loading) {
   clearChatText();
@@ -321,7 +333,7 @@ void GameLoading::loadBackground() {
       }
     } else {
       logo->setPosition(CGPoint{size.width / 2, size.height / 2 + (pad ? 50.0f : 40.0f)});
-      background->addChild(logo);
+      background->addChild(logo, 0, kTagLogo);
     }
   }
   const CGSize win = windowSize();

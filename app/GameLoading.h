@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/input/VxLayerColor.h"
@@ -40,6 +41,7 @@ class GameLoading : public VxLayerColor {
   static constexpr std::int32_t kTagTitle = 201;
   static constexpr std::int32_t kTagTip = 202;
   static constexpr std::int32_t kTagBackground = 555;
+  static constexpr std::int32_t kTagLogo = 556;       // the title's logo, on the background before the world
   static constexpr std::int32_t kTagFightOut = 1010;  // step 1's frames
   static constexpr std::int32_t kTagFightIn = 1011;   // step 2's frames
   // The bar's middle piece is scaled by fraction x this.
@@ -64,6 +66,11 @@ class GameLoading : public VxLayerColor {
   // The in-game flag: the game's background and tips, or the title's.
   static void isInGameing(bool inGame);
   static bool inGame();
+  // While the screen shows the title's logo in its middle (before the
+  // world), the height on the window (points from its foot) of the logo
+  // plate's lower edge: an alert over the screen hangs under it. None
+  // otherwise.
+  static std::optional<float> logoFoot();
 
   // Clears the chat strip, shows the layer with background, title, tip and
   // the message; the bar full when `loading`; when both a target and a call

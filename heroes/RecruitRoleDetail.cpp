@@ -348,8 +348,11 @@ void RecruitRoleDetail::didGetRole(const Value& reply, const Value& /*arg*/) {
     Ref<platform::Object> held = delegate_.lock();
     if (auto* delegate = dynamic_cast<RecruitPanelDelegate*>(held.get())) delegate->updateListWithRoleId(rid);
   }
+  // The success stamp stands over this detail, on the new hero's figure:
+  // across the middle of the window it would hide the list's cards.
   const bool pad = gameui::onPad();
-  const CGPoint at{pad ? 440.0f : 220.0f, contentSize().height / 2 + (pad ? 200.0f : 100.0f)};
+  const CGPoint at{position().x + contentSize().width / 2,
+                   contentSize().height / 2 + (pad ? 200.0f : 100.0f)};
   if (VxNode* father = parent()) {
     gameui::ClickAnimation::showInLayer(father, 99, kSuccessTag, nullptr, at, "images/animations/uiupsucces/",
                                         false);

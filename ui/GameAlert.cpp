@@ -1,5 +1,7 @@
 #include "ui/GameAlert.h"
 
+#include <algorithm>
+
 #include "engine/core/VxDirector.h"
 #include "ui/AlertManager.h"
 #include "ui/GameHooks.h"
@@ -17,9 +19,10 @@ void GameAlert::show() {
       remove();
       return;
     }
-    const CGSize size = father->contentSize();
-    setPosition(CGPoint{size.width / 2, size.height / 2});
+    placeOnFather(*father);
     added = father->addChild(self, kZ);
+    // Built on entering: its height is known now.
+    if (added && hangPoint_) placeOnFather(*father);
   } else {
     VxNode* scene = gameHooks().gameScene();
     if (scene == nullptr) return;  // shown at the next `show`
@@ -32,6 +35,22 @@ void GameAlert::show() {
     added = scene->addChild(self, kZ);
   }
   if (!added) remove();
+}
+
+void GameAlert::placeOnFather(const VxNode& father) {
+  const CGSize size = father.contentSize();
+  if (!hangPoint_) {
+    setPosition(CGPoint{size.width / 2, size.height / 2});
+    return;
+  }
+  const float half = contentSize().height / 2;
+  setPosition(CGPoint{hangPoint_->x, std::max(hangPoint_->y - half, half)});
+}
+
+void GameAlert::setHangPoint(std::optional<CGPoint> point) {
+  hangPoint_ = point;
+  Ref<VxNode> father = father_.lock();
+  if (father && parent() == father.get()) placeOnFather(*father);
 }
 
 void GameAlert::remove() { AlertManager::shared()->remove(this); }

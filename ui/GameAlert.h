@@ -8,6 +8,7 @@
 // of being shown, and a target that has gone is not called.
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/nodes/VxSprite.h"
 #include "platform/foundation/Selector.h"
@@ -27,10 +28,10 @@ class GameAlert : public VxSprite {
 
   // Shows the alert unless a quest dialogue is on screen, it already has a
   // parent or there is no game scene to show it on (it then waits for the
-  // next `show`): on the father at z kZ at its centre, or without one on the
-  // game scene at (width / 2, height / 2 + kPhoneAboveCentre), + 100 instead
-  // on a pad. An alert whose father was set and has gone, or that its father
-  // refuses as a child, is dismissed instead (`remove`).
+  // next `show`): on the father at z kZ at its centre (or under its hang
+  // point), or without one on the game scene at (width / 2, height / 2 +
+  // kPhoneAboveCentre), + 100 instead on a pad. An alert whose father was set and has gone, or that its
+  // father refuses as a child, is dismissed instead (`remove`).
   virtual void show();
   // Dismissed through the queue (AlertManager::remove(GameAlert*)): the
   // running alert goes and the next one follows 1.0 s later; a queued one
@@ -50,12 +51,20 @@ class GameAlert : public VxSprite {
   VxNode* father() const;
   void setFather(VxNode* father);
   bool hadFather() const { return hadFather_; }
+  // A point of the father (in its coordinates) under which the alert hangs
+  // on it, the middle of its top edge there, instead of standing at the
+  // father's centre; its foot stays above the father's. Moves an alert
+  // already shown on its father. None: the centre again.
+  void setHangPoint(std::optional<CGPoint> point);
+  const std::optional<CGPoint>& hangPoint() const { return hangPoint_; }
   // A father was set and has gone since.
   bool fatherGone() const { return hadFather_ && father_.expired(); }
 
  protected:
   // Sends the call to the target when both are there.
   void sendCall();
+  // Stands at the father's centre, or hangs under the hang point.
+  void placeOnFather(const VxNode& father);
 
  private:
   platform::WeakRef<platform::Object> target_;
@@ -63,6 +72,7 @@ class GameAlert : public VxSprite {
   Ref<platform::Object> argument_;
   platform::WeakRef<VxNode> father_;
   bool hadFather_ = false;
+  std::optional<CGPoint> hangPoint_;
 };
 
 }  // namespace gameui

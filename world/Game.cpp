@@ -33,10 +33,12 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "ui/AlertManager.h"
+#include "ui/MessageAlert.h"
 #include "ui/RichTextLayout.h"
 #include "ui/ShowItem.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
+#include "ui/uiDevice.h"
 #include "world/GameEffects.h"
 #include "world/GameLayer.h"
 #include "world/GameTipsHelper.h"
@@ -984,15 +986,23 @@ void Game::stopEntry(const std::string& text) {
   isTurnning_ = false;
   startAllOnRecord_ = false;
   stopAwaitingRecord();
-  gameui::AlertManager::shared()->showError(text, this, VX_SEL(Game::confirmQuit), this);
+  hangUnderLoadingLogo(
+      gameui::AlertManager::shared()->showError(text, this, VX_SEL(Game::confirmQuit), this));
 }
 
 void Game::stopEntryWithRetry() {
   isTurnning_ = false;
   startAllOnRecord_ = false;
   stopAwaitingRecord();
-  gameui::AlertManager::shared()->showMessage(localizedText("game_enter_timeout"), this,
-                                              VX_SEL(Game::retryEntry), VX_SEL(Game::confirmQuit), this);
+  hangUnderLoadingLogo(gameui::AlertManager::shared()->showMessage(
+      localizedText("game_enter_timeout"), this, VX_SEL(Game::retryEntry), VX_SEL(Game::confirmQuit), this));
+}
+
+void Game::hangUnderLoadingLogo(gameui::GameAlert* alert) {
+  const std::optional<float> foot = GameLoading::logoFoot();
+  if (!alert || !foot) return;
+  const float y = convertToNodeSpace(CGPoint{0, *foot - (gameui::onPad() ? 8.0f : 4.0f)}).y;
+  alert->setHangPoint(CGPoint{contentSize().width / 2, y});
 }
 
 void Game::awaitRecord() {

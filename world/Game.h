@@ -24,6 +24,10 @@
 #include "platform/foundation/Value.h"
 #include "platform/foundation/WeakRef.h"
 
+namespace gameui {
+class GameAlert;
+}
+
 class Game : public VxScene, public SNSHelperDelegate {
  public:
   using Call = platform::Selector<>;
@@ -221,6 +225,9 @@ class Game : public VxScene, public SNSHelperDelegate {
   // within the link's reply time-out: the alert whose buttons try again
   // (retryEntry) or go back to the start screen (confirmQuit).
   void stopEntryWithRetry();
+  // An alert over the loading screen's title logo hangs under its plate
+  // rather than hiding it.
+  void hangUnderLoadingLogo(gameui::GameAlert* alert);
   void awaitRecord();
   void stopAwaitingRecord();
   // A switch inside the world to a map that cannot be shown: the loading

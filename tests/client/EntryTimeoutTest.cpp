@@ -2,7 +2,8 @@
 // servers in-process: "enter" gets no answer, or its answer comes without
 // the character's record ("init"). After the link's reply time-out, on the
 // virtual clock and not before, an alert over the loading screen's
-// "starting" text offers to try again or to go back to the start screen.
+// "starting" text, under the title's logo, offers to try again or to go
+// back to the start screen.
 // Back leads to the start screen with the link stopped; from there the next
 // start meets the same silence and the same alert, whose OK, once the server
 // answers again, signs in anew and enters the same character. One silence on
@@ -11,10 +12,12 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "net/gameLinkSettings.h"
 #include "tests/client/ClientRoadFixture.h"
+#include "tests/support/WorldBox.h"
 #include "ui/localizedFormat.h"
 
 namespace {
@@ -96,6 +99,14 @@ TEST_P(EntryTimeoutTest, AnEntryWithoutAnswerEndsInAnAlertWhoseButtonsGoBackOrTr
 
   gameui::MessageAlert* alert = waitForTheAlert(0);
   ASSERT_NO_FATAL_FAILURE(expectTheRetryAlert(alert));
+  // The alert hangs under the title's logo, wholly on the screen.
+  const std::optional<float> logoFoot = GameLoading::logoFoot();
+  ASSERT_TRUE(logoFoot.has_value()) << "the loading screen shows the title's logo";
+  const CGRect box = vxtest::worldBox(alert);
+  EXPECT_LE(box.origin.y + box.size.height, *logoFoot) << "the alert hides the logo";
+  EXPECT_GE(box.origin.y, 0);
+  EXPECT_GE(box.origin.x, 0);
+  EXPECT_LE(box.origin.x + box.size.width, static_cast<float>(viewWidth_));
   saveScreen(std::string("entry-timeout-") + GetParam().name);
   // Nothing else happens while it is up.
   advance(30.0);

@@ -176,6 +176,9 @@ TEST_F(HeroesRoadTest, TheMainMenuLeadsToRecruitmentWhereAHeroJoinsAndOnToAFreeS
   advance(1.0);
   auto* panel = dynamic_cast<RecruitPanel*>(heroesRoadWindow(RecruitPanel::kWindowType));
   ASSERT_NE(panel, nullptr);
+  // The cards' faces and the detail's figure come from the stand-in's
+  // downloads: the picture shows them, not their placeholders.
+  EXPECT_TRUE(pumpUntilDownloaded());
   saveScreen("heroes-6-recruitment");
 
   // The free hero's card, then the detail's recruit button: it joins.
@@ -189,6 +192,7 @@ TEST_F(HeroesRoadTest, TheMainMenuLeadsToRecruitmentWhereAHeroJoinsAndOnToAFreeS
   tap(heroesRoadCentre(recruit));
   ASSERT_TRUE(pumpUntil([&] { return storedHero(characterId, kFreeHero) && !linkBusy(); }));
   advance(1.5);
+  EXPECT_TRUE(pumpUntilDownloaded());
   saveScreen("heroes-7-recruited");
 
   // Get seals: the sacrifice window in its place; a free sacrifice is made

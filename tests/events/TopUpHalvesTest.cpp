@@ -1,6 +1,7 @@
 // The VIP detail and the package list inside the top-up window (their
-// parts filled in), and both halves on every device judged by the layout
-// check: the pages, bar and texts, and the cells with their marks and badges.
+// parts filled in), and the window with both halves on every device judged
+// by the layout check: the pages, bar and texts, and the cells with their
+// marks and badges.
 
 #include <gtest/gtest.h>
 
@@ -87,31 +88,25 @@ TEST_F(TopUpHalvesTest, TheWindowShowsTheDetailAndOrdersTheTappedPackage) {
   EXPECT_EQ(detail->currentLevel(), 4);
 }
 
-class TopUpHalvesLayoutTest : public VipFixture, public ::testing::WithParamInterface<vxtest::DeviceCase> {};
+class TopUpHalvesLayoutTest : public TopUpHalvesTest,
+                              public ::testing::WithParamInterface<vxtest::DeviceCase> {};
 
 TEST_P(TopUpHalvesLayoutTest, TheDetailAndTheListFitTheirBoxes) {
   watchEventsPictures();
   setVipPlayer(3, 250);
+  // The halves as a player sees them: in the top-up window, framed and
+  // centred on the screen, the list filled by the server's packages.
   start(GetParam().idiom, GetParam().tall);
-  // The halves where the window puts them, the window centred on the screen.
-  const float half = gameui::onPad() ? 1.0f : 0.5f;
-  Ref<VxNode> window = VxNode::node();
-  window->setContentSize(CGSize{873 * half, 530 * half});
-  window->setAnchorPoint(CGPoint{0.5f, 0.5f});
-  window->setPosition(CGPoint{viewWidth_ / 2.0f, viewHeight_ / 2.0f});
-  scene_->addChild(window, 1);
-  Ref<ExchangeDetail> detail = ExchangeDetail::node();
-  detail->setPosition(CGPoint{368 * half, 30 * half});
-  window->addChild(detail, 1);
-  detail->updateDetail();
-  std::int32_t selected = 0;
-  Ref<ExchangeManager> list =
-      ExchangeManager::buildList(packages({60, 300, 980, 3280, 6480}), true, &selected);
-  ASSERT_NE(list, nullptr);
-  list->setPosition(CGPoint{27 * half, 20 * half});
-  window->addChild(list, 1);
+  gameui::Window::shared()->showWindow(ExchangePanel::kWindowType, true);
+  advance(0.5);
+  gameui::Window* host = gameui::Window::existing();
+  ASSERT_NE(host, nullptr);
+  auto* panel = dynamic_cast<ExchangePanel*>(host->getChildByTag(ExchangePanel::kWindowType));
+  ASSERT_NE(panel, nullptr);
+  answer("goodsList", topUpGoodsReply({60, 300, 980, 3280, 6480}));
+  ASSERT_NE(panel->getChildByTag(ExchangeManager::kListTag), nullptr);
   advance(2.5);  // every page built
-  judgeEventsScreen("topup-halves", scene_.get(), GetParam().profile);
+  judgeEventsScreen("topup-halves", host, GetParam().profile);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, TopUpHalvesLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),

@@ -29,10 +29,12 @@ class VipFixture : public MerchantFixture {
     for (int level = 1; level <= 10; ++level) {
       if (level == 7) continue;
       const std::string n = std::to_string(level);
+      // Titles as the world's rows write them: the page's plate already
+      // shows the level, the title names its privileges.
       rules[std::to_string(level + 100)] =
-          level == 6 ? platform::Dict{{"info", "VIP6"}}
-                     : platform::Dict{{"info", "VIP" + n + "ZZZ特权" + n + " |礼包#FEF46F#18#0#AAA::" + n +
-                                                   "|ZZZ礼包" + n}};
+          level == 6 ? platform::Dict{{"info", "VIP6特权"}}
+                     : platform::Dict{{"info", "VIP" + n + "特权ZZZ每日福利" + n +
+                                                   "*点击|查看礼包#FEF46F#18#0#AAA::" + n + "|ZZZ礼包" + n}};
     }
     ASSERT_TRUE(GameDB::shared()->writeDB(rules, "rule"));
   }

@@ -2,8 +2,8 @@
 // page it opens on, the cards' states and a hidden hero's lines, taps
 // (select, recruit and call back from the badge, a drag that ends on a card
 // doing nothing), the seal bar, recruiting and calling back with their
-// refusals and replies, the sacrifice window from the get-seal button, and
-// the window on both devices.
+// refusals and replies, the success stamp clear of the cards, the sacrifice
+// window from the get-seal button, and the window on both devices.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "tests/heroes/RecruitFixture.h"
 #include "tests/quest/questIcons.h"
 #include "tests/support/WorldBox.h"
+#include "ui/ClickAnimation.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 
@@ -319,6 +320,35 @@ TEST_F(RecruitPanelTest, AFullTeamIsSaidBeforeMissingSealsAndARecruitGoesOutOnce
   EXPECT_EQ(store().getPlayerItemCountByIid(kSeal), 0);
   EXPECT_EQ(card(26)->currentRoleStatus(), recruit::kStatusInTeam);
   EXPECT_EQ(d->roleStatus(), recruit::kStatusInTeam);
+}
+
+TEST_F(RecruitPanelTest, TheSuccessStampStandsOnTheDetailClearOfTheCards) {
+  for (const auto& [idiom, tall] :
+       {std::pair{Idiom::Pad, false}, std::pair{Idiom::Phone, false}, std::pair{Idiom::Phone, true}}) {
+    SCOPED_TRACE(tall ? "tall phone" : (idiom == Idiom::Pad ? "pad" : "phone"));
+    tallPhone_ = tall;
+    RecruitPanel* window = openRecruit(idiom, recruitRecord(30, 3));
+    detail()->updateByRoleId(26);
+    detail()->getRoleTapped(nullptr);
+    answer(R"({"s":1,"f":"invite","d":{"rid":26,"role":[{"id":8,"rid":26,"status":1}],"delIids":[9]}})");
+    // The stamp: the window's picture at the effects' height (the frames
+    // beside it are a ClickAnimation).
+    VxNode* stamp = nullptr;
+    for (VxNode* child : childrenOf(window)) {
+      if (child->zOrder() == 99 && dynamic_cast<VxSprite*>(child) &&
+          !dynamic_cast<gameui::ClickAnimation*>(child))
+        stamp = child;
+    }
+    ASSERT_NE(stamp, nullptr);
+    const CGRect box = vxtest::worldBox(stamp);
+    const CGRect panel = vxtest::worldBox(detail());
+    EXPECT_FALSE(vxtest::overlap(box, vxtest::worldBox(list()))) << "the stamp covers the cards";
+    EXPECT_GE(box.origin.x, panel.origin.x);
+    EXPECT_LE(box.origin.x + box.size.width, panel.origin.x + panel.size.width);
+    EXPECT_GE(box.origin.y, panel.origin.y);
+    EXPECT_LE(box.origin.y + box.size.height, panel.origin.y + panel.size.height);
+    closeRecruit();
+  }
 }
 
 TEST_F(RecruitPanelTest, CallBackGoesOutOnceAndItsReplyPutsTheHeroBackInTheTeam) {

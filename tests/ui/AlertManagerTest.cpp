@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,32 @@ TEST_F(AlertManagerTest, AlertsStandAboveTheScreenCentreOrAtTheCentreOfTheirFath
   EXPECT_EQ(alert->parent(), father.get());
   EXPECT_EQ(alert->position(), (CGPoint{150, 50}));
   EXPECT_EQ(alert->zOrder(), GameAlert::kZ);
+}
+
+TEST_F(AlertManagerTest, AnAlertWithAHangPointHangsUnderItOnItsFather) {
+  attach(Idiom::Pad);
+  auto father = VxNode::node();
+  father->setContentSize(CGSize{1024, 768});
+  scene_->addChild(father);
+  // Shown at once, then moved: its top edge's middle at the point.
+  MessageAlert* first = manager()->showMessage("first", receiver_.get(), {}, {}, father.get());
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->parent(), father.get());
+  first->setHangPoint(CGPoint{500, 600});
+  EXPECT_EQ(first->position(), (CGPoint{500, 600 - 137}));
+  // Queued behind it, with a point so low that its foot would leave the
+  // father: it hangs from its turn on, its foot on the father's.
+  Ref<MessageAlert> second(manager()->showMessage("second", receiver_.get(), {}, {}, father.get()));
+  ASSERT_TRUE(second);
+  second->setHangPoint(CGPoint{512, 100});
+  EXPECT_EQ(second->parent(), nullptr);
+  tapOn(first->okButton());
+  advance(1.1);
+  ASSERT_EQ(manager()->runningAlert(), second.get());
+  EXPECT_EQ(second->position(), (CGPoint{512, 137}));
+  // No point: the father's centre again.
+  second->setHangPoint(std::nullopt);
+  EXPECT_EQ(second->position(), (CGPoint{512, 384}));
 }
 
 TEST_F(AlertManagerTest, AnAlertPushedAsideComesBackRebuiltAtCheckStatus) {
