@@ -112,6 +112,7 @@ class GameUI : public VxLayer {
   // again once no shade meets it; what partialRenewal asks of a part in the
   // meantime is kept for then.
   void visit() override;
+  void shadeParts();
 
   void closeMainMenu();
   void unfoldMainMenu();
@@ -174,7 +175,6 @@ class GameUI : public VxLayer {
   void applyChapterRules(std::int32_t skipPriority);
   void slide(VxNode* node, int tag);
   void playerInfoUpdated(const platform::Notification& notification);
-  void shadeParts();
   bool isShaded(int part) const;
 
   // A part hidden under a shade, and whether it shows once the shade goes.

@@ -63,11 +63,13 @@ HudShade::~HudShade() { forget(this); }
 void HudShade::onEnter() {
   VxNode::onEnter();
   if (std::find(shades().begin(), shades().end(), this) == shades().end()) shades().push_back(this);
+  gameHooks().shadeHud();
 }
 
 void HudShade::onExit() {
   forget(this);
   VxNode::onExit();
+  gameHooks().shadeHud();
 }
 
 std::vector<CGRect> hudShadeBoxes() {

@@ -38,8 +38,8 @@ class ScreenCover : public VxNode {
 // carries its words in its picture, and half of one reads as another word.
 // A `HudShade` added to a frame stands for the frame's box (its parent's
 // content box, wherever the parent moves or scales); shades count from
-// entering the stage to leaving it, and the HUD asks for their boxes as it
-// draws.
+// entering the stage to leaving it. The HUD asks for their boxes as it draws
+// (the frame may move) and when a shade comes or goes (game hook `shadeHud`).
 class HudShade : public VxNode {
  public:
   static Ref<HudShade> node();

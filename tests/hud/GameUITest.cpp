@@ -447,11 +447,13 @@ TEST_F(GameUITest, ACoveredHudHidesItsPartsAndChatFieldAndRestoresThemAsTheyWere
 }
 
 // A window's frame that meets a HUD part's button hides that part while the
-// window is up (as the HUD draws), whatever the part is asked meanwhile; the
-// parts it leaves free stay, and everything comes back as it was asked to be
-// once the frame goes.
+// window is up, whatever the part is asked meanwhile; the parts it leaves
+// free stay, and everything comes back as it was asked to be once the frame
+// goes.
 TEST_F(GameUITest, AFrameOverAPartsButtonHidesThePartUntilItGoes) {
   GameUI* hud = startHud(Idiom::Pad, 1);
+  // As the world installs it.
+  hooks_->shadeHud = [hud] { hud->shadeParts(); };
   hud->openLowerLeftChat();
   advance(0.7);
   ASSERT_TRUE(hud->chat()->isInputTextFieldShown());
@@ -483,9 +485,10 @@ TEST_F(GameUITest, AFrameOverAPartsButtonHidesThePartUntilItGoes) {
   scene_->visit();
   EXPECT_FALSE(hud->mainMenu()->visible());
 
+  // Gone: the parts come back at once, before anything is drawn (a tap
+  // may reach them first).
   frame->removeFromParentAndCleanup(true);
   frame = nullptr;
-  scene_->visit();
   EXPECT_TRUE(hud->getChildByTag(GameUI::kChatTag)->visible());
   EXPECT_TRUE(hud->chat()->isInputTextFieldShown());
   EXPECT_FALSE(hud->mainMenu()->visible());
