@@ -45,6 +45,7 @@ void SuccessLog::onEnter() {
     setPosition(CGPoint{(screen.width - size.width) / 2, (screen.height - size.height) / 2});
     background->setPosition(CGPoint{size.width / 2, size.height / 2});
     addChild(background, -1);
+    background->addChild(gameui::HudShade::node());
     // On the phone the log fills the view: what lies under it hides.
     if (gameui::coversView(size, screen)) addChild(gameui::ScreenCover::node().get(), -2);
   }

@@ -14,6 +14,7 @@
 #include "quest/TaskTalk.h"
 #include "ui/MonsterIconViewerContent.h"
 #include "ui/RichTextLayout.h"
+#include "ui/ScreenCover.h"
 #include "ui/ShowItem.h"
 #include "ui/StretchingImg.h"
 #include "ui/StringSprite.h"
@@ -183,6 +184,7 @@ void UnionPractice::buildFrame() {
   const CGSize layer = contentSize();
   bg_->setPosition(CGPoint{layer.width / 2, layer.height / 2});
   addChild(bg_);
+  bg_->addChild(gameui::HudShade::node());
   const float w = bg_->contentSize().width, h = bg_->contentSize().height;
   if (Ref<VxSprite> title = VxSprite::spriteWithFile(kTitle)) {
     title->setPosition(CGPoint{w / 2, h - (pad ? 10.0f : 18.0f)});

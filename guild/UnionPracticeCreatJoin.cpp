@@ -13,6 +13,7 @@
 #include "ui/MonsterIconViewerContent.h"
 #include "ui/RichTextLayout.h"
 #include "ui/RoleIconViewerContent.h"
+#include "ui/ScreenCover.h"
 #include "ui/ShowItem.h"
 #include "ui/StretchingImg.h"
 #include "ui/StringSprite.h"
@@ -143,6 +144,7 @@ void UnionPracticeCreatJoin::buildFrame() {
   bg_->setScale(place.scale);
   bg_->setPosition(convertToNodeSpace(place.centre));
   addChild(bg_);
+  bg_->addChild(gameui::HudShade::node());
   const float w = bg_->contentSize().width, h = bg_->contentSize().height;
   if (Ref<VxSimpleButton> close = VxSimpleButton::spriteWithFile(
           kCloseButton, "", this, VX_SEL(UnionPracticeCreatJoin::closebtnCallBack))) {

@@ -22,6 +22,7 @@
 #include "platform/foundation/WeakRef.h"
 #include "ui/AlertManager.h"
 #include "ui/RoleCard.h"
+#include "ui/ScreenCover.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
@@ -265,6 +266,7 @@ void CharactersPanel::buildPanel() {
     background->setPosition(CGPoint{0, 0});
     background->setScale(1 / measure);
     addChild(background, 1);
+    background->addChild(gameui::HudShade::node());
     size = CGSize{background->contentSize().width / measure, background->contentSize().height / measure};
     setContentSize(size);
   }

@@ -13,6 +13,7 @@
 #include "ui/MessageBox.h"
 #include "ui/RoleIconViewerContent.h"
 #include "ui/RoleImageViewerContent.h"
+#include "ui/ScreenCover.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
@@ -97,6 +98,7 @@ void OtherPlayerPanel::buildFrame() {
     setContentSize(background->contentSize());
     background->setPosition(CGPoint{contentSize().width / 2, contentSize().height / 2});
     addChild(background, 0);
+    background->addChild(gameui::HudShade::node());
   }
   const gameui::DialogPlace place = gameui::dialogPlace(contentSize());
   setScale(place.scale);

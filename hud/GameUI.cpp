@@ -52,6 +52,27 @@ bool holdsCover(const VxNode& node) {
   return false;
 }
 
+// Whether a shown button under `node` (the node itself shown or not) has
+// more than a twentieth of its box under one of `shades`: less is the frame's
+// edge over the button's rim.
+bool buttonMeets(VxNode& node, const std::vector<CGRect>& shades) {
+  if (dynamic_cast<VxSimpleButton*>(&node)) {
+    const CGRect box =
+        platform::affineApply(CGRect{CGPointZero, node.contentSize()}, node.nodeToWorldTransform());
+    for (const CGRect& shade : shades) {
+      const float w = std::min(box.origin.x + box.size.width, shade.origin.x + shade.size.width) -
+                      std::max(box.origin.x, shade.origin.x);
+      const float h = std::min(box.origin.y + box.size.height, shade.origin.y + shade.size.height) -
+                      std::max(box.origin.y, shade.origin.y);
+      if (w > 0 && h > 0 && w * h > 0.05f * box.size.width * box.size.height) return true;
+    }
+  }
+  for (const Ref<VxNode>& child : childList(node)) {
+    if (child->visible() && buttonMeets(*child, shades)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 GameUI* GameUI::shared() {
@@ -252,7 +273,7 @@ void GameUI::updateStatus() {
 void GameUI::setVisible(bool visible) {
   VxLayer::setVisible(visible);
   if (visible) {
-    if (chat()) chat()->showInputTextField();
+    if (chat() && !covered_ && !isShaded(kPartChat)) chat()->showInputTextField();
   } else {
     if (chat()) chat()->hideInputTextField();
     if (mainMenu()) mainMenu()->closeMenu();
@@ -276,7 +297,43 @@ void GameUI::setCovered(bool covered) {
     if (Ref<VxNode> node = hidden.lock()) node->setVisible(true);
   }
   hiddenByCover_.clear();
-  if (chat() && visible()) chat()->showInputTextField();
+  if (chat() && visible() && !isShaded(kPartChat)) chat()->showInputTextField();
+}
+
+bool GameUI::isShaded(int part) const {
+  VxNode* node = partNode(part);
+  return node && std::any_of(shaded_.begin(), shaded_.end(),
+                             [&](const Shaded& entry) { return entry.part.lock().get() == node; });
+}
+
+void GameUI::visit() {
+  shadeParts();
+  VxLayer::visit();
+}
+
+void GameUI::shadeParts() {
+  const std::vector<CGRect> shades = gameui::hudShadeBoxes();
+  if (shades.empty() && shaded_.empty()) return;
+  std::erase_if(shaded_, [](const Shaded& entry) { return !entry.part.lock(); });
+  for (int part = kPartChat; part <= kPartMailList; ++part) {
+    VxNode* node = partNode(part);
+    if (!node) continue;
+    auto entry = std::find_if(shaded_.begin(), shaded_.end(),
+                              [&](const Shaded& known) { return known.part.lock().get() == node; });
+    const bool underShade = entry != shaded_.end();
+    if (!underShade && !node->visible()) continue;
+    const bool meets = !shades.empty() && buttonMeets(*node, shades);
+    if (meets && !underShade) {
+      shaded_.push_back({platform::WeakRef<VxNode>(node), true});
+      node->setVisible(false);
+      if (part == kPartChat && chat()) chat()->hideInputTextField();
+    } else if (!meets && underShade) {
+      const bool shows = entry->shows;
+      shaded_.erase(entry);
+      node->setVisible(shows);
+      if (shows && part == kPartChat && chat() && visible() && !covered_) chat()->showInputTextField();
+    }
+  }
 }
 
 VxNode* GameUI::partNode(int part) const {
@@ -297,13 +354,25 @@ VxNode* GameUI::partNode(int part) const {
 }
 
 void GameUI::partialRenewal(int part, bool display) {
-  if (VxNode* node = partNode(part)) node->setVisible(display);
+  VxNode* node = partNode(part);
+  if (!node) return;
+  for (Shaded& entry : shaded_) {
+    if (entry.part.lock().get() == node) {
+      entry.shows = display;
+      return;
+    }
+  }
+  node->setVisible(display);
 }
 
 bool GameUI::checkPartVisible(int part) const {
   if (part == kPartMailList) return false;
   VxNode* node = partNode(part);
-  return node && node->visible();
+  if (!node) return false;
+  for (const Shaded& entry : shaded_) {
+    if (entry.part.lock().get() == node) return entry.shows;
+  }
+  return node->visible();
 }
 
 // ---- Sliding.

@@ -107,6 +107,12 @@ class GameUI : public VxLayer {
   // chat strip's text field; uncovered, those children show again.
   void setCovered(bool covered);
   bool isCovered() const { return covered_; }
+  // Each part whose buttons a window's or dialog's box meets
+  // (gameui::HudShade in ui/ScreenCover.h) hides as the HUD draws and shows
+  // again once no shade meets it; what partialRenewal asks of a part in the
+  // meantime is kept for then.
+  void visit() override;
+  void shadeParts();
 
   void closeMainMenu();
   void unfoldMainMenu();
@@ -169,10 +175,18 @@ class GameUI : public VxLayer {
   void applyChapterRules(std::int32_t skipPriority);
   void slide(VxNode* node, int tag);
   void playerInfoUpdated(const platform::Notification& notification);
+  bool isShaded(int part) const;
+
+  // A part hidden under a shade, and whether it shows once the shade goes.
+  struct Shaded {
+    platform::WeakRef<VxNode> part;
+    bool shows = true;
+  };
 
   bool showUI_ = true;
   bool showOtherUI_ = true;
   bool observing_ = false;
   bool covered_ = false;
   std::vector<platform::WeakRef<VxNode>> hiddenByCover_;
+  std::vector<Shaded> shaded_;
 };

@@ -19,6 +19,9 @@ void installHudHooks() {
   hooks.setCovered = [](bool covered) {
     if (GameUI* hud = GameUI::existing()) hud->setCovered(covered);
   };
+  hooks.shadeParts = [] {
+    if (GameUI* hud = GameUI::existing()) hud->shadeParts();
+  };
   hooks.openUI = [] {
     if (GameUI* hud = GameUI::existing()) hud->openUI();
   };

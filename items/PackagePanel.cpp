@@ -21,6 +21,7 @@
 #include "ui/AlertManager.h"
 #include "ui/ClickAnimation.h"
 #include "ui/MessageBox.h"
+#include "ui/ScreenCover.h"
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
 #include "ui/uiDevice.h"
@@ -164,6 +165,7 @@ void PackagePanel::onEnter() {
       const CGSize size = back->contentSize();
       back->setPosition(CGPoint{size.width / 2, size.height / 2});
       addChild(back, 0);
+      back->addChild(gameui::HudShade::node());
       setContentSize(size);
     }
     const float w = contentSize().width;

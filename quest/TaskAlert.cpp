@@ -18,6 +18,7 @@
 #include "quest/Task.h"
 #include "quest/TaskTalk.h"
 #include "ui/GameHooks.h"
+#include "ui/ScreenCover.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
@@ -185,6 +186,7 @@ void TaskAlert::build() {
     const CGSize size = contentSize();
     background_->setPosition(CGPoint{size.width / 2, size.height / 2});
     addChild(background_);
+    background_->addChild(gameui::HudShade::node());
   }
   const Task* quest = task();
   if (!quest) return;

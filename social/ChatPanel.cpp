@@ -188,6 +188,7 @@ void ChatPanel::creatChatPanel() {
   }
   setChatLayer(bgRef);
   addChild(bgRef, -1, kChatLayerTag);
+  bg.addChild(gameui::HudShade::node());
   // A window that fills the view (the phone's) hides what lies under it.
   if (gameui::coversView(CGSize{size.width * bg.scale(), size.height * bg.scale()}, win)) {
     addChild(gameui::ScreenCover::node().get(), -2);

@@ -11,6 +11,7 @@
 #include "engine/nodes/VxLabelFX.h"
 #include "social/GameMail.h"
 #include "ui/RichTextLayout.h"
+#include "ui/ScreenCover.h"
 #include "ui/StretchingImg.h"
 #include "ui/StringSprite.h"
 #include "ui/Window.h"
@@ -75,6 +76,7 @@ void MailViewer::build() {
   panel_->setPosition(pad ? CGPoint{screen.width / 2, screen.height * 0.55f}
                           : CGPoint{screen.width / 2, screen.height / 2});
   addChild(panel_);
+  panel_->addChild(gameui::HudShade::node());
   const CGSize p = panel_->contentSize();
 
   if (Ref<VxSprite> caption = VxSprite::spriteWithFile(kTitleImage)) {

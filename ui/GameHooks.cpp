@@ -39,6 +39,7 @@ void fillDefaults(GameHooks& hooks) {
   orNothing(hooks.advanceTutorial);
   if (!hooks.mapContent) hooks.mapContent = []() -> VxNode* { return nullptr; };
   orNothing(hooks.coverScreen);
+  orNothing(hooks.shadeHud);
   orDefault(hooks.playerRoleId, 0);
   if (!hooks.makeAnimationViewer) hooks.makeAnimationViewer = [] { return AnimationPlayer::node(); };
   orDefault(hooks.isStartScreenOpen, false);

@@ -60,6 +60,10 @@ struct GameHooks {
   // the HUD, its chat field and the map hide under it or come back
   // (ui/ScreenCover.h counts the covers). Default: nothing.
   std::function<void(bool covered)> coverScreen;
+  // A window's frame that hides the HUD's parts it meets came or went
+  // (ui/ScreenCover.h, `HudShade`): the HUD hides or shows its parts now,
+  // not only as it next draws. Default: nothing.
+  std::function<void()> shadeHud;
   // The hero id of the signed-in player's actor. Default 0.
   std::function<int()> playerRoleId;
   // A new frame-animation viewer of the world. Default: a plain

@@ -1,5 +1,8 @@
 #include "ui/ScreenCover.h"
 
+#include <algorithm>
+
+#include "platform/foundation/AffineTransform.h"
 #include "ui/GameHooks.h"
 
 namespace gameui {
@@ -10,6 +13,13 @@ int& covers() {
   static int count = 0;
   return count;
 }
+
+std::vector<HudShade*>& shades() {
+  static std::vector<HudShade*> onStage;
+  return onStage;
+}
+
+void forget(HudShade* shade) { std::erase(shades(), shade); }
 
 }  // namespace
 
@@ -44,6 +54,34 @@ void ScreenCover::onExit() {
   if (counted_) endScreenCover();
   counted_ = false;
   VxNode::onExit();
+}
+
+Ref<HudShade> HudShade::node() { return makeNode<HudShade>(); }
+
+HudShade::~HudShade() { forget(this); }
+
+void HudShade::onEnter() {
+  VxNode::onEnter();
+  if (std::find(shades().begin(), shades().end(), this) == shades().end()) shades().push_back(this);
+  gameHooks().shadeHud();
+}
+
+void HudShade::onExit() {
+  forget(this);
+  VxNode::onExit();
+  gameHooks().shadeHud();
+}
+
+std::vector<CGRect> hudShadeBoxes() {
+  std::vector<CGRect> boxes;
+  for (HudShade* shade : shades()) {
+    VxNode* frame = shade->parent();
+    if (!frame) continue;
+    const CGSize size = frame->contentSize();
+    if (size.width <= 0 || size.height <= 0) continue;
+    boxes.push_back(platform::affineApply(CGRect{CGPointZero, size}, frame->nodeToWorldTransform()));
+  }
+  return boxes;
 }
 
 }  // namespace gameui

@@ -7,6 +7,8 @@
 // (see `coversView`); a full-screen layer adds a `ScreenCover` node, which
 // counts from entering the stage to leaving it.
 
+#include <vector>
+
 #include "engine/core/VxNode.h"
 
 namespace gameui {
@@ -30,5 +32,24 @@ class ScreenCover : public VxNode {
  private:
   bool counted_ = false;
 };
+
+// A window or dialog that leaves part of the view free keeps out of sight,
+// while it is up, each HUD part whose buttons its box meets: a HUD button
+// carries its words in its picture, and half of one reads as another word.
+// A `HudShade` added to a frame stands for the frame's box (its parent's
+// content box, wherever the parent moves or scales); shades count from
+// entering the stage to leaving it. The HUD asks for their boxes as it draws
+// (the frame may move) and when a shade comes or goes (game hook `shadeHud`).
+class HudShade : public VxNode {
+ public:
+  static Ref<HudShade> node();
+  ~HudShade() override;
+  void onEnter() override;
+  void onExit() override;
+};
+
+// The boxes in world points of the shades on the stage now; empty boxes
+// (a parent without a size) are left out.
+std::vector<CGRect> hudShadeBoxes();
 
 }  // namespace gameui

@@ -241,6 +241,8 @@ void WindowComponent::initBackground() {
   setContentSize(frame->contentSize());
   addChildToCenter(*this, frame, -1);
   background_ = frame;
+  // The HUD's parts that the frame meets hide while the window is up.
+  frame->addChild(HudShade::node());
   // A frame larger than the screen (the phone's full-screen frame on the
   // 480-point phone, a pad-sized frame on a phone) shrinks, with everything
   // on it, until the whole of it shows.

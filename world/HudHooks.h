@@ -27,6 +27,8 @@ struct HudHooks {
   std::function<void(bool visible)> setVisible;  // the root node's visibility
   // GameUI::setCovered: the HUD out of sight under a full-screen screen.
   std::function<void(bool covered)> setCovered;
+  // GameUI::shadeParts: the parts under a window's frame hide, the others show.
+  std::function<void()> shadeParts;
   std::function<void()> openUI;                  // the HUD slides in
   std::function<void()> closeUI;                 // the HUD slides out
   std::function<void()> openOtherUI;             // the upper-right menu's buttons in place

@@ -38,6 +38,7 @@ void installWorldUiHooks() {
     gameworld::callHook(gameworld::hudHooks().setCovered, covered);
     if (GameLayer::isShowing()) GameLayer::shared()->setVisible(!covered);
   };
+  hooks.shadeHud = [] { gameworld::callHook(gameworld::hudHooks().shadeParts); };
   hooks.playerRoleId = [] {
     RolePlayer* player = RoleManager::shared()->player();
     return player ? player->role_id() : 0;

@@ -446,6 +446,58 @@ TEST_F(GameUITest, ACoveredHudHidesItsPartsAndChatFieldAndRestoresThemAsTheyWere
   EXPECT_TRUE(screen->visible());
 }
 
+// A window's frame that meets a HUD part's button hides that part while the
+// window is up, whatever the part is asked meanwhile; the parts it leaves
+// free stay, and everything comes back as it was asked to be once the frame
+// goes.
+TEST_F(GameUITest, AFrameOverAPartsButtonHidesThePartUntilItGoes) {
+  GameUI* hud = startHud(Idiom::Pad, 1);
+  // As the world installs it.
+  hooks_->shadeHud = [hud] { hud->shadeParts(); };
+  hud->openLowerLeftChat();
+  advance(0.7);
+  ASSERT_TRUE(hud->chat()->isInputTextFieldShown());
+  hud->partialRenewal(GameUI::kPartMailList, false);
+  // The chat strip's stand-in has no button of its own: one at its lower
+  // left, as the real strip's.
+  Ref<VxSimpleButton> chatButton = VxSimpleButton::spriteWithSize(CGSize{40, 40}, [] {});
+  chatButton->setPosition(CGPoint{30, 30});
+  hud->getChildByTag(GameUI::kChatTag)->addChild(chatButton);
+  scene_->visit();
+  // A frame over the lower half of the screen, up to the middle: it meets
+  // the chat strip's and the function bar's buttons, not the head's or the
+  // upper-right menu's.
+  const CGSize view = scene_->contentSize();
+  Ref<VxNode> frame = VxNode::node();
+  frame->setContentSize(CGSize{view.width, view.height / 2});
+  frame->addChild(gameui::HudShade::node());
+  scene_->addChild(frame, 20);
+  scene_->visit();
+  EXPECT_FALSE(hud->getChildByTag(GameUI::kChatTag)->visible());
+  EXPECT_FALSE(hud->mainMenu()->visible());
+  EXPECT_FALSE(hud->chat()->isInputTextFieldShown());
+  EXPECT_TRUE(hud->roleHead()->visible());
+  EXPECT_TRUE(hud->upperRightMenu()->visible());
+  // Asked while hidden: kept for when the frame goes.
+  EXPECT_TRUE(hud->checkPartVisible(GameUI::kPartMainMenu));
+  hud->partialRenewal(GameUI::kPartMainMenu, false);
+  EXPECT_FALSE(hud->checkPartVisible(GameUI::kPartMainMenu));
+  scene_->visit();
+  EXPECT_FALSE(hud->mainMenu()->visible());
+
+  // Gone: the parts come back at once, before anything is drawn (a tap
+  // may reach them first).
+  frame->removeFromParentAndCleanup(true);
+  frame = nullptr;
+  EXPECT_TRUE(hud->getChildByTag(GameUI::kChatTag)->visible());
+  EXPECT_TRUE(hud->chat()->isInputTextFieldShown());
+  EXPECT_FALSE(hud->mainMenu()->visible());
+  EXPECT_FALSE(hud->getChildByTag(GameUI::kMailListTag)->visible());
+  EXPECT_TRUE(hud->roleHead()->visible());
+  hud->partialRenewal(GameUI::kPartMainMenu, true);
+  EXPECT_TRUE(hud->mainMenu()->visible());
+}
+
 TEST_F(GameUITest, HidingTheHudFoldsTheBarAndHidesTheChatInput) {
   GameUI* hud = startHud(Idiom::Pad, 1);
   // The bar unfolded (which closes the strip) folds when the HUD hides.

@@ -832,15 +832,26 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
       }
     }
     // The share of a piece's box under the screen's pictures drawn after
-    // it, measured on a grid of points.
-    const auto hidden = [&](const Piece& piece) {
+    // it, measured on a grid of points, and the layer whose picture hides
+    // the most of it.
+    const auto hidden = [&](const Piece& piece, std::string& by) {
       std::vector<Box> covers;
+      float most = 0;
       for (const auto& d : drawn) {
         if (d.order <= piece.order || dynamic_cast<VxLabelTTF*>(d.node)) continue;
         auto* rgba = dynamic_cast<VxRGBAProtocol*>(d.node);
         if (rgba && rgba->displayedOpacity() < 128) continue;
         const Box over = piece.box.intersect(d.box.intersect(d.visible));
-        if (!over.empty()) covers.push_back(over);
+        if (over.empty()) continue;
+        covers.push_back(over);
+        if (over.area() > most) {
+          most = over.area();
+          // The scene, its layer and two nodes under it: enough to tell the window.
+          const std::string path = probe.pathOf(d.node, {in.scene});
+          std::size_t cut = 0;
+          for (int level = 0; level < 4 && cut != std::string::npos; ++level) cut = path.find('>', cut + 1);
+          by = path.substr(0, cut);
+        }
       }
       if (covers.empty()) return 0.0f;
       int inside = 0, total = 0;
@@ -857,10 +868,11 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
          {std::pair{"cuts HUD text", &hudTexts}, std::pair{"cuts HUD button", &buttons}}) {
       for (const Piece& piece : *pieces) {
         if (piece.box.area() < 4) continue;
-        const float share = hidden(piece);
+        std::string by;
+        const float share = hidden(piece, by);
         if (share > 0.1f && share < 0.9f) {
           add({kind, name(piece.node), piece.shown,
-               fmt::format("{:.0f}% of it under the screen's pictures", 100.0f * share)});
+               fmt::format("{:.0f}% of it under the screen's pictures (most by {})", 100.0f * share, by)});
         }
       }
     }
