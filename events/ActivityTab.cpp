@@ -10,9 +10,10 @@ constexpr const char* kTabFont = "Verdana-Bold";
 constexpr _vxColor3B kNameNormal{47, 19, 8};
 constexpr _vxColor3B kNameSelected{253, 243, 111};
 // The tips' cream reads on the selected tab's red; on the light normal tab
-// they take a brown.
+// they take a deep brown, dark enough that their thin strokes, blended at
+// their edges with the tab under them, still stand out from it.
 constexpr _vxColor3B kTipsSelected{237, 228, 207};
-constexpr _vxColor3B kTipsNormal{110, 72, 40};
+constexpr _vxColor3B kTipsNormal{58, 30, 12};
 
 float tabByDevice(float pad, float phone) { return gameui::onPad() ? pad : phone; }
 
@@ -61,7 +62,7 @@ void ActivityTab::setTips(const std::string& tips) {
 
 void ActivityTab::setLine(int tag, const std::string& text) {
   const bool isName = tag == kNameTag;
-  const float size = isName ? tabByDevice(20, 10) : tabByDevice(14, 7);
+  const float size = isName ? tabByDevice(20, 10) : tabByDevice(16, 8);
   for (VxSprite* picture : {spriteNormal_.get(), spriteSelect_.get()}) {
     if (!picture) continue;
     picture->removeChildByTag(tag, true);

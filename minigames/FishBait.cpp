@@ -146,9 +146,10 @@ void FishBait::build() {
   const CGPoint corner{(win.width - size.width) / 2, (win.height - size.height) / 2};
   setPosition(parent() ? parent()->convertToNodeSpace(corner) : corner);
 
-  if (Ref<VxLabelTTF> title = fishBaitLabel(gameui::localizedText("fish_select"), pad ? 16 : 9)) {
-    title->setPosition(CGPoint{18 * k, 350 * k});
-    addChild(title);
+  // The caption plate the windows wear, its middle on the top edge.
+  if (Ref<VxSprite> title = VxSprite::spriteWithFile(kTitleImage)) {
+    title->setPosition(CGPoint{size.width / 2, size.height});
+    addChild(title, 1, kTitleTag);
   }
   if (Ref<VxLabelTTF> freeLine = fishBaitLabel(gameui::localizedText("fish_free"), pad ? 16 : 9)) {
     freeLine->setPosition(CGPoint{418 * k, 98 * k});

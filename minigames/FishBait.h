@@ -10,6 +10,8 @@
 // (the fishing manager's beginFishing), or toasts "fish_minus" when none of
 // the chosen bait is left; OK and cancel close the panel.
 //
+// Its title is the windows' caption plate, centred on its top edge.
+//
 // At most one panel exists; it is added to the fishing layer (z 32767, tag
 // 98) and takes every touch that reaches it (priority -200; its buttons
 // -201). The fishing manager opens it through its bait slot
@@ -46,9 +48,12 @@ class FishBait : public VxLayer, public FishBaitDelegate {
   static constexpr int kFreeLineTag = 100;
   static constexpr int kFreeCellTag = 101;
   static constexpr int kTickTag = 2002;
+  static constexpr int kTitleTag = 102;
   static constexpr const char* kBatchSettingKey = "vipFishBatch";
   static constexpr const char* kBatchRecordKey = "IS_BATCH_FISH";
   static constexpr const char* kFrameImage = "images/ui/bound.png";
+  // The caption plate ("选择鱼饵").
+  static constexpr const char* kTitleImage = "images/ui/fish/bait-title.png";
   static constexpr const char* kLineImage = "images/ui/alert/line.png";
   static constexpr const char* kOkImage = "images/ui/alert/bt_ok_1.png";
   static constexpr const char* kOkPressedImage = "images/ui/alert/bt_ok_2.png";

@@ -156,7 +156,7 @@ std::size_t ShowItem::queuedCount() { return state().queue ? state().queue->size
 bool ShowItem::isPlayPending() { return state().pending != 0; }
 
 float ShowItem::startHeight(float screenHeight) {
-  return screenHeight / 2 + (StringSprite::isPad() ? 50.0f : -20.0f);
+  return screenHeight / 2 + (StringSprite::isPad() ? kPadStartOffset : kPhoneStartOffset);
 }
 
 float ShowItem::restingHeight(int slot, float screenHeight) {

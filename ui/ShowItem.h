@@ -2,10 +2,10 @@
 // Toasts: short rich-text notices on a dark band that rise from the middle
 // of the screen, stay three seconds and drift off while fading. Up to five
 // make a burst, each rising to a line of its own, the first highest and all
-// below the horn banner's bar; further texts wait in a queue. No toast
-// starts while a battle, a quest dialogue or the loading screen is on
-// screen; texts asked for meanwhile start after it, from the pending
-// re-check, without another toast being asked for.
+// below the horn banner's bar, their bands a few points apart; further
+// texts wait in a queue. No toast starts while a battle, a quest dialogue or
+// the loading screen is on screen; texts asked for meanwhile start after it,
+// from the pending re-check, without another toast being asked for.
 
 #include <string>
 
@@ -20,13 +20,18 @@ class ShowItem {
   static constexpr int kZ = 2147483637;
   // The middle line of the horn banner's bar, as a share of the screen's
   // height; the first toast rests this far (points) below it, the others a
-  // line lower each.
+  // step lower each: a band's height (28 points on a pad, 18 on a phone) and
+  // a gap, so that the bands of a burst stand apart.
   static constexpr float kPadBannerLine = 0.8f;
   static constexpr float kPhoneBannerLine = 0.75f;
   static constexpr float kPadBelowBanner = 34;
   static constexpr float kPhoneBelowBanner = 21;
-  static constexpr float kPadSlotStep = 28;
-  static constexpr float kPhoneSlotStep = 18;
+  static constexpr float kPadSlotStep = 34;
+  static constexpr float kPhoneSlotStep = 22;
+  // Where a toast's middle starts, from the middle of the screen: on a phone
+  // low enough that the fifth slot is still a rise.
+  static constexpr float kPadStartOffset = 50;
+  static constexpr float kPhoneStartOffset = -32;
 
   // An empty text is ignored; otherwise queued and played at once. Toasts go
   // on the game scene at kZ; while there is none, texts wait.

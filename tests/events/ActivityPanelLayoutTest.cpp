@@ -1,18 +1,25 @@
 // The activity window on the pad and both retina phones, judged by the
 // layout check's probe: the four fixed tabs and three server activities
 // with the luck draw selected, then the daily achievements, then the column
-// scrolled to the last server tab. Each screen leaves its picture under
-// <build>/test-output/layout/<device>/activity-*.png.
+// scrolled to the last server tab; the server tabs' second lines as the eye
+// sees them, their strokes 3:1 at least against the tab. Each screen leaves
+// its picture under <build>/test-output/layout/<device>/activity-*.png.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/render/vxMissingImages.h"
 #include "events/ActivityPanel.h"
+#include "events/ActivityTab.h"
+#include "events/ActivityTabGroup.h"
 #include "events/GameActivity.h"
 #include "events/SuccessHelper.h"
 #include "events/installEventsUiHooks.h"
@@ -21,6 +28,7 @@
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 
 namespace {
 
@@ -68,6 +76,40 @@ class ActivityPanelLayoutTest : public dungeonstest::ArenaFixture,
     missing_.clear();
   }
 
+  // The contrast a player sees of a label's strokes: among the pixels of its
+  // box that stand apart from the most common one (what lies under it), the
+  // colour of the strokes' core (a quarter of them stand out more), against
+  // that one. Thin strokes blend with what lies under them, so this falls
+  // below the contrast of the label's own colour.
+  double strokeContrast(VxNode* label) const {
+    const CGRect box = vxtest::worldBox(label);
+    const float k = static_cast<float>(scale_);
+    std::map<std::array<std::uint8_t, 3>, int> counts;
+    std::vector<std::array<std::uint8_t, 3>> pixels;
+    for (int y = static_cast<int>(std::ceil(box.origin.y * k));
+         y < static_cast<int>((box.origin.y + box.size.height) * k); ++y) {
+      for (int x = static_cast<int>(std::ceil(box.origin.x * k));
+           x < static_cast<int>((box.origin.x + box.size.width) * k); ++x) {
+        const vxtest::Rgba p = at(x, y);
+        pixels.push_back({p.r, p.g, p.b});
+        ++counts[pixels.back()];
+      }
+    }
+    if (counts.empty()) return 0;
+    const auto under = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                         return a.second < b.second;
+                       })->first;
+    std::vector<double> strokes;
+    for (const auto& p : pixels) {
+      const double ratio = vxlayout::contrastRatio(p.data(), under.data());
+      if (ratio > 1.2) strokes.push_back(ratio);
+    }
+    if (strokes.empty()) return 1;
+    const std::size_t core = strokes.size() * 3 / 4;
+    std::nth_element(strokes.begin(), strokes.begin() + static_cast<std::ptrdiff_t>(core), strokes.end());
+    return strokes[core];
+  }
+
   std::set<std::string> missing_;
 };
 
@@ -100,6 +142,19 @@ TEST_P(ActivityPanelLayoutTest, TheActivityWindowFitsTheDevice) {
   answer("achiEnter",
          R"({"s":1,"f":"achiEnter","d":{"day":{"2":{"c":1,"n":3,"s":0},"9":{"c":10,"n":10,"s":1}}}})");
   check("achievements", {panel});
+  // The server tabs' second lines read on the light tab (3:1 at least), those
+  // wholly in the column's view.
+  const CGRect column = vxtest::worldBox(panel->tabsManager());
+  for (const Ref<ActivityTab>& tab : panel->tabsManager()->menuUIData()) {
+    VxNode* tips = tab->spriteNormal()->getChildByTag(ActivityTab::kTipsTag);
+    if (tab->isSelected() || !tips) continue;
+    const CGRect box = vxtest::worldBox(tips);
+    if (box.origin.y < column.origin.y ||
+        box.origin.y + box.size.height > column.origin.y + column.size.height)
+      continue;
+    SCOPED_TRACE(tab->name());
+    EXPECT_GE(strokeContrast(tips), 3.0);
+  }
 
   // The column dragged up to its last tab.
   ActivityTabGroup* tabs = panel->tabsManager();

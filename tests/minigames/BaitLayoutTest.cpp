@@ -1,7 +1,8 @@
 // The bait panel (with the free bait counted and the batch box offered) and
 // the buy-count panel over it, on the pad and both retina phones, judged by
 // the layout check's probe: inside the screen, texts inside their boxes and
-// readable, no labels over each other, no missing picture of their own. Each
+// readable, no labels over each other, no missing picture of their own; the
+// bait panel's title on the windows' caption plate. Each
 // screen leaves its picture under <build>/test-output/layout/<device>/bait-*.png.
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/VxTextureCache.h"
 #include "engine/render/vxMissingImages.h"
 #include "platform/image/PngCodec.h"
 #include "tests/layout/LayoutProbe.h"
@@ -18,6 +20,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleStore.h"
+#include "tests/support/WorldBox.h"
 
 namespace {
 
@@ -44,7 +47,7 @@ class BaitLayoutTest : public baittest::BaitFixture,
   // The pictures these panels name (item icons come with the world's files).
   static bool isBaitPicture(const std::string& picture) {
     for (const char* name : {"ui/bound", "panel/p20", "bt_buy2_", "bt_cancel_", "bt_ok_", "alert/line",
-                             "common/quality", "bt_toggle0"}) {
+                             "common/quality", "bt_toggle0", "fish/bait-title"}) {
       if (picture.find(name) != std::string::npos) return true;
     }
     return false;
@@ -84,6 +87,16 @@ TEST_P(BaitLayoutTest, TheBaitPanelAndTheBuyPanelFitTheDevice) {
   tapOn(panel->selectBatchFish());
   advance(0.5);
   check("panel", {panel});
+  // Its title is the windows' caption plate, centred on the panel's top edge
+  // and wholly on the screen.
+  auto* title = dynamic_cast<VxSprite*>(panel->getChildByTag(FishBait::kTitleTag));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->texture(), VxTextureCache::sharedTextureCache()->addImage(FishBait::kTitleImage).get());
+  const CGRect plate = vxtest::worldBox(title);
+  const CGRect frame = vxtest::worldBox(panel);
+  EXPECT_NEAR(plate.origin.x + plate.size.width / 2, frame.origin.x + frame.size.width / 2, 0.5f);
+  EXPECT_NEAR(plate.origin.y + plate.size.height / 2, frame.origin.y + frame.size.height, 0.5f);
+  EXPECT_LE(plate.origin.y + plate.size.height, static_cast<float>(viewHeight_));
 
   // Bait 2 has none left: the buy-count panel, with a count typed.
   tapOn(panel->itemOfQuality(2)->frameButton());

@@ -2,7 +2,8 @@
 // judged by the layout check's probe: the fish market with two pages of fish
 // and one in the box, the cash cow's card and its confirmation, each inside
 // the screen, texts inside their boxes, no labels over each other, none of
-// their own pictures missing. Each screen leaves its picture under
+// their own pictures missing, the fish (in their cells and in the tank's
+// slot) shown by their pictures. Each screen leaves its picture under
 // <build>/test-output/layout/<device>/fish-market-*.png.
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include "engine/render/vxMissingImages.h"
 #include "minigames/CashCowManager.h"
+#include "minigames/FishItem.h"
 #include "minigames/FishReward.h"
 #include "platform/image/PngCodec.h"
 #include "tests/layout/LayoutProbe.h"
@@ -21,6 +23,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleStore.h"
+#include "ui/BaseLoaderViewerContent.h"
 
 namespace {
 
@@ -64,6 +67,18 @@ class FishRewardLayoutTest : public fishrewardtest::FishRewardWindowFixture,
     missing_.clear();
   }
 
+  // Whether an item icon shows its picture: no turning indicator, a
+  // picture among its children.
+  static bool showsPicture(VxNode* icon) {
+    auto* loader = dynamic_cast<gameui::BaseLoaderViewerContent*>(icon);
+    if (!loader || loader->loader() || !loader->children()) return false;
+    for (platform::Object* child : *loader->children()) {
+      auto* picture = dynamic_cast<VxSprite*>(child);
+      if (picture && picture->texture()) return true;
+    }
+    return false;
+  }
+
   std::set<std::string> missing_;
 };
 
@@ -75,9 +90,20 @@ TEST_P(FishRewardLayoutTest, TheFishMarketAndTheCashCowFitTheDevice) {
   FishReward* market = openWindow<FishReward>(GetParam().idiom, GetParam().tall);
   ASSERT_NE(market, nullptr);
   checkScreen("list", {gameui::Window::existing()});
+  // Every fish of the two pages shows its picture, once downloaded.
+  int fish = 0;
+  for (platform::Object* child : *market->itemLayer()->children()) {
+    auto* cell = dynamic_cast<FishItem*>(child);
+    if (!cell || cell->iid() == 0) continue;
+    ++fish;
+    EXPECT_TRUE(showsPicture(cell->getChildByTag(FishItem::kIconTag))) << "stack " << cell->tag();
+  }
+  EXPECT_EQ(fish, 14);
   market->useFishItem(6, 346);
   ASSERT_EQ(market->boxState(), 1);
   checkScreen("fish-in-the-box", {gameui::Window::existing()});
+  // The fish put in the box shows in the tank's slot.
+  EXPECT_TRUE(showsPicture(market->getChildByTag(FishReward::kSlotIconTag)));
   gameui::Window::shared()->removeAllWindows();
   advance(0.5);
 

@@ -1,12 +1,14 @@
 // The mine's screen over the sample world's mine on the pad and both retina
 // phones, judged by the layout check's probe: the buttons, prices, money and
 // batch toggle; the tap bar over the player; the obtained panel with its ore
-// cells. Each inside the screen, texts inside their boxes, no labels over
+// cells and the gain texts, their bands apart and below the batch toggle.
+// Each inside the screen, texts inside their boxes, no labels over
 // each other, none of the mine's pictures missing. Each screen leaves its
 // picture under <build>/test-output/layout/<device>/mining-*.png.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -22,6 +24,9 @@
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleMaps.h"
 #include "tests/support/SampleStore.h"
+#include "tests/support/WorldBox.h"
+#include "ui/ShowItem.h"
+#include "ui/StringSprite.h"
 
 namespace {
 
@@ -108,6 +113,25 @@ TEST_P(MiningLayoutTest, TheMineTheBarAndTheObtainedPanelFitTheDevice) {
   advance(0.2 + 0.14 * 11);
   ASSERT_NE(mine()->getChildByTag(MiningManager::kObtainedTag), nullptr);
   check("obtained", {mine()}, 0.1);
+
+  // The gain texts at rest: each band apart from the next, the highest below
+  // the batch toggle (its box and label).
+  std::vector<CGRect> bands;
+  for (gameui::StringSprite* toast : onScene<gameui::StringSprite>()) {
+    if (toast->zOrder() == gameui::ShowItem::kZ) bands.push_back(vxtest::worldBox(toast));
+  }
+  ASSERT_EQ(bands.size(), 3u) << "spent silver and two ores";
+  std::sort(bands.begin(), bands.end(),
+            [](const CGRect& a, const CGRect& b) { return a.origin.y > b.origin.y; });
+  // Points of sand between two bands, and between the toggle and the first.
+  const float apart = GetParam().idiom == Idiom::Pad ? 4.0f : 2.0f;
+  for (std::size_t i = 1; i < bands.size(); ++i) {
+    EXPECT_GE(bands[i - 1].origin.y - (bands[i].origin.y + bands[i].size.height), apart) << "band " << i;
+  }
+  VxNode* toggle =
+      mine()->getChildByTag(MiningManager::kMenuTag)->getChildByTag(MiningManager::kBatchToggleTag);
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_GE(vxtest::worldBox(toggle).origin.y - (bands[0].origin.y + bands[0].size.height), apart);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, MiningLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),

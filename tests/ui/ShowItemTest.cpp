@@ -113,9 +113,9 @@ TEST_F(ShowItemTest, SevenTextsRiseToFiveHeightsThenStartANewBurst) {
     EXPECT_EQ(w->color, std::optional<std::string>("ffff00"));
     EXPECT_TRUE(w->node->isDouble());
     // The first slot under the horn banner's bar (its middle at 0.8 of the
-    // height, 16.5 points above its lower edge), each next one a line of
-    // 28 points lower.
-    EXPECT_FLOAT_EQ(w->highest, 768 * 0.8f - 34 - 28 * static_cast<float>(e.slot - 1));
+    // height, 16.5 points above its lower edge), each next one a band of 28
+    // points and a gap of 6 lower.
+    EXPECT_FLOAT_EQ(w->highest, 768 * 0.8f - 34 - 34 * static_cast<float>(e.slot - 1));
     // Odd slots drift left, even ones right, by up to 20 points.
     const float drift = w->lastX - w->start.x;
     EXPECT_GT(drift * e.drift, 0) << drift;
@@ -139,15 +139,16 @@ TEST_F(ShowItemTest, APhoneBurstRisesToItsOwnHeights) {
   watch();
   run(5.5);
   // Under the horn banner's bar (its middle at 0.75 of the height, 10
-  // points above its lower edge), a line of 18 points each.
-  const float rests[] = {219, 201, 183, 165, 147};
+  // points above its lower edge), a band of 18 points and a gap of 4 each;
+  // the lowest still above where they start.
+  const float rests[] = {219, 197, 175, 153, 131};
   const char* texts[] = {"p1", "p2", "p3", "p4", "p5"};
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(texts[i]);
     const Watched* w = toast(texts[i]);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->start.x, 240);
-    EXPECT_EQ(w->start.y, 160 - 20);
+    EXPECT_EQ(w->start.y, 160 - 32);
     // Given in pad points, halved on the phone.
     EXPECT_EQ(w->node->fontSize(), 12);
     EXPECT_EQ(w->node->rowHeight(), 14);

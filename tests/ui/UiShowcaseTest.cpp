@@ -174,8 +174,8 @@ TEST_P(UiShowcaseTest, ABurstOfToastsRisesToFiveHeights) {
     EXPECT_GT(countIn(toast, isYellow), 20) << "toast at " << toast->position().y;
   }
   std::sort(heights.begin(), heights.end());
-  // A line apart, the highest under the horn banner's bar.
-  const float step = pad() ? 28 : 18;
+  // A band and a gap apart, the highest under the horn banner's bar.
+  const float step = pad() ? 34 : 22;
   const float top = height_ * (pad() ? 0.8f : 0.75f) - (pad() ? 34 : 21);
   for (std::size_t i = 0; i < heights.size(); ++i) {
     EXPECT_NEAR(heights[i], top - step * static_cast<float>(heights.size() - 1 - i), 0.5f) << i;

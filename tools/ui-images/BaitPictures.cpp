@@ -1,5 +1,6 @@
-// The buy-count panel's pictures: the count box (a dark well with a gold rim
-// that the white count stands in) and its buy button, normal and pressed.
+// The bait panel's caption plate, and the buy-count panel's pictures: the
+// count box (a dark well with a gold rim that the white count stands in) and
+// its buy button, normal and pressed.
 
 #include <string>
 
@@ -22,6 +23,9 @@ void drawBaitCountBox(Canvas& c, double u) {
 }  // namespace
 
 void drawBaitPictures(Painter& p) {
+  // The windows' caption plate, over the bait panel's top edge.
+  p.both({"images/ui/fish/bait-title.png", 100, 26, 180, 44},
+         [&](Canvas& c, double) { drawCaption(c, p.fonts, "选择鱼饵", c.height() / 26.0); });
   p.both({"images/ui/panel/p20.png", 55, 17, 110, 34}, drawBaitCountBox);
   const Colour buy{60, 140, 60};
   for (int state = 1; state <= 2; ++state) {
