@@ -1,6 +1,7 @@
 #include "guild/ConfigTeamBase.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/GameConfigure.h"
@@ -147,6 +148,12 @@ void ConfigTeamBase::setRoleAndMeValue(std::optional<std::int32_t> roleId, std::
     roleArMe_.erase(position);
     roleAr_.erase(position);
   }
+  refreshCardMarks();
+}
+
+void ConfigTeamBase::takeOwnPlacements(Placements placements) {
+  roleArMe_ = std::move(placements);
+  for (const auto& [position, roleId] : roleArMe_) roleAr_[position] = roleId;
   refreshCardMarks();
 }
 

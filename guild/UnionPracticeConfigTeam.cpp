@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -387,9 +388,11 @@ void UnionPracticeConfigTeam::showStationInfo() {
   }
   const platform::Dict& members = platform::dictValue(platform::get(*stationInfo_, "mb"));
   const std::int32_t me = GameConfigure::shared().playerId();
-  forEachPracticeMember(members, [this, me](std::int32_t position, const platform::Dict& entry) {
+  Placements mine;
+  forEachPracticeMember(members, [this, me, &mine](std::int32_t position, const platform::Dict& entry) {
     const std::int32_t roleId = platform::intValue(platform::get(entry, "rid"));
     const std::int32_t owner = platform::intValue(platform::get(entry, "pid"));
+    if (owner == me) mine[position] = roleId;
     Ref<gameui::RoleViewerContent> figure = gameui::RoleViewerContent::node();
     figure->setDir(2);
     if (owner == me || roleId > kMainRoleMax) {
@@ -402,6 +405,10 @@ void UnionPracticeConfigTeam::showStationInfo() {
     mutableRoleAr()[position] = roleId;
   });
   if (popleCountLabel_) popleCountLabel_->setString(fmt::format("{}/{}", takenColumns(members), kMaxMembers));
+  // The player's own figures are those the server holds for him, which the
+  // battle fights with: the cards' marks and the count of them placed agree
+  // with the grid (a set-up still to come places them afresh).
+  if (!isRunFirstConfig_) takeOwnPlacements(std::move(mine));
   if (isRunFirstConfig_) {
     const std::int32_t column = firstFreeColumn(members);
     setOwnColId(column);

@@ -153,7 +153,8 @@ void UnionPracticeCreatJoin::buildFrame() {
     bg_->addChild(close);
   }
   if (Ref<VxSprite> title = VxSprite::spriteWithFile(kTitle)) {
-    title->setPosition(CGPoint{w / 2, h - practiceListSize(10, 5)});
+    title->setPosition(CGPoint{
+        w / 2, gameui::dialogCaptionY(place, h, h - practiceListSize(10, 5), title->contentSize().height)});
     bg_->addChild(title);
   }
   if (Ref<VxSprite> frame =

@@ -105,7 +105,8 @@ void OtherPlayerPanel::buildFrame() {
   setPosition(place.centre);
   const float w = contentSize().width, h = contentSize().height;
   if (Ref<VxSprite> caption = VxSprite::spriteWithFile(kCaption)) {
-    caption->setPosition(CGPoint{w / 2, h - 10 * k});
+    caption->setPosition(
+        CGPoint{w / 2, gameui::dialogCaptionY(place, h, h - 10 * k, caption->contentSize().height)});
     addChild(caption, 0);
   }
   if (Ref<VxSimpleButton> close = VxSimpleButton::spriteWithFile(

@@ -36,10 +36,11 @@ constexpr float kJewelShopViewWidth = 800;
 // Two rows of cells and their margins, no more: a view of 360 showed the top
 // of a third row under the second.
 constexpr float kJewelShopViewHeight = 2 * kJewelShopCellHeight + kJewelShopRowGap + kJewelShopContentMargin;
-// The box's corner in the layout, and how far in from the window's edges
-// the pad's frame leaves room: its band and trim end 30 points in, and the
+// The box's corner and size in the layout, and how far in from the window's
+// edges the pad's frame leaves room: its band and trim end 30 points in, and the
 // box keeps 4 more from them.
 constexpr CGPoint kJewelShopBoxAt{26, 19};
+constexpr CGSize kJewelShopBoxSize{820, 418};
 constexpr float kJewelShopPadFieldInset = 34;
 
 platform::Value jewelShopSetting(const GameRecord& config, const char* key) {
@@ -71,18 +72,24 @@ void JewelBuy::onEnter() {
   setTouchEnabled(true);
   // A window that enters again builds its content anew.
   removeAllBuilt();
-  // A pad takes the layout moved just enough for the box to clear the
-  // frame's band; a phone at half the size, the box centred in the window a
-  // little below its middle (under the caption).
-  layoutOrigin_ = CGPoint{std::max(0.0f, kJewelShopPadFieldInset - kJewelShopBoxAt.x),
-                          std::max(0.0f, kJewelShopPadFieldInset - kJewelShopBoxAt.y)};
-  if (!gameui::onPad()) {
-    layoutOrigin_ = CGPoint{contentSize().width / 2 - jewelShopPoints(436),
-                            contentSize().height / 2 - jewelShopPoints(228) - 8};
+  // The box stands centred in the window: on a pad inside the frame's band
+  // (the pad's frame is much taller than the box, which at the layout's own
+  // place left a wide empty band above the grid); on a phone, at half the
+  // size, a little below the middle (under the caption).
+  const CGPoint boxMiddle{kJewelShopBoxAt.x + kJewelShopBoxSize.width / 2,
+                          kJewelShopBoxAt.y + kJewelShopBoxSize.height / 2};
+  layoutOrigin_ = CGPoint{contentSize().width / 2 - jewelShopPoints(boxMiddle.x),
+                          contentSize().height / 2 - jewelShopPoints(boxMiddle.y)};
+  if (gameui::onPad()) {
+    layoutOrigin_.x = std::max(layoutOrigin_.x, kJewelShopPadFieldInset - kJewelShopBoxAt.x);
+    layoutOrigin_.y = std::max(layoutOrigin_.y, kJewelShopPadFieldInset - kJewelShopBoxAt.y);
+  } else {
+    layoutOrigin_.y -= 8;
   }
 
   if (Ref<gameui::MessageBox> box = gameui::MessageBox::create(CGPoint{0, 0}, _vxColor4B{83, 57, 32, 255})) {
-    box->setContentSize(CGSize{jewelShopPoints(820), jewelShopPoints(418)});
+    box->setContentSize(
+        CGSize{jewelShopPoints(kJewelShopBoxSize.width), jewelShopPoints(kJewelShopBoxSize.height)});
     box->setPosition(layoutPoint(kJewelShopBoxAt.x, kJewelShopBoxAt.y));
     addBuilt(box, 0, -1);
   }

@@ -32,13 +32,23 @@ DialogPlace dialogPlace(CGSize size) {
                     middle.y},
             1};
   }
-  constexpr float kDialogLeft = 64, kDialogWidth = 394;
+  // From just left of the role head's currency icons (from x 55), which lie
+  // wholly under it with their amounts, clear of the level plate (to x 52.5),
+  // past the top bar's last button (to x 456.5), short of the place name
+  // (from x 467).
+  constexpr float kDialogLeft = 54.5f, kDialogWidth = 403;
   const float scale = std::max(1.0f, kDialogWidth / size.width);
   const CGSize shown{size.width * scale, size.height * scale};
   const float x = std::min(kDialogLeft + shown.width / 2, window.width - shown.width / 2);
   const float top = std::min(window.height, middle.y + size.height / 2);
   const float y = std::max(shown.height / 2, top - shown.height / 2);
   return {CGPoint{x, y}, scale};
+}
+
+float dialogCaptionY(const DialogPlace& place, float height, float wanted, float captionHeight) {
+  if (place.scale <= 0) return wanted;
+  const float top = windowSize().height;
+  return std::min(wanted, height / 2 + (top - place.centre.y) / place.scale - captionHeight / 2);
 }
 
 VxTouchDispatcher* touchDispatcher() {

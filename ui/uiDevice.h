@@ -20,10 +20,11 @@ CGSize windowSize();
 //  - on a pad, at the window's centre;
 //  - on the 480-point phone, ending at x 435: the upper-right menu's place
 //    name lies under it, the menu's buttons below stay clear of it;
-//  - on the 568-point phone, from x 64 to at least x 458: the role head's
-//    name and amounts and the top bar's buttons lie under it, the menu and
-//    its buttons stay clear. A narrower dialog grows to that width, its top
-//    no higher than it stood and its box on the screen.
+//  - on the 568-point phone, from x 54.5 to at least x 457.5: the role head's
+//    name, currency icons and amounts and the top bar's buttons lie under
+//    it, the portrait and level plate left of it, the place name and the
+//    menu's buttons right of it stay clear. A narrower dialog grows to that
+//    width, its top no higher than it stood and its box on the screen.
 // A dialog as wide as the window stands at its centre; none stands past the
 // window's edges. `size` is the dialog's box as drawn, in points.
 struct DialogPlace {
@@ -31,6 +32,10 @@ struct DialogPlace {
   float scale = 1;
 };
 DialogPlace dialogPlace(CGSize size);
+// The height in a dialog's own space (`height` tall, standing at `place`) at
+// which its caption, `captionHeight` tall, is centred: `wanted`, or lower
+// when a dialog grown to the screen's height would lift it past the top.
+float dialogCaptionY(const DialogPlace& place, float height, float wanted, float captionHeight);
 // The director's touch dispatcher; null before there is a director.
 VxTouchDispatcher* touchDispatcher();
 

@@ -18,6 +18,7 @@
 #include "social/ListenChatData.h"
 #include "tests/guild/PracticeTeamFixture.h"
 #include "ui/GameHooks.h"
+#include "ui/localizedFormat.h"
 #include "world/PlayerSit.h"
 
 namespace {
@@ -143,6 +144,60 @@ TEST_F(UnionPracticeConfigTeamTest, FormationsRedrawFiguresAndCountColumnsNotMem
   push(kConnPost_AllyParTeamInfo, Value(Dict{{"mb", 5}}));
   EXPECT_EQ(figures(screen), 0) << "a formation without members clears the grid";
   EXPECT_EQ(screen->popleCountLabel()->string(), "0/3");
+}
+
+// The count of the player's own figures ("已上阵") and the marks on his cards
+// follow the formation the server pushed, beside the count of the members'
+// columns: the screen never says one figure of his stands while two do.
+TEST_F(UnionPracticeConfigTeamTest, TheOwnFiguresCountedAndMarkedAreThoseOfTheFormation) {
+  UnionPracticeConfigTeam* screen = openLeader();
+  ASSERT_NE(screen, nullptr);
+  const auto marked = [screen] {
+    std::vector<int> out;
+    for (int index = 0; index < ConfigTeamBase::kMaxCards; ++index) {
+      VxNode* card = screen->roleList()->getChildByTag(ConfigTeamBase::kCardTag + index);
+      if (card && card->getChildByTag(ConfigTeamBase::kCardMarkTag)) out.push_back(index);
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    Value info;
+    ConfigTeamBase::Placements own;
+    std::vector<int> cards;
+    const char* members;
+  };
+  const Case cases[] = {
+      {"his main and a hero beside two members",
+       teamInfo({{"2", kMainRole, kOwnId}, {"5", 12, kOwnId}, {"1", 2, 20}, {"4", 15, 20}, {"0", 3, 21}}),
+       {{2, kMainRole}, {5, 12}},
+       {0, 1},
+       "3/3"},
+      {"the hero moved to the back",
+       teamInfo({{"2", kMainRole, kOwnId}, {"8", 13, kOwnId}, {"1", 2, 20}}),
+       {{2, kMainRole}, {8, 13}},
+       {0, 2},
+       "2/3"},
+      {"only his main", teamInfo({{"5", kMainRole, kOwnId}, {"1", 2, 20}}), {{5, kMainRole}}, {0}, "2/3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    push(kConnPost_AllyParTeamInfo, c.info);
+    EXPECT_EQ(screen->roleArMe(), c.own);
+    EXPECT_EQ(screen->placedCardCount(), static_cast<std::int32_t>(c.own.size()));
+    EXPECT_EQ(screen->onRLabel()->string(),
+              gameui::localizedFormat("union_par_teamcount", {static_cast<long long>(c.own.size())}));
+    EXPECT_EQ(marked(), c.cards);
+    EXPECT_EQ(screen->popleCountLabel()->string(), c.members);
+  }
+  // A drop then starts from the formation: the hero moved by the server is
+  // the one replaced, and the move sent holds the player's figures only.
+  push(kConnPost_AllyParTeamInfo, teamInfo({{"2", kMainRole, kOwnId}, {"8", 13, kOwnId}, {"1", 2, 20}}));
+  const std::size_t sent = moves().size();
+  advance(0.5);
+  drag(cardPoint(screen, 1), ConfigTeamBase::cellCentre(5));
+  ASSERT_EQ(moves().size(), sent + 1);
+  EXPECT_EQ(moves().back(), Value(Dict{{"2", kMainRole}, {"5", 12}, {"8", -1}}));
 }
 
 TEST_F(UnionPracticeConfigTeamTest, AFormationPushedDuringThePendingJoinAppliesWhenTheScreenOpens) {

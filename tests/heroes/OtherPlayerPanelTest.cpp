@@ -265,7 +265,7 @@ TEST_P(OtherPlayerPanelDeviceTest, ShowsTheTeamAndATooltipBesideTheSlotTapped) {
     EXPECT_FLOAT_EQ(centreOf(panel).x, window.width / 2);
   } else {
     EXPECT_LE(low.x, 66);
-    EXPECT_NEAR(high.x, GetParam().tall ? 458 : 435, 0.5f);
+    EXPECT_NEAR(high.x, GetParam().tall ? 457.5f : 435, 0.25f);
   }
   EXPECT_GE(low.x, 0);
   EXPECT_GE(low.y, 0);

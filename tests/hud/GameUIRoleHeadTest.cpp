@@ -13,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GameResourceLoader.h"
@@ -26,11 +27,13 @@
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/data/WorldStoreTestSupport.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/RoleIconViewerContent.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
+#include "ui/uiDevice.h"
 #include "world/MapManager.h"
 #include "world/WorldHooks.h"
 
@@ -84,8 +87,8 @@ class GameUIRoleHeadTest : public vxtest::OverlayFixture {
     return made;
   }
 
-  GameUIRoleHead* startHead(Idiom idiom, const datatest::PlayerRecordBuilder& player) {
-    start(idiom);
+  GameUIRoleHead* startHead(Idiom idiom, const datatest::PlayerRecordBuilder& player, bool tall = false) {
+    start(idiom, tall);
     GameConfigure::shared().setStaticRows(worldtest::staticRows());
     GameConfigure::shared().initPlayerData(player.build());
     MapManager::shared()->setMapType(1);
@@ -485,6 +488,57 @@ TEST_F(GameUIRoleHeadTest, TheAmountsStandOnOpaquePictures) {
           }
         }
         EXPECT_EQ(bare, 0) << label->string();
+      }
+    }
+    head_->removeFromParentAndCleanup(true);
+    head_ = nullptr;
+  }
+}
+
+// A dialog standing over the HUD on the 568-point phone, grown to its width
+// there (another player's panel and the practice team list: 380 x 300; the
+// offer alert: 390 x 300), leaves each of the role head's currency icons and
+// amounts, its portrait and its level plate wholly under it or wholly clear
+// of it with a visible gap: none cut by its edge nor crowding it.
+TEST_F(GameUIRoleHeadTest, ADialogOverTheHudCutsNoneOfTheAmountsNorCrowdsThem) {
+  // Under it by a little more than rounding; apart from it by 1.5 points of
+  // the boxes (the level plate's picture has a clear rim of half a point, so
+  // 2 points show between them).
+  constexpr float kMargin = 0.25f, kGap = 1.5f;
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    if (!device.tall) continue;
+    SCOPED_TRACE(device.name);
+    datatest::PlayerRecordBuilder player = record({1});
+    player.player("coin1", 200500).player("coin2", 3000).player("coin3", 500);
+    GameUIRoleHead* head = startHead(device.idiom, player, device.tall);
+    std::vector<std::pair<std::string, CGRect>> parts;
+    for (const int tag : {GameUIRoleHead::kCoin2Tag, GameUIRoleHead::kCoin3Tag, GameUIRoleHead::kCoin1Tag}) {
+      gameui::GameMoney* money = head->moneyDisplay(tag);
+      ASSERT_NE(money, nullptr);
+      parts.emplace_back("icon " + std::to_string(tag), vxtest::worldBox(money->sprite()));
+      parts.emplace_back("amount " + money->txt()->string(), vxtest::worldBox(money->txt()));
+    }
+    for (const int tag : {GameUIRoleHead::kFrameTag, GameUIRoleHead::kLevelPlateTag}) {
+      VxNode* node = head->getChildByTag(tag);
+      ASSERT_NE(node, nullptr) << tag;
+      parts.emplace_back("head part " + std::to_string(tag), vxtest::worldBox(node));
+    }
+    for (const CGSize size : {CGSize{380, 300}, CGSize{390, 300}}) {
+      SCOPED_TRACE(size.width);
+      const gameui::DialogPlace place = gameui::dialogPlace(size);
+      const CGSize shown{size.width * place.scale, size.height * place.scale};
+      const CGRect dialog{{place.centre.x - shown.width / 2, place.centre.y - shown.height / 2}, shown};
+      const CGRect grown{{dialog.origin.x - kGap, dialog.origin.y - kGap},
+                         {dialog.size.width + 2 * kGap, dialog.size.height + 2 * kGap}};
+      for (const auto& [name, box] : parts) {
+        const bool under = box.origin.x >= dialog.origin.x + kMargin &&
+                           box.origin.x + box.size.width <= dialog.origin.x + dialog.size.width - kMargin &&
+                           box.origin.y >= dialog.origin.y + kMargin &&
+                           box.origin.y + box.size.height <= dialog.origin.y + dialog.size.height - kMargin;
+        const bool clear = !vxtest::overlap(box, grown);
+        EXPECT_TRUE(under || clear) << name << " from x " << box.origin.x << " to "
+                                    << box.origin.x + box.size.width << ", the dialog from x "
+                                    << dialog.origin.x << " to " << dialog.origin.x + dialog.size.width;
       }
     }
     head_->removeFromParentAndCleanup(true);

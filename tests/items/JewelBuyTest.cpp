@@ -1061,6 +1061,15 @@ TEST_F(JewelBuyTest, HeadlessScreenshotsOnPadAndPhone) {
       for (std::size_t j = i + 1; j < parts.size(); ++j)
         EXPECT_FALSE(overlap(box, parts[j])) << i << " " << j;
     }
+    // The grid and its buttons stand in the middle of the frame's field: no
+    // wide empty band above the grid (the pad's frame is much taller than
+    // the grid) nor below the buttons.
+    float low = height_;
+    for (std::size_t index = 0; index < 3; ++index)
+      low = std::min(low, worldBox(shop_->button(index)).origin.y);
+    const float above = frame.origin.y + frame.size.height - inset - (shown.origin.y + shown.size.height);
+    const float below = low - (frame.origin.y + inset);
+    EXPECT_NEAR(above, below, idiom == Idiom::Pad ? 12 : 24) << "above " << above << " below " << below;
     closeShop();
     GameConnectionRequest::removeAll();
   }
