@@ -10,7 +10,8 @@
 // list and an item's pop-up; another player's panel (the stand-in's
 // "lookPlayer" answer for the character itself) with an equipment tooltip;
 // the quest alerts; the quest tracker with its pointer; the chat window's
-// friends list and a private chat opened from it.
+// friends list and a private chat opened from it; the friends window's row
+// menu, tapped on a friend the stand-in holds.
 //
 // Each device leaves its report, contact sheet and pictures under
 // <build>/test-output/layout/. A finding fails the test unless
@@ -746,8 +747,8 @@ void LayoutCheckTest::checkSocialScreens() {
     return;
   }
   // A tap on a friend's row, on its blank between the names and the levels,
-  // where the menu opens: on the first row, and on the lowest, whose menu
-  // stands above it. The touch cursor the tap leaves on the scene goes with
+  // where the menu opens: on the first row, and on the lowest shown. The
+  // touch cursor the tap leaves on the scene goes with
   // it, as the reach test's marks do.
   const auto tapRow = [&](bool lowest) -> Shown {
     auto* row = dynamic_cast<SocialityItem*>(friendRow(panel, lowest));
