@@ -29,6 +29,12 @@ constexpr const char* kSocialityFont = "Verdana-Bold";
 constexpr _vxColor3B kOnlineNameColour{5, 173, 234};
 constexpr _vxColor3B kOnlineLevelColour{236, 228, 206};
 constexpr _vxColor3B kOfflineColour{170, 156, 123};
+// Over a selected row's light gold highlight.
+constexpr _vxColor3B kSelectedColour{52, 30, 14};
+// On a pale page.
+constexpr _vxColor3B kPaleOnlineNameColour{0, 70, 140};
+constexpr _vxColor3B kPaleOnlineLevelColour{80, 50, 20};
+constexpr _vxColor3B kPaleOfflineColour{110, 92, 66};
 
 platform::WeakRef<SocialityManager>& socialityManagerInstance() {
   static platform::WeakRef<SocialityManager> view;
@@ -133,13 +139,27 @@ void SocialityItem::setStatus(std::int32_t status) {
 
 void SocialityItem::recolour() {
   const bool online = status_ != 0;
-  if (VxLabelTTF* label = nameLabel()) label->setColor(online ? kOnlineNameColour : kOfflineColour);
-  if (VxLabelTTF* label = levelLabel()) label->setColor(online ? kOnlineLevelColour : kOfflineColour);
+  _vxColor3B name = online ? kOnlineNameColour : kOfflineColour;
+  _vxColor3B level = online ? kOnlineLevelColour : kOfflineColour;
+  if (isSelected_) {
+    name = level = kSelectedColour;
+  } else if (paleGround_) {
+    name = online ? kPaleOnlineNameColour : kPaleOfflineColour;
+    level = online ? kPaleOnlineLevelColour : kPaleOfflineColour;
+  }
+  if (VxLabelTTF* label = nameLabel()) label->setColor(name);
+  if (VxLabelTTF* label = levelLabel()) label->setColor(level);
 }
 
 void SocialityItem::setIsSelected(bool selected) {
   isSelected_ = selected;
   if (VxNode* highlight = getChildByTag(kHighlightTag)) highlight->setVisible(selected);
+  recolour();
+}
+
+void SocialityItem::setPaleGround(bool pale) {
+  paleGround_ = pale;
+  recolour();
 }
 
 VxLabelTTF* SocialityItem::nameLabel() const { return dynamic_cast<VxLabelTTF*>(getChildByTag(kNameTag)); }
@@ -188,6 +208,7 @@ Ref<SocialityItem> SocialityCanvas::makeRow(const Value& record) const {
   row->setName(platform::stringValue(platform::get(record, "name")));
   row->setLevel(platform::intValue(platform::get(record, "level")));
   row->setStatus(platform::intValue(platform::get(record, "st")));
+  row->setPaleGround(paleGround_);
   return row;
 }
 
@@ -604,6 +625,14 @@ void SocialityManager::vxTouchCancelled(VxTouch* touch, VxEvent* /*event*/) {
 
 void SocialityManager::setEmptyTextColour(_vxColor3B colour) {
   if (emptyLabel_) emptyLabel_->setColor(colour);
+}
+
+void SocialityManager::setPaleGround(bool pale) {
+  for (SocialityCanvas* list : {friendCanvas_.get(), onlineCanvas_.get(), blacklistCanvas_.get()}) {
+    if (!list) continue;
+    list->setPaleGround(pale);
+    for (SocialityItem* row : list->rows()) row->setPaleGround(pale);
+  }
 }
 
 void SocialityManager::visit() {

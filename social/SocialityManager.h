@@ -77,7 +77,11 @@ class SocialityItem : public VxLayer {
   // Recolours name and level: online colours for any status but 0.
   void setStatus(std::int32_t status);
   bool isSelected() const { return isSelected_; }
+  // Shows the highlight; the texts take one colour that reads over it.
   void setIsSelected(bool selected);
+  // The row lies on a pale page (dark ink for every status) rather than on a
+  // dark backdrop (the colours above).
+  void setPaleGround(bool pale);
 
   // The icon file of a role: "images/ui/common/sex2.png" for roles 2, 4
   // and 6, "sex1" for any other.
@@ -96,6 +100,7 @@ class SocialityItem : public VxLayer {
   std::int32_t status_ = 0;
   std::string name_;
   bool isSelected_ = false;
+  bool paleGround_ = false;
 };
 
 // One list: the rows and the "more" line under them; moved by the view.
@@ -139,6 +144,8 @@ class SocialityCanvas : public VxLayerColor {
   void setListType(std::int32_t type) { listType_ = type; }
   // True when the list has no row and none is on its way.
   bool isEmptyAndStill() const;
+  // The rows' ground (SocialityItem::setPaleGround), for those made from now.
+  void setPaleGround(bool pale) { paleGround_ = pale; }
   // The rows, in child order.
   std::vector<SocialityItem*> rows() const;
   SocialityItem* rowOf(std::int32_t pid) const;
@@ -155,6 +162,7 @@ class SocialityCanvas : public VxLayerColor {
   CGSize parentSize_{0, 0};
   std::int32_t onlineCount_ = 0;
   std::int32_t totalCount_ = 0;
+  bool paleGround_ = false;
 };
 
 class SocialityManager : public VxLayer {
@@ -211,6 +219,8 @@ class SocialityManager : public VxLayer {
   // The "no data" line's colour for the backdrop under the view (pale by
   // default, for a dark one).
   void setEmptyTextColour(_vxColor3B colour);
+  // The lists lie on a pale page: their rows take dark ink.
+  void setPaleGround(bool pale);
 
   SocialityCanvas* friendCanvas() const { return friendCanvas_.get(); }
   SocialityCanvas* onlineCanvas() const { return onlineCanvas_.get(); }

@@ -188,7 +188,10 @@ void SocialityPanel::build() {
     manager_->setMenuHost(this);
     manager_->setPosition(pad ? CGPoint{55, 92} : CGPoint{31.5f, 59});
     // Dark letters on the phone's pale page; the pad's list lies on grey.
-    if (!pad) manager_->setEmptyTextColour(_vxColor3B{80, 50, 20});
+    if (!pad) {
+      manager_->setEmptyTextColour(_vxColor3B{80, 50, 20});
+      manager_->setPaleGround(true);
+    }
   }
 
   // The tab bar; selecting the friends tab asks for the first friends page.

@@ -10,7 +10,8 @@
 // list and an item's pop-up; another player's panel (the stand-in's
 // "lookPlayer" answer for the character itself) with an equipment tooltip;
 // the quest alerts; the quest tracker with its pointer; the chat window's
-// friends list and a private chat opened from it.
+// friends list and a private chat opened from it; the friends window's row
+// menu, tapped on a friend the stand-in holds.
 //
 // Each device leaves its report, contact sheet and pictures under
 // <build>/test-output/layout/. A finding fails the test unless
@@ -72,6 +73,8 @@
 #include "social/MailViewer.h"
 #include "social/RewardPanel.h"
 #include "social/RoleOption.h"
+#include "social/SocialHelper.h"
+#include "social/SocialityManager.h"
 #include "social/SocialityPanel.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "tests/layout/LayoutProbe.h"
@@ -80,12 +83,14 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tools/standin/RecordJson.h"
+#include "tools/standin/World.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
 #include "ui/ShowItem.h"
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
 #include "ui/uiDevice.h"
+#include "world/AnimationViewer.h"
 #include "world/Game.h"
 #include "world/GameLayer.h"
 #include "world/NPCManager.h"
@@ -483,12 +488,16 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   void checkBattle();
   void checkHornBanner();
   void checkChatWindowFriends();
+  void makeFriends();
+  static VxNode* friendRow(SocialityPanel* panel, bool lowest);
   void checkMailScreens();
   void checkGuildMapScreens();
   void checkPracticeScreens();
   void checkPracticeTeam();
   void checkGuildListScreens();
   void checkGuildScreens();
+  void checkLeaderGuildScreens();
+  bool askServer(const char* action, const platform::Dict& data);
 
   std::vector<vxlayout::Allowance> allowances_;
   std::set<std::string> open_;
@@ -660,42 +669,112 @@ void LayoutCheckTest::checkWindows() {
   settle(0.5);
 }
 
-// The friends window's menu of a row high in the friends list and of one low
-// in the online list, its add-friend dialog with the name field open, and
-// the action ring around another player's figure next to the player.
+// Friends of the character: characters of other accounts, made on the
+// stand-in as their players made them, and added by name through the
+// friends client as the add-friend dialog adds them. Its toasts go with them.
+void LayoutCheckTest::makeFriends() {
+  ScreenScope toasts(*this);
+  standin::World& world = servers_.world();
+  const std::pair<const char*, int> friends[] = {{"阿青", 1}, {"小白", 2}, {"云中君", 3}, {"青衫客", 4},
+                                                 {"孤鹜", 5}, {"听雨", 6}, {"长风", 1},   {"问天", 3},
+                                                 {"子墨", 2}, {"若水", 4}};
+  // Connection numbers of their sign-ins, clear of the game link's.
+  std::uint64_t connection = 900000;
+  for (const auto& [name, role] : friends) {
+    const std::string sid = "layout-friend-" + std::to_string(++connection);
+    const standin::Reply sns =
+        world.loginSNS(boost::json::object{{"t", 8}, {"sid", sid}, {"session", "s"}}, "127.0.0.1", 9000);
+    ASSERT_EQ(sns.status, 1) << sid;
+    const boost::json::object& signedIn = sns.data.as_object();
+    ASSERT_EQ(world.login1(connection, {{"user", signedIn.at("uid")}, {"key", signedIn.at("key")}}).status,
+              1);
+    ASSERT_EQ(world.create(connection, {{"name", name}, {"rid", role}}).status, 1) << name;
+    world.logout(connection);
+    SocialHelper::shared()->socialActionWithName(name, SocialHelper::kAddFriend);
+    settle(0.2);
+  }
+}
+
+// A row of the friends window's list shown now: the first, or the lowest
+// whose bottom is inside the view.
+VxNode* LayoutCheckTest::friendRow(SocialityPanel* panel, bool lowest) {
+  SocialityManager* manager = panel->manager();
+  SocialityCanvas* canvas = manager ? manager->currentCanvas() : nullptr;
+  if (!canvas) return nullptr;
+  const CGPoint viewOrigin = manager->convertToWorldSpace(CGPoint{0, 0});
+  VxNode* found = nullptr;
+  for (SocialityItem* row : canvas->rows()) {
+    const CGPoint bottom = row->convertToWorldSpace(CGPoint{0, 0});
+    if (bottom.y < viewOrigin.y) continue;
+    if (!found || (lowest && bottom.y < found->convertToWorldSpace(CGPoint{0, 0}).y) ||
+        (!lowest && bottom.y > found->convertToWorldSpace(CGPoint{0, 0}).y)) {
+      found = row;
+    }
+  }
+  return found;
+}
+
+// The friends window's add-friend dialog with the name field open, before
+// the character has friends; then, with friends, the menu of a friend's row
+// high in the list and of one low in it, each opened by a tap on the row as
+// a player opens it; and the action ring around another player's figure
+// next to the player.
 void LayoutCheckTest::checkSocialScreens() {
+  {
+    ScreenScope window(*this, SocialityPanel::kWindowType);
+    SocialityPanel* panel = SocialityPanel::shared();
+    if (!panel) {
+      ADD_FAILURE() << "the friends window did not open on " << device();
+      return;
+    }
+    checkScreens({
+        {"friends-dialog",
+         [&]() -> Shown {
+           panel->openAddFriendBox(nullptr);
+           settle(1.0);
+           panel->doShowInput();
+           settle(0.5);
+           return withRunningAlert(window.roots());
+         },
+         [&] { panel->removeInputField(); }},
+    });
+  }
+  ASSERT_NO_FATAL_FAILURE(makeFriends());
   ScreenScope window(*this, SocialityPanel::kWindowType);
   SocialityPanel* panel = SocialityPanel::shared();
-  if (!panel || !panel->manager() || !panel->tabBar()) {
+  if (!panel || !panel->manager()) {
     ADD_FAILURE() << "the friends window did not open on " << device();
     return;
   }
-  const CGPoint list = panel->manager()->position();
-  const CGSize view = panel->manager()->contentSize();
+  // A tap on a friend's row, on its blank between the names and the levels,
+  // where the menu opens: on the first row, and on the lowest shown. The
+  // touch cursor the tap leaves on the scene goes with
+  // it, as the reach test's marks do.
+  const auto tapRow = [&](bool lowest) -> Shown {
+    auto* row = dynamic_cast<SocialityItem*>(friendRow(panel, lowest));
+    if (!row || !row->nameLabel()) {
+      ADD_FAILURE() << "no friend's row in the friends window on " << device();
+      return std::nullopt;
+    }
+    float namesEnd = 0;
+    for (SocialityItem* other : panel->manager()->currentCanvas()->rows()) {
+      if (VxLabelTTF* name = other->nameLabel()) {
+        const CGSize box = name->contentSize();
+        namesEnd = std::max(namesEnd, name->convertToWorldSpace(CGPoint{box.width, 0}).x);
+      }
+    }
+    const CGPoint middle = row->convertToWorldSpace(CGPoint{0, row->contentSize().height / 2});
+    const auto beforeTap = sceneChildren();
+    tap(CGPoint{namesEnd + 2, middle.y});
+    for (VxNode* added : addedSince(beforeTap)) {
+      if (dynamic_cast<AnimationViewer*>(added)) added->removeFromParentAndCleanup(true);
+    }
+    settle(0.5);
+    return withRunningAlert(window.roots());
+  };
   checkScreens({
-      {"friends-menu",
-       [&]() -> Shown {
-         panel->setAction(CGPoint{list.x + view.width / 2, list.y + view.height - 10}, 1, "布局巡查");
-         settle(0.5);
-         return withRunningAlert(window.roots());
-       }},
-      {"friends-menu-low",
-       [&]() -> Shown {
-         panel->tabBar()->setSelectedItem(panel->tabItem(SocialityPanel::kOnlineTab));
-         panel->setAction(CGPoint{list.x + view.width - 4, list.y + 4}, 1, "布局巡查");
-         settle(0.5);
-         return withRunningAlert(window.roots());
-       },
-       [&] { panel->hideAction(); }},
-      {"friends-dialog",
-       [&]() -> Shown {
-         panel->openAddFriendBox(nullptr);
-         settle(1.0);
-         panel->doShowInput();
-         settle(0.5);
-         return withRunningAlert(window.roots());
-       },
-       [&] { panel->removeInputField(); }},
+      {"friends-menu", [&]() -> Shown { return tapRow(false); }, [&] { panel->hideAction(); }},
+      {"friends-menu-low", [&]() -> Shown { return tapRow(true); }, [&] { panel->hideAction(); }},
   });
   window.close();
 
@@ -1401,9 +1480,32 @@ void LayoutCheckTest::checkGuildListScreens() {
   });
 }
 
+// Asks the stand-in `action` with `data` through the client's link, as the
+// game asks it; true when the answer's "s" is 1.
+bool LayoutCheckTest::askServer(const char* action, const platform::Dict& data) {
+  Ref<LayoutReplyCatcher> catcher = platform::make<LayoutReplyCatcher>();
+  GameConnection::request(action, data, catcher.get(), VX_SEL(LayoutReplyCatcher::got));
+  return pumpUntil([&] { return catcher->reply().has_value(); }, 20.0) &&
+         platform::intValue(platform::get(*catcher->reply(), "s")) == 1;
+}
+
+// The guild screens of a leader: the character founds a guild on the
+// stand-in, whose own data then answers the window's requests (its
+// activities page), and disbands it after, so that the screens checked
+// later see a player out of a guild as before.
+void LayoutCheckTest::checkGuildScreens() {
+  const bool founded = askServer("allyCreate", platform::Dict{{"name", "青云剑宗"}});
+  if (!founded) ADD_FAILURE() << "no guild founded on the stand-in on " << device();
+  checkLeaderGuildScreens();
+  if (founded && !askServer("allyDismiss", platform::Dict{})) {
+    ADD_FAILURE() << "the guild was not disbanded on " << device();
+  }
+  settle(0.5);
+}
+
 // The guild window's information face for a leader (every duty button)
 // with a long notice, and its notice dialog.
-void LayoutCheckTest::checkGuildScreens() {
+void LayoutCheckTest::checkLeaderGuildScreens() {
   ScreenScope shown(*this, UnionPanel::kWindowType);
   UnionPanel* panel = UnionPanel::instance();
   if (!panel) {

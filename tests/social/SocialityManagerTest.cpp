@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -189,6 +191,54 @@ TEST_F(SocialityManagerTest, StatusColoursTheRowAndOnlyStatusOneCountsAsOnline) 
     EXPECT_EQ(row->levelLabel()->color(), c.level) << c.pid;
     EXPECT_EQ(row->levelLabel()->string(), "lv" + std::to_string(10 + c.pid)) << c.pid;
   }
+}
+
+// The rows' texts read at least 3:1 against what lies under them: the pad's
+// dark backdrop, its gold highlight under a selected row, and the phone's
+// pale page, where the dark backdrop's colours would fade into the paper.
+TEST_F(SocialityManagerTest, RowTextsReadOnTheirGroundAndOverTheHighlight) {
+  const auto luminance = [](_vxColor3B c) {
+    const auto channel = [](std::uint8_t v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+  };
+  const auto contrast = [&](_vxColor3B a, _vxColor3B b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  };
+  // The grounds as drawn: the pad's gold highlight, the phone's page and
+  // its paler highlight.
+  constexpr _vxColor3B kPadHighlight{160, 143, 103};
+  constexpr _vxColor3B kPage{227, 209, 173};
+  constexpr _vxColor3B kPhoneHighlight{237, 211, 151};
+  struct GroundCase {
+    const char* what;
+    bool pale;
+    bool selected;
+    _vxColor3B ground;
+  };
+  openView(Idiom::Phone);
+  loadPage(SocialHelper::kFriends, List{member(1, 0), member(2, 1)});
+  for (const GroundCase& c : {GroundCase{"a selected row on the dark backdrop", false, true, kPadHighlight},
+                              GroundCase{"a row on the pale page", true, false, kPage},
+                              GroundCase{"a selected row on the pale page", true, true, kPhoneHighlight}}) {
+    view_->setPaleGround(c.pale);
+    for (std::int32_t pid : {1, 2}) {
+      SocialityItem* row = friendsList()->rowOf(pid);
+      ASSERT_NE(row, nullptr) << c.what;
+      row->setIsSelected(c.selected);
+      EXPECT_GE(contrast(row->nameLabel()->color(), c.ground), 3.0) << c.what << ", row " << pid;
+      EXPECT_GE(contrast(row->levelLabel()->color(), c.ground), 3.0) << c.what << ", row " << pid;
+    }
+  }
+  // Deselected on the dark backdrop, a row has its status colours again.
+  view_->setPaleGround(false);
+  SocialityItem* row = friendsList()->rowOf(1);
+  row->setIsSelected(true);
+  row->setIsSelected(false);
+  EXPECT_EQ(row->nameLabel()->color(), (_vxColor3B{170, 156, 123}));
 }
 
 TEST_F(SocialityManagerTest, RolesTwoFourAndSixShowTheSecondIconAndEveryOtherTheFirst) {

@@ -110,12 +110,7 @@ Reply ArenaActions::enterLocked(const Character& me, std::int64_t uid) {
     std::optional<object> one = world_.battleDataLocked(ranking[i]);
     if (!one) continue;
     const object& player = one->at("player").as_object();
-    std::int64_t power = 0;
-    for (const auto& [accountId, account] : world_.accounts_) {
-      for (const Character& character : account.characters) {
-        if (character.id == ranking[i]) power = character.battlePower;
-      }
-    }
+    const std::int64_t power = world_.arenaPowerLocked(ranking[i]);
     rivals.push_back(object{{"rid", player.at("rid")},
                             {"pid", ranking[i]},
                             {"rk", static_cast<std::int64_t>(i + 1)},

@@ -93,23 +93,36 @@ const std::vector<RankedPlayer>& generatedRankPlayers() {
   return players;
 }
 
+const RankedPlayer* generatedRankPlayer(std::int64_t id) {
+  const std::vector<RankedPlayer>& players = generatedRankPlayers();
+  if (id < kFirstGeneratedRankId || id >= kFirstGeneratedRankId + static_cast<std::int64_t>(players.size())) {
+    return nullptr;
+  }
+  return &players[static_cast<std::size_t>(id - kFirstGeneratedRankId)];
+}
+
 Reply answerRankEnter(const object& data, std::int64_t me, const std::vector<RankedPlayer>& characters,
-                      const SampleWorld* tables) {
+                      const SampleWorld* tables, const std::vector<RankedPlayer>* arenaLadder) {
   const std::optional<std::int64_t> kind = rankWholeAt(data, "t");
   const std::optional<std::int64_t> page = rankWholeAt(data, "p");
   if (!kind || *kind < 0 || *kind > 3 || !page || *page < 1 || *page > kRankMostPages) {
     return Reply{0, value(kErrorBadRequest)};
   }
-  std::vector<RankedPlayer> all = characters;
-  const std::vector<RankedPlayer>& generated = generatedRankPlayers();
-  all.insert(all.end(), generated.begin(), generated.end());
-  const bool byPower = *kind == 2;
-  std::sort(all.begin(), all.end(), [byPower](const RankedPlayer& a, const RankedPlayer& b) {
-    if (byPower && a.power != b.power) return a.power > b.power;
-    if (a.level != b.level) return a.level > b.level;
-    if (a.power != b.power) return a.power > b.power;
-    return a.id < b.id;
-  });
+  std::vector<RankedPlayer> all;
+  if (*kind == 3 && arenaLadder) {
+    all = *arenaLadder;
+  } else {
+    all = characters;
+    const std::vector<RankedPlayer>& generated = generatedRankPlayers();
+    all.insert(all.end(), generated.begin(), generated.end());
+    const bool byPower = *kind == 2;
+    std::sort(all.begin(), all.end(), [byPower](const RankedPlayer& a, const RankedPlayer& b) {
+      if (byPower && a.power != b.power) return a.power > b.power;
+      if (a.level != b.level) return a.level > b.level;
+      if (a.power != b.power) return a.power > b.power;
+      return a.id < b.id;
+    });
+  }
 
   const bool office = *kind <= 1;
   array rows;
@@ -161,7 +174,21 @@ Reply World::rankEnter(std::uint64_t connection, const boost::json::object& data
       characters.push_back(std::move(p));
     }
   }
-  return answerRankEnter(data, me->id, characters, tables_);
+  // The arena's ladder as its players.
+  std::vector<RankedPlayer> ladder;
+  for (std::int64_t id : rankingLocked()) {
+    auto character = std::find_if(characters.begin(), characters.end(),
+                                  [id](const RankedPlayer& p) { return p.id == id; });
+    if (character != characters.end()) {
+      ladder.push_back(*character);
+    } else if (const RankedPlayer* generated = generatedRankPlayer(id)) {
+      ladder.push_back(*generated);
+    } else if (auto simulated = simulated_.find(id); simulated != simulated_.end()) {
+      const SimulatedPlayer& s = simulated->second;
+      ladder.push_back(RankedPlayer{s.id, s.name, s.roleId, s.level, 0});
+    }
+  }
+  return answerRankEnter(data, me->id, characters, tables_, &ladder);
 }
 
 }  // namespace standin

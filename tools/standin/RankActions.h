@@ -8,8 +8,11 @@
 //                   row's value is "office", the title of the player's role
 //                   (its "role" row's "office"), or "CBE" without one;
 //   2 battle power  battle power, then level, then id; "CBE";
-//   3 arena         as the arena ranks players (World.h): level, then battle
-//                   power, then id; "CBE";
+//   3 arena         the arena's ladder (ArenaActions.h), which starts as
+//                   the level ranking (level, then battle power, then id) of
+//                   the characters, the simulated players on line and the
+//                   generated players, and which won challenges change;
+//                   "CBE";
 //   0               the window that opens on no tab asks for it: the level
 //                   ranking.
 // A character's battle power is the last "CBE" its client reported (0 until
@@ -49,13 +52,17 @@ struct RankedPlayer {
 };
 
 // The generated players: names, roles, levels and battle powers that follow
-// from their number alone.
+// from their number alone. The arena's ladder holds them too (World.h).
 const std::vector<RankedPlayer>& generatedRankPlayers();
+// The generated player of that id; null for any other id.
+const RankedPlayer* generatedRankPlayer(std::int64_t id);
 
 // Answers "rankEnter" for the character `me` (one of `characters`), ranking
 // `characters` with the generated players; the role titles come from
-// `tables` (none: every row carries "CBE").
+// `tables` (none: every row carries "CBE"). Kind 3 lists `arenaLadder` as
+// it is, place 1 first, when given.
 Reply answerRankEnter(const boost::json::object& data, std::int64_t me,
-                      const std::vector<RankedPlayer>& characters, const SampleWorld* tables);
+                      const std::vector<RankedPlayer>& characters, const SampleWorld* tables,
+                      const std::vector<RankedPlayer>* arenaLadder = nullptr);
 
 }  // namespace standin

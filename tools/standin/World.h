@@ -217,10 +217,13 @@ class World {
   // The battles against other players take those players' data from the
   // world: {"player", "position", "roles", "ilist": {"equip", "fate"}} of a
   // character's stored record (made when it has none), or the same made for
-  // a simulated player (its hero alone in the middle cell of formation 1, its
-  // suit worn). The arena ranks every character and simulated player by
-  // level, then battle power, then id (rank 1 first) until the arena's
-  // battles change places (ArenaActions.h). A practice team
+  // a simulated player or one of the rankings' generated players
+  // (RankActions.h; its hero alone in the middle cell of formation 1, a
+  // simulated player's suit worn). The arena ranks every character,
+  // simulated player and generated player by level, then battle power, then
+  // id (rank 1 first) until the arena's battles change places
+  // (ArenaActions.h), so that a new character finds the players the
+  // rankings show above him there too. A practice team
   // (GuildPractice.h) is its members, each with the data above, and the
   // figures they placed, its formation's positions 0-8 being the battle's.
   //
@@ -319,12 +322,16 @@ class World {
     return result;
   }
 
-  // The battle data of the character or simulated player `id`; nothing when
-  // there is none (or its record cannot be stored).
+  // The battle data of the character, simulated or generated player `id`;
+  // nothing when there is none (or its record cannot be stored).
   std::optional<boost::json::object> battleDataLocked(std::int64_t id);
+  // The battle power of a player of the arena: a character's last reported,
+  // a generated player's own, 0 for a simulated player or anyone else.
+  std::int64_t arenaPowerLocked(std::int64_t id) const;
   // The arena's ranking: the stored ladder, then the others.
   std::vector<std::int64_t> rankingLocked() const;
-  // Every character and simulated player by level, battle power and id.
+  // Every character, simulated and generated player by level, battle power
+  // and id.
   std::vector<std::int64_t> levelRankingLocked() const;
 
   // Recursive: a request's transaction holds it around handlers that take it.

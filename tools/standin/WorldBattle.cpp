@@ -9,6 +9,7 @@
 #include <boost/json/array.hpp>
 
 #include "tools/standin/PlayerRecord.h"
+#include "tools/standin/RankActions.h"
 #include "tools/standin/RecordJson.h"
 #include "tools/standin/World.h"
 
@@ -117,6 +118,8 @@ std::vector<std::int64_t> World::levelRankingLocked() const {
     }
   }
   for (const auto& [id, player] : simulated_) all.push_back({id, player.level, 0});
+  for (const RankedPlayer& player : generatedRankPlayers())
+    all.push_back({player.id, player.level, player.power});
   std::sort(all.begin(), all.end(), [](const Ranked& a, const Ranked& b) {
     if (a.level != b.level) return a.level > b.level;
     if (a.power != b.power) return a.power > b.power;
@@ -135,6 +138,14 @@ std::vector<std::int64_t> World::arenaRanking() const {
 std::optional<boost::json::object> World::battleDataLocked(std::int64_t id) {
   if (auto simulated = simulated_.find(id); simulated != simulated_.end())
     return dataOfSimulated(simulated->second);
+  if (const RankedPlayer* generated = generatedRankPlayer(id)) {
+    SimulatedPlayer made;
+    made.id = generated->id;
+    made.name = generated->name;
+    made.level = generated->level;
+    made.roleId = generated->roleId;
+    return dataOfSimulated(made);
+  }
   for (const auto& [uid, account] : accounts_) {
     for (const Character& character : account.characters) {
       if (character.id != id) continue;
@@ -144,6 +155,16 @@ std::optional<boost::json::object> World::battleDataLocked(std::int64_t id) {
     }
   }
   return std::nullopt;
+}
+
+std::int64_t World::arenaPowerLocked(std::int64_t id) const {
+  if (const RankedPlayer* generated = generatedRankPlayer(id)) return generated->power;
+  for (const auto& [uid, account] : accounts_) {
+    for (const Character& character : account.characters) {
+      if (character.id == id) return character.battlePower;
+    }
+  }
+  return 0;
 }
 
 Reply World::arenaStart(std::uint64_t connection, const boost::json::object& data) {

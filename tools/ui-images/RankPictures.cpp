@@ -1,7 +1,7 @@
 // The rankings window's pictures: a row of the list (also the "more" row
 // under it), the column header that is stretched across the list, and the
-// picture at the window's lower right: a hanging scroll of the ranking with
-// a gold medal on a small three-step podium.
+// picture at the window's lower right: a hanging scroll of the ranking over
+// a small three-step podium, each step with its place and medal.
 
 #include <algorithm>
 #include <cmath>
@@ -41,8 +41,8 @@ void drawRankColumnHeader(Canvas& c, double u) {
 }
 
 // The picture at the lower right: a hanging scroll with the ranking's title
-// written down it, and below a podium of three steps with a gold medal on
-// the highest.
+// written down it, and below a podium of three steps with their places and
+// medals.
 void drawRankCorner(Canvas& c, platform::FontRasterizer& fonts, double u) {
   const double w = c.width(), h = c.height();
   // The scroll: two wooden rollers and the paper between them.
@@ -69,24 +69,45 @@ void drawRankCorner(Canvas& c, platform::FontRasterizer& fonts, double u) {
   for (int i = 0; i < 3; ++i) {
     c.text(fonts, lines[i], style, left, top + 12 * u + lineHeight * i, right - left, lineHeight);
   }
-  // The podium: steps 2, 1 and 3 from the left.
+  // The podium: steps 2, 1 and 3 from the left, each with its place carved
+  // on its face and its medal standing on it (gold, silver, bronze), so that
+  // the three places read as the ranking's emblem, not as empty stands.
   const double base = h - 2 * u, stepW = w * 0.26;
   const double heights[] = {h * 0.12, h * 0.18, h * 0.08};
   const double xs[] = {w / 2 - stepW * 1.5, w / 2 - stepW / 2, w / 2 + stepW / 2};
+  const char* places[] = {"2", "1", "3"};
+  struct Medal {
+    Colour face, rim;
+    double radius;
+  };
+  const Medal medals[] = {{{206, 210, 216}, {128, 132, 140}, 8.5 * u},
+                          {kGold, kGoldDark, 10 * u},
+                          {{205, 135, 80}, {130, 78, 40}, 8 * u}};
   for (int i = 0; i < 3; ++i) {
     const Shape step = roundRect(xs[i], base - heights[i], xs[i] + stepW, base, 1.5 * u);
     c.fill(step, i == 1 ? kWoodLight : kWood);
     c.fill(border(step, 1 * u), kWoodDark);
+    auto number = centredText(kCjkFont, std::min(heights[i] * 0.7, stepW * 0.6), medals[i].face);
+    addShadow(number, kWoodDark, 1 * u);
+    c.text(fonts, places[i], number, xs[i], base - heights[i], stepW, heights[i]);
+    // The medal on its step, on a red ribbon.
+    const Medal& m = medals[i];
+    const double mx = xs[i] + stepW / 2, my = base - heights[i] - m.radius - 4 * u;
+    const double r = m.radius / 10;
+    c.fill(convex({{mx - 9 * u * r, my - 16 * u * r},
+                   {mx - 3 * u * r, my - 16 * u * r},
+                   {mx + 2 * u * r, my},
+                   {mx - 4 * u * r, my}}),
+           kRankRed);
+    c.fill(convex({{mx + 3 * u * r, my - 16 * u * r},
+                   {mx + 9 * u * r, my - 16 * u * r},
+                   {mx + 4 * u * r, my},
+                   {mx - 2 * u * r, my}}),
+           shade(kRankRed, 0.8));
+    c.fill(circle(mx, my, m.radius), m.rim);
+    c.fill(circle(mx, my, m.radius * 0.85), m.face);
+    c.fill(border(circle(mx, my, m.radius * 0.6), 0.8 * u), m.rim);
   }
-  // The medal on the highest step, on a red ribbon.
-  const double mx = w / 2, my = base - heights[1] - 14 * u;
-  c.fill(convex({{mx - 9 * u, my - 16 * u}, {mx - 3 * u, my - 16 * u}, {mx + 2 * u, my}, {mx - 4 * u, my}}),
-         kRankRed);
-  c.fill(convex({{mx + 3 * u, my - 16 * u}, {mx + 9 * u, my - 16 * u}, {mx + 4 * u, my}, {mx - 2 * u, my}}),
-         shade(kRankRed, 0.8));
-  c.fill(circle(mx, my, 10 * u), kGoldDark);
-  c.fill(circle(mx, my, 8.5 * u), kGold);
-  c.fill(border(circle(mx, my, 6 * u), 0.8 * u), kGoldDark);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The stand-in's arena: the entry's place, cards and log, the day's
-// challenges and their purchase, the outcome that swaps places and keeps the
+// The stand-in's arena: the entry's place, cards and log, a new character's
+// rivals among the rankings' generated players, the day's challenges and
+// their purchase, the outcome that swaps places and keeps the
 // battle as a replay, the reward of a place, refusals that change nothing,
 // and a ladder that outlives a restart.
 
@@ -7,6 +8,7 @@
 
 #include <boost/json/serialize.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/ArenaActions.h"
 #include "tools/standin/FightReports.h"
+#include "tools/standin/RankActions.h"
 #include "tools/standin/WebEndpoint.h"
 #include "tools/standin/World.h"
 
@@ -33,8 +36,9 @@ class StandinArenaActionsTest : public ::testing::Test, public standintest::Worl
     a = enter(*world2, "a", "阿甲", 1);
     b = enter(*world2, "b", "阿乙", 2);
     c = enter(*world2, "c", "阿丙", 3);
-    // Levels 30, 20, 10: c is third, b second, a first.
-    for (auto [id, level] : {std::pair{a, 30}, std::pair{b, 20}, std::pair{c, 10}}) {
+    // Levels 63, 62, 61, above every player the rankings generate (at most
+    // 60): c is third, b second, a first.
+    for (auto [id, level] : {std::pair{a, 63}, std::pair{b, 62}, std::pair{c, 61}}) {
       EXPECT_TRUE(world2->editRecord(id, [&](object& r) {
         r["player"].as_object()["level"] = level;
         r["player"].as_object()["coin2"] = 5;
@@ -52,6 +56,12 @@ class StandinArenaActionsTest : public ::testing::Test, public standintest::Worl
     const Reply reply = act(connection, "arenaEnter");
     EXPECT_EQ(reply.status, 1);
     return reply.status == 1 ? reply.data.as_object() : object{};
+  }
+  // The first `n` places of the ladder.
+  std::vector<std::int64_t> top(std::size_t n) const {
+    std::vector<std::int64_t> ladder = world2->arenaRanking();
+    ladder.resize(std::min(n, ladder.size()));
+    return ladder;
   }
   std::string record() const { return standin::encodeFightSubmission(standin::sampleFightRecords().front()); }
   // The state a refusal must leave as it was.
@@ -79,12 +89,65 @@ TEST_F(StandinArenaActionsTest, TheEntryShowsThePlaceThePlacesAboveItAndTheDaysC
   EXPECT_EQ(rivals[0].at("pid"), a);
   EXPECT_EQ(rivals[0].at("rk"), 1);
   EXPECT_EQ(rivals[0].at("n"), "阿甲");
-  EXPECT_EQ(rivals[0].at("level"), 30);
+  EXPECT_EQ(rivals[0].at("level"), 63);
   EXPECT_EQ(rivals[2].at("pid"), c);
   EXPECT_TRUE(d.at("logs").as_array().empty());
   EXPECT_EQ(d.at("coin1").as_array().size(), 2u);
   EXPECT_EQ(d.at("train").as_array().size(), 2u);
   EXPECT_EQ(act(9, "arenaEnter").status, 0) << "nothing entered";
+}
+
+TEST_F(StandinArenaActionsTest, ANewCharacterFindsTheRankingsPlayersAboveItAndCanTakeTheirPlace) {
+  // A new character of level 1 stands below every generated player of a
+  // higher level, as the rankings show him.
+  const std::int64_t d = enter(*world2, "d", "阿丁", 4);
+  ASSERT_GT(d, 0);
+  const std::vector<std::int64_t> ladder = world2->arenaRanking();
+  const auto at = std::find(ladder.begin(), ladder.end(), d);
+  ASSERT_NE(at, ladder.end());
+  const auto place = static_cast<std::int64_t>(at - ladder.begin()) + 1;
+  EXPECT_GT(place, 100) << "below the generated players of higher levels";
+  const object mine = entry(4);
+  EXPECT_EQ(mine.at("rk"), place);
+  // The cards: the places just above his, each a generated player with his
+  // name, level and battle power, and his own last.
+  const array& rivals = mine.at("rivals").as_array();
+  ASSERT_EQ(rivals.size(), ArenaActions::kArenaRivals + 1);
+  for (std::size_t i = 0; i < ArenaActions::kArenaRivals; ++i) {
+    const std::int64_t id = ladder[static_cast<std::size_t>(place) - ArenaActions::kArenaRivals - 1 + i];
+    const standin::RankedPlayer* generated = standin::generatedRankPlayer(id);
+    ASSERT_NE(generated, nullptr) << i;
+    EXPECT_EQ(rivals[i].at("pid"), id);
+    EXPECT_EQ(rivals[i].at("rk"),
+              place - static_cast<std::int64_t>(ArenaActions::kArenaRivals) + static_cast<std::int64_t>(i));
+    EXPECT_EQ(rivals[i].at("n"), value(generated->name));
+    EXPECT_EQ(rivals[i].at("level"), generated->level);
+    EXPECT_EQ(rivals[i].at("CBE"), generated->power);
+    EXPECT_EQ(rivals[i].at("rid"), generated->roleId);
+  }
+  EXPECT_EQ(rivals.back().at("pid"), d);
+
+  // The one just above is challenged with his hero and beaten: the two swap
+  // places, the log names him, and the rankings' arena list follows.
+  const std::int64_t above = rivals[ArenaActions::kArenaRivals - 1].at("pid").as_int64();
+  const Reply start = act(4, "arenaStart", object{{"rk", above}});
+  ASSERT_EQ(start.status, 1);
+  EXPECT_EQ(start.data.at("player").at("id"), above);
+  EXPECT_EQ(start.data.at("player").at("name"), value(standin::generatedRankPlayer(above)->name));
+  EXPECT_EQ(start.data.at("roles").as_array().size(), 1u);
+  ASSERT_EQ(act(4, "arenaEnd", object{{"isOK", 1}, {"rid", above}, {"fp", record()}}).status, 1);
+  const object after = entry(4);
+  EXPECT_EQ(after.at("rk"), place - 1);
+  EXPECT_EQ(after.at("logs").as_array().back().at("n"), value(standin::generatedRankPlayer(above)->name));
+  const Reply page = world2->rankEnter(4, object{{"t", 3}, {"p", 1}});
+  ASSERT_EQ(page.status, 1);
+  EXPECT_EQ(page.data.at("mine").at("r"), place - 1);
+
+  // One the ladder does not hold is still refused.
+  EXPECT_EQ(
+      act(4, "arenaStart", object{{"rk", standin::kFirstGeneratedRankId + standin::kRankGeneratedPlayers}})
+          .message,
+      value(standin::kErrorNotOnLadder));
 }
 
 TEST_F(StandinArenaActionsTest, AWinOverAPlayerAboveSwapsThePlacesAndBothLogsKeepTheReplay) {
@@ -93,7 +156,7 @@ TEST_F(StandinArenaActionsTest, AWinOverAPlayerAboveSwapsThePlacesAndBothLogsKee
   const Reply end = act(3, "arenaEnd", object{{"isOK", 1}, {"rid", std::to_string(a)}, {"fp", record()}});
   ASSERT_EQ(end.status, 1);
   EXPECT_EQ(end.data.at("coin1"), world2->enteredRecord(3)->at("player").at("coin1"));
-  EXPECT_EQ(world2->arenaRanking(), (std::vector<std::int64_t>{c, b, a}));
+  EXPECT_EQ(top(3), (std::vector<std::int64_t>{c, b, a}));
   const object mine = entry(3);
   EXPECT_EQ(mine.at("rk"), 1);
   const array& logs = mine.at("logs").as_array();
@@ -113,7 +176,7 @@ TEST_F(StandinArenaActionsTest, AWinOverAPlayerAboveSwapsThePlacesAndBothLogsKee
   // A loss moves nobody; the rival's log reads a won defence.
   ASSERT_EQ(act(2, "arenaStart", object{{"rk", c}}).status, 1);
   ASSERT_EQ(act(2, "arenaEnd", object{{"isOK", 0}, {"rid", c}, {"fp", record()}}).status, 1);
-  EXPECT_EQ(world2->arenaRanking(), (std::vector<std::int64_t>{c, b, a}));
+  EXPECT_EQ(top(3), (std::vector<std::int64_t>{c, b, a}));
   EXPECT_EQ(entry(3).at("logs").as_array().back().at("t"), 3);
   EXPECT_EQ(entry(2).at("logs").as_array().back().at("t"), 2);
 }
@@ -203,7 +266,9 @@ TEST_F(StandinArenaActionsTest, ThePlaceEarnsItsRewardRowsAndTheLadderOutlivesAR
   ASSERT_EQ(act(3, "arenaStart", object{{"rk", b}}).status, 1);
   ASSERT_EQ(act(3, "arenaEnd", object{{"isOK", 1}, {"rid", b}, {"fp", record()}}).status, 1);
   const std::vector<std::int64_t> ladder = world2->arenaRanking();
-  ASSERT_EQ(ladder, (std::vector<std::int64_t>{a, c, b}));
+  ASSERT_GE(ladder.size(), 3u);
+  ASSERT_EQ(std::vector<std::int64_t>(ladder.begin(), ladder.begin() + 3),
+            (std::vector<std::int64_t>{a, c, b}));
   arena.reset();
   world2.reset();
   world2 = openWorld(file);

@@ -6,6 +6,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/GuildActions.h"
 #include "tools/standin/GuildPractice.h"
+#include "tools/standin/RankActions.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/Servers.h"
 #include "tools/standin/World.h"
@@ -102,7 +104,28 @@ TEST_F(StandinBattleActionsTest, OtherPlayersDataComesFromTheWorldByRankIdOrTeam
   setLevel(c, 5);
   const SimulatedPlayer walker{900001, "路人", 30, 4, 103, 0, 1, Tile{20, 17}, 0, ""};
   ASSERT_TRUE(world.putSimulated(walker));
-  ASSERT_EQ(world.arenaRanking(), (std::vector<std::int64_t>{900001, b, a, c}));
+  // The world's own players by level (30, 20, 10, 5), and the rankings'
+  // generated players among them where their levels put them (at one level,
+  // their battle power first).
+  const std::vector<std::int64_t> ladder = world.arenaRanking();
+  const std::int64_t ownLevels[] = {30, 20, 10, 5};
+  std::vector<std::int64_t> own;
+  for (std::int64_t id : ladder) {
+    const standin::RankedPlayer* generated = standin::generatedRankPlayer(id);
+    if (!generated) {
+      own.push_back(id);
+      continue;
+    }
+    const auto above = std::count_if(std::begin(ownLevels), std::end(ownLevels),
+                                     [&](std::int64_t level) { return level > generated->level; });
+    EXPECT_EQ(static_cast<std::size_t>(above), own.size()) << id;
+  }
+  ASSERT_EQ(own, (std::vector<std::int64_t>{900001, b, a, c}));
+  ASSERT_EQ(ladder.size(), 4u + standin::kRankGeneratedPlayers);
+  // First: a generated player of level 60.
+  ASSERT_NE(standin::generatedRankPlayer(ladder.front()), nullptr);
+  const standin::RankedPlayer& topGenerated = *standin::generatedRankPlayer(ladder.front());
+  EXPECT_EQ(topGenerated.level, 60);
 
   const object ofB = battleData(*world.enteredRecord(2));
   const object ofWalker = boost::json::parse(R"({
@@ -114,6 +137,18 @@ TEST_F(StandinBattleActionsTest, OtherPlayersDataComesFromTheWorldByRankIdOrTeam
                  "fate6": 0}],
       "ilist": {"equip": [{"id": 1, "eid": 103, "level": 0, "used": 1}], "fate": []}})")
                               .as_object();
+  // A generated player: his hero alone, as a simulated player's, wearing nothing.
+  object ofGenerated = ofWalker;
+  ofGenerated["player"] = object{{"id", topGenerated.id},
+                                 {"name", topGenerated.name},
+                                 {"level", topGenerated.level},
+                                 {"rid", topGenerated.roleId},
+                                 {"posId", 1},
+                                 {"vip", 0}};
+  ofGenerated["position"].as_array()[0].as_object()["s8"] = topGenerated.roleId;
+  ofGenerated["roles"].as_array()[0].as_object()["rid"] = topGenerated.roleId;
+  ofGenerated["roles"].as_array()[0].as_object()["eq2"] = 0;
+  ofGenerated["ilist"] = object{{"equip", array()}, {"fate", array()}};
   ASSERT_EQ(ofB.at("player").at("id"), b);
   ASSERT_EQ(ofB.at("position").as_array()[0].at("s8"), 3) << "b's hero in its formation";
 
@@ -127,6 +162,7 @@ TEST_F(StandinBattleActionsTest, OtherPlayersDataComesFromTheWorldByRankIdOrTeam
   const Case cases[] = {
       {"arena rival: a simulated player", 1, "arenaStart", {{"rk", 900001}}, ofWalker},
       {"arena rival: a character, as text", 1, "arenaStart", {{"rk", std::to_string(b)}}, ofB},
+      {"arena rival: a generated player", 1, "arenaStart", {{"rk", topGenerated.id}}, ofGenerated},
       {"arena rival is the asker", 1, "arenaStart", {{"rk", a}}, std::nullopt},
       {"arena rival for another", 2, "arenaStart", {{"rk", a}}, battleData(*world.enteredRecord(1))},
       {"arena rival 0", 1, "arenaStart", {{"rk", 0}}, std::nullopt},
