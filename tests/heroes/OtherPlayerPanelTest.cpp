@@ -331,7 +331,9 @@ TEST_P(OtherPlayerPanelDeviceTest, ShowsTheTeamAndATooltipBesideTheSlotTapped) {
       if (!label) continue;
       SCOPED_TRACE(label->string());
       EXPECT_LE(label->fontSize(), label->dimensions().height) << "the text is cut by its cell";
-      EXPECT_GE(label->fontSize() * tip->scaleY(), pad ? 14.0f : VxLabelTTF::kMinPhoneFontPoints);
+      float drawn = label->fontSize();
+      for (VxNode* node = tip; node; node = node->parent()) drawn *= node->scaleY();
+      EXPECT_GE(drawn, pad ? 14.0f : VxLabelTTF::kMinPhoneFontPoints);
       const CGRect cell = label->boundingBox();
       if (cell.origin.x == tip->offset().x) {
         above = current;
