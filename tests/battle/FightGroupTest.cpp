@@ -55,6 +55,24 @@ class FightGroupTest : public vxtest::FightViewFixture {
     group2_->setGroupTeam(t2);
   }
 
+  // Head pictures come from "images/heads/"; the frame, the level bar and
+  // the player's and a monster's heads at the game's sizes on the device.
+  void useHeadPictures() {
+    const auto resourcePath = hooks_->resourcePath;
+    hooks_->resourcePath = [resourcePath](int type, const std::string& name) -> std::string {
+      if (type == 60 || type == 61) return "images/heads/" + name;
+      return resourcePath(type, name);
+    };
+  }
+  void writeHeadPictures(bool pad) {
+    const int frame = pad ? 136 : 68;
+    const int head = pad ? 120 : 60;
+    writeSolid("images/ui/characterIcon/big.png", frame, frame, {120, 120, 120, 255});
+    writeSolid("images/ui/button/bt_levelbar.png", pad ? 100 : 50, pad ? 26 : 13, {90, 60, 20, 255});
+    writeSolid("images/heads/player_icon_1.png", head, head, {200, 150, 120, 255});
+    writeSolid("images/heads/monster_icon_1.png", head, head, {150, 200, 120, 255});
+  }
+
   static VxSimpleButton* buffButton(FightGroup* group, int i) {
     VxNode* icon = group->headIcon();
     return icon ? dynamic_cast<VxSimpleButton*>(icon->getChildByTag(i)) : nullptr;
@@ -221,20 +239,11 @@ void collectPictures(VxNode* node, std::vector<VxSprite*>& into) {
 // head in the frame stay inside the window on the phone and the pad, for a
 // role head and a monster head.
 TEST_F(FightGroupTest, TheHeadIconsStayInsideTheWindowOnPhoneAndPad) {
-  const auto resourcePath = hooks_->resourcePath;
-  hooks_->resourcePath = [resourcePath](int type, const std::string& name) -> std::string {
-    if (type == 60 || type == 61) return "images/heads/" + name;
-    return resourcePath(type, name);
-  };
+  useHeadPictures();
   for (const Idiom idiom : {Idiom::Phone, Idiom::Pad}) {
     const bool pad = idiom == Idiom::Pad;
     start(idiom);
-    const int frame = pad ? 136 : 68;
-    const int head = pad ? 120 : 60;
-    writeSolid("images/ui/characterIcon/big.png", frame, frame, {120, 120, 120, 255});
-    writeSolid("images/ui/button/bt_levelbar.png", pad ? 100 : 50, pad ? 26 : 13, {90, 60, 20, 255});
-    writeSolid("images/heads/player_icon_1.png", head, head, {200, 150, 120, 255});
-    writeSolid("images/heads/monster_icon_1.png", head, head, {150, 200, 120, 255});
+    writeHeadPictures(pad);
     for (const int iconType : {1, 2}) {
       SCOPED_TRACE(std::string(pad ? "pad" : "phone") + ", icon type " + std::to_string(iconType));
       auto side = [&](int classIndex) {
@@ -275,19 +284,13 @@ TEST_F(FightGroupTest, TheHeadIconsStayInsideTheWindowOnPhoneAndPad) {
 // side, on the phone and the pad: the frame and the heads at the sizes of
 // the game's pictures.
 TEST_F(FightGroupTest, ARoleHeadSitsInsideItsFramesRing) {
-  const auto resourcePath = hooks_->resourcePath;
-  hooks_->resourcePath = [resourcePath](int type, const std::string& name) -> std::string {
-    if (type == 60) return "images/heads/" + name;
-    return resourcePath(type, name);
-  };
+  useHeadPictures();
   for (const Idiom idiom : {Idiom::Phone, Idiom::Pad}) {
     const bool pad = idiom == Idiom::Pad;
     start(idiom);
     const int frameSide = pad ? 136 : 68;
     const int headSide = pad ? 120 : 60;
-    writeSolid("images/ui/characterIcon/big.png", frameSide, frameSide, {120, 120, 120, 255});
-    writeSolid("images/ui/button/bt_levelbar.png", pad ? 100 : 50, pad ? 26 : 13, {90, 60, 20, 255});
-    writeSolid("images/heads/player_icon_1.png", headSide, headSide, {200, 150, 120, 255});
+    writeHeadPictures(pad);
     const auto side = [](int classIndex) {
       return std::to_string(classIndex) + ":0:20:1:1:=" + member(0) + "=[]";
     };
