@@ -52,23 +52,24 @@ bool holdsCover(const VxNode& node) {
   return false;
 }
 
-// Whether a shown button under `node` (the node itself shown or not) has
-// more than a twentieth of its box under one of `shades`: less is the frame's
-// edge over the button's rim.
-bool buttonMeets(VxNode& node, const std::vector<CGRect>& shades) {
+// Whether a shown button under `node` (the node itself shown or not) is cut
+// by one of `shades`: more than a tenth of its box under it (less is the
+// frame's edge over the button's rim) and less than nine tenths (a button
+// wholly under a frame is out of sight already).
+bool buttonCut(VxNode& node, const std::vector<CGRect>& shades) {
   if (dynamic_cast<VxSimpleButton*>(&node)) {
-    const CGRect box =
-        platform::affineApply(CGRect{CGPointZero, node.contentSize()}, node.nodeToWorldTransform());
+    const CGRect box = platform::affineApply(CGRect{CGPointZero, node.contentSize()}, node.nodeToWorldTransform());
+    const float area = box.size.width * box.size.height;
     for (const CGRect& shade : shades) {
       const float w = std::min(box.origin.x + box.size.width, shade.origin.x + shade.size.width) -
                       std::max(box.origin.x, shade.origin.x);
       const float h = std::min(box.origin.y + box.size.height, shade.origin.y + shade.size.height) -
                       std::max(box.origin.y, shade.origin.y);
-      if (w > 0 && h > 0 && w * h > 0.05f * box.size.width * box.size.height) return true;
+      if (w > 0 && h > 0 && w * h > 0.1f * area && w * h < 0.9f * area) return true;
     }
   }
   for (const Ref<VxNode>& child : childList(node)) {
-    if (child->visible() && buttonMeets(*child, shades)) return true;
+    if (child->visible() && buttonCut(*child, shades)) return true;
   }
   return false;
 }
@@ -322,7 +323,7 @@ void GameUI::shadeParts() {
                               [&](const Shaded& known) { return known.part.lock().get() == node; });
     const bool underShade = entry != shaded_.end();
     if (!underShade && !node->visible()) continue;
-    const bool meets = !shades.empty() && buttonMeets(*node, shades);
+    const bool meets = !shades.empty() && buttonCut(*node, shades);
     if (meets && !underShade) {
       shaded_.push_back({platform::WeakRef<VxNode>(node), true});
       node->setVisible(false);

@@ -107,10 +107,10 @@ class GameUI : public VxLayer {
   // chat strip's text field; uncovered, those children show again.
   void setCovered(bool covered);
   bool isCovered() const { return covered_; }
-  // Each part whose buttons a window's or dialog's box meets
-  // (gameui::HudShade in ui/ScreenCover.h) hides as the HUD draws and shows
-  // again once no shade meets it; what partialRenewal asks of a part in the
-  // meantime is kept for then.
+  // Each part with a button partly under a window's or dialog's box
+  // (gameui::HudShade in ui/ScreenCover.h) hides, as the HUD draws and when a
+  // shade comes or goes, and shows again once no shade cuts it; what
+  // partialRenewal asks of a part in the meantime is kept for then.
   void visit() override;
   void shadeParts();
 

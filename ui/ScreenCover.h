@@ -34,8 +34,9 @@ class ScreenCover : public VxNode {
 };
 
 // A window or dialog that leaves part of the view free keeps out of sight,
-// while it is up, each HUD part whose buttons its box meets: a HUD button
-// carries its words in its picture, and half of one reads as another word.
+// while it is up, each HUD part with a button partly under its box: a HUD
+// button carries its words in its picture, and half of one reads as another
+// word.
 // A `HudShade` added to a frame stands for the frame's box (its parent's
 // content box, wherever the parent moves or scales); shades count from
 // entering the stage to leaving it. The HUD asks for their boxes as it draws

@@ -446,10 +446,10 @@ TEST_F(GameUITest, ACoveredHudHidesItsPartsAndChatFieldAndRestoresThemAsTheyWere
   EXPECT_TRUE(screen->visible());
 }
 
-// A window's frame that meets a HUD part's button hides that part while the
-// window is up, whatever the part is asked meanwhile; the parts it leaves
-// free stay, and everything comes back as it was asked to be once the frame
-// goes.
+// A window's frame that hides part of a HUD part's button hides that part
+// while the window is up, whatever the part is asked meanwhile; the parts it
+// leaves whole stay, and everything comes back as it was asked to be once
+// the frame goes.
 TEST_F(GameUITest, AFrameOverAPartsButtonHidesThePartUntilItGoes) {
   GameUI* hud = startHud(Idiom::Pad, 1);
   // As the world installs it.
@@ -464,12 +464,12 @@ TEST_F(GameUITest, AFrameOverAPartsButtonHidesThePartUntilItGoes) {
   chatButton->setPosition(CGPoint{30, 30});
   hud->getChildByTag(GameUI::kChatTag)->addChild(chatButton);
   scene_->visit();
-  // A frame over the lower half of the screen, up to the middle: it meets
-  // the chat strip's and the function bar's buttons, not the head's or the
-  // upper-right menu's.
+  // A frame over the foot of the screen, 40 points high: it hides most of
+  // the chat strip's button and the foot of the function bar's, nothing of
+  // the head's or the upper-right menu's.
   const CGSize view = scene_->contentSize();
   Ref<VxNode> frame = VxNode::node();
-  frame->setContentSize(CGSize{view.width, view.height / 2});
+  frame->setContentSize(CGSize{view.width, 40});
   frame->addChild(gameui::HudShade::node());
   scene_->addChild(frame, 20);
   scene_->visit();
