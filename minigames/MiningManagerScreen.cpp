@@ -237,7 +237,8 @@ void MiningManager::showButton(bool batch) {
     Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(gameui::localizedText("mining_batch"), "Verdana-Bold",
                                                         pad ? 15.0f : 7.5f);
     if (!label) continue;
-    label->setColor(_vxColor3B{237, 228, 205});
+    // Dark brown: the toggle stands on the mine's sand and grass.
+    label->setColor(_vxColor3B{70, 40, 15});
     const CGSize boxSize = box->contentSize();
     const CGSize labelSize = label->contentSize();
     label->setPosition(CGPoint{boxSize.width + labelSize.width / 2, boxSize.height / 2});

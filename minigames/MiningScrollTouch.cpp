@@ -404,8 +404,10 @@ void MiningScrollTouch::buildBar(const CGPoint& playerViewPosition) {
   }
 
   const CGSize barSize = bar_->contentSize();
+  // A tight black ring (a wider blur fades to nothing on the sand): white
+  // reads on the mine's pale ground.
   if (Ref<VxLabelFX> picking = VxLabelFX::labelWithString(gameui::localizedText("mining_picking"),
-                                                          "STHeitiTC-Medium", 16, CGSize{0, 0}, 2)) {
+                                                          "STHeitiTC-Medium", 16, CGSize{0, 0}, 1)) {
     picking->setAnchorPoint(CGPoint{0.5f, 0});
     picking->setPosition(CGPoint{barSize.width / 2, 33 * k});
     bar_->addChild(picking, 10, kMiningPickingTag);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/GameResourceLoader.h"
@@ -83,6 +84,11 @@ class MiningLayoutTest : public MiningFixture, public ::testing::WithParamInterf
     platform::writePng(folder / ("mining-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
                        viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
+    // Words read on the sand and grass of the mine as on any panel.
+    const bool phone = std::string_view(GetParam().profile) != "pad";
+    for (const vxlayout::Finding& finding : probe.judgeReadable(roots, &pixels_, phone)) {
+      ADD_FAILURE() << finding.line();
+    }
     for (const std::string& picture : missing_) {
       if (picture.find("gether") != std::string::npos || picture.find("panel/p36") != std::string::npos ||
           picture.find("panel/obtain") != std::string::npos ||
