@@ -45,6 +45,7 @@ TEST_F(ArenaRoadTest, AChallengeIsReportedAndTheArenaIsBackAfterTheBattle) {
   ASSERT_TRUE(pumpUntil([] { return shownArena() && !shownArena()->cards().empty(); }));
   EXPECT_TRUE(Arena::arenaIsOpen());
   advance(1.0);
+  pumpUntilDownloaded();
   saveScreen("arena-1-window");
 
   Arena* arena = shownArena();
