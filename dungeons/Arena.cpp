@@ -436,9 +436,12 @@ void Arena::showRivals(const platform::List& rivals) {
     Ref<VxLabelTTF> name = VxLabelTTF::labelWithString(platform::stringValue(platform::get(entry, "n")),
                                                        kArenaFont, pad ? 12.0f : 9.0f);
     name->setColor(_vxColor3B{49, 17, 7});
-    name->setAnchorPoint(CGPoint{0.5f, 0});
-    name->setPosition(CGPoint{faceSize.width / 2, faceSize.height + 5 * k});
+    // In the card's top band, right of the level's digits (on the card's
+    // top edge the frame's border ran through the letters).
+    name->setAnchorPoint(CGPoint{1, 1});
+    name->setPosition(CGPoint{faceSize.width - 4 * k, faceSize.height});
     face->addChild(name.get(), kCardTextZ);
+    card.name = name;
     const std::string rank = fmt::format("{}", arenaInt(platform::get(entry, "rk")));
     const int rankSize = pad ? 18 : 20;
     Ref<gameui::StringSprite> place =
@@ -472,6 +475,10 @@ void Arena::showRivals(const platform::List& rivals) {
       level->setPosition(CGPoint{11.5f * k, faceSize.height});
       if (!pad) level->setScale(1.2f);
       face->addChild(level.get(), kCardTextZ);
+      // A long name narrows to the room the digits leave it.
+      const float room = name->position().x - (level->boundingBox().origin.x + level->boundingBox().size.width) - 2 * k;
+      const float width = name->contentSize().width;
+      if (room > 0 && width > room) name->setScaleX(room / width);
     }
     cards_.push_back(std::move(card));
   }

@@ -149,6 +149,7 @@ class Arena : public VxLayer {
   // The rival cards' buttons in reply order, with the player ids they carry.
   struct Card {
     Ref<VxSimpleButton> button;
+    Ref<VxLabelTTF> name;
     std::int32_t playerId = 0;
     bool own = false;
     // The power and the level shown.

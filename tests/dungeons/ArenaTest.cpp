@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "data/GameConnectionHelper.h"
+#include "engine/nodes/VxLabelAtlas.h"
 #include "hud/GameUI.h"
 #include "net/GameConnection.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/dungeons/ArenaFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 #include "ui/MessageAlert.h"
 #include "ui/localizedFormat.h"
 #include "world/MapManager.h"
@@ -337,6 +339,35 @@ TEST_P(ArenaLogPlacementTest, AShortLogSitsAtTheBottomOnAPhoneALongOneShowsItsTo
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, ArenaLogPlacementTest, ::testing::ValuesIn(vxtest::kEveryDevice),
                          vxtest::DeviceTestName());
+
+// Each rival's name stands inside its card, under the frame's top border and
+// clear of the level's digits, a long name narrowed to the room they leave.
+TEST_P(ArenaLogPlacementTest, ANamesLettersStandInsideTheCardBesideTheLevel) {
+  const vxtest::DeviceCase device = GetParam();
+  Arena* arena = openArena(device.idiom, device.tall);
+  ASSERT_NE(arena, nullptr);
+  answer("arenaEnter", R"({"s":1,"f":"arenaEnter","d":{"rk":4,"c":5,"coin1":[2000,500],"train":[120,30],)"
+                       R"("rivals":[{"rid":1,"pid":31,"rk":3,"n":"擂台新秀","CBE":4100,"level":30},)"
+                       R"({"rid":2,"pid":7,"rk":4,"n":"我","CBE":1,"level":1},)"
+                       R"({"rid":3,"pid":32,"rk":5,"n":"长风破浪会有时","CBE":5,"level":99}],"logs":[]}})");
+  const float border = device.idiom == Idiom::Pad ? 3.0f : 1.5f;
+  ASSERT_EQ(arena->cards().size(), 3u);
+  for (const Arena::Card& card : arena->cards()) {
+    ASSERT_NE(card.name, nullptr);
+    SCOPED_TRACE(card.name->string());
+    const CGRect name = vxtest::worldBox(card.name.get());
+    const CGRect frame = vxtest::worldBox(card.button.get());
+    EXPECT_GE(name.origin.x, frame.origin.x + border);
+    EXPECT_LE(name.origin.x + name.size.width, frame.origin.x + frame.size.width - border);
+    EXPECT_LE(name.origin.y + name.size.height, frame.origin.y + frame.size.height - border) << "under the border";
+    VxLabelAtlas* level = nullptr;
+    for (std::uint32_t i = 0; i < card.name->parent()->children()->count(); ++i) {
+      if (auto* digits = dynamic_cast<VxLabelAtlas*>(card.name->parent()->children()->objectAtIndex(i))) level = digits;
+    }
+    ASSERT_NE(level, nullptr);
+    EXPECT_FALSE(vxtest::overlap(name, vxtest::worldBox(level))) << "over the level";
+  }
+}
 
 TEST_F(ArenaTest, TheRewardPanelOpensOnceAndATapAnywhereClosesItEvenBeforeItsReply) {
   Arena* arena = openArena();
