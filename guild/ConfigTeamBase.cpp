@@ -152,6 +152,9 @@ void ConfigTeamBase::setRoleAndMeValue(std::optional<std::int32_t> roleId, std::
 }
 
 void ConfigTeamBase::takeOwnPlacements(Placements placements) {
+  // A figure of his outside his column is no placement of his: the player
+  // moves only within it.
+  std::erase_if(placements, [this](const auto& placement) { return !checkOnCol(placement.first); });
   roleArMe_ = std::move(placements);
   for (const auto& [position, roleId] : roleArMe_) roleAr_[position] = roleId;
   refreshCardMarks();

@@ -78,8 +78,9 @@ class ConfigTeamBase : public VxLayer {
   void setRoleAndMeValue(std::optional<std::int32_t> roleId, std::int32_t position);
   // Takes the player's placements as the server last told them (the entries
   // of the team's formation that are the player's own) in place of those
-  // the layer kept, and refreshes the card marks and the count: the marks,
-  // the count and the drags then follow the figures drawn on the grid.
+  // the layer kept (those in his column), and refreshes the card marks and
+  // the count: the marks, the count and the drags then follow the figures
+  // drawn on the grid.
   void takeOwnPlacements(Placements placements);
   // The position where the player has placed a role, or -1.
   std::int32_t checkInPoint(std::int32_t roleId) const;

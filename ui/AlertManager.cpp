@@ -254,7 +254,9 @@ std::string AlertManager::receiveItemText(const platform::Dict& entry) {
     const int quality = platform::intValue(platform::get(entry, "quality"));
     colour = quality >= 0 && quality <= 5 ? kRewardQualityColours[quality] : kRewardQualityColours[6];
   }
-  const std::string prefix = localizedText(!hasQuality && count < 0 ? "alert_expend_text" : "alert_get_text");
+  // A negative count is spent, with a quality or without (a fish used up
+  // is not one received).
+  const std::string prefix = localizedText(count < 0 ? "alert_expend_text" : "alert_get_text");
   return formatText(
       "%@#ede430| %@%@ |%@%d#ede430",
       {prefix, markupEscape(name), colour, std::string(hasQuality ? "x" : ""), count < 0 ? -count : count});

@@ -14,9 +14,11 @@ int& covers() {
   return count;
 }
 
+// Never destroyed: a shade held by a static node goes after the statics of
+// this file at exit, and forgets itself then.
 std::vector<HudShade*>& shades() {
-  static std::vector<HudShade*> onStage;
-  return onStage;
+  static auto* onStage = new std::vector<HudShade*>();
+  return *onStage;
 }
 
 void forget(HudShade* shade) { std::erase(shades(), shade); }

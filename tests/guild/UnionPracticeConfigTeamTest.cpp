@@ -179,6 +179,10 @@ TEST_F(UnionPracticeConfigTeamTest, TheOwnFiguresCountedAndMarkedAreThoseOfTheFo
        {0, 2},
        "2/3"},
       {"only his main", teamInfo({{"5", kMainRole, kOwnId}, {"1", 2, 20}}), {{5, kMainRole}}, {0}, "2/3"},
+      // A formation that gives him a figure in another's column: not his to
+      // count, mark or move.
+      {"a hero of his outside his column", teamInfo({{"2", kMainRole, kOwnId}, {"4", 12, kOwnId}, {"1", 2, 20}}),
+       {{2, kMainRole}}, {0}, "2/3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

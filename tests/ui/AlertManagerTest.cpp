@@ -194,8 +194,8 @@ TEST_F(AlertManagerTest, RewardEntriesGiveTheseLines) {
       {R"({"name": "Jade", "count": 3, "quality": 2})", got + "#ede430| Jade#0694D8 |x3#ede430"},
       // Quality -1 is no quality.
       {R"({"name": "Jade", "count": -5, "quality": -1})", spent + "#ede430| Jade |5#ede430"},
-      // With a quality a loss still reads as received.
-      {R"({"name": "Jade", "count": -2, "quality": 0})", got + "#ede430| Jade#EEE4D0 |x2#ede430"},
+      // With a quality a loss reads as spent too, in the quality's colour.
+      {R"({"name": "Jade", "count": -2, "quality": 0})", spent + "#ede430| Jade#EEE4D0 |x2#ede430"},
       {R"({"name": "Jade", "count": 1, "quality": "5"})", got + "#ede430| Jade#F70000 |x1#ede430"},
       {R"({"name": "Jade", "count": 1, "quality": 9})", got + "#ede430| Jade#FEEC82 |x1#ede430"},
       {R"({"name": "Hero", "count": 1, "quality": 4, "rid": 7})", got + "#ede430| Hero#F74900 |x1#ede430"},
