@@ -301,11 +301,15 @@ void GameUI::setCovered(bool covered) {
   if (chat() && visible() && !isShaded(kPartChat)) chat()->showInputTextField();
 }
 
-bool GameUI::isShaded(int part) const {
-  VxNode* node = partNode(part);
-  return node && std::any_of(shaded_.begin(), shaded_.end(),
-                             [&](const Shaded& entry) { return entry.part.lock().get() == node; });
+const GameUI::Shaded* GameUI::shadedEntry(const VxNode* node) const {
+  if (!node) return nullptr;
+  for (const Shaded& entry : shaded_) {
+    if (entry.part.lock().get() == node) return &entry;
+  }
+  return nullptr;
 }
+
+bool GameUI::isShaded(int part) const { return shadedEntry(partNode(part)) != nullptr; }
 
 void GameUI::visit() {
   shadeParts();
@@ -319,18 +323,16 @@ void GameUI::shadeParts() {
   for (int part = kPartChat; part <= kPartMailList; ++part) {
     VxNode* node = partNode(part);
     if (!node) continue;
-    auto entry = std::find_if(shaded_.begin(), shaded_.end(),
-                              [&](const Shaded& known) { return known.part.lock().get() == node; });
-    const bool underShade = entry != shaded_.end();
-    if (!underShade && !node->visible()) continue;
-    const bool meets = !shades.empty() && buttonCut(*node, shades);
-    if (meets && !underShade) {
+    Shaded* entry = shadedEntry(node);
+    if (!entry && !node->visible()) continue;
+    const bool cut = !shades.empty() && buttonCut(*node, shades);
+    if (cut && !entry) {
       shaded_.push_back({platform::WeakRef<VxNode>(node), true});
       node->setVisible(false);
       if (part == kPartChat && chat()) chat()->hideInputTextField();
-    } else if (!meets && underShade) {
+    } else if (!cut && entry) {
       const bool shows = entry->shows;
-      shaded_.erase(entry);
+      shaded_.erase(shaded_.begin() + (entry - shaded_.data()));
       node->setVisible(shows);
       if (shows && part == kPartChat && chat() && visible() && !covered_) chat()->showInputTextField();
     }
@@ -357,11 +359,9 @@ VxNode* GameUI::partNode(int part) const {
 void GameUI::partialRenewal(int part, bool display) {
   VxNode* node = partNode(part);
   if (!node) return;
-  for (Shaded& entry : shaded_) {
-    if (entry.part.lock().get() == node) {
-      entry.shows = display;
-      return;
-    }
+  if (Shaded* entry = shadedEntry(node)) {
+    entry->shows = display;
+    return;
   }
   node->setVisible(display);
 }
@@ -370,9 +370,7 @@ bool GameUI::checkPartVisible(int part) const {
   if (part == kPartMailList) return false;
   VxNode* node = partNode(part);
   if (!node) return false;
-  for (const Shaded& entry : shaded_) {
-    if (entry.part.lock().get() == node) return entry.shows;
-  }
+  if (const Shaded* entry = shadedEntry(node)) return entry->shows;
   return node->visible();
 }
 

@@ -11,6 +11,7 @@
 // their own icons to the root with tags 880 to 887.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/input/VxLayer.h"
@@ -188,5 +189,10 @@ class GameUI : public VxLayer {
   bool observing_ = false;
   bool covered_ = false;
   std::vector<platform::WeakRef<VxNode>> hiddenByCover_;
+  // The entry of a part hidden under a shade; null when it is not.
+  const Shaded* shadedEntry(const VxNode* node) const;
+  Shaded* shadedEntry(const VxNode* node) {
+    return const_cast<Shaded*>(std::as_const(*this).shadedEntry(node));
+  }
   std::vector<Shaded> shaded_;
 };
