@@ -26,22 +26,6 @@ std::int64_t arenaNow() {
       .count();
 }
 
-// The setting's text; empty when absent.
-std::string arenaSettingText(const SampleWorld* tables, std::string_view key) {
-  const value* rows = tables ? tables->table("setting") : nullptr;
-  if (!rows || !rows->is_array()) return {};
-  for (const value& r : rows->as_array()) {
-    if (!r.is_object()) continue;
-    const object& row = r.as_object();
-    auto k = row.find("key");
-    auto v = row.find("value");
-    if (k != row.end() && v != row.end() && k->value() == value(key) && v->value().is_string()) {
-      return std::string(v->value().get_string());
-    }
-  }
-  return {};
-}
-
 // The day's challenges of a record, started afresh on a new day.
 object& arenaDay(object& record) {
   object& day = jsonObject(record, "arenaDay");
@@ -228,7 +212,7 @@ Reply ArenaActions::rewardLocked(const Character& me, const object& data) {
   if (jsonWholeAt(data, "rk") != place) return arenaRefusal(kErrorBadRequest);
   if (place <= 3) {
     // Entry `place` of "1:3|2:2|3:1" names the reward row.
-    const std::string rewards = arenaSettingText(world_.tables_, "arenaRewards");
+    const std::string rewards = worldSetting(world_.tables_, "arenaRewards");
     std::size_t start = 0;
     for (std::int64_t k = 1; k < place && start != std::string::npos; ++k) {
       start = rewards.find('|', start);

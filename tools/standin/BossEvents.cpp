@@ -179,16 +179,8 @@ boost::json::object BossEvents::guildActivityLocked(std::int64_t guild) {
 
 std::int64_t BossEvents::settingLocked(std::string_view key, std::int64_t fallback) const {
   const SampleWorld* tables = world_.tables_;
-  const value* rows = tables ? tables->table("setting") : nullptr;
-  if (!rows || !rows->is_array()) return fallback;
-  for (const value& row : rows->get_array()) {
-    if (!row.is_object()) continue;
-    const value* name = row.get_object().if_contains("key");
-    if (name && name->is_string() && name->get_string() == key) {
-      return jsonWholeAt(row.get_object(), "value", WholeSign::Minus).value_or(fallback);
-    }
-  }
-  return fallback;
+  const value* setting = tables ? tables->setting(key) : nullptr;
+  return setting ? jsonWhole(*setting, WholeSign::Minus).value_or(fallback) : fallback;
 }
 
 std::int64_t BossEvents::lengthLocked() const {

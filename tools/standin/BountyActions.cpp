@@ -25,29 +25,9 @@ using boost::json::value;
 
 Reply bountyRefusal(int code) { return Reply{0, value(code)}; }
 
-// The value of a "setting" row as text; empty when absent.
-std::string bountySetting(const SampleWorld* tables, std::string_view key) {
-  const value* rows = tables ? tables->table("setting") : nullptr;
-  if (!rows || !rows->is_array()) return {};
-  for (const value& r : rows->as_array()) {
-    if (!r.is_object()) continue;
-    auto k = r.as_object().find("key");
-    auto v = r.as_object().find("value");
-    if (k != r.as_object().end() && v != r.as_object().end() && k->value() == value(key) &&
-        v->value().is_string()) {
-      return std::string(v->value().get_string());
-    }
-  }
-  return {};
-}
-
-std::int64_t bountySettingInt(const SampleWorld* tables, std::string_view key) {
-  return jsonInteger(value(bountySetting(tables, key)));
-}
-
 // Element `quality` of the "|"-joined "bfTypeExp"; 0 when it has none.
 std::int64_t bountyPoints(const SampleWorld* tables, std::int64_t quality) {
-  const std::string text = bountySetting(tables, "bfTypeExp");
+  const std::string text = worldSetting(tables, "bfTypeExp");
   std::int64_t index = 0;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -161,7 +141,7 @@ struct BountyBoard {
       state["day"] = day;
       state["boxes"] = kBountyDailyTakes;
     }
-    const std::int64_t period = std::max<std::int64_t>(1, bountySettingInt(tables, "bfReTime"));
+    const std::int64_t period = std::max<std::int64_t>(1, worldSettingNumber(tables, "bfReTime"));
     std::int64_t free = std::clamp<std::int64_t>(jsonField(state, "n1"), 0, kBountyFreeRefreshes);
     std::int64_t at = jsonField(state, "reAt");
     if (free < kBountyFreeRefreshes && at > 0 && now >= at) {
@@ -242,7 +222,7 @@ BountyBoard bountyBoardOf(object& record, const SampleWorld* tables, std::int64_
 
 Reply bfTaskEnter(BountyBoard& board) {
   if (board.offers().empty()) board.draw(false);
-  const std::int64_t need = bountySettingInt(board.tables, "bfBoxNeedExp");
+  const std::int64_t need = worldSettingNumber(board.tables, "bfBoxNeedExp");
   const std::int64_t points = jsonField(board.state, "exp");
   object d{{"isBox", need > 0 && points >= need ? 1 : 0},
            {"exp", points},
@@ -265,7 +245,7 @@ Reply bfTaskRe(BountyBoard& board, const object& data) {
     board.state["n1"] = free - 1;
     board.settle();
   } else {
-    const std::int64_t price = bountySettingInt(board.tables, type == 2 ? "bfReCoin2" : "bfReAllCoin2");
+    const std::int64_t price = worldSettingNumber(board.tables, type == 2 ? "bfReCoin2" : "bfReAllCoin2");
     if (!payIngotsGiftFirst(board.player(), price)) return bountyRefusal(kErrorNoIngot);
     d["coin2"] = board.playerField("coin2");
     d["coin3"] = board.playerField("coin3");
@@ -309,8 +289,9 @@ Reply bfTaskGet(BountyBoard& board, const object& data) {
 Reply bfTaskFinish(BountyBoard& board) {
   object* offer = board.takenOffer();
   if (!offer) return bountyRefusal(kErrorOfferNotOpen);
-  if (board.playerField("vip") < bountySettingInt(board.tables, "bfFinishVip")) return bountyRefusal(kErrorVipLevel);
-  const std::int64_t price = bountySettingInt(board.tables, "bfFinishCoin1");
+  if (board.playerField("vip") < worldSettingNumber(board.tables, "bfFinishVip"))
+    return bountyRefusal(kErrorVipLevel);
+  const std::int64_t price = worldSettingNumber(board.tables, "bfFinishCoin1");
   if (price < 0 || board.playerField("coin1") < price) return bountyRefusal(kErrorNoSilver);
   board.player()["coin1"] = board.playerField("coin1") - price;
   (*offer)["status"] = 3;
@@ -349,10 +330,10 @@ Reply bfTaskFinish(BountyBoard& board) {
 // The reward box: once the record's bounty points reach "bfBoxNeedExp" they
 // are spent on it, and the "reward" row of setting "bfBoxReward" is paid.
 Reply bfTaskBox(BountyBoard& board) {
-  const std::int64_t need = bountySettingInt(board.tables, "bfBoxNeedExp");
+  const std::int64_t need = worldSettingNumber(board.tables, "bfBoxNeedExp");
   const std::int64_t points = jsonField(board.state, "exp");
   if (need <= 0 || points < need) return bountyRefusal(kErrorBoxNotReady);
-  const std::int64_t rewardId = bountySettingInt(board.tables, "bfBoxReward");
+  const std::int64_t rewardId = worldSettingNumber(board.tables, "bfBoxReward");
   const array goods = bountyRewardGoods(board.tables, rewardId);
   if (goods.empty()) return bountyRefusal(kErrorBadRequest);
   object d;

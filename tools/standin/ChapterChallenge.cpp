@@ -198,21 +198,10 @@ namespace {
 // The first entry of setting "tboxCoins" ("|"-joined prices); 0 when the
 // setting is missing or its first entry is no whole number of 0 or more.
 std::int64_t challengeResetPrice(const SampleWorld* tables) {
-  const value* rows = tables ? tables->table("setting") : nullptr;
-  if (!rows || !rows->is_array()) return 0;
-  for (const value& row : rows->get_array()) {
-    if (!row.is_object() || row.get_object().if_contains("key") == nullptr ||
-        row.get_object().at("key") != "tboxCoins") {
-      continue;
-    }
-    const value* text = row.get_object().if_contains("value");
-    if (!text || !text->is_string()) return 0;
-    const std::string_view prices = text->get_string();
-    const std::optional<std::int64_t> first =
-        jsonWhole(value(std::string(prices.substr(0, prices.find('|')))), WholeSign::Minus);
-    return first && *first >= 0 ? *first : 0;
-  }
-  return 0;
+  const std::string prices = worldSetting(tables, "tboxCoins");
+  const std::optional<std::int64_t> first =
+      jsonWhole(value(prices.substr(0, prices.find('|'))), WholeSign::Minus);
+  return first && *first >= 0 ? *first : 0;
 }
 
 }  // namespace

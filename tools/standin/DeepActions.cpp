@@ -24,25 +24,6 @@ constexpr std::int64_t kDeepSecondGuardRoles[] = {13, 14};
 
 Reply deepRefusal(int code) { return Reply{0, value(code)}; }
 
-std::string deepSetting(const SampleWorld* tables, std::string_view key) {
-  const value* rows = tables ? tables->table("setting") : nullptr;
-  if (!rows || !rows->is_array()) return {};
-  for (const value& r : rows->as_array()) {
-    if (!r.is_object()) continue;
-    auto k = r.as_object().find("key");
-    auto v = r.as_object().find("value");
-    if (k != r.as_object().end() && v != r.as_object().end() && k->value() == value(key) &&
-        v->value().is_string()) {
-      return std::string(v->value().get_string());
-    }
-  }
-  return {};
-}
-
-std::int64_t deepSettingInt(const SampleWorld* tables, std::string_view key) {
-  return jsonInteger(value(deepSetting(tables, key)));
-}
-
 const array* deepRows(const SampleWorld* tables, std::string_view table) {
   const value* rows = tables ? tables->table(table) : nullptr;
   return rows && rows->is_array() ? &rows->as_array() : nullptr;
@@ -107,7 +88,7 @@ array deepGuardMonsters(const SampleWorld* tables, std::int64_t leader) {
 // The first item of "deepBuff" ("KEY:value|..."): the buff one won battle
 // adds; nothing without a key.
 std::pair<std::string, std::int64_t> deepBuffStep(const SampleWorld* tables) {
-  const std::string text = deepSetting(tables, "deepBuff");
+  const std::string text = worldSetting(tables, "deepBuff");
   const std::string first = text.substr(0, text.find('|'));
   const std::size_t colon = first.find(':');
   if (colon == std::string::npos || colon == 0) return {};
@@ -123,7 +104,7 @@ struct DeepTower {
   std::int64_t floor() const { return jsonField(state, "floor"); }
   std::int64_t status() const { return jsonField(state, "s"); }
   bool stands(std::string_view key) const { return jsonField(state, key) != 0; }
-  std::int64_t bossStart() const { return deepSettingInt(tables, "deepBossStart"); }
+  std::int64_t bossStart() const { return worldSettingNumber(tables, "deepBossStart"); }
   bool isBossFloor() const { return floor() >= bossStart(); }
   object& player() { return jsonObject(record, "player"); }
 
@@ -216,7 +197,7 @@ struct DeepTower {
   // Automatic climbing may start: below the highest floor it reaches, or on
   // it while the floor's enemies all stand.
   bool autoAllowed() {
-    const std::int64_t top = deepSettingInt(tables, "deepAutoFloor");
+    const std::int64_t top = worldSettingNumber(tables, "deepAutoFloor");
     if (floor() < top) return true;
     if (floor() != top) return false;
     return isBossFloor() ? stands("bid") : stands("gd1") && stands("gd2");
@@ -225,7 +206,7 @@ struct DeepTower {
   // Floors automatic climbing does: those above up to the highest it
   // reaches, and this one when nothing of it is beaten yet.
   std::int64_t autoFloors() {
-    const std::int64_t top = deepSettingInt(tables, "deepAutoFloor");
+    const std::int64_t top = worldSettingNumber(tables, "deepAutoFloor");
     const std::int64_t untouched = stands("gd1") && (floor() == 0 || stands("gd2")) ? 1 : 0;
     return std::max<std::int64_t>(0, top - floor() + untouched);
   }
@@ -308,12 +289,13 @@ Reply deepBox(DeepTower& tower) {
 Reply deepAuto(DeepTower& tower) {
   if (tower.status() != 1 || !tower.autoAllowed()) return deepRefusal(kErrorDeepNoAuto);
   const std::int64_t floors = tower.autoFloors();
-  const std::int64_t price = std::max<std::int64_t>(0, deepSettingInt(tower.tables, "deepAutoCost")) * floors;
+  const std::int64_t price =
+      std::max<std::int64_t>(0, worldSettingNumber(tower.tables, "deepAutoCost")) * floors;
   if (!payIngotsGiftFirst(tower.player(), price)) return deepRefusal(kErrorNoIngot);
   // The climb is decided now: it ends on the highest floor it reaches with
   // that floor's enemies beaten, a battle's buff for every floor.
   const std::int64_t seconds = std::max<std::int64_t>(1, floors) * kDeepAutoSecondsPerFloor;
-  tower.arrive(std::max(tower.floor(), deepSettingInt(tower.tables, "deepAutoFloor")));
+  tower.arrive(std::max(tower.floor(), worldSettingNumber(tower.tables, "deepAutoFloor")));
   for (const char* key : {"gd1", "gd2", "bid"}) tower.state[key] = 0;
   tower.offerChest();
   for (std::int64_t i = 0; i < floors; ++i) tower.addBuff();

@@ -48,21 +48,6 @@ std::vector<std::vector<std::int64_t>> gemSettingEntries(std::string_view text, 
   return entries;
 }
 
-std::string gemSettingText(const SampleWorld* tables, std::string_view key) {
-  const value* rows = tables ? tables->table("setting") : nullptr;
-  if (!rows || !rows->is_array()) return {};
-  for (const value& r : rows->as_array()) {
-    if (!r.is_object()) continue;
-    auto k = r.as_object().find("key");
-    auto v = r.as_object().find("value");
-    if (k != r.as_object().end() && v != r.as_object().end() && k->value() == value(key) &&
-        v->value().is_string()) {
-      return std::string(v->value().get_string());
-    }
-  }
-  return {};
-}
-
 const object* gemTableRow(const SampleWorld* tables, std::string_view table, std::int64_t id) {
   const value* rows = tables ? tables->table(table) : nullptr;
   if (!rows || !rows->is_array() || id == 0) return nullptr;
@@ -104,7 +89,7 @@ struct GemContext {
   array& bag(std::string_view kind) { return jsonList(jsonObject(record, "ilist"), kind); }
   std::int64_t arg(std::string_view key) const { return jsonField(data, key); }
   std::int64_t coins(std::string_view kind) { return jsonField(player(), kind); }
-  std::int64_t setting(std::string_view key) const { return jsonInteger(value(gemSettingText(tables, key))); }
+  std::int64_t setting(std::string_view key) const { return worldSettingNumber(tables, key); }
 
   // Pays ingots, the gift ones ("coin3") first; false (nothing paid) when
   // the two hold fewer.
@@ -128,7 +113,7 @@ Reply gemInlay(GemContext& c) {
   const object* equipRow = gemTableRow(c.tables, "equip", jsonField(*piece, "eid"));
   const object* gemRow = gemTableRow(c.tables, "gem", jsonField(*jewel, "gid"));
   if (!equipRow || !gemRow) return gemRefusal(kErrorBadRequest);
-  const int open = openJewelSlots(gemSettingText(c.tables, "gemMaxIndex"), jsonField(*equipRow, "limit"));
+  const int open = openJewelSlots(worldSetting(c.tables, "gemMaxIndex"), jsonField(*equipRow, "limit"));
   if (index < 1 || index > open) return gemRefusal(kErrorSlotClosed);
   object& slots = jsonObject(*piece, "gem");
   if (jsonField(slots, std::to_string(index)) != 0) return gemRefusal(kErrorSlotTaken);
@@ -253,7 +238,7 @@ Reply gemShopAdd(GemContext& c) {
   if (cells >= most) return gemRefusal(kErrorShopFull);
   const std::int64_t ordinal = cells - free + 1;
   std::int64_t cost = 0;
-  for (const auto& entry : gemSettingEntries(gemSettingText(c.tables, "gemShopIndexCost"), 2)) {
+  for (const auto& entry : gemSettingEntries(worldSetting(c.tables, "gemShopIndexCost"), 2)) {
     if (entry[0] == ordinal) {
       cost = std::max<std::int64_t>(0, entry[1]);
       break;
@@ -269,7 +254,7 @@ Reply gemShopAdd(GemContext& c) {
 Reply gemShopReset(GemContext& c) {
   object& shop = gemShopOffer(c);
   const std::int64_t refresh = jsonField(shop, "rc") + 1;
-  if (!c.payIngots(gemShopRefreshCost(gemSettingText(c.tables, "gemShopResetCost"), refresh)))
+  if (!c.payIngots(gemShopRefreshCost(worldSetting(c.tables, "gemShopResetCost"), refresh)))
     return gemRefusal(kErrorNoIngot);
   gemShopDraw(shop, gemShopRows(c.tables), shop["sids"].as_array().size());
   shop["rc"] = refresh;

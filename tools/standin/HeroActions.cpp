@@ -100,16 +100,7 @@ struct HeroContext {
     }
     return nullptr;
   }
-  std::string setting(std::string_view key) const {
-    const array* all = rows("setting");
-    if (!all) return {};
-    for (const value& r : *all) {
-      if (r.is_object() && r.as_object().contains("key") && r.as_object().at("key") == value(key)) {
-        return heroText(r.as_object(), "value");
-      }
-    }
-    return {};
-  }
+  std::string setting(std::string_view key) const { return worldSetting(tables, key); }
   std::int64_t settingNumber(std::string_view key) const { return heroNumber(setting(key)); }
 
   // The level rows of a fate, by level.

@@ -10,6 +10,7 @@
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
+#include "tools/standin/RecordActions.h"
 #include "tools/standin/RecordJson.h"
 
 namespace standin {
@@ -195,15 +196,7 @@ class CompanyFiller {
   // The slots the character's level opens: its parts of the "fateLevels"
   // setting ("l1|...|l6") that the level reaches.
   std::vector<int> openFateSlots() {
-    std::string levels;
-    if (const value* rows = tables_.table("setting"); rows && rows->is_array()) {
-      for (const value& r : rows->as_array()) {
-        if (r.is_object() && r.as_object().contains("key") && r.as_object().at("key") == "fateLevels" &&
-            r.as_object().at("value").is_string()) {
-          levels = std::string(r.as_object().at("value").get_string());
-        }
-      }
-    }
+    const std::string levels = worldSetting(&tables_, "fateLevels");
     std::vector<std::string> parts;
     for (std::size_t start = 0; start <= levels.size();) {
       const std::size_t end = std::min(levels.find('|', start), levels.size());

@@ -22,24 +22,10 @@ using boost::json::value;
 
 Reply mineRefusal(int code) { return Reply{0, value(code)}; }
 
-// The "setting" entry of `key`, if the world has it.
-std::optional<std::string> mineSetting(const SampleWorld* tables, std::string_view key) {
-  const value* rows = tables ? tables->table("setting") : nullptr;
-  if (!rows || !rows->is_array()) return std::nullopt;
-  const array& entries = rows->as_array();
-  const auto entry = std::find_if(entries.begin(), entries.end(), [key](const value& r) {
-    return r.is_object() && r.as_object().contains("key") && r.as_object().at("key") == value(key);
-  });
-  if (entry == entries.end()) return std::nullopt;
-  const auto text = entry->as_object().find("value");
-  if (text == entry->as_object().end() || !text->value().is_string()) return std::nullopt;
-  return std::string(text->value().get_string());
-}
-
 // The price of one tap: the part of "miningCost" ("silver|ingots"), or the
 // default when that part is missing or below 1.
 std::int64_t minePrice(const SampleWorld* tables, bool ingots) {
-  const std::string cost = mineSetting(tables, "miningCost").value_or("");
+  const std::string cost = worldSetting(tables, "miningCost");
   const std::size_t bar = cost.find('|');
   const std::string part =
       ingots ? (bar == std::string::npos ? "" : cost.substr(bar + 1)) : cost.substr(0, bar);
@@ -96,11 +82,10 @@ Reply mineDig(const object& data, object& record, const SampleWorld* tables) {
   if (graded > taps) return mineRefusal(kErrorMineTooManyHits);
 
   object& player = jsonObject(record, "player");
-  if (jsonField(player, "level") < jsonInteger(value(mineSetting(tables, "mineEnterLevel").value_or("0")))) {
+  if (jsonField(player, "level") < worldSettingNumber(tables, "mineEnterLevel")) {
     return mineRefusal(kErrorMineLevel);
   }
-  if (*batch == 1 &&
-      jsonField(player, "vip") < jsonInteger(value(mineSetting(tables, "mineBatchVip").value_or("0")))) {
+  if (*batch == 1 && jsonField(player, "vip") < worldSettingNumber(tables, "mineBatchVip")) {
     return mineRefusal(kErrorMineBatchVip);
   }
   const value* rateTable = tables ? tables->table("mine_rate") : nullptr;

@@ -32,16 +32,9 @@ std::int64_t topPlayerLevel(const SampleWorld* tables) {
       if (row.is_object()) lastRow = std::max(lastRow, jsonField(row.get_object(), "level"));
     }
   }
-  if (const boost::json::value* settings = tables ? tables->table("setting") : nullptr;
-      settings && settings->is_array()) {
-    for (const boost::json::value& entry : settings->get_array()) {
-      const boost::json::object* setting = entry.if_object();
-      const boost::json::value* key = setting ? setting->if_contains("key") : nullptr;
-      if (key && key->is_string() && key->get_string() == "playerMaxLevel") {
-        const std::int64_t top = jsonInteger(setting->at("value"));
-        if (top >= 1) return std::min(top, lastRow);
-      }
-    }
+  if (const boost::json::value* setting = tables ? tables->setting("playerMaxLevel") : nullptr) {
+    const std::int64_t top = jsonInteger(*setting);
+    if (top >= 1) return std::min(top, lastRow);
   }
   return lastRow;
 }

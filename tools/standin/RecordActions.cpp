@@ -609,22 +609,6 @@ Reply carDo(Context& c) {
   return Reply{1, std::nullopt, object{{"car", mount}}};
 }
 
-// The value of a "setting" row, as text; empty when absent.
-std::string settingOf(const Tables& tables, std::string_view key) {
-  const value* rows = tables.table("setting");
-  if (!rows || !rows->is_array()) return {};
-  for (const value& r : rows->as_array()) {
-    if (!r.is_object()) continue;
-    auto k = r.as_object().find("key");
-    auto v = r.as_object().find("value");
-    if (k != r.as_object().end() && v != r.as_object().end() && k->value() == value(key) &&
-        v->value().is_string()) {
-      return std::string(v->value().get_string());
-    }
-  }
-  return {};
-}
-
 // Pays `ingots` with the gift ingots ("coin3") first, then the bought ones
 // ("coin2"); false (nothing paid) when the two hold fewer.
 bool payIngots(Context& c, std::int64_t ingots) { return payIngotsGiftFirst(c.player(), ingots); }
@@ -1056,7 +1040,7 @@ Reply speedUp(Context& c) {
   const double factor =
       mul == c.data.end() || !mul->value().is_number() ? 0.0 : mul->value().to_number<double>();
   bool known = false;
-  const std::string levels = settingOf(c.tables, "fightSpeeds");
+  const std::string levels = worldSetting(c.tables.world(), "fightSpeeds");
   for (std::size_t start = 0; start < levels.size();) {
     const std::size_t end = std::min(levels.find('|', start), levels.size());
     const std::string pair = levels.substr(start, end - start);
@@ -1100,7 +1084,7 @@ object& sitOf(object& record) {
 }
 
 std::int64_t sitSecondsLeft(Context& c, const object& sit) {
-  const std::int64_t most = std::max<std::int64_t>(0, jsonInteger(value(settingOf(c.tables, "sitTimeMax"))));
+  const std::int64_t most = std::max<std::int64_t>(0, worldSettingNumber(c.tables.world(), "sitTimeMax"));
   return std::max<std::int64_t>(0, most - jsonField(sit, "used"));
 }
 
@@ -1326,7 +1310,12 @@ const std::map<std::string_view, Action>& actionTable() {
 }  // namespace
 
 std::string worldSetting(const SampleWorld* tables, std::string_view key) {
-  return settingOf(Tables(tables), key);
+  const value* text = tables ? tables->setting(key) : nullptr;
+  return text && text->is_string() ? std::string(text->get_string()) : std::string();
+}
+
+std::int64_t worldSettingNumber(const SampleWorld* tables, std::string_view key) {
+  return jsonInteger(value(worldSetting(tables, key)));
 }
 
 namespace {

@@ -93,6 +93,8 @@ inline constexpr std::int64_t kFreeSpeedUpsPerDay = 3;
 // The text of the sample world's "setting" row `key`; empty when absent (or
 // without tables).
 std::string worldSetting(const SampleWorld* tables, std::string_view key);
+// That text as a whole number; 0 when absent or not a whole number.
+std::int64_t worldSettingNumber(const SampleWorld* tables, std::string_view key);
 
 // Days since 1970 (UTC) by the stand-in's clock, moved by the day offset.
 std::int64_t currentDay();

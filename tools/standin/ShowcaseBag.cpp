@@ -11,6 +11,7 @@
 #include <boost/json/value.hpp>
 
 #include "tools/standin/GemActions.h"
+#include "tools/standin/RecordActions.h"
 #include "tools/standin/RecordJson.h"
 
 namespace standin {
@@ -44,21 +45,6 @@ const object* showcaseRow(const SampleWorld& tables, std::string_view table, std
     if (jsonField(*row, "id") == id) return row;
   }
   return nullptr;
-}
-
-std::string showcaseSetting(const SampleWorld& tables, std::string_view key) {
-  const value* rows = tables.table("setting");
-  if (!rows || !rows->is_array()) return {};
-  for (const value& r : rows->as_array()) {
-    if (!r.is_object()) continue;
-    auto k = r.as_object().find("key");
-    auto v = r.as_object().find("value");
-    if (k != r.as_object().end() && v != r.as_object().end() && k->value() == value(key) &&
-        v->value().is_string()) {
-      return std::string(v->value().get_string());
-    }
-  }
-  return {};
 }
 
 std::int64_t showcaseNextId(const array& list) {
@@ -171,7 +157,7 @@ class ShowcaseFiller {
   // The hero with record id `heroId` wears pieces set + 1 to set + 6 at
   // `levels`, each with jewels of its part in its open slots.
   void dress(std::int64_t heroId, std::int64_t set, const std::int64_t (&levels)[6]) {
-    const std::string maxIndex = showcaseSetting(tables_, "gemMaxIndex");
+    const std::string maxIndex = worldSetting(&tables_, "gemMaxIndex");
     for (int part = 1; part <= 6; ++part) {
       const object* row = showcaseRow(tables_, "equip", set + part);
       if (!row) continue;
@@ -293,7 +279,7 @@ class ShowcaseFiller {
 
 int showcaseBagCapacity(const SampleWorld& tables, int vip) {
   int size = 0;
-  const std::string text = showcaseSetting(tables, "vipLvBags");
+  const std::string text = worldSetting(&tables, "vipLvBags");
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t end = std::min(text.find('|', start), text.size());

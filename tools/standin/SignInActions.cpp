@@ -18,15 +18,8 @@ using boost::json::value;
 
 // The reward id "daySignDay2Rid" names for day `day` (from 1); 0 for none.
 std::int64_t signInRewardId(const SampleWorld* tables, std::int64_t day) {
-  const value* rows = tables ? tables->table("setting") : nullptr;
-  if (!rows || !rows->is_array()) return 0;
-  std::string_view text;
-  for (const value& r : rows->as_array()) {
-    const object* row = r.if_object();
-    const value* key = row ? row->if_contains("key") : nullptr;
-    const value* entry = row ? row->if_contains("value") : nullptr;
-    if (key && entry && *key == "daySignDay2Rid" && entry->is_string()) text = entry->get_string();
-  }
+  const std::string setting = worldSetting(tables, "daySignDay2Rid");
+  std::string_view text = setting;
   while (!text.empty()) {
     const std::string_view pair = text.substr(0, text.find('|'));
     text.remove_prefix(std::min(text.size(), pair.size() + 1));
