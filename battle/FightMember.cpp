@@ -103,43 +103,29 @@ Ref<FightMember> FightMember::memberOfFightData(std::string_view cell) {
   return memberOfMonsterId(monsterId, memberClampedInt(level));
 }
 
-Ref<FightMember> FightMember::memberOfMonsterId(std::int32_t monsterId, std::int32_t level) {
+Ref<FightMember> FightMember::memberOfType(std::int32_t type, std::int32_t targetId, std::int32_t level) {
   Ref<FightMember> member = make<FightMember>();
-  member->targetId_ = monsterId;
-  member->type_ = kTypeMonster;
+  member->targetId_ = targetId;
+  member->type_ = type;
   member->level_ = level;
   member->loadAttribute(platform::nullValue());
   return member;
+}
+
+Ref<FightMember> FightMember::memberOfMonsterId(std::int32_t monsterId, std::int32_t level) {
+  return memberOfType(kTypeMonster, monsterId, level);
 }
 
 Ref<FightMember> FightMember::memberOfRoleId(std::int32_t roleId, std::int32_t level) {
-  if (roleId < 1) return nullptr;
-  Ref<FightMember> member = make<FightMember>();
-  member->targetId_ = roleId;
-  member->type_ = kTypeRole;
-  member->level_ = level;
-  member->loadAttribute(platform::nullValue());
-  return member;
+  return roleId < 1 ? nullptr : memberOfType(kTypeRole, roleId, level);
 }
 
 Ref<FightMember> FightMember::memberOfSingleRoleId(std::int32_t roleId, std::int32_t level) {
-  if (roleId < 1) return nullptr;
-  Ref<FightMember> member = make<FightMember>();
-  member->targetId_ = roleId;
-  member->type_ = kTypeSingleRole;
-  member->level_ = level;
-  member->loadAttribute(platform::nullValue());
-  return member;
+  return roleId < 1 ? nullptr : memberOfType(kTypeSingleRole, roleId, level);
 }
 
 Ref<FightMember> FightMember::memberOfNpc(std::int32_t roleId, std::int32_t level) {
-  if (roleId < 1) return nullptr;
-  Ref<FightMember> member = make<FightMember>();
-  member->targetId_ = roleId;
-  member->type_ = kTypeNpc;
-  member->level_ = level;
-  member->loadAttribute(platform::nullValue());
-  return member;
+  return roleId < 1 ? nullptr : memberOfType(kTypeNpc, roleId, level);
 }
 
 Ref<FightMember> FightMember::memberOfRoleId(std::int32_t roleId, const Value& playerData) {

@@ -248,6 +248,10 @@ class FightMember : public platform::Object {
   void setCutPercentHP(float v) { cutPercentHP_ = v; }
 
  private:
+  // A member of `type` for the table row `targetId` at `level`, its
+  // attributes loaded from the tables.
+  static Ref<FightMember> memberOfType(std::int32_t type, std::int32_t targetId, std::int32_t level);
+
   // One attack or skill as the skill table gives it.
   struct SkillFields {
     std::int32_t id = 0;
