@@ -9,6 +9,7 @@
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
+#include "tools/standin/RecordActions.h"
 #include "tools/standin/RecordJson.h"
 
 namespace standin {
@@ -26,18 +27,6 @@ Reply fishRefusal(int code) { return Reply{0, value(code)}; }
 const array* fishRows(const SampleWorld* tables, std::string_view table) {
   const value* rows = tables ? tables->table(table) : nullptr;
   return rows && rows->is_array() ? &rows->as_array() : nullptr;
-}
-
-std::string fishSetting(const SampleWorld* tables, std::string_view key) {
-  const array* rows = fishRows(tables, "setting");
-  if (!rows) return {};
-  for (const value& r : *rows) {
-    if (!r.is_object()) continue;
-    const value* k = r.as_object().if_contains("key");
-    const value* v = r.as_object().if_contains("value");
-    if (k && v && *k == value(key) && v->is_string()) return std::string(v->get_string());
-  }
-  return {};
 }
 
 // The fish of the world, worst first.
@@ -77,40 +66,6 @@ object& freeBaits(object& record, std::int64_t day) {
   return fish;
 }
 
-// Takes `count` of item `iid` out of the bag's stacks in list order, noting
-// the stacks changed ("item") and emptied ("delIids"); false, nothing
-// taken, when they hold fewer.
-bool takeBaits(object& record, std::int64_t iid, std::int64_t count, object& delta) {
-  array& items = jsonList(jsonObject(record, "ilist"), "item");
-  std::int64_t held = 0;
-  for (const value& v : items) {
-    if (v.is_object() && jsonField(v.as_object(), "iid") == iid) held += jsonField(v.as_object(), "count");
-  }
-  if (held < count) return false;
-  array changed;
-  array emptied;
-  for (auto it = items.begin(); it != items.end() && count > 0;) {
-    if (!it->is_object() || jsonField(it->as_object(), "iid") != iid) {
-      ++it;
-      continue;
-    }
-    object& stack = it->as_object();
-    const std::int64_t taken = std::min(count, jsonField(stack, "count"));
-    count -= taken;
-    if (taken == jsonField(stack, "count")) {
-      emptied.push_back(jsonField(stack, "id"));
-      it = items.erase(it);
-    } else {
-      stack["count"] = jsonField(stack, "count") - taken;
-      changed.push_back(stack);
-      ++it;
-    }
-  }
-  delta["item"] = std::move(changed);
-  delta["delIids"] = std::move(emptied);
-  return true;
-}
-
 Reply fishUp(object& record, const object& data, const SampleWorld* tables, std::int64_t day) {
   const std::int64_t num = jsonField(data, "num");
   const std::int64_t iid = jsonField(data, "iid");
@@ -119,7 +74,7 @@ Reply fishUp(object& record, const object& data, const SampleWorld* tables, std:
   if (level < 0) return fishRefusal(kErrorFishBadBait);
   if (grade < 1 || grade > 3) return fishRefusal(kErrorFishBadGrade);
   const std::int64_t vip = jsonField(jsonObject(record, "player"), "vip");
-  const std::int64_t limit = fishBatchLimit(fishSetting(tables, "vipFishBatch"), vip);
+  const std::int64_t limit = fishBatchLimit(worldSetting(tables, "vipFishBatch"), vip);
   if (num < 1 || num > kFishMostBaits || (num > 1 && num > limit)) return fishRefusal(kErrorFishBatch);
   const std::vector<const object*> fish = worldFish(tables);
   if (fish.empty()) return fishRefusal(kErrorFishNoFish);
@@ -129,7 +84,7 @@ Reply fishUp(object& record, const object& data, const SampleWorld* tables, std:
     if (fishFreeBaitsLeft(record, day) < num) return fishRefusal(kErrorFishNoFreeBait);
     object& free = freeBaits(record, day);
     free["used"] = jsonField(free, "used") + num;
-  } else if (!takeBaits(record, iid, num, delta)) {
+  } else if (!takeBagItems(record, iid, num, delta)) {
     return fishRefusal(kErrorFishNoBait);
   }
   const std::size_t pick = static_cast<std::size_t>(

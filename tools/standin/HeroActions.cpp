@@ -280,40 +280,6 @@ int recruitCondition(HeroContext& c, const object& role) {
   return 0;
 }
 
-// Takes `count` of item `iid` out of the stacks, in list order, noting the
-// stacks changed and emptied in the delta; false (nothing taken) when the
-// stacks hold fewer.
-bool takeSeals(HeroContext& c, std::int64_t iid, std::int64_t count, object& delta) {
-  array& items = c.bag("item");
-  std::int64_t held = 0;
-  for (const value& v : items) {
-    if (v.is_object() && jsonField(v.as_object(), "iid") == iid) held += jsonField(v.as_object(), "count");
-  }
-  if (held < count) return false;
-  jsonList(delta, "item");
-  jsonList(delta, "delIids");
-  array& changed = delta["item"].as_array();
-  array& removed = delta["delIids"].as_array();
-  for (auto it = items.begin(); it != items.end() && count > 0;) {
-    if (!it->is_object() || jsonField(it->as_object(), "iid") != iid) {
-      ++it;
-      continue;
-    }
-    object& stack = it->as_object();
-    const std::int64_t taken = std::min(count, jsonField(stack, "count"));
-    count -= taken;
-    if (taken == jsonField(stack, "count")) {
-      removed.push_back(jsonField(stack, "id"));
-      it = items.erase(it);
-    } else {
-      stack["count"] = jsonField(stack, "count") - taken;
-      changed.push_back(stack);
-      ++it;
-    }
-  }
-  return true;
-}
-
 Reply invite(HeroContext& c) {
   const std::int64_t roleId = c.arg("rid");
   const object* role = c.row("role", roleId);
@@ -325,7 +291,8 @@ Reply invite(HeroContext& c) {
   if (!teamHasRoom(c)) return heroRefusal(kErrorTeamFull);
   object delta;
   const std::int64_t seals = jsonField(*role, "useNum");
-  if (seals > 0 && !takeSeals(c, jsonField(*role, "useId"), seals, delta)) return heroRefusal(kErrorNoItem);
+  if (seals > 0 && !takeBagItems(c.record, jsonField(*role, "useId"), seals, delta))
+    return heroRefusal(kErrorNoItem);
   object hero{{"id", heroLargestId(c.roles()) + 1},
               {"rid", roleId},
               {"status", 1},

@@ -133,38 +133,8 @@ struct Context {
     return true;
   }
 
-  // Takes `count` of item `iid` out of the stacks, in list order; the stacks
-  // changed and the ids of those emptied go into the delta. False (nothing
-  // taken) when the stacks hold fewer.
   bool takeItems(std::int64_t iid, std::int64_t count, object& delta) {
-    array& items = bag("item");
-    std::int64_t held = 0;
-    for (const value& v : items) {
-      if (v.is_object() && jsonField(v.as_object(), "iid") == iid) held += jsonField(v.as_object(), "count");
-    }
-    if (held < count) return false;
-    jsonList(delta, "item");
-    jsonList(delta, "delIids");  // both keys made before either is held: a new key may move the others
-    array& changed = delta["item"].as_array();
-    array& removed = delta["delIids"].as_array();
-    for (auto it = items.begin(); it != items.end() && count > 0;) {
-      if (!it->is_object() || jsonField(it->as_object(), "iid") != iid) {
-        ++it;
-        continue;
-      }
-      object& stack = it->as_object();
-      std::int64_t taken = std::min(count, jsonField(stack, "count"));
-      count -= taken;
-      if (taken == jsonField(stack, "count")) {
-        removed.push_back(jsonField(stack, "id"));
-        it = items.erase(it);
-      } else {
-        stack["count"] = jsonField(stack, "count") - taken;
-        changed.push_back(stack);
-        ++it;
-      }
-    }
-    return true;
+    return takeBagItems(record, iid, count, delta);
   }
 
   // Adds `count` of item `iid` to its first stack, or as a new stack.
@@ -1308,6 +1278,37 @@ const std::map<std::string_view, Action>& actionTable() {
 }
 
 }  // namespace
+
+bool takeBagItems(object& record, std::int64_t iid, std::int64_t count, object& delta) {
+  array& items = jsonList(jsonObject(record, "ilist"), "item");
+  std::int64_t held = 0;
+  for (const value& v : items) {
+    if (v.is_object() && jsonField(v.as_object(), "iid") == iid) held += jsonField(v.as_object(), "count");
+  }
+  if (held < count) return false;
+  jsonList(delta, "item");
+  jsonList(delta, "delIids");  // both keys made before either is held: a new key may move the others
+  array& changed = delta["item"].as_array();
+  array& removed = delta["delIids"].as_array();
+  for (auto it = items.begin(); it != items.end() && count > 0;) {
+    if (!it->is_object() || jsonField(it->as_object(), "iid") != iid) {
+      ++it;
+      continue;
+    }
+    object& stack = it->as_object();
+    const std::int64_t taken = std::min(count, jsonField(stack, "count"));
+    count -= taken;
+    if (taken == jsonField(stack, "count")) {
+      removed.push_back(jsonField(stack, "id"));
+      it = items.erase(it);
+    } else {
+      stack["count"] = jsonField(stack, "count") - taken;
+      changed.push_back(stack);
+      ++it;
+    }
+  }
+  return true;
+}
 
 std::string worldSetting(const SampleWorld* tables, std::string_view key) {
   const value* text = tables ? tables->setting(key) : nullptr;

@@ -90,6 +90,12 @@ inline constexpr std::int64_t kChipsPerPiece = 10;
 // Free battle speed-ups a character has each day ("speedUp").
 inline constexpr std::int64_t kFreeSpeedUpsPerDay = 3;
 
+// Takes `count` of item `iid` out of the record's item stacks, in list order;
+// the stacks changed and the ids of those emptied are added to the delta's
+// "item" and "delIids". False (nothing taken) when the stacks hold fewer.
+bool takeBagItems(boost::json::object& record, std::int64_t iid, std::int64_t count,
+                  boost::json::object& delta);
+
 // The text of the sample world's "setting" row `key`; empty when absent (or
 // without tables).
 std::string worldSetting(const SampleWorld* tables, std::string_view key);
