@@ -93,14 +93,6 @@ class ChallengeState {
   std::int64_t day_;
 };
 
-std::int64_t challengeLargestWaitId(const array& waiting) {
-  std::int64_t largest = 0;
-  for (const value& entry : waiting) {
-    if (entry.is_object()) largest = std::max(largest, jsonField(entry.as_object(), "id"));
-  }
-  return largest;
-}
-
 }  // namespace
 
 struct ChapterChallenge::Request {
@@ -247,7 +239,7 @@ Reply ChapterChallenge::answerLocked(Request& request) {
           goods && goods->is_string() ? boost::json::parse(goods->get_string(), error) : value();
       if (error || !list.is_array() || list.get_array().empty()) return false;
       array& waiting = jsonList(work, "iwait");
-      object entry{{"id", challengeLargestWaitId(waiting) + 1},
+      object entry{{"id", jsonLargestId(waiting) + 1},
                    {"pid", request.character.id},
                    {"type", 2},
                    {"items", boost::json::serialize(list)}};

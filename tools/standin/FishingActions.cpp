@@ -93,11 +93,7 @@ Reply fishUp(object& record, const object& data, const SampleWorld* tables, std:
   for (std::int64_t k = 0; k < num; ++k)
     caught.push_back(object{{"i", jsonField(*fish[pick], "id")}, {"t", "i"}, {"c", 1}});
   array& waiting = jsonList(record, "iwait");
-  std::int64_t largest = 0;
-  for (const value& entry : waiting) {
-    if (entry.is_object()) largest = std::max(largest, jsonField(entry.as_object(), "id"));
-  }
-  object entry{{"id", largest + 1},
+  object entry{{"id", jsonLargestId(waiting) + 1},
                {"pid", jsonField(jsonObject(record, "player"), "id")},
                {"type", kFishWaitType},
                {"items", boost::json::serialize(caught)}};

@@ -214,11 +214,7 @@ Reply gemShopBuy(GemContext& c) {
   }
   *cell = 0;
   array& jewels = c.bag("gem");
-  std::int64_t largest = 0;
-  for (const value& v : jewels) {
-    if (v.is_object()) largest = std::max(largest, jsonField(v.as_object(), "id"));
-  }
-  object jewel{{"id", largest + 1},
+  object jewel{{"id", jsonLargestId(jewels) + 1},
                {"gid", jsonField(*row, "gid")},
                {"level", jsonField(*row, "lv")},
                {"used", 0},

@@ -56,22 +56,6 @@ std::string heroText(const object& row, std::string_view key) {
                                                           : std::string();
 }
 
-object* heroEntry(array& list, std::string_view key, std::int64_t wanted) {
-  if (wanted == 0) return nullptr;
-  for (value& entry : list) {
-    if (entry.is_object() && jsonField(entry.as_object(), key) == wanted) return &entry.as_object();
-  }
-  return nullptr;
-}
-
-std::int64_t heroLargestId(const array& list) {
-  std::int64_t largest = 0;
-  for (const value& entry : list) {
-    if (entry.is_object()) largest = std::max(largest, jsonField(entry.as_object(), "id"));
-  }
-  return largest;
-}
-
 // One hero action on a working copy of the record.
 struct HeroContext {
   const object& data;
@@ -191,7 +175,7 @@ struct HeroContext {
     for (int slot = 1; slot <= 6; ++slot) {
       const std::int64_t worn = jsonField(hero, heroSlotKey("fate", slot));
       if (worn == 0 || worn == exceptA || worn == exceptB) continue;
-      const object* other = heroEntry(bag("fate"), "id", worn);
+      const object* other = jsonEntry(bag("fate"), "id", worn);
       if (other && sameKind(*other, fate)) return true;
     }
     return false;
@@ -274,7 +258,7 @@ int recruitCondition(HeroContext& c, const object& role) {
     if (parts.size() < 2) continue;
     const std::int64_t wanted = heroNumber(parts[1]);
     if (parts[0] == "lv" && c.level() < wanted) return kErrorRecruitLocked;
-    if (parts[0] == "rid" && !heroEntry(c.roles(), "rid", wanted)) return kErrorRecruitLocked;
+    if (parts[0] == "rid" && !jsonEntry(c.roles(), "rid", wanted)) return kErrorRecruitLocked;
     if (parts[0] == "tid" && !done.contains(wanted)) return kErrorRecruitLocked;
   }
   return 0;
@@ -284,7 +268,7 @@ Reply invite(HeroContext& c) {
   const std::int64_t roleId = c.arg("rid");
   const object* role = c.row("role", roleId);
   if (!role || roleId > kMostRecruitRoleId || jsonField(*role, "index") <= 0 ||
-      heroEntry(c.roles(), "rid", roleId)) {
+      jsonEntry(c.roles(), "rid", roleId)) {
     return heroRefusal(kErrorBadRequest);
   }
   if (const int refused = recruitCondition(c, *role)) return heroRefusal(refused);
@@ -293,7 +277,7 @@ Reply invite(HeroContext& c) {
   const std::int64_t seals = jsonField(*role, "useNum");
   if (seals > 0 && !takeBagItems(c.record, jsonField(*role, "useId"), seals, delta))
     return heroRefusal(kErrorNoItem);
-  object hero{{"id", heroLargestId(c.roles()) + 1},
+  object hero{{"id", jsonLargestId(c.roles()) + 1},
               {"rid", roleId},
               {"status", 1},
               {"armLevel", 1},
@@ -310,7 +294,7 @@ Reply invite(HeroContext& c) {
 }
 
 Reply roleReturn(HeroContext& c) {
-  object* hero = heroEntry(c.roles(), "id", c.arg("rid"));
+  object* hero = jsonEntry(c.roles(), "id", c.arg("rid"));
   if (!hero) return heroRefusal(kErrorNoRole);
   if (jsonField(*hero, "status") != 0) return heroRefusal(kErrorBadRequest);
   if (!teamHasRoom(c)) return heroRefusal(kErrorTeamFull);
@@ -330,9 +314,9 @@ bool slotOpen(HeroContext& c, std::int64_t place) {
 Reply wearFt(HeroContext& c) {
   const std::int64_t id = c.arg("id");
   const std::int64_t place = c.arg("place");
-  object* hero = heroEntry(c.roles(), "id", c.arg("rid"));
+  object* hero = jsonEntry(c.roles(), "id", c.arg("rid"));
   if (!hero) return heroRefusal(kErrorNoRole);
-  object* fate = heroEntry(c.bag("fate"), "id", id);
+  object* fate = jsonEntry(c.bag("fate"), "id", id);
   if (!fate) return heroRefusal(kErrorNoItem);
   if (place < 1 || place > 6) return heroRefusal(kErrorBadRequest);
   if (!slotOpen(c, place)) return heroRefusal(kErrorFateSlotClosed);
@@ -352,9 +336,9 @@ Reply wearFt(HeroContext& c) {
 Reply tackOffFt(HeroContext& c) {
   const std::int64_t id = c.arg("id");
   const std::int64_t place = c.arg("place");
-  object* hero = heroEntry(c.roles(), "id", c.arg("rid"));
+  object* hero = jsonEntry(c.roles(), "id", c.arg("rid"));
   if (!hero) return heroRefusal(kErrorNoRole);
-  object* fate = heroEntry(c.bag("fate"), "id", id);
+  object* fate = jsonEntry(c.bag("fate"), "id", id);
   if (!fate) return heroRefusal(kErrorNoItem);
   if (place < 1 || place > 6 || jsonField(*hero, heroSlotKey("fate", place)) != id) {
     return heroRefusal(kErrorBadRequest);
@@ -372,8 +356,8 @@ Reply tackOffFt(HeroContext& c) {
 // changed) when the keeper is full already.
 bool feedFate(HeroContext& c, std::int64_t keeperId, std::int64_t fedId, object& delta) {
   array& fates = c.bag("fate");
-  const object* fed = heroEntry(fates, "id", fedId);
-  const object* keeperBefore = heroEntry(fates, "id", keeperId);
+  const object* fed = jsonEntry(fates, "id", fedId);
+  const object* keeperBefore = jsonEntry(fates, "id", keeperId);
   if (!fed || !keeperBefore) return false;
   const std::int64_t fid = jsonField(*keeperBefore, "fid");
   const std::int64_t most = c.fateMostExp(fid);
@@ -386,7 +370,7 @@ bool feedFate(HeroContext& c, std::int64_t keeperId, std::int64_t fedId, object&
                   [&](const value& v) { return v.is_object() && jsonField(v.as_object(), "id") == fedId; }),
               fates.end());
   jsonList(delta, "delFids").push_back(fedId);
-  object& keeper = *heroEntry(fates, "id", keeperId);
+  object& keeper = *jsonEntry(fates, "id", keeperId);
   const std::int64_t exp = std::min(most, jsonField(keeper, "exp") + gained);
   keeper["exp"] = exp;
   keeper["level"] = std::max(jsonField(keeper, "level"), c.fateLevelOf(fid, exp));
@@ -396,8 +380,8 @@ bool feedFate(HeroContext& c, std::int64_t keeperId, std::int64_t fedId, object&
 Reply mergeFt(HeroContext& c) {
   const std::int64_t draggedId = c.arg("id1");
   const std::int64_t targetId = c.arg("id2");
-  const object* dragged = heroEntry(c.bag("fate"), "id", draggedId);
-  const object* target = heroEntry(c.bag("fate"), "id", targetId);
+  const object* dragged = jsonEntry(c.bag("fate"), "id", draggedId);
+  const object* target = jsonEntry(c.bag("fate"), "id", targetId);
   if (!dragged || !target) return heroRefusal(kErrorNoItem);
   if (draggedId == targetId || (c.isExpFate(*dragged) && c.isExpFate(*target))) {
     return heroRefusal(kErrorBadRequest);
@@ -419,7 +403,7 @@ Reply mergeFt(HeroContext& c) {
       c.wearsKindOf(*targetHero, *dragged, targetId, draggedId)) {
     return heroRefusal(kErrorFateKindWorn);
   }
-  if (const object* keeper = heroEntry(c.bag("fate"), "id", keeperId);
+  if (const object* keeper = jsonEntry(c.bag("fate"), "id", keeperId);
       jsonField(*keeper, "exp") >= c.fateMostExp(jsonField(*keeper, "fid"))) {
     return heroRefusal(kErrorFateFull);
   }
@@ -433,9 +417,9 @@ Reply mergeFt(HeroContext& c) {
     }
   }
   feedFate(c, keeperId, fedId, delta);
-  object& keeper = *heroEntry(c.bag("fate"), "id", keeperId);
+  object& keeper = *jsonEntry(c.bag("fate"), "id", keeperId);
   if (targetHeroId != 0) {
-    object* hero = heroEntry(c.roles(), "id", targetHeroId);
+    object* hero = jsonEntry(c.roles(), "id", targetHeroId);
     (*hero)[heroSlotKey("fate", targetSlot)] = keeperId;
     keeper["used"] = 1;
   } else {
@@ -489,7 +473,7 @@ Reply mergeAllFt(HeroContext& c) {
   }
   if (keepers.empty()) return heroRefusal(kErrorBadRequest);
   array changed;
-  for (std::int64_t id : keepers) changed.push_back(*heroEntry(c.bag("fate"), "id", id));
+  for (std::int64_t id : keepers) changed.push_back(*jsonEntry(c.bag("fate"), "id", id));
   delta["fate"] = std::move(changed);
   return Reply{1, std::nullopt, std::move(delta)};
 }
@@ -552,7 +536,7 @@ Reply hitFate(HeroContext& c) {
     const object* rate = pickByRate(c.rows("fate_rate"), generator);
     if (!rate || !c.row("fate", jsonField(*rate, "fid"))) return heroRefusal(kErrorBadRequest);
     array goods{value(object{{"t", "f"}, {"i", jsonField(*rate, "fid")}, {"c", 1}, {"tr", 0}})};
-    object entry{{"id", heroLargestId(waiting) + 1}, {"type", 1}, {"items", boost::json::serialize(goods)}};
+    object entry{{"id", jsonLargestId(waiting) + 1}, {"type", 1}, {"items", boost::json::serialize(goods)}};
     waiting.push_back(entry);
     wait.push_back(std::move(entry));
   }
@@ -595,7 +579,7 @@ Reply fete(HeroContext& c) {
   const std::int64_t iid = jsonField(*result, "iid");
   const std::int64_t count = jsonField(*result, "num");
   if (count > 0 && !c.row("item", iid)) return heroRefusal(kErrorBadRequest);
-  if (count > 0 && !heroEntry(c.bag("item"), "iid", iid) &&
+  if (count > 0 && !jsonEntry(c.bag("item"), "iid", iid) &&
       bagEntriesInUse(c.record) >= bagCapacity(c.record)) {
     return heroRefusal(kErrorBagFull);
   }
@@ -603,9 +587,9 @@ Reply fete(HeroContext& c) {
   object delta{{"frid", jsonField(*result, "id")}};
   if (count > 0) {
     array& items = c.bag("item");
-    object* stack = heroEntry(items, "iid", iid);
+    object* stack = jsonEntry(items, "iid", iid);
     if (!stack) {
-      items.push_back(object{{"id", heroLargestId(items) + 1}, {"iid", iid}, {"count", 0}, {"isTrade", 0}});
+      items.push_back(object{{"id", jsonLargestId(items) + 1}, {"iid", iid}, {"count", 0}, {"isTrade", 0}});
       stack = &items.back().as_object();
     }
     (*stack)["count"] = jsonField(*stack, "count") + count;

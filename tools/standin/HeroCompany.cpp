@@ -68,14 +68,6 @@ const object* companyRow(const SampleWorld& tables, const char* table, std::int6
   return nullptr;
 }
 
-std::int64_t companyNextId(const array& list) {
-  std::int64_t largest = 0;
-  for (const value& entry : list) {
-    if (entry.is_object()) largest = std::max(largest, jsonField(entry.as_object(), "id"));
-  }
-  return largest + 1;
-}
-
 class CompanyFiller {
  public:
   CompanyFiller(object& record, const SampleWorld& tables) : record_(record), tables_(tables) {
@@ -124,7 +116,7 @@ class CompanyFiller {
   }
 
   std::int64_t join(const CompanyHero& hero) {
-    const std::int64_t id = companyNextId(roles());
+    const std::int64_t id = jsonLargestId(roles()) + 1;
     object entry{{"id", id}, {"rid", hero.roleId}, {"status", hero.inTeam ? 1 : 0},
                  {"armLevel", 1}, {"sk", 0},       {"quality", 0}};
     for (int slot = 1; slot <= 6; ++slot) {
@@ -142,7 +134,7 @@ class CompanyFiller {
       object* hero = heroById(heroId);
       if (!row || !hero || jsonField(*hero, "eq" + std::to_string(part)) != 0) continue;
       array& pieces = bag("equip");
-      const std::int64_t pieceId = companyNextId(pieces);
+      const std::int64_t pieceId = jsonLargestId(pieces) + 1;
       pieces.push_back(object{{"id", pieceId}, {"eid", set + part}, {"level", part}, {"used", 1}, {"isTrade", 0}});
       (*hero)["eq" + std::to_string(jsonField(*row, "part"))] = pieceId;
     }
@@ -153,18 +145,20 @@ class CompanyFiller {
     for (std::int64_t eid : kCompanyFreePieces) {
       if (!companyRow(tables_, "equip", eid)) continue;
       array& pieces = bag("equip");
-      pieces.push_back(
-          object{{"id", companyNextId(pieces)}, {"eid", eid}, {"level", eid % 10}, {"used", 0}, {"isTrade", 0}});
+      pieces.push_back(object{
+          {"id", jsonLargestId(pieces) + 1}, {"eid", eid}, {"level", eid % 10}, {"used", 0}, {"isTrade", 0}});
     }
     for (auto [iid, count] : kCompanyStacks) {
       if (!companyRow(tables_, "item", iid)) continue;
       array& items = bag("item");
-      items.push_back(object{{"id", companyNextId(items)}, {"iid", iid}, {"count", count}, {"isTrade", 0}});
+      items.push_back(
+          object{{"id", jsonLargestId(items) + 1}, {"iid", iid}, {"count", count}, {"isTrade", 0}});
     }
     for (auto [iid, count] : kCompanySeals) {
       if (!companyRow(tables_, "item", iid)) continue;
       array& items = bag("item");
-      items.push_back(object{{"id", companyNextId(items)}, {"iid", iid}, {"count", count}, {"isTrade", 0}});
+      items.push_back(
+          object{{"id", jsonLargestId(items) + 1}, {"iid", iid}, {"count", count}, {"isTrade", 0}});
     }
     const value* rows = tables_.table("fate");
     if (!rows || !rows->is_array()) return;
@@ -173,7 +167,7 @@ class CompanyFiller {
       const value& row = rows->as_array()[n++ % rows->as_array().size()];
       if (!row.is_object()) continue;
       array& owned = bag("fate");
-      owned.push_back(object{{"id", companyNextId(owned)},
+      owned.push_back(object{{"id", jsonLargestId(owned) + 1},
                              {"fid", jsonField(row.as_object(), "id")},
                              {"level", 1},
                              {"exp", exp},
@@ -189,7 +183,7 @@ class CompanyFiller {
       if (!companyRow(tables_, "fate", fid)) continue;
       const array goods{value(object{{"t", "f"}, {"i", fid}, {"c", 1}, {"tr", 0}})};
       waiting.push_back(
-          object{{"id", companyNextId(waiting)}, {"type", 1}, {"items", boost::json::serialize(goods)}});
+          object{{"id", jsonLargestId(waiting) + 1}, {"type", 1}, {"items", boost::json::serialize(goods)}});
     }
   }
 
@@ -235,7 +229,7 @@ class CompanyFiller {
       const auto share = static_cast<std::int64_t>(count);
       const std::int64_t fateExp = exp / share + (n == 0 ? exp % share : 0);
       array& owned = bag("fate");
-      const std::int64_t fateId = companyNextId(owned);
+      const std::int64_t fateId = jsonLargestId(owned) + 1;
       owned.push_back(object{
           {"id", fateId}, {"fid", fids[n]}, {"level", 1}, {"exp", fateExp}, {"used", 1}, {"isTrade", 0}});
       (*heroById(heroId))["fate" + std::to_string(slots[n])] = fateId;

@@ -46,23 +46,6 @@ std::string slotKey(const char* prefix, std::int64_t n) { return prefix + std::t
 
 Reply refuse(int code) { return Reply{0, value(code)}; }
 
-
-object* findIn(array& list, std::string_view key, std::int64_t wanted) {
-  if (wanted == 0) return nullptr;
-  for (value& entry : list) {
-    if (entry.is_object() && jsonField(entry.as_object(), key) == wanted) return &entry.as_object();
-  }
-  return nullptr;
-}
-
-std::int64_t largestId(const array& list) {
-  std::int64_t largest = 0;
-  for (const value& entry : list) {
-    if (entry.is_object()) largest = std::max(largest, jsonField(entry.as_object(), "id"));
-  }
-  return largest;
-}
-
 // The ids of a request's list (numbers or texts), or nothing when the value
 // is not a list of positive ids.
 std::optional<std::vector<std::int64_t>> idList(const object& data, std::string_view key) {
@@ -140,9 +123,9 @@ struct Context {
   // Adds `count` of item `iid` to its first stack, or as a new stack.
   void giveItems(std::int64_t iid, std::int64_t count, object& delta) {
     array& items = bag("item");
-    object* stack = findIn(items, "iid", iid);
+    object* stack = jsonEntry(items, "iid", iid);
     if (!stack) {
-      items.push_back(object{{"id", largestId(items) + 1}, {"iid", iid}, {"count", 0}, {"isTrade", 0}});
+      items.push_back(object{{"id", jsonLargestId(items) + 1}, {"iid", iid}, {"count", 0}, {"isTrade", 0}});
       stack = &items.back().as_object();
     }
     (*stack)["count"] = jsonField(*stack, "count") + count;
@@ -158,7 +141,7 @@ struct Context {
 
 Reply posActive(Context& c) {
   const std::int64_t id = c.arg("pid");
-  const object* formation = findIn(c.formations(), "id", id);
+  const object* formation = jsonEntry(c.formations(), "id", id);
   if (!formation) return refuse(kErrorBadRequest);
   // The party fights in a formation only with the main character in it.
   bool hasMain = false;
@@ -171,7 +154,7 @@ Reply posActive(Context& c) {
 }
 
 Reply posUpgrade(Context& c) {
-  object* formation = findIn(c.formations(), "id", c.arg("pid"));
+  object* formation = jsonEntry(c.formations(), "id", c.arg("pid"));
   if (!formation) return refuse(kErrorBadRequest);
   const std::int64_t posId = jsonField(*formation, "posId");
   const std::int64_t level = jsonField(*formation, "level") + 1;
@@ -187,7 +170,7 @@ Reply posUpgrade(Context& c) {
 
 Reply posStudy(Context& c) {
   const std::int64_t posId = c.arg("pid");
-  if (!c.tables.row("position", posId) || findIn(c.formations(), "posId", posId))
+  if (!c.tables.row("position", posId) || jsonEntry(c.formations(), "posId", posId))
     return refuse(kErrorBadRequest);
   const object* first = c.tables.levelRow("pos_level", posId, 1);
   if (!first) return refuse(kErrorBadRequest);
@@ -199,7 +182,7 @@ Reply posStudy(Context& c) {
   if (quest != 0 && !completedQuests(c.record).count(quest)) return refuse(kErrorBadRequest);
   const std::int64_t cost = jsonField(*first, "coin1");
   if (cost < 0 || c.coins("coin1") < cost) return refuse(kErrorNoSilver);
-  const std::int64_t id = largestId(c.formations()) + 1;
+  const std::int64_t id = jsonLargestId(c.formations()) + 1;
   object formation{{"id", id}, {"pid", jsonField(c.player(), "id")}, {"posId", posId}, {"level", 1}};
   for (int cell = 1; cell <= 15; ++cell) formation[slotKey("s", cell)] = 0;
   c.formations().push_back(std::move(formation));
@@ -215,7 +198,7 @@ Reply posStudy(Context& c) {
 // record names him too, is a leftover of a record kept before a leaving hero
 // left the formations as well: it is stored empty instead of refused.
 Reply posSet(Context& c) {
-  object* formation = findIn(c.formations(), "id", c.arg("id"));
+  object* formation = jsonEntry(c.formations(), "id", c.arg("id"));
   if (!formation) return refuse(kErrorBadRequest);
   const object* row = c.tables.levelRow("pos_level", jsonField(*formation, "posId"), jsonField(*formation, "level"));
   if (!row) return refuse(kErrorBadRequest);
@@ -227,7 +210,7 @@ Reply posSet(Context& c) {
     auto open = row->find(slotKey("s", cell));
     if (open == row->end() || !open->value().is_string() || open->value().as_string().empty())
       return refuse(kErrorBadRequest);
-    object* hero = findIn(c.roles(), "rid", rid);
+    object* hero = jsonEntry(c.roles(), "rid", rid);
     if (rid > 0 && hero && jsonField(*hero, "status") != 1 &&
         jsonField(*formation, slotKey("s", cell)) == rid)
       continue;
@@ -248,7 +231,7 @@ Reply posSet(Context& c) {
 // ("roleReturn") is the heroes' (HeroActions.h). One who leaves leaves every
 // formation too: his cells become empty.
 Reply roleStatus(Context& c, std::int64_t from, std::int64_t to) {
-  object* hero = findIn(c.roles(), "id", c.arg("rid"));
+  object* hero = jsonEntry(c.roles(), "id", c.arg("rid"));
   if (!hero) return refuse(kErrorNoRole);
   if (jsonField(*hero, "status") != from || jsonField(*hero, "rid") == jsonField(c.player(), "rid")) {
     return refuse(kErrorBadRequest);
@@ -271,7 +254,7 @@ Reply roleStatus(Context& c, std::int64_t from, std::int64_t to) {
 // from a player level ("limit"); level 3 makes the weapon's first skill the
 // hero's.
 Reply armUpgrade(Context& c) {
-  object* hero = findIn(c.roles(), "id", c.arg("rid"));
+  object* hero = jsonEntry(c.roles(), "id", c.arg("rid"));
   if (!hero) return refuse(kErrorNoRole);
   const object* role = c.tables.row("role", jsonField(*hero, "rid"));
   std::int64_t level = jsonField(*hero, "armLevel") + 1;
@@ -297,7 +280,7 @@ Reply armUpgrade(Context& c) {
 // half as many points again on top.
 Reply skillBack(Context& c) {
   std::int64_t type = c.arg("type");
-  object* hero = findIn(c.roles(), "id", c.arg("rid"));
+  object* hero = jsonEntry(c.roles(), "id", c.arg("rid"));
   if (!hero) return refuse(kErrorNoRole);
   std::int64_t level = jsonField(*hero, "armLevel");
   const object* role = c.tables.row("role", jsonField(*hero, "rid"));
@@ -322,7 +305,7 @@ Reply skillBack(Context& c) {
 // level 3 and its second from level 6.
 Reply armSkill(Context& c) {
   std::int64_t sid = c.arg("sid");
-  object* hero = findIn(c.roles(), "id", c.arg("rid"));
+  object* hero = jsonEntry(c.roles(), "id", c.arg("rid"));
   if (!hero) return refuse(kErrorNoRole);
   const object* role = c.tables.row("role", jsonField(*hero, "rid"));
   if (!role || sid == 0) return refuse(kErrorBadRequest);
@@ -338,17 +321,17 @@ Reply armSkill(Context& c) {
 // Equipment.
 
 Reply wearEq(Context& c) {
-  object* hero = findIn(c.roles(), "id", c.arg("rid"));
+  object* hero = jsonEntry(c.roles(), "id", c.arg("rid"));
   if (!hero) return refuse(kErrorNoRole);
   array& equips = c.bag("equip");
-  object* piece = findIn(equips, "id", c.arg("id"));
+  object* piece = jsonEntry(equips, "id", c.arg("id"));
   if (!piece) return refuse(kErrorNoEquipment);
   const object* row = c.tables.row("equip", jsonField(*piece, "eid"));
   std::int64_t part = row ? jsonField(*row, "part") : 0;
   if (part < 1 || part > 6 || jsonField(*piece, "used") == 1) return refuse(kErrorBadRequest);
   if (!c.mayWear(*row)) return refuse(kErrorLevel);
   std::int64_t old = jsonField(*hero, slotKey("eq", part));
-  if (object* worn = findIn(equips, "id", old)) (*worn)["used"] = 0;
+  if (object* worn = jsonEntry(equips, "id", old)) (*worn)["used"] = 0;
   (*hero)[slotKey("eq", part)] = c.arg("id");
   (*piece)["used"] = 1;
   return Reply{1, std::nullopt,
@@ -358,9 +341,9 @@ Reply wearEq(Context& c) {
 // A piece taken off goes into the bag: refused when the bag has no free
 // entry, so that it never lies beyond the last page.
 Reply tackOffEq(Context& c) {
-  object* hero = findIn(c.roles(), "id", c.arg("rid"));
+  object* hero = jsonEntry(c.roles(), "id", c.arg("rid"));
   if (!hero) return refuse(kErrorNoRole);
-  object* piece = findIn(c.bag("equip"), "id", c.arg("id"));
+  object* piece = jsonEntry(c.bag("equip"), "id", c.arg("id"));
   if (!piece) return refuse(kErrorNoEquipment);
   for (int part = 1; part <= 6; ++part) {
     if (jsonField(*hero, slotKey("eq", part)) == c.arg("id")) {
@@ -376,11 +359,11 @@ Reply tackOffEq(Context& c) {
 // Puts on a free piece of the part of a worn one, the two exchanging their
 // strengthening levels, for the difference of the two levels' "mvCoin".
 Reply eqMove(Context& c) {
-  object* hero = findIn(c.roles(), "id", c.arg("rid"));
+  object* hero = jsonEntry(c.roles(), "id", c.arg("rid"));
   if (!hero) return refuse(kErrorNoRole);
   array& equips = c.bag("equip");
-  object* worn = findIn(equips, "id", c.arg("eid1"));
-  object* next = findIn(equips, "id", c.arg("eid2"));
+  object* worn = jsonEntry(equips, "id", c.arg("eid1"));
+  object* next = jsonEntry(equips, "id", c.arg("eid2"));
   if (!worn || !next) return refuse(kErrorNoEquipment);
   const object* wornRow = c.tables.row("equip", jsonField(*worn, "eid"));
   const object* nextRow = c.tables.row("equip", jsonField(*next, "eid"));
@@ -410,7 +393,7 @@ Reply eqMove(Context& c) {
 // Strengthening: the next "str_eq" level's material ("useId", "count") and
 // silver ("coin1").
 Reply eqStr(Context& c) {
-  object* piece = findIn(c.bag("equip"), "id", c.arg("eid"));
+  object* piece = jsonEntry(c.bag("equip"), "id", c.arg("eid"));
   if (!piece) return refuse(kErrorNoEquipment);
   const object* next = c.tables.row("str_eq", jsonField(*piece, "level") + 1, "level");
   if (!next) return refuse(kErrorBadRequest);
@@ -476,7 +459,7 @@ Reply sellAll(Context& c) {
   std::int64_t earned = 0;
   for (const Kind& kind : kinds) {
     for (std::int64_t id : kind.ids) {
-      const object* entry = findIn(c.bag(kind.list), "id", id);
+      const object* entry = jsonEntry(c.bag(kind.list), "id", id);
       if (!entry) return refuse(kind.missing);
       if (jsonField(*entry, "used") == 1) return refuse(kErrorBadRequest);
       const object* row = c.tables.row(kind.table, jsonField(*entry, kind.rowKey));
@@ -526,8 +509,12 @@ Reply shopBuy(Context& c) {
   if (fid > 0) {
     array& fates = c.bag("fate");
     for (std::int64_t i = 0; i < jsonField(*row, "c"); ++i) {
-      object fate{
-          {"id", largestId(fates) + 1}, {"fid", fid}, {"level", 1}, {"exp", 0}, {"isTrade", 0}, {"used", 0}};
+      object fate{{"id", jsonLargestId(fates) + 1},
+                  {"fid", fid},
+                  {"level", 1},
+                  {"exp", 0},
+                  {"isTrade", 0},
+                  {"used", 0}};
       fates.push_back(fate);
       jsonList(delta, "fate").push_back(std::move(fate));
     }
@@ -543,7 +530,7 @@ Reply shopBuy(Context& c) {
 Reply carExchange(Context& c) {
   const std::int64_t cid = c.arg("cid");
   const object* row = c.tables.row("car", cid);
-  if (!row || jsonField(*row, "isExchange") != 1 || findIn(c.bag("car"), "cid", cid))
+  if (!row || jsonField(*row, "isExchange") != 1 || jsonEntry(c.bag("car"), "cid", cid))
     return refuse(kErrorBadRequest);
   object delta;
   for (auto [kind, code] :
@@ -556,7 +543,7 @@ Reply carExchange(Context& c) {
     return refuse(kErrorNoItem);
   }
   array& mounts = c.bag("car");
-  object mount{{"id", largestId(mounts) + 1}, {"cid", cid}};
+  object mount{{"id", jsonLargestId(mounts) + 1}, {"cid", cid}};
   mounts.push_back(mount);
   delta["car"] = array{std::move(mount)};
   return Reply{1, std::nullopt, std::move(delta)};
@@ -570,7 +557,7 @@ Reply carDo(Context& c) {
   const std::int64_t entryId = c.arg("cid");
   std::int64_t mount = 0;
   if (entryId != 0) {
-    const object* entry = findIn(c.bag("car"), "id", entryId);
+    const object* entry = jsonEntry(c.bag("car"), "id", entryId);
     if (!entry) return refuse(kErrorBadRequest);
     mount = jsonField(*entry, "cid");
     if (!c.tables.row("car", mount)) return refuse(kErrorBadRequest);
@@ -619,7 +606,7 @@ Reply mergeChips(Context& c, const object& row, std::int64_t iid) {
   object delta;
   if (!c.takeItems(iid, kChipsPerPiece, delta)) return refuse(kErrorNoChips);
   array& pieces = c.bag("equip");
-  object piece{{"id", largestId(pieces) + 1}, {"eid", eid}, {"level", 0}, {"used", 0}};
+  object piece{{"id", jsonLargestId(pieces) + 1}, {"eid", eid}, {"level", 0}, {"used", 0}};
   pieces.push_back(piece);
   delta["equip"] = array{std::move(piece)};
   return Reply{1, std::nullopt, std::move(delta)};
@@ -632,7 +619,7 @@ Reply mergeChips(Context& c, const object& row, std::int64_t iid) {
 // items without one hold silver, 100 times their "price"; type 7 items
 // without one give nothing more. Other types cannot be used.
 Reply useItem(Context& c) {
-  object* stack = findIn(c.bag("item"), "id", c.arg("id"));
+  object* stack = jsonEntry(c.bag("item"), "id", c.arg("id"));
   if (!stack || jsonField(*stack, "count") < 1) return refuse(kErrorNoItem);
   const std::int64_t iid = jsonField(*stack, "iid");
   const object* row = c.tables.row("item", iid);
@@ -681,7 +668,7 @@ Reply dshopBuy(Context& c) {
   if (count < 1 || count > kMostDirectSale) return refuse(kErrorDirectSaleCount);
   const std::int64_t piece = std::max<std::int64_t>(0, jsonField(*row, "coin2")) +
                              std::max<std::int64_t>(0, jsonField(*row, "coin3"));
-  if (!findIn(c.bag("item"), "iid", jsonField(*row, "iid")) &&
+  if (!jsonEntry(c.bag("item"), "iid", jsonField(*row, "iid")) &&
       bagEntriesInUse(c.record) >= bagCapacity(c.record))
     return refuse(kErrorBagFull);
   if (!payIngots(c, piece * count)) return refuse(kErrorDirectSaleIngots);
@@ -771,7 +758,7 @@ bool grantGoods(Context& c, const array& goods, object& delta) {
     if (!list || !c.tables.row(table, id) || count > 100) return false;
     for (std::int64_t n = 0; n < count; ++n) {
       array& owned = c.bag(list);
-      object entry{{"id", largestId(owned) + 1}};
+      object entry{{"id", jsonLargestId(owned) + 1}};
       if (kind == "e") {
         entry["eid"] = id;
         entry["level"] = 0;

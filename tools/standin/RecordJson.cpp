@@ -31,6 +31,22 @@ std::int64_t jsonField(const boost::json::object& o, std::string_view key) {
   return found == o.end() ? 0 : jsonInteger(found->value());
 }
 
+std::int64_t jsonLargestId(const boost::json::array& list) {
+  std::int64_t largest = 0;
+  for (const boost::json::value& entry : list) {
+    if (entry.is_object()) largest = std::max(largest, jsonField(entry.as_object(), "id"));
+  }
+  return largest;
+}
+
+boost::json::object* jsonEntry(boost::json::array& list, std::string_view key, std::int64_t wanted) {
+  if (wanted == 0) return nullptr;
+  for (boost::json::value& entry : list) {
+    if (entry.is_object() && jsonField(entry.as_object(), key) == wanted) return &entry.as_object();
+  }
+  return nullptr;
+}
+
 bool payIngotsGiftFirst(boost::json::object& player, std::int64_t ingots) {
   const std::int64_t bought = jsonField(player, "coin2");
   const std::int64_t gift = jsonField(player, "coin3");

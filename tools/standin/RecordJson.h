@@ -29,6 +29,11 @@ std::optional<std::int64_t> jsonWholeAt(const boost::json::object& o, std::strin
 // The whole of `text` as a decimal integer within 64 bits (a leading minus
 // allowed; no plus, spaces or anything after); nothing otherwise.
 std::optional<std::int64_t> textWhole(std::string_view text);
+// The largest "id" of the list's objects; 0 for none.
+std::int64_t jsonLargestId(const boost::json::array& list);
+// The list's first object whose `key` holds `wanted`; null for none or when
+// `wanted` is 0.
+boost::json::object* jsonEntry(boost::json::array& list, std::string_view key, std::int64_t wanted);
 // Takes `ingots` from a player record's ingots, the gift ones ("coin3")
 // first, then the bought ones ("coin2"); false, and nothing taken, for a
 // negative price or when the two together hold fewer.

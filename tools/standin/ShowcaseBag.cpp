@@ -47,14 +47,6 @@ const object* showcaseRow(const SampleWorld& tables, std::string_view table, std
   return nullptr;
 }
 
-std::int64_t showcaseNextId(const array& list) {
-  std::int64_t largest = 0;
-  for (const value& entry : list) {
-    if (entry.is_object()) largest = std::max(largest, jsonField(entry.as_object(), "id"));
-  }
-  return largest + 1;
-}
-
 bool showcaseJewelFits(const object& gemRow, std::int64_t part) {
   auto parts = gemRow.find("parts");
   if (parts == gemRow.end() || !parts->value().is_string()) return false;
@@ -122,7 +114,7 @@ class ShowcaseFiller {
       return heroOf(kShowcaseRecruit);
     }
     if (!showcaseRow(tables_, "role", kShowcaseRecruit)) return nullptr;
-    object hero{{"id", showcaseNextId(roles())},
+    object hero{{"id", jsonLargestId(roles()) + 1},
                 {"rid", kShowcaseRecruit},
                 {"status", 1},
                 {"armLevel", 1},
@@ -162,14 +154,14 @@ class ShowcaseFiller {
       const object* row = showcaseRow(tables_, "equip", set + part);
       if (!row) continue;
       array& pieces = bag("equip");
-      const std::int64_t pieceId = showcaseNextId(pieces);
+      const std::int64_t pieceId = jsonLargestId(pieces) + 1;
       object gems;
       const int open = openJewelSlots(maxIndex, jsonField(*row, "limit"));
       for (int slot = 1; slot <= open; ++slot) {
         const object* gem = fittingJewel(jsonField(*row, "part"), slot);
         if (!gem) break;
         array& jewels = bag("gem");
-        const std::int64_t jewelId = showcaseNextId(jewels);
+        const std::int64_t jewelId = jsonLargestId(jewels) + 1;
         jewels.push_back(object{{"id", jewelId},
                                 {"gid", jsonField(*gem, "id")},
                                 {"level", 1 + slot % 3},
@@ -206,7 +198,7 @@ class ShowcaseFiller {
     if (rows.empty()) return;
     for (int n = 0; n < count; ++n) {
       array& pieces = bag("equip");
-      pieces.push_back(object{{"id", showcaseNextId(pieces)},
+      pieces.push_back(object{{"id", jsonLargestId(pieces) + 1},
                               {"eid", jsonField(*rows[static_cast<std::size_t>(n) % rows.size()], "id")},
                               {"level", n % 11},
                               {"used", 0},
@@ -224,7 +216,8 @@ class ShowcaseFiller {
     }
     auto stack = [&](std::int64_t iid, std::int64_t count) {
       array& items = bag("item");
-      items.push_back(object{{"id", showcaseNextId(items)}, {"iid", iid}, {"count", count}, {"isTrade", 0}});
+      items.push_back(
+          object{{"id", jsonLargestId(items) + 1}, {"iid", iid}, {"count", count}, {"isTrade", 0}});
     };
     int made = 0;
     std::vector<std::int64_t> first;
@@ -248,7 +241,7 @@ class ShowcaseFiller {
     const int count = std::min(most, static_cast<int>(rows.size()));
     for (int n = 0; n < count; ++n) {
       array& owned = bag("fate");
-      owned.push_back(object{{"id", showcaseNextId(owned)},
+      owned.push_back(object{{"id", jsonLargestId(owned) + 1},
                              {"fid", jsonField(*rows[static_cast<std::size_t>(n) % rows.size()], "id")},
                              {"level", 1 + n % 3},
                              {"exp", 0},
@@ -263,7 +256,7 @@ class ShowcaseFiller {
     if (rows.empty()) return;
     for (int n = 0; n < kShowcaseJewels; ++n) {
       array& owned = bag("gem");
-      owned.push_back(object{{"id", showcaseNextId(owned)},
+      owned.push_back(object{{"id", jsonLargestId(owned) + 1},
                              {"gid", jsonField(*rows[static_cast<std::size_t>(n) % rows.size()], "id")},
                              {"level", 1 + n % 3},
                              {"used", 0},

@@ -88,14 +88,6 @@ bool takeOneSocialItem(object& record, std::int64_t iid, object& delta) {
   return false;
 }
 
-std::int64_t largestSocialId(const array& list) {
-  std::int64_t largest = 0;
-  for (const value& entry : list) {
-    if (entry.is_object()) largest = std::max(largest, jsonField(entry.as_object(), "id"));
-  }
-  return largest;
-}
-
 bool listHolds(const std::vector<ListedPlayer>& list, std::int64_t id) {
   return std::any_of(list.begin(), list.end(), [id](const ListedPlayer& p) { return p.id == id; });
 }
@@ -347,14 +339,14 @@ bool SocialActions::sendMail(std::int64_t characterId, const std::vector<MailDra
               goods.push_back(std::move(entry));
             }
             array& entries = jsonList(record, "iwait");
-            wid = largestSocialId(entries) + 1;
+            wid = jsonLargestId(entries) + 1;
             object entry{{"id", wid}, {"type", 4}, {"items", boost::json::serialize(goods)}};
             entries.push_back(entry);
             waiting.push_back(std::move(entry));
           }
           // Mail ids count on and are never given twice, deleted mails' too.
           const std::int64_t mailId =
-              std::max(jsonField(record, "mailSeq"), largestSocialId(jsonList(record, "mail"))) + 1;
+              std::max(jsonField(record, "mailSeq"), jsonLargestId(jsonList(record, "mail"))) + 1;
           record["mailSeq"] = mailId;
           object made{{"id", mailId},
                       {"t", draft.type},
