@@ -18,12 +18,7 @@ using boost::json::object;
 using boost::json::value;
 
 const object* achievementRow(const SampleWorld* tables, std::string_view table, std::int64_t id) {
-  const value* rows = tables ? tables->table(table) : nullptr;
-  if (!rows || !rows->is_array() || id == 0) return nullptr;
-  for (const value& r : rows->as_array()) {
-    if (r.is_object() && jsonField(r.as_object(), "id") == id) return &r.as_object();
-  }
-  return nullptr;
+  return tables ? tables->row(table, id) : nullptr;
 }
 
 bool achievementListed(const value* list, std::int64_t id) {

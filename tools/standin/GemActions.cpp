@@ -49,21 +49,10 @@ std::vector<std::vector<std::int64_t>> gemSettingEntries(std::string_view text, 
 }
 
 const object* gemTableRow(const SampleWorld* tables, std::string_view table, std::int64_t id) {
-  const value* rows = tables ? tables->table(table) : nullptr;
-  if (!rows || !rows->is_array() || id == 0) return nullptr;
-  for (const value& r : rows->as_array()) {
-    if (r.is_object() && jsonField(r.as_object(), "id") == id) return &r.as_object();
-  }
-  return nullptr;
+  return tables ? tables->row(table, id) : nullptr;
 }
 
-object* gemBagEntry(array& list, std::int64_t id) {
-  if (id == 0) return nullptr;
-  for (value& entry : list) {
-    if (entry.is_object() && jsonField(entry.as_object(), "id") == id) return &entry.as_object();
-  }
-  return nullptr;
-}
+object* gemBagEntry(array& list, std::int64_t id) { return jsonEntry(list, "id", id); }
 
 // Whether the "|"-joined parts of a jewel row name `part`.
 bool jewelFitsPart(const object& gemRow, std::int64_t part) {

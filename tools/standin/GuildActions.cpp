@@ -116,12 +116,7 @@ const object* guildLevelRow(const SampleWorld* tables, std::int64_t level) {
 }
 
 const object* guildGraveRow(const SampleWorld* tables, std::int64_t id) {
-  const value* table = tables ? tables->table("ally_grave") : nullptr;
-  if (!table || !table->is_array()) return nullptr;
-  for (const value& row : table->get_array()) {
-    if (row.is_object() && jsonField(row.get_object(), "id") == id) return &row.get_object();
-  }
-  return nullptr;
+  return tables ? tables->row("ally_grave", id) : nullptr;
 }
 
 bool guildFlag(const object& row, std::string_view key) {

@@ -77,12 +77,7 @@ struct HeroContext {
     return t && t->is_array() ? &t->as_array() : nullptr;
   }
   const object* row(std::string_view table, std::int64_t id, std::string_view key = "id") const {
-    const array* all = rows(table);
-    if (!all || id == 0) return nullptr;
-    for (const value& r : *all) {
-      if (r.is_object() && jsonField(r.as_object(), key) == id) return &r.as_object();
-    }
-    return nullptr;
+    return tables ? tables->row(table, id, key) : nullptr;
   }
   std::string setting(std::string_view key) const { return worldSetting(tables, key); }
   std::int64_t settingNumber(std::string_view key) const { return heroNumber(setting(key)); }

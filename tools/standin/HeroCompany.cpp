@@ -60,12 +60,7 @@ constexpr std::int64_t kCompanyFunctions[] = {1, 2, 3, 6, 7};
 constexpr std::int64_t kCompanyExpFate = 37;
 
 const object* companyRow(const SampleWorld& tables, const char* table, std::int64_t id) {
-  const value* rows = tables.table(table);
-  if (!rows || !rows->is_array()) return nullptr;
-  for (const value& r : rows->as_array()) {
-    if (r.is_object() && jsonField(r.as_object(), "id") == id) return &r.as_object();
-  }
-  return nullptr;
+  return tables.row(table, id);
 }
 
 class CompanyFiller {
@@ -108,12 +103,7 @@ class CompanyFiller {
     return 0;
   }
 
-  object* heroById(std::int64_t id) {
-    for (value& h : roles()) {
-      if (h.is_object() && jsonField(h.as_object(), "id") == id) return &h.as_object();
-    }
-    return nullptr;
-  }
+  object* heroById(std::int64_t id) { return jsonEntry(roles(), "id", id); }
 
   std::int64_t join(const CompanyHero& hero) {
     const std::int64_t id = jsonLargestId(roles()) + 1;

@@ -68,12 +68,7 @@ class Tables {
 
   // The row of a plain table whose `key` field is `id`.
   const object* row(std::string_view table, std::int64_t id, std::string_view key = "id") const {
-    const value* rows = world_ ? world_->table(table) : nullptr;
-    if (!rows || !rows->is_array()) return nullptr;
-    for (const value& r : rows->as_array()) {
-      if (r.is_object() && jsonField(r.as_object(), key) == id) return &r.as_object();
-    }
-    return nullptr;
+    return world_ ? world_->row(table, id, key) : nullptr;
   }
   // The row of group `group` of a grouped table whose "level" is `level`.
   const object* levelRow(std::string_view table, std::int64_t group, std::int64_t level) const {

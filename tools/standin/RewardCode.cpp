@@ -32,12 +32,7 @@ constexpr std::string_view kCodeCharacters =
 Reply refuseCode(int code) { return Reply{0, value(code)}; }
 
 const object* rewardRow(const SampleWorld* tables, std::int64_t id) {
-  const value* table = tables ? tables->table("reward") : nullptr;
-  if (!table || !table->is_array()) return nullptr;
-  for (const value& row : table->get_array()) {
-    if (row.is_object() && jsonField(row.get_object(), "id") == id) return &row.get_object();
-  }
-  return nullptr;
+  return tables ? tables->row("reward", id) : nullptr;
 }
 
 }  // namespace

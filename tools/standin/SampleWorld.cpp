@@ -5,6 +5,7 @@
 
 #include <boost/json/parse.hpp>
 
+#include "tools/standin/RecordJson.h"
 #include "tools/standin/StandinFiles.h"
 
 namespace standin {
@@ -173,6 +174,16 @@ std::optional<SampleWorld> SampleWorld::load(const std::string& folder, std::str
 const boost::json::value* SampleWorld::table(std::string_view name) const {
   auto found = tables_.find(name);
   return found == tables_.end() ? nullptr : &found->second;
+}
+
+const boost::json::object* SampleWorld::row(std::string_view table, std::int64_t id,
+                                            std::string_view key) const {
+  const boost::json::value* rows = this->table(table);
+  if (!rows || !rows->is_array() || id == 0) return nullptr;
+  for (const boost::json::value& r : rows->as_array()) {
+    if (r.is_object() && jsonField(r.as_object(), key) == id) return &r.as_object();
+  }
+  return nullptr;
 }
 
 const boost::json::value* SampleWorld::setting(std::string_view key) const {

@@ -55,6 +55,9 @@ class SampleWorld {
 
   // The table's JSON as read, or null when the world has no such table.
   const boost::json::value* table(std::string_view name) const;
+  // The row of a plain table whose `key` field holds `id`; null when the
+  // world has no such table or row, or for id 0.
+  const boost::json::object* row(std::string_view table, std::int64_t id, std::string_view key = "id") const;
   // The value of the "setting" entry of that key, or null when there is none.
   const boost::json::value* setting(std::string_view key) const;
 
