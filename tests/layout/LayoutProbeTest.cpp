@@ -353,27 +353,50 @@ TEST_F(LayoutProbeTest, APictureHidingPartOfAHudButtonCutsIt) {
 // Texts the player does not see are not judged: a faint, small label with
 // an impossible count (each a finding where it shows) wholly under a pop-up
 // drawn after it passes; one the pop-up hides only in part, or one under a
-// frame whose hole it shows through, is judged as before. Without a second
-// look at the frame every text is judged.
+// frame whose hole it shows through (a white label on a pale board, or a
+// rich text drawn black into its picture, which no tint changes, on a dark
+// one), is judged as before. Without a second look at the frame every text
+// is judged.
 TEST_F(LayoutProbeTest, ALabelWhollyUnderAPopUpIsNotJudgedButOneShowingInPartIs) {
   enum class PopUp { kNone, kWhole, kHalf, kFrameWithHole };
   const struct {
     const char* name;
     PopUp popUp;
+    bool blackRich;
     bool secondLook;
     bool judged;
-  } cases[] = {{"no pop-up", PopUp::kNone, true, true},
-               {"wholly under a pop-up", PopUp::kWhole, true, false},
-               {"half under a pop-up", PopUp::kHalf, true, true},
-               {"under a frame's hole", PopUp::kFrameWithHole, true, true},
-               {"wholly under a pop-up, no second look", PopUp::kWhole, false, true}};
+  } cases[] = {{"no pop-up", PopUp::kNone, false, true, true},
+               {"wholly under a pop-up", PopUp::kWhole, false, true, false},
+               {"half under a pop-up", PopUp::kHalf, false, true, true},
+               {"under a frame's hole", PopUp::kFrameWithHole, false, true, true},
+               {"black rich text under a frame's hole", PopUp::kFrameWithHole, true, true, true},
+               {"black rich text wholly under a pop-up", PopUp::kWhole, true, true, false},
+               {"wholly under a pop-up, no second look", PopUp::kWhole, false, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     root_ = VxNode::node();
-    Ref<VxLayerColor> board = VxLayerColor::layerWithColor({250, 250, 250, 255}, 200, 100);
+    const GLubyte ground = c.blackRich ? 40 : 250;
+    Ref<VxLayerColor> board = VxLayerColor::layerWithColor({ground, ground, ground, 255}, 200, 100);
     root_->addChild(board, -1);
-    Ref<VxLabelTTF> row = label("经验 20/0", 20, 40, CGSize{}, 7);
-    row->setColor({255, 255, 255});
+    // The row: a label, or a rich text whose glyphs are drawn black into
+    // its picture.
+    Ref<VxNode> row;
+    if (c.blackRich) {
+      const bool pad = gameui::StringSprite::isPad();
+      Ref<gameui::StringSprite> rich = gameui::StringSprite::create(
+          std::string("经验 20/0#000000"), std::string("Helvetica"), std::string("ffffff"), CGSize{150, 20},
+          pad ? 7 : 14, pad ? 9 : 18, false);
+      ASSERT_NE(rich, nullptr);
+      ASSERT_NE(rich->textSprite(), nullptr);
+      rich->setAnchorPoint({0, 0});
+      rich->setPosition({20, 40});
+      root_->addChild(rich);
+      row = rich->textSprite();
+    } else {
+      Ref<VxLabelTTF> plain = label("经验 20/0", 20, 40, CGSize{}, 7);
+      plain->setColor({255, 255, 255});
+      row = plain;
+    }
     // The pop-up: a pale panel (the label would read no better on it) of
     // 100 x 40 points over the label's place, or its right half only; the
     // frame is the same panel with a hole where the label stands.

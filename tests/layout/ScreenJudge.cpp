@@ -167,8 +167,8 @@ float shareHidden(const Box& box, std::uint32_t order, const std::vector<Cover>&
 
 // The texts of the roots the player does not see: the screen's pictures
 // drawn after one hide its box wholly, and the frame drawn again with its
-// letters black and then white shows the same pixels where it stands (a
-// picture's box may hold a hole the text shows through, faint as it is).
+// letters black, white and left out shows the same pixels where it stands
+// (a picture's box may hold a hole the text shows through, faint as it is).
 std::set<VxNode*> unseenTexts(const ScreenInput& in, const std::vector<LayoutProbe::Drawn>& drawn,
                               const std::vector<Cover>& covers, const Box& screen) {
   std::set<VxNode*> out;
@@ -192,10 +192,17 @@ std::set<VxNode*> unseenTexts(const ScreenInput& in, const std::vector<LayoutPro
     for (const auto& [rgba, tint] : tints) rgba->setColor(colour);
     return in.redraw();
   };
-  const std::vector<std::uint8_t> black = drawnIn({0, 0, 0});
-  const std::vector<std::uint8_t> white = drawnIn({255, 255, 255});
+  // Its letters black, white, and not drawn at all: letters whose picture
+  // holds their colour (a shadowed label's fill, a rich text's glyphs) take
+  // no tint, but still show against what lies under them.
+  std::vector<std::vector<std::uint8_t>> frames{drawnIn({0, 0, 0}), drawnIn({255, 255, 255})};
   for (const auto& [rgba, tint] : tints) rgba->setColor(tint);
-  if (!framesFit(&black, in) || !framesFit(&white, in)) return out;
+  for (const auto& [node, area] : hidden) node->setVisible(false);
+  frames.push_back(in.redraw());
+  for (const auto& [node, area] : hidden) node->setVisible(true);
+  for (const auto& frame : frames) {
+    if (!framesFit(&frame, in)) return out;
+  }
   const int w = static_cast<int>(in.screen.width) * in.scale;
   for (const auto& [node, area] : hidden) {
     bool same = true;
@@ -203,7 +210,8 @@ std::set<VxNode*> unseenTexts(const ScreenInput& in, const std::vector<LayoutPro
       for (int x = area.x0; x < area.x1 && same; ++x) {
         const std::size_t at = (static_cast<std::size_t>(y) * w + x) * 4;
         for (int c = 0; c < 3; ++c) {
-          if (std::abs(int(black[at + c]) - int(white[at + c])) > 8) same = false;
+          const auto [low, high] = std::minmax({frames[0][at + c], frames[1][at + c], frames[2][at + c]});
+          if (high - low > 8) same = false;
         }
       }
     }

@@ -34,7 +34,7 @@
 // - unseen texts: a label or a rich text the screen's opaque pictures drawn
 //   after it hide wholly (kWhollyHidden of its box, measured as for "cuts
 //   HUD text") and whose pixels stay the same whatever colour its letters
-//   are drawn in, such as the rows under a row's menu or a dialog's field under another
+//   are drawn in, and without them, such as the rows under a row's menu or a dialog's field under another
 //   dialog, is not judged by the text rules ("low contrast", "small text",
 //   "see-through text", "text past box", "mirrored text", the counts, the
 //   rich texts' breaks and cuts): the player does not see it. A text that
@@ -77,9 +77,9 @@ struct ScreenInput {
   // wrong, or empty.
   std::function<std::string()> wrongState;
   // The scene drawn again as it stands (RGBA, top row first, the screen's
-  // pixel size): two more looks, with the letters of the texts the screen's
-  // pictures seem to hide drawn black and then white, tell whether the
-  // player sees them. None: every text is judged.
+  // pixel size): three more looks, with the letters of the texts the
+  // screen's pictures seem to hide drawn black, white and not at all, tell
+  // whether the player sees them. None: every text is judged.
   std::function<std::vector<std::uint8_t>()> redraw;
 };
 
