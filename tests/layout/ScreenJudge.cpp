@@ -193,8 +193,8 @@ std::set<VxNode*> unseenTexts(const ScreenInput& in, const std::vector<LayoutPro
     return in.redraw();
   };
   // Its letters black, white, and not drawn at all: letters whose picture
-  // holds their colour (a shadowed label's fill, a rich text's glyphs) take
-  // no tint, but still show against what lies under them.
+  // holds their colour (a rich text's glyphs) take no tint, but still show
+  // against what lies under them.
   std::vector<std::vector<std::uint8_t>> frames{drawnIn({0, 0, 0}), drawnIn({255, 255, 255})};
   for (const auto& [rgba, tint] : tints) rgba->setColor(tint);
   for (const auto& [node, area] : hidden) node->setVisible(false);
@@ -968,7 +968,7 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
         if (piece.box.area() < 4) continue;
         std::string by;
         const float share = hidden(piece, by);
-        if (share > 0.1f && share < 0.9f) {
+        if (share > 0.1f && share < kWhollyHidden) {
           add({kind, name(piece.node), piece.shown,
                fmt::format("{:.0f}% of it under the screen's pictures (most by {})", 100.0f * share, by)});
         }
