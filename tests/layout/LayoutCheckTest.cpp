@@ -290,6 +290,12 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
     input.hud = GameUI::existing();
     input.namesWindow = expect.namesWindow;
     input.wrongState = expect.wrongState;
+    input.redraw = [this, scene] {
+      clearScreen(0, 0, 0, 1);
+      scene->visit();
+      readScreen();
+      return pixels_;
+    };
     // The texts shown, read before the reach test's touches: a touch may
     // change the screen (one outside a text field ends its edit, and a
     // dialog may then take the field away).
@@ -786,6 +792,9 @@ void LayoutCheckTest::checkSocialScreens() {
   Ref<RolePlayer> other = RolePlayer::node();
   other->setPlayer_id(990001);
   other->setName("侠客甲");
+  // A hero the sample world has a figure of: without one the figure stands
+  // as the grey statue.
+  other->setRole_id(2);
   other->setIsShow(true);
   // Below the player, so that the ring stands clear of the HUD's buttons.
   other->setPosition(CGPoint{own->position().x + 40, own->position().y - 110});
@@ -798,7 +807,9 @@ void LayoutCheckTest::checkSocialScreens() {
   }
   ring->binding(other.get());
   settle(1.0);
-  check("action-ring", {ring});
+  pumpUntilDownloaded(20.0);
+  // The ring with the figure it rings.
+  check("action-ring", {ring, other.get()});
   ring->binding(nullptr);
   other->removeFromParentAndCleanup(true);
   settle(0.5);

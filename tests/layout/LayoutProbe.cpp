@@ -472,7 +472,8 @@ float contrastRatio(const std::uint8_t a[3], const std::uint8_t b[3]) {
 }
 
 std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& roots,
-                                                const std::vector<std::uint8_t>* frame, bool phone) const {
+                                                const std::vector<std::uint8_t>* frame, bool phone,
+                                                const std::set<VxNode*>& unseen) const {
   std::vector<Finding> findings;
   const Box screen{0, 0, screen_.width, screen_.height};
   const int w = static_cast<int>(screen_.width) * scale_;
@@ -529,7 +530,7 @@ std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& root
 
   for (const Drawn& d : drawnUnder(roots)) {
     const Box text = d.box.intersect(d.visible).intersect(screen);
-    if (text.empty()) continue;
+    if (text.empty() || unseen.count(d.node)) continue;
     if (auto* label = dynamic_cast<VxLabelTTF*>(d.node)) {
       const std::string name = pathOf(d.node, roots);
       const float letters = fontPoints(d.node) * letterScale(d.node);

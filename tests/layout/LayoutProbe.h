@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,8 +108,11 @@ class LayoutProbe {
   // fill under its tint, a rich text's each colour its glyphs use; a shadow
   // or stroke counts as what is under the letters, and a rich text's outline
   // lets its letters read where it stands apart from what lies around it.
-  std::vector<Finding> judgeReadable(const std::vector<VxNode*>& roots, const std::vector<std::uint8_t>* frame,
-                                     bool phone) const;
+  // The texts in `unseen` (a label, a rich text's sprite of its words) are
+  // not judged: the player does not see them (wholly hidden under a pop-up).
+  std::vector<Finding> judgeReadable(const std::vector<VxNode*>& roots,
+                                     const std::vector<std::uint8_t>* frame, bool phone,
+                                     const std::set<VxNode*>& unseen = {}) const;
 
   // The node's name as findings give it: class, tag and text.
   static std::string nameOf(VxNode* node);

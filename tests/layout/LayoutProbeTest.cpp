@@ -22,6 +22,7 @@
 #include "ui/StringSprite.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/WindowComponent.h"
+#include "world/AnimationViewer.h"
 
 namespace {
 
@@ -346,6 +347,141 @@ TEST_F(LayoutProbeTest, APictureHidingPartOfAHudButtonCutsIt) {
     const auto findings = vxlayout::judgeScreen(input);
     EXPECT_EQ(count(findings, "cuts HUD button"), c.cut) << all(findings);
     EXPECT_EQ(count(findings, "cuts HUD text"), 0) << all(findings);
+  }
+}
+
+// Texts the player does not see are not judged: a faint, small label with
+// an impossible count (each a finding where it shows) wholly under a pop-up
+// drawn after it passes; one the pop-up hides only in part, or one under a
+// frame whose hole it shows through (a white label on a pale board, or a
+// rich text drawn black into its picture, which no tint changes, on a dark
+// one), is judged as before. Without a second look at the frame every text
+// is judged.
+TEST_F(LayoutProbeTest, ALabelWhollyUnderAPopUpIsNotJudgedButOneShowingInPartIs) {
+  enum class PopUp { kNone, kWhole, kHalf, kFrameWithHole };
+  const struct {
+    const char* name;
+    PopUp popUp;
+    bool blackRich;
+    bool secondLook;
+    bool judged;
+  } cases[] = {{"no pop-up", PopUp::kNone, false, true, true},
+               {"wholly under a pop-up", PopUp::kWhole, false, true, false},
+               {"half under a pop-up", PopUp::kHalf, false, true, true},
+               {"under a frame's hole", PopUp::kFrameWithHole, false, true, true},
+               {"black rich text under a frame's hole", PopUp::kFrameWithHole, true, true, true},
+               {"black rich text wholly under a pop-up", PopUp::kWhole, true, true, false},
+               {"wholly under a pop-up, no second look", PopUp::kWhole, false, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root_ = VxNode::node();
+    const GLubyte ground = c.blackRich ? 40 : 250;
+    Ref<VxLayerColor> board = VxLayerColor::layerWithColor({ground, ground, ground, 255}, 200, 100);
+    root_->addChild(board, -1);
+    // The row: a label, or a rich text whose glyphs are drawn black into
+    // its picture.
+    Ref<VxNode> row;
+    if (c.blackRich) {
+      const bool pad = gameui::StringSprite::isPad();
+      Ref<gameui::StringSprite> rich = gameui::StringSprite::create(
+          std::string("经验 20/0#000000"), std::string("Helvetica"), std::string("ffffff"), CGSize{150, 20},
+          pad ? 7 : 14, pad ? 9 : 18, false);
+      ASSERT_NE(rich, nullptr);
+      ASSERT_NE(rich->textSprite(), nullptr);
+      rich->setAnchorPoint({0, 0});
+      rich->setPosition({20, 40});
+      root_->addChild(rich);
+      row = rich->textSprite();
+    } else {
+      Ref<VxLabelTTF> plain = label("经验 20/0", 20, 40, CGSize{}, 7);
+      plain->setColor({255, 255, 255});
+      row = plain;
+    }
+    // The pop-up: a pale panel (the label would read no better on it) of
+    // 100 x 40 points over the label's place, or its right half only; the
+    // frame is the same panel with a hole where the label stands.
+    const vxtest::Rgba pale{235, 235, 235, 255};
+    if (c.popUp == PopUp::kWhole || c.popUp == PopUp::kHalf) {
+      Ref<VxSprite> panel = VxSprite::spriteWithTexture(solidTexture(100, 40, pale));
+      panel->setAnchorPoint({0, 0});
+      panel->setPosition({c.popUp == PopUp::kHalf ? 35.0f : 10.0f, 25});
+      root_->addChild(panel, 1);
+    } else if (c.popUp == PopUp::kFrameWithHole) {
+      std::vector<std::uint8_t> pixels(100 * 40 * 4);
+      for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 100; ++x) {
+          const bool hole = x >= 5 && x < 95 && y >= 5 && y < 35;
+          std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * 100 + x) * 4];
+          p[0] = pale.r;
+          p[1] = pale.g;
+          p[2] = pale.b;
+          p[3] = hole ? 0 : 255;
+        }
+      }
+      Ref<VxSprite> frame = VxSprite::spriteWithTexture(
+          VxTexture2D::textureWithData(pixels.data(), kVxPixelRGBA8888, 100, 40, CGSize{100, 40}));
+      frame->setAnchorPoint({0, 0});
+      frame->setPosition({10, 25});
+      root_->addChild(frame, 1);
+    }
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    readScreen();
+    const std::vector<std::uint8_t> shown = pixels_;
+    vxlayout::ScreenInput input = screenOf(probe);
+    input.phone = true;
+    input.shown = &shown;
+    if (c.secondLook) {
+      input.redraw = [this] {
+        clearScreen();
+        root_->visit();
+        readScreen();
+        return pixels_;
+      };
+    }
+    const auto findings = vxlayout::judgeScreen(input);
+    const int judged = c.judged ? 1 : 0;
+    EXPECT_EQ(count(findings, "low contrast"), judged) << all(findings);
+    EXPECT_EQ(count(findings, "small text"), judged) << all(findings);
+    EXPECT_EQ(count(findings, "impossible count"), judged) << all(findings);
+    EXPECT_TRUE(row->visible()) << "the second look leaves the label as it was";
+  }
+}
+
+// A world figure whose pack has not come stands as its viewer's grey statue
+// (a sprite of the placeholder tag): a placeholder. Another picture of the
+// viewer, and a sprite of the same tag under another node (a figure's name
+// under its figure), are not.
+TEST_F(LayoutProbeTest, AWorldFigureStillStandingAsItsStatueIsAPlaceholder) {
+  const struct {
+    const char* name;
+    bool underViewer;
+    int tag;
+    int found;
+  } cases[] = {{"the statue under its viewer", true, AnimationViewer::kPlaceholderTag, 1},
+               {"another picture of the viewer", true, 7, 0},
+               {"a name of the same tag under its figure", false, AnimationViewer::kPlaceholderTag, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root_ = VxNode::node();
+    Ref<VxNode> figure;
+    if (c.underViewer) {
+      figure = AnimationViewer::node();
+    } else {
+      figure = VxSprite::spriteWithTexture(solidTexture(4, 4));
+    }
+    figure->setPosition({100, 20});
+    root_->addChild(figure);
+    Ref<VxSprite> statue =
+        VxSprite::spriteWithTexture(solidTexture(30, 50, vxtest::Rgba{128, 128, 128, 255}));
+    statue->setAnchorPoint({0.5f, 0});
+    figure->addChild(statue, 0, c.tag);
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    const auto findings = vxlayout::judgeScreen(screenOf(probe));
+    EXPECT_EQ(count(findings, "placeholder"), c.found) << all(findings);
   }
 }
 

@@ -32,6 +32,7 @@
 #include "ui/VxSimpleButton.h"
 #include "ui/WidgetTable.h"
 #include "ui/WindowComponent.h"
+#include "world/AnimationViewer.h"
 
 namespace vxlayout {
 
@@ -112,6 +113,111 @@ VxNode* sceneChildOf(VxNode* node, VxNode* scene) {
   VxNode* at = node;
   while (at && at->parent() && at->parent() != scene) at = at->parent();
   return at;
+}
+
+// A picture of the frame that may hide what was drawn before it: at least
+// half opaque, not a label's letters (a rich text's sprite of its words is
+// one, flagged: its letters hide little).
+struct Cover {
+  Box box;  // what of it the frame shows
+  std::uint32_t order;
+  VxNode* node;
+  bool words;
+};
+
+std::vector<Cover> coversOf(const std::vector<LayoutProbe::Drawn>& drawn) {
+  std::vector<Cover> out;
+  for (const auto& d : drawn) {
+    if (dynamic_cast<VxLabelTTF*>(d.node)) continue;
+    auto* rgba = dynamic_cast<VxRGBAProtocol*>(d.node);
+    if (rgba && rgba->displayedOpacity() < 128) continue;
+    auto* rich = dynamic_cast<gameui::StringSprite*>(d.node->parent());
+    out.push_back({d.box.intersect(d.visible), d.order, d.node, rich && rich->textSprite() == d.node});
+  }
+  return out;
+}
+
+// The share of `box` under the covers drawn after `order` (those of words
+// too when `words`), measured on a grid of points; the cover hiding the
+// most of it in `most`.
+float shareHidden(const Box& box, std::uint32_t order, const std::vector<Cover>& covers, bool words,
+                  const Cover** most = nullptr) {
+  std::vector<Box> over;
+  float largest = 0;
+  for (const Cover& c : covers) {
+    if (c.order <= order || (c.words && !words)) continue;
+    const Box part = box.intersect(c.box);
+    if (part.empty()) continue;
+    over.push_back(part);
+    if (most && part.area() > largest) {
+      largest = part.area();
+      *most = &c;
+    }
+  }
+  if (over.empty()) return 0.0f;
+  int inside = 0, total = 0;
+  for (float y = box.y0 + 0.5f; y < box.y1; y += 1.0f) {
+    for (float x = box.x0 + 0.5f; x < box.x1; x += 1.0f, ++total) {
+      inside += std::any_of(over.begin(), over.end(),
+                            [&](const Box& b) { return x > b.x0 && x < b.x1 && y > b.y0 && y < b.y1; });
+    }
+  }
+  return total > 0 ? static_cast<float>(inside) / static_cast<float>(total) : 0.0f;
+}
+
+// The texts of the roots the player does not see: the screen's pictures
+// drawn after one hide its box wholly, and the frame drawn again with its
+// letters black, white and left out shows the same pixels where it stands
+// (a picture's box may hold a hole the text shows through, faint as it is).
+std::set<VxNode*> unseenTexts(const ScreenInput& in, const std::vector<LayoutProbe::Drawn>& drawn,
+                              const std::vector<Cover>& covers, const Box& screen) {
+  std::set<VxNode*> out;
+  if (!in.redraw) return out;
+  std::vector<std::pair<VxNode*, PixelArea>> hidden;
+  for (const auto& d : drawn) {
+    auto* rich = dynamic_cast<gameui::StringSprite*>(d.node->parent());
+    if (!dynamic_cast<VxLabelTTF*>(d.node) && !(rich && rich->textSprite() == d.node)) continue;
+    if (!dynamic_cast<VxRGBAProtocol*>(d.node)) continue;
+    const Box text = d.box.intersect(d.visible).intersect(screen);
+    if (text.empty() || shareHidden(text, d.order, covers, false) < kWhollyHidden) continue;
+    hidden.emplace_back(d.node, pixelsOf(text, in));
+  }
+  if (hidden.empty()) return out;
+  std::vector<std::pair<VxRGBAProtocol*, _vxColor3B>> tints;
+  for (const auto& [node, area] : hidden) {
+    auto* rgba = dynamic_cast<VxRGBAProtocol*>(node);
+    tints.emplace_back(rgba, rgba->color());
+  }
+  const auto drawnIn = [&](const _vxColor3B& colour) {
+    for (const auto& [rgba, tint] : tints) rgba->setColor(colour);
+    return in.redraw();
+  };
+  // Its letters black, white, and not drawn at all: letters whose picture
+  // holds their colour (a rich text's glyphs) take no tint, but still show
+  // against what lies under them.
+  std::vector<std::vector<std::uint8_t>> frames{drawnIn({0, 0, 0}), drawnIn({255, 255, 255})};
+  for (const auto& [rgba, tint] : tints) rgba->setColor(tint);
+  for (const auto& [node, area] : hidden) node->setVisible(false);
+  frames.push_back(in.redraw());
+  for (const auto& [node, area] : hidden) node->setVisible(true);
+  for (const auto& frame : frames) {
+    if (!framesFit(&frame, in)) return out;
+  }
+  const int w = static_cast<int>(in.screen.width) * in.scale;
+  for (const auto& [node, area] : hidden) {
+    bool same = true;
+    for (int y = area.y0; y < area.y1 && same; ++y) {
+      for (int x = area.x0; x < area.x1 && same; ++x) {
+        const std::size_t at = (static_cast<std::size_t>(y) * w + x) * 4;
+        for (int c = 0; c < 3; ++c) {
+          const auto [low, high] = std::minmax({frames[0][at + c], frames[1][at + c], frames[2][at + c]});
+          if (high - low > 8) same = false;
+        }
+      }
+    }
+    if (same) out.insert(node);
+  }
+  return out;
 }
 
 }  // namespace
@@ -468,11 +574,14 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
     if (once.insert(f.kind + "|" + f.node).second) findings.push_back(std::move(f));
   };
 
-  // ---- Text.
+  // ---- Text: what the player sees of it (a text wholly hidden under a
+  // pop-up is not judged).
+  const std::vector<Cover> covers = coversOf(drawn);
+  const std::set<VxNode*> unseen = unseenTexts(in, drawn, covers, screen);
   std::vector<std::pair<VxNode*, std::string>> texts;
   for (const auto& d : drawn) {
     auto* label = dynamic_cast<VxLabelTTF*>(d.node);
-    if (!label) continue;
+    if (!label || unseen.count(d.node)) continue;
     const Box text = d.box.intersect(d.visible).intersect(screen);
     if (text.empty()) continue;
     texts.emplace_back(d.node, label->string());
@@ -502,7 +611,8 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
     }
   }
   // Small letters on a phone, and letters too like what is under them.
-  for (auto& f : probe.judgeReadable(in.roots, framesFit(in.shown, in) ? in.shown : nullptr, in.phone)) {
+  for (auto& f :
+       probe.judgeReadable(in.roots, framesFit(in.shown, in) ? in.shown : nullptr, in.phone, unseen)) {
     add(std::move(f));
   }
   // Rich texts: no break inside a word, a number or a link; no message
@@ -511,7 +621,8 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
   // list's do).
   std::function<void(VxNode*)> richWalk = [&](VxNode* node) {
     if (!node->visible()) return;
-    if (auto* rich = dynamic_cast<gameui::StringSprite*>(node); rich && probe.reached(node)) {
+    if (auto* rich = dynamic_cast<gameui::StringSprite*>(node);
+        rich && probe.reached(node) && !unseen.count(rich->textSprite())) {
       if (rich->contentStr()) texts.emplace_back(node, *rich->contentStr());
       for (const auto& d : probe.drawnUnder({node})) {
         if (d.node != rich->textSprite()) continue;
@@ -631,7 +742,7 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
   if (framesFit(in.alone, in) && framesFit(in.shown, in)) {
     const int w = static_cast<int>(in.screen.width) * in.scale;
     for (const auto& d : drawn) {
-      if (!dynamic_cast<VxLabelTTF*>(d.node)) continue;
+      if (!dynamic_cast<VxLabelTTF*>(d.node) || unseen.count(d.node)) continue;
       const PixelArea area = pixelsOf(d.box.intersect(d.visible).intersect(screen), in);
       if (area.count() < 16) continue;
       long through = 0;
@@ -725,6 +836,12 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
     if (node->tag() == gameui::BaseLoaderViewerContent::kPlaceholderTag &&
         dynamic_cast<gameui::BaseLoaderViewerContent*>(node->parent())) {
       add({"placeholder", name(node->parent()), LayoutProbe::contentBox(node), "the downloading figure"});
+    }
+    // A world figure (an NPC, a role, a monster) whose pack has not come
+    // stands as a grey statue: its viewer's sprite of the placeholder tag.
+    if (node->tag() == AnimationViewer::kPlaceholderTag && dynamic_cast<VxSprite*>(node) &&
+        dynamic_cast<AnimationViewer*>(node->parent())) {
+      add({"placeholder", name(node->parent()), LayoutProbe::contentBox(node), "the figure's grey statue"});
     }
     const bool list = dynamic_cast<gameui::ScrollPanel*>(node) || dynamic_cast<VxLayerList*>(node) ||
                       dynamic_cast<VxScrollLayer*>(node) || dynamic_cast<gameui::WidgetTable*>(node);
@@ -832,37 +949,18 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
       }
     }
     // The share of a piece's box under the screen's pictures drawn after
-    // it, measured on a grid of points, and the layer whose picture hides
-    // the most of it.
+    // it, and the layer whose picture hides the most of it.
     const auto hidden = [&](const Piece& piece, std::string& by) {
-      std::vector<Box> covers;
-      float most = 0;
-      for (const auto& d : drawn) {
-        if (d.order <= piece.order || dynamic_cast<VxLabelTTF*>(d.node)) continue;
-        auto* rgba = dynamic_cast<VxRGBAProtocol*>(d.node);
-        if (rgba && rgba->displayedOpacity() < 128) continue;
-        const Box over = piece.box.intersect(d.box.intersect(d.visible));
-        if (over.empty()) continue;
-        covers.push_back(over);
-        if (over.area() > most) {
-          most = over.area();
-          // The scene, its layer and two nodes under it: enough to tell the window.
-          const std::string path = probe.pathOf(d.node, {in.scene});
-          std::size_t cut = 0;
-          for (int level = 0; level < 4 && cut != std::string::npos; ++level) cut = path.find('>', cut + 1);
-          by = path.substr(0, cut);
-        }
+      const Cover* most = nullptr;
+      const float share = shareHidden(piece.box, piece.order, covers, true, &most);
+      if (most) {
+        // The scene, its layer and two nodes under it: enough to tell the window.
+        const std::string path = probe.pathOf(most->node, {in.scene});
+        std::size_t cut = 0;
+        for (int level = 0; level < 4 && cut != std::string::npos; ++level) cut = path.find('>', cut + 1);
+        by = path.substr(0, cut);
       }
-      if (covers.empty()) return 0.0f;
-      int inside = 0, total = 0;
-      const Box& b0 = piece.box;
-      for (float y = b0.y0 + 0.5f; y < b0.y1; y += 1.0f) {
-        for (float x = b0.x0 + 0.5f; x < b0.x1; x += 1.0f, ++total) {
-          inside += std::any_of(covers.begin(), covers.end(),
-                                [&](const Box& b) { return x > b.x0 && x < b.x1 && y > b.y0 && y < b.y1; });
-        }
-      }
-      return total > 0 ? static_cast<float>(inside) / static_cast<float>(total) : 0.0f;
+      return share;
     };
     for (const auto& [kind, pieces] :
          {std::pair{"cuts HUD text", &hudTexts}, std::pair{"cuts HUD button", &buttons}}) {
@@ -870,7 +968,7 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
         if (piece.box.area() < 4) continue;
         std::string by;
         const float share = hidden(piece, by);
-        if (share > 0.1f && share < 0.9f) {
+        if (share > 0.1f && share < kWhollyHidden) {
           add({kind, name(piece.node), piece.shown,
                fmt::format("{:.0f}% of it under the screen's pictures (most by {})", 100.0f * share, by)});
         }

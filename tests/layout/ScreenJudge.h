@@ -20,7 +20,8 @@
 //   screen" (the HUD, the chat strip or the map drawn over a screen that
 //   covers the whole view, or beside one that covers most of it);
 // - content: "placeholder" (a picture still showing the downloading figure
-//   or spinner), "no background" (a full-screen scene that leaves part of the
+//   or spinner, or a world figure still standing as the grey statue its
+//   viewer shows until its pack comes), "no background" (a full-screen scene that leaves part of the
 //   view undrawn), "empty list" (a list with no rows and no text saying so),
 //   "window without text" (no label, rich text or picture our art generators
 //   wrote words into), "no window" (a window screen that shows nothing of
@@ -30,6 +31,14 @@
 //   the screen's texts), "cuts HUD text" (the screen's pictures hiding part
 //   of a HUD text, not all of it: a count that loses digits), "cuts HUD
 //   button" (the same of a HUD button's picture, its words drawn into it);
+// - unseen texts: a label or a rich text the screen's opaque pictures drawn
+//   after it hide wholly (kWhollyHidden of its box, measured as for "cuts
+//   HUD text") and whose pixels stay the same whatever colour its letters
+//   are drawn in, and without them, such as the rows under a row's menu or a dialog's field under another
+//   dialog, is not judged by the text rules ("low contrast", "small text",
+//   "see-through text", "text past box", "mirrored text", the counts, the
+//   rich texts' breaks and cuts): the player does not see it. A text that
+//   shows in part is judged whole;
 // - panels and views (judgePanels): "picture past panel", "value off
 //   caption", "see-through back", "shown outside its view".
 
@@ -67,7 +76,17 @@ struct ScreenInput {
   // The screen's own expectation of its state: a description of what is
   // wrong, or empty.
   std::function<std::string()> wrongState;
+  // The scene drawn again as it stands (RGBA, top row first, the screen's
+  // pixel size): three more looks, with the letters of the texts the
+  // screen's pictures seem to hide drawn black, white and not at all, tell
+  // whether the player sees them. None: every text is judged.
+  std::function<std::vector<std::uint8_t>()> redraw;
 };
+
+// The most of a text's box the screen's pictures drawn after it may hide for
+// it to count as seen, whatever its pixels say; the same share counts as a
+// HUD piece wholly hidden.
+inline constexpr float kWhollyHidden = 0.9f;
 
 // The colour the roots are drawn over alone: magenta, which no picture uses
 // flat.
