@@ -21,6 +21,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleMaps.h"
+#include "tests/support/SampleStore.h"
 
 namespace timeboxtest {
 namespace {
@@ -32,6 +33,9 @@ class TimeBoxLayoutTest : public TimeBoxFixture, public ::testing::WithParamInte
   TimeBoxLayoutTest() { bundleResources_ = true; }
   void SetUp() override {
     TimeBoxFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // The player's figure as the sample world serves it.
+    ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/animations/role", {"r1"}}}));
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
   }
   void TearDown() override {
