@@ -43,6 +43,10 @@ using platform::Value;
 
 namespace {
 
+// The enemy's and the ranking's panels: opaque, since the map's cobbles and
+// sand behind a see-through one muddied their texts.
+constexpr _vxColor4B kTimeBoxPanelGround{20, 20, 20, 255};
+
 constexpr const char* kTimeBoxTopBackgroundImage = "images/ui/timebox/button_bg.png";
 constexpr const char* kTimeBoxBackImage = "images/ui/button/bt_back.png";
 constexpr const char* kTimeBoxResetImage = "images/ui/timebox/bt_reset.png";
@@ -541,7 +545,7 @@ void TimeBox::showRewardTips(std::int32_t rewardId) {
   const bool pad = gameui::onPad();
   const CGSize win = gameui::windowSize();
   const float scale = timeBoxSize(0.5f, 1);
-  Ref<VxLayerColor> panel = VxLayerColor::layerWithColor(_vxColor4B{20, 20, 20, 200}, timeBoxSize(175, 350),
+  Ref<VxLayerColor> panel = VxLayerColor::layerWithColor(kTimeBoxPanelGround, timeBoxSize(175, 350),
                                                          timeBoxSize(31.5f, 63));
   if (!panel) return;
   CGPoint at = pad ? CGPoint{600, 500} : CGPoint{300, 185};
@@ -606,7 +610,7 @@ void TimeBox::showRankPanel(const List& ranks) {
   const float scale = timeBoxSize(0.5f, 1);
   const CGSize size{timeBoxSize(110, 220), timeBoxSize(75, 150)};
   Ref<VxLayerColor> panel =
-      VxLayerColor::layerWithColor(_vxColor4B{20, 20, 20, 200}, size.width, size.height);
+      VxLayerColor::layerWithColor(kTimeBoxPanelGround, size.width, size.height);
   if (!panel) return;
   // Below the strip of the top buttons, 50 [100] from the right edge.
   panel->setPosition(

@@ -152,8 +152,11 @@ void ActivityEDLogin::build() {
     const CGSize bg = background ? background->contentSize() : CGSize{};
     const float bgScale = background ? background->scale() : 1.0f;
     const CGSize button = rule->contentSize();
+    // Its top under the board's: the button sizes itself to its title on
+    // entering, and centred at the top it stood half over the panel's edge.
+    rule->setAnchorPoint(CGPoint{0.5f, 1});
     rule->setPosition(CGPoint{bg.width * bgScale + button.width - luckSize(30, 60) * ruleScale,
-                              bg.height * bgScale - button.height});
+                              bg.height * bgScale - luckSize(4, 8)});
     addChild(rule, kRuleZ, kRuleTag);
   }
 }

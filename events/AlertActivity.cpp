@@ -36,13 +36,16 @@ void AlertActivity::onEnter() {
   WindowComponent::onEnter();
   // On a phone the frame stands where the HUD's texts at its edges lie
   // wholly under it or clear of it. It stands over the experience bar's
-  // figure, which it leaves clear: grown, it grows upward.
+  // figure, which it leaves clear: grown, it grows upward; shrunk, its top
+  // stays, over the role head's name.
   const CGSize shown{contentSize().width * scale(), contentSize().height * scale()};
   const gameui::DialogPlace place = gameui::dialogPlace(shown);
   const float bottom = position().y - shown.height / 2;
+  const float top = position().y + shown.height / 2;
   setScale(scale() * place.scale);
   const float high = shown.height * place.scale;
-  setPosition(CGPoint{place.centre.x, std::min(bottom + high / 2, gameui::windowSize().height - high / 2)});
+  const float y = place.scale < 1 ? top - high / 2 : bottom + high / 2;
+  setPosition(CGPoint{place.centre.x, std::min(y, gameui::windowSize().height - high / 2)});
   setTouchPriority(kTouchPriority);
   setTouchEnabled(true);
 

@@ -26,6 +26,9 @@ namespace {
 
 constexpr _vxColor3B kUnionActionText{237, 229, 207};
 constexpr _vxColor3B kUnionActionPressedText{235, 180, 69};
+// The menu's ground: opaque, since it opens over the rows' texts, which read
+// through a see-through one between its entries.
+constexpr _vxColor4B kUnionActionGround{24, 18, 12, 255};
 
 CGSize unionActionButtonSize() { return gameui::onPad() ? CGSize{92, 35} : CGSize{58, 20}; }
 
@@ -111,7 +114,7 @@ bool UnionMemberAction::init() {
   codes_ = getStringArrayWithDuty(unionwindow::ownDuty());
   const int n = static_cast<int>(codes_.size());
   const CGSize size = menuSize(n);
-  if (!initWithColor(_vxColor4B{0, 0, 0, 190}, size.width, size.height)) return false;
+  if (!initWithColor(kUnionActionGround, size.width, size.height)) return false;
 
   menu_ = VxMenu::node();
   if (!menu_) return false;

@@ -1,5 +1,7 @@
 #include "hud/UpperRightMenu.h"
 
+#include <algorithm>
+
 #include "app/GameStart.h"
 #include "data/GameConfigure.h"
 #include "engine/actions/VxMoveBy.h"
@@ -407,7 +409,13 @@ CGPoint UpperRightMenu::getBtnPosition(int tag) const {
     case kMapTag:
     case kBackTag: {
       const bool other = hud ? hud->isShowOtherUI() : true;
-      return CGPoint{W - mw / 2, H - mh / 2 + (other ? 0 : pick(60, 30))};
+      if (other) return CGPoint{W - mw / 2, H - mh / 2};
+      // Lifted by 60 points (a phone's 30), or past the screen's top when
+      // that leaves part of the look in sight (the compass under the name):
+      // the look's box, a tenth larger than the picture and scaled on a
+      // phone, with the items' offset below their place and a point more.
+      const float look = mh * 1.1f * (pad ? 1.0f : kPhoneItemScale);
+      return CGPoint{W - mw / 2, H - mh / 2 + std::max(pick(60, 30), (mh + look) / 2 + 3)};
     }
     default:
       return CGPoint{0, 0};

@@ -4,7 +4,9 @@
 // reply the ore flying from the vein to the player and the obtained panel.
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "data/GameConfigure.h"
@@ -72,6 +74,67 @@ constexpr MiningButtonRow kBatchButtons[] = {
      "images/ui/button/bt_gether10_2.png", true},
     {MiningManager::kBatchIngotButtonTag, "images/ui/button/bt_gether20_1.png",
      "images/ui/button/bt_gether20_2.png", false}};
+
+// The player's figure with his name above it, in the space of `layer`;
+// nothing without a player on a map.
+std::optional<CGRect> miningPlayerBox(VxNode& layer) {
+  RoleManager* roles = RoleManager::existing();
+  RolePlayer* player = roles ? roles->player() : nullptr;
+  VxNode* map = player ? player->parent() : nullptr;
+  if (!map || !player->visible()) return std::nullopt;
+  const CGPoint feet = layer.convertToNodeSpace(map->convertToWorldSpace(player->position()));
+  const CGSize figure = player->getRolePlayerSize();
+  float top = feet.y + figure.height;
+  float half = figure.width / 2;
+  if (VxSprite* name = player->nameLabel()) {
+    const CGSize size = name->contentSize();
+    const CGPoint low = layer.convertToNodeSpace(name->convertToWorldSpace(CGPoint{0, 0}));
+    const CGPoint high = layer.convertToNodeSpace(name->convertToWorldSpace(CGPoint{size.width, size.height}));
+    top = std::max(top, high.y);
+    half = std::max({half, feet.x - low.x, high.x - feet.x});
+  }
+  if (top <= feet.y || half <= 0) return std::nullopt;
+  return CGRect{{feet.x - half, feet.y}, {2 * half, top - feet.y}};
+}
+
+float miningOverlapArea(const CGRect& a, const CGRect& b) {
+  const float w = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width) - std::max(a.origin.x, b.origin.x);
+  const float h =
+      std::min(a.origin.y + a.size.height, b.origin.y + b.size.height) - std::max(a.origin.y, b.origin.y);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+// Where a box of `size` centred at `at` goes so that it leaves `player` in
+// sight: where it is when it does; else below him, left or right of him
+// (above him the dig's gains rise), kept on a screen of `win`, whichever
+// hides least of him, then whichever moves least.
+CGPoint miningClearOfPlayer(CGPoint at, CGSize size, const CGRect& player, CGSize win, float gap) {
+  const auto box = [&](CGPoint centre) {
+    return CGRect{{centre.x - size.width / 2, centre.y - size.height / 2}, size};
+  };
+  if (miningOverlapArea(box(at), player) <= 0) return at;
+  const auto onScreen = [&](CGPoint centre) {
+    return CGPoint{std::clamp(centre.x, size.width / 2, std::max(size.width / 2, win.width - size.width / 2)),
+                   std::clamp(centre.y, size.height / 2, std::max(size.height / 2, win.height - size.height / 2))};
+  };
+  const CGPoint candidates[] = {
+      onScreen({at.x, player.origin.y - gap - size.height / 2}),
+      onScreen({player.origin.x - gap - size.width / 2, at.y}),
+      onScreen({player.origin.x + player.size.width + gap + size.width / 2, at.y})};
+  CGPoint best = at;
+  float bestHidden = miningOverlapArea(box(at), player);
+  float bestMove = 0;
+  for (const CGPoint& c : candidates) {
+    const float hidden = miningOverlapArea(box(c), player);
+    const float move = std::hypot(c.x - at.x, c.y - at.y);
+    if (hidden < bestHidden || (hidden == bestHidden && move < bestMove)) {
+      best = c;
+      bestHidden = hidden;
+      bestMove = move;
+    }
+  }
+  return best;
+}
 
 // The name colour of an item quality; other qualities the pale gold.
 _vxColor3B miningQualityColour(int quality) {
@@ -164,6 +227,13 @@ void MiningManager::onEnter() {
     if (!pad) {
       panel->setScale(1.25f);
       pricePoint = CGPoint{pricePoint.x - 10, pricePoint.y - 5};
+    }
+    // Below the back button, whose round arrow hangs under the map's name:
+    // the panel would cover it there.
+    if (back_) {
+      const float top = pricePoint.y + panel->contentSize().height * panel->scale() / 2;
+      const float clear = back_->boundingBox().origin.y - (pad ? 4.0f : 2.0f);
+      if (top > clear) pricePoint.y -= top - clear;
     }
     panel->setPosition(pricePoint);
     addChild(panel, 0, kPricePanelTag);
@@ -352,7 +422,13 @@ void MiningManager::showObtain() {
   const bool pad = gameui::onPad();
   const CGSize win = gameui::windowSize();
   panel->setAnchorPoint(CGPoint{0.5f, 0.5f});
-  panel->setPosition(CGPoint{win.width / 2, win.height / 2 - (pad ? 150.0f : 75.0f)});
+  // Below the screen's middle, unless the player stands there: the panel
+  // leaves his figure in sight.
+  CGPoint at{win.width / 2, win.height / 2 - (pad ? 150.0f : 75.0f)};
+  if (const std::optional<CGRect> player = miningPlayerBox(*this)) {
+    at = miningClearOfPlayer(at, panel->contentSize(), *player, win, pad ? 8.0f : 4.0f);
+  }
+  panel->setPosition(at);
   std::map<std::int32_t, std::int64_t> counts;
   for (std::int32_t id : stones_) ++counts[id];
   const CGSize size = panel->contentSize();

@@ -212,6 +212,7 @@ bool MiningScrollTouch::start(VxNode* host, std::int32_t digType, const MiningTa
   if (!host || running_ || !MiningTapRules::isDigType(digType)) return false;
   rules_.begin(digType, settings);
   onEnd_ = std::move(onEnd);
+  feet_ = playerViewPosition;
   running_ = true;
   if (parent() != host) {
     if (parent()) removeFromParentAndCleanup(true);
@@ -301,27 +302,36 @@ void MiningScrollTouch::keepOnScreen() {
   for (VxNode* part : {static_cast<VxNode*>(bar_.get()), host->getChildByTag(kCounterTag)})
     if (part) part->setPosition(CGPoint{part->position().x + shift.x, part->position().y + shift.y});
   // The info panel leaves the bar in sight: moved above or below it,
-  // whichever is nearer its place and on the screen.
+  // whichever is nearer its place and on the screen. With the player's
+  // figure under the bar it leaves him in sight too, below his feet where
+  // that is on the screen: above the bar stand the mine's buttons.
   VxNode* panel = host->getChildByTag(kInfoTag);
   if (!panel) return;
   const CGRect bar = barBox();
-  CGRect info = panel->boundingBox();
-  if (!miningOverlap(info, bar)) return;
+  const CGRect info = panel->boundingBox();
   const float gap = 4 * miningPadScale();
   const float half = info.size.height / 2;
-  const float above = bar.origin.y + bar.size.height + gap + half;
-  const float below = bar.origin.y - gap - half;
   const float now = panel->position().y;
-  const bool aboveFits = above + half <= win.height;
-  const bool belowFits = below - half >= 0;
-  float y = now;
-  if (aboveFits && belowFits)
-    y = std::abs(above - now) <= std::abs(below - now) ? above : below;
-  else if (aboveFits)
-    y = above;
-  else if (belowFits)
-    y = below;
-  panel->setPosition(CGPoint{panel->position().x, y});
+  // The panel's height off `kept` (above or below), or nothing when it stays.
+  const auto off = [&](const CGRect& kept, bool preferBelow) -> std::optional<float> {
+    if (!miningOverlap(info, kept)) return now;
+    const float above = kept.origin.y + kept.size.height + gap + half;
+    const float below = kept.origin.y - gap - half;
+    const bool aboveFits = above + half <= win.height;
+    const bool belowFits = below - half >= 0;
+    if (aboveFits && belowFits)
+      return preferBelow || std::abs(above - now) > std::abs(below - now) ? below : above;
+    if (aboveFits) return above;
+    if (belowFits) return below;
+    return std::nullopt;
+  };
+  std::optional<float> y;
+  if (feet_.y < bar.origin.y) {
+    const float body = 20 * miningPadScale();
+    y = off(miningUnion(bar, CGRect{{feet_.x - body, feet_.y}, {2 * body, bar.origin.y - feet_.y}}), true);
+  }
+  if (!y) y = off(bar, false);
+  panel->setPosition(CGPoint{panel->position().x, y.value_or(now)});
 }
 
 void MiningScrollTouch::showCounter(const CGPoint& playerViewPosition) {

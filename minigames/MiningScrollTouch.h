@@ -154,7 +154,7 @@ class MiningScrollTouch : public VxLayerColor {
   // host's space; empty without a bar.
   CGRect barBox();
   // Moves the bar and the counter inside the screen, and the info panel off
-  // the bar.
+  // the bar and the player's figure under it.
   void keepOnScreen();
   void updateCounter();
   void finish(bool callEnd);
@@ -166,5 +166,7 @@ class MiningScrollTouch : public VxLayerColor {
   Ref<VxSprite> cap_;
   Ref<VxSprite> fill_;
   Ref<VxSprite> pointer_;
+  // The player's feet on the screen when the bar started.
+  CGPoint feet_{};
   bool running_ = false;
 };

@@ -26,18 +26,16 @@ DialogPlace dialogPlace(CGSize size) {
   const CGSize window = windowSize();
   const CGPoint middle{window.width / 2, window.height / 2};
   if (onPad() || size.width >= window.width || size.width <= 0) return {middle, 1};
-  if (!onTallPhone()) {
-    constexpr float kDialogRight = 435;
-    return {CGPoint{std::clamp(kDialogRight - size.width / 2, size.width / 2, window.width - size.width / 2),
-                    middle.y},
-            1};
-  }
-  // From just left of the role head's currency icons (from x 55), which lie
-  // wholly under it with their amounts, clear of the level plate (to x 52.5),
-  // past the top bar's last button (to x 456.5), short of the place name
-  // (from x 467).
-  constexpr float kDialogLeft = 54.5f, kDialogWidth = 403;
-  const float scale = std::max(1.0f, kDialogWidth / size.width);
+  // Just left of the role head's currency icons (from x 55), which lie
+  // wholly under a dialog with their amounts, clear of the level plate (to x
+  // 52.5) and the portrait left of it.
+  constexpr float kDialogLeft = 54.5f;
+  // On the 480-point phone from there to x 435, shrunk or grown to that
+  // width; on the 568-point one from there past the top bar's last button (to
+  // x 456.5), short of the place name (from x 467).
+  constexpr float kDialogRight = 435, kDialogWidth = 403;
+  const float scale = onTallPhone() ? std::max(1.0f, kDialogWidth / size.width)
+                                    : (kDialogRight - kDialogLeft) / size.width;
   const CGSize shown{size.width * scale, size.height * scale};
   const float x = std::min(kDialogLeft + shown.width / 2, window.width - shown.width / 2);
   const float top = std::min(window.height, middle.y + size.height / 2);

@@ -18,8 +18,11 @@ CGSize windowSize();
 // takes on top of its own. The HUD's texts and buttons near a dialog's edges
 // lie wholly under it or clear of it:
 //  - on a pad, at the window's centre;
-//  - on the 480-point phone, ending at x 435: the upper-right menu's place
-//    name lies under it, the menu's buttons below stay clear of it;
+//  - on the 480-point phone, from x 54.5 to x 435, shrunk or grown to that
+//    width: the role head's currency icons and amounts lie under it, its
+//    portrait and level plate left of it stay clear, as on the 568-point
+//    phone; the upper-right menu's place name lies under it, the menu's
+//    buttons below stay clear of it;
 //  - on the 568-point phone, from x 54.5 to at least x 457.5: the role head's
 //    name, currency icons and amounts and the top bar's buttons lie under
 //    it, the portrait and level plate left of it, the place name and the

@@ -225,8 +225,10 @@ Ref<VxSprite> GameEffects::partnerCard(std::int32_t roleId, const std::string& m
     card->addChild(badge);
   }
 
-  Ref<VxLabelTTF> name =
-      VxLabelTTF::labelWithString(platform::stringValue(platform::get(*role, "name")), "Verdana-Bold", 11);
+  // The card is twice as large on a pad: so is its name, which read at 11
+  // points there as a smudge.
+  Ref<VxLabelTTF> name = VxLabelTTF::labelWithString(platform::stringValue(platform::get(*role, "name")),
+                                                     "Verdana-Bold", effectsPadOr(22, 11));
   if (name) {
     name->setColor(_vxColor3B{47, 19, 8});
     name->setPosition(CGPoint{cardSize.width / 2, effectsPadOr(156, 78)});

@@ -92,7 +92,7 @@ class TimeBoxFixture : public worldtest::RolesFixture {
     datatest::PlayerRecordBuilder record;
     record.player("id", kOwnId)
         .player("rid", 1)
-        .player("name", "Own")
+        .player("name", "萧长风")
         .player("level", 30)
         .player("chapter", chapter_)
         .player("coin1", 500)

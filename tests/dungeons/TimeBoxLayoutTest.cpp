@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/GameResourceLoader.h"
+#include "engine/input/VxLayerColor.h"
 #include "engine/render/vxMissingImages.h"
 #include "engine/support/VxFileUtils.h"
 #include "platform/image/PngCodec.h"
@@ -21,6 +22,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleMaps.h"
+#include "tests/support/SampleStore.h"
 
 namespace timeboxtest {
 namespace {
@@ -32,6 +34,9 @@ class TimeBoxLayoutTest : public TimeBoxFixture, public ::testing::WithParamInte
   TimeBoxLayoutTest() { bundleResources_ = true; }
   void SetUp() override {
     TimeBoxFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // The player's figure as the sample world serves it.
+    ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/animations/role", {"r1"}}}));
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
   }
   void TearDown() override {
@@ -111,6 +116,13 @@ TEST_P(TimeBoxLayoutTest, TheChallengeScreenAndItsPanelsFitTheDevice) {
                               "{\"name\":\"庚庚庚庚庚\",\"rank\":2,\"fid\":22},"
                               "{\"name\":\"丁\",\"rank\":3,\"fid\":33}]}"));
   check("panels", {box});
+  // Both panels opaque over the map: its cobbles and sand muddied their
+  // texts through them.
+  for (const int tag : {TimeBox::kEnemyPanelTag, TimeBox::kRankPanelTag}) {
+    auto* panel = dynamic_cast<VxLayerColor*>(box->getChildByTag(tag));
+    ASSERT_NE(panel, nullptr) << tag;
+    EXPECT_EQ(panel->opacity(), 255) << tag;
+  }
 
   const std::string chest =
       ",\"wait\":[{\"id\":91,\"pid\":7,\"type\":2,\"items\":\"[{\\\"t\\\":\\\"c\\\",\\\"i\\\":3,\\\"c\\\":1},"

@@ -451,6 +451,23 @@ TEST_F(AlertActivityTest, TheFirstOfferIsShownAgainstTheRightEdgeAndItsTapsEndAs
   }
 }
 
+// On the 480-point phone the offer, wider than the room from the role
+// head's currency icons to the place name, shrinks to it (it covered the
+// head's portrait edge and level plate) and keeps its top over the head's
+// name (to y 307): the name lies wholly under it.
+TEST_F(AlertActivityTest, OnTheShorterPhoneTheOfferShrinksBetweenThePortraitAndThePlaceName) {
+  AlertActivity* window = openOffer(List{offer(5, 3, "")}, Idiom::Phone, false);
+  ASSERT_NE(window, nullptr);
+  const CGPoint low = window->convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint high = window->convertToWorldSpace(CGPoint{window->contentSize().width, window->contentSize().height});
+  EXPECT_NEAR(low.x, 54.5f, 0.25f);
+  EXPECT_NEAR(high.x, 435.0f, 0.25f);
+  EXPECT_GE(high.y, 308.0f);
+  EXPECT_LE(high.y, 320.0f);
+  gameui::Window::shared()->removeAllWindows();
+  advance(0.5);
+}
+
 TEST_F(AlertActivityTest, TheCloseButtonOnlyCloses) {
   AlertActivity* window = openOffer(List{offer(5, 3, "")});
   ASSERT_NE(window, nullptr);

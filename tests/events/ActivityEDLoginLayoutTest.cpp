@@ -21,6 +21,7 @@
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 
 namespace {
 
@@ -79,6 +80,35 @@ TEST_P(ActivityEDLoginLayoutTest, TheLuckDrawFitsTheDevice) {
   answer("dayLuckEnter", R"({"s":1,"f":"dayLuckEnter","d":{"mdraws":3,"draws":1,"state":0,"items":[)"
                          R"({"index":5,"t":"e","i":4,"c":1}]}})");
   judgeLuckScreen("open");
+  // The rules link below the top of the card board, not half over the
+  // panel's edge.
+  {
+    ActivityPanel* panel = ActivityPanel::shared();
+    ASSERT_NE(panel, nullptr);
+    VxNode* rule = nullptr;
+    VxNode* board = nullptr;
+    std::vector<VxNode*> pending{panel};
+    while (!pending.empty()) {
+      VxNode* node = pending.back();
+      pending.pop_back();
+      if (auto* draw = dynamic_cast<ActivityEDLogin*>(node)) {
+        rule = draw->getChildByTag(ActivityEDLogin::kRuleTag);
+        for (std::uint32_t i = 0; draw->children() && i < draw->children()->count(); ++i) {
+          auto* child = dynamic_cast<VxNode*>(draw->children()->objectAtIndex(i));
+          if (child && child->zOrder() == 0 && !board) board = child;
+        }
+        break;
+      }
+      for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+        pending.push_back(dynamic_cast<VxNode*>(node->children()->objectAtIndex(i)));
+      }
+    }
+    ASSERT_NE(rule, nullptr);
+    ASSERT_NE(board, nullptr);
+    const CGRect link = vxtest::worldBox(rule);
+    const CGRect top = vxtest::worldBox(board);
+    EXPECT_LE(link.origin.y + link.size.height, top.origin.y + top.size.height + 0.5f);
+  }
 
   gameui::Window::existing()->removeAllWindows();
   advance(0.2);

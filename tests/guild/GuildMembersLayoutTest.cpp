@@ -102,12 +102,13 @@ TEST_P(GuildMembersLayoutTest, TheMembersAndApplicantsScreensFitTheDevice) {
   ASSERT_NE(page, nullptr);
   link().setServer_time(50'000'000);
   List members;
-  // Names as players choose them, from one letter to six.
-  const char* names[] = {"凌霄剑客",   "慕容秋水", "独孤长歌", "萧远山",
-                         "上官飞燕儿", "林青竹",   "岚",       "欧阳长风破浪"};
+  // Names as players choose them, from one letter to six, each his own; the
+  // guild's one leader (the window's) first, then the other duties.
+  const char* names[] = {"凌霄剑客", "慕容秋水", "独孤长歌", "萧远山", "上官飞燕儿", "林青竹", "岚",
+                         "欧阳长风破浪", "云中鹤", "苏小小", "铁无情", "柳如烟", "石破天", "白衣卿"};
   for (int i = 0; i < 14; ++i) {
-    members.push_back(
-        guildMember(9000 + i * 137, 1 + i % 6, i % 3 ? 50'000'000 - 4000 * i * i * i : 0, names[i % 8]));
+    members.push_back(guildMember(9000 + i * 137, i == 0 ? 1 : 2 + (i - 1) % 5,
+                                  i % 3 ? 50'000'000 - 4000 * i * i * i : 0, names[i]));
   }
   ASSERT_TRUE(answer("allyMembers", success("allyMembers", Value(members))));
   check("members", {page});
@@ -131,6 +132,8 @@ TEST_P(GuildMembersLayoutTest, TheMembersAndApplicantsScreensFitTheDevice) {
   tapAt(centreOf(page->rows()[3]));
   auto* menu = dynamic_cast<UnionMemberAction*>(window->getChildByTag(UnionMemberAction::kMenuTag));
   ASSERT_NE(menu, nullptr);
+  // Opaque over the rows: their texts read through it between its entries.
+  EXPECT_EQ(menu->opacity(), 255);
   check("members-menu", {page, menu});
 
   tapAt(centreOf(menu->entry(UnionMemberAction::kChangeDuty)));
@@ -143,9 +146,12 @@ TEST_P(GuildMembersLayoutTest, TheMembersAndApplicantsScreensFitTheDevice) {
   auto* audit = dynamic_cast<UnionAudit*>(tabs->page());
   ASSERT_NE(audit, nullptr);
   List applicants;
+  // Players out of the guild, from one letter to six.
+  const char* applicantNames[] = {"风", "南宫问天", "墨染", "司徒无忌", "江小鱼", "花满楼",
+                                  "燕南天", "李寻欢欢", "楚留香", "东方不败了", "令狐冲", "陆小凤"};
   for (int i = 0; i < 12; ++i) {
     applicants.push_back(
-        Dict{{"pid", 7000 + i}, {"name", names[(i + 3) % 8]}, {"lv", 10 + i * 7}, {"pvp", i * 311}});
+        Dict{{"pid", 7000 + i}, {"name", applicantNames[i]}, {"lv", 10 + i * 7}, {"pvp", i * 311}});
   }
   ASSERT_TRUE(answer("allyApplicants", success("allyApplicants", Value(applicants))));
   check("applicants", {audit});

@@ -495,18 +495,19 @@ TEST_F(GameUIRoleHeadTest, TheAmountsStandOnOpaquePictures) {
   }
 }
 
-// A dialog standing over the HUD on the 568-point phone, grown to its width
-// there (another player's panel and the practice team list: 380 x 300; the
-// offer alert: 390 x 300), leaves each of the role head's currency icons and
-// amounts, its portrait and its level plate wholly under it or wholly clear
-// of it with a visible gap: none cut by its edge nor crowding it.
+// A dialog standing over the HUD on a phone (another player's panel and the
+// practice team list: 380 x 300; the offer alert: 390 x 300), grown to its
+// width on the 568-point phone and shrunk to it on the 480-point one when
+// wider, leaves each of the role head's currency icons and amounts, its
+// portrait and its level plate wholly under it or wholly clear of it with a
+// visible gap: none cut by its edge nor crowding it.
 TEST_F(GameUIRoleHeadTest, ADialogOverTheHudCutsNoneOfTheAmountsNorCrowdsThem) {
   // Under it by a little more than rounding; apart from it by 1.5 points of
   // the boxes (the level plate's picture has a clear rim of half a point, so
   // 2 points show between them).
   constexpr float kMargin = 0.25f, kGap = 1.5f;
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
-    if (!device.tall) continue;
+    if (device.idiom == platform::DeviceProfile::Idiom::Pad) continue;
     SCOPED_TRACE(device.name);
     datatest::PlayerRecordBuilder player = record({1});
     player.player("coin1", 200500).player("coin2", 3000).player("coin3", 500);

@@ -24,6 +24,7 @@
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
@@ -197,9 +198,10 @@ TEST_F(UpperRightMenuTest, EachButtonStandsWhereTheDeviceTheHudAndTheDailyFuncti
         expectPoint(menu->getBtnPosition(c.tag), pad ? c.padHidden : c.phoneHidden);
         hud->openUI();
       }
-      // The other-UI state lifts the items by 60 / 30 points.
+      // The other-UI state lifts the items past the screen's top: by 60 / 30
+      // points their compass stayed in sight under it.
       hud->closeOtherUI();
-      expectPoint(menu->getBtnPosition(16), pad ? CGPoint{934, 788} : CGPoint{435, 330});
+      expectPoint(menu->getBtnPosition(16), pad ? CGPoint{934, 815} : CGPoint{435, 347.86f});
       hud->openOtherUI();
       GameUI::stopAll();
     }
@@ -235,9 +237,12 @@ TEST_F(UpperRightMenuTest, ButtonsAndItemsSlideToTheirPlacesKeepingThePhoneOffse
       expectPoint(at, menu->getBtnPosition(tag));
       EXPECT_TRUE(at.x > (pad ? 1024 : 480) || at.y > (pad ? 768 : 320)) << "off the screen";
     }
-    const float lift = pad ? 60 : 30;
+    const float lift = pad ? 87 : 47.86f;
     expectPoint(map->position(),
                 pad ? CGPoint{mapSlot.x, mapSlot.y + lift} : CGPoint{mapSlot.x - 6.5f, mapSlot.y - 2 + lift});
+    // Wholly past the screen's top: no part of the corner shows.
+    EXPECT_GE(vxtest::worldBox(map).origin.y, pad ? 768.0f : 320.0f);
+    EXPECT_GE(vxtest::worldBox(back).origin.y, pad ? 768.0f : 320.0f);
     hud->openUI();
     hud->openOtherUI();
     advance(0.5);

@@ -504,6 +504,8 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   void checkGuildScreens();
   void checkLeaderGuildScreens();
   bool askServer(const char* action, const platform::Dict& data);
+  std::optional<platform::Value> askServerFor(const char* action, const platform::Dict& data);
+  std::vector<std::uint64_t> practiceMembers(std::int64_t guild);
 
   std::vector<vxlayout::Allowance> allowances_;
   std::set<std::string> open_;
@@ -1350,32 +1352,102 @@ void LayoutCheckTest::checkPracticeScreens() {
   });
 }
 
+// Two members for the character's practice team: characters of other
+// accounts, made and entered on the stand-in as their players made them (with
+// the hero company), who apply to guild `guild` and are accepted by the
+// character, the guild's leader, through the game's link. Their connection
+// numbers, or none when the stand-in refused a step.
+std::vector<std::uint64_t> LayoutCheckTest::practiceMembers(std::int64_t guild) {
+  standin::World& world = servers_.world();
+  std::vector<std::uint64_t> connections;
+  // Connection numbers of their sign-ins, clear of the game link's and the
+  // friends'.
+  std::uint64_t connection = 910000;
+  for (const auto& [name, role] : {std::pair<const char*, int>{"落霞孤鹜", 2}, {"小石头", 3}}) {
+    const std::string sid = "layout-practice-" + std::to_string(++connection);
+    const standin::Reply sns =
+        world.loginSNS(boost::json::object{{"t", 8}, {"sid", sid}, {"session", "s"}}, "127.0.0.1", 9000);
+    if (sns.status != 1) return {};
+    const boost::json::object& signedIn = sns.data.as_object();
+    if (world.login1(connection, {{"user", signedIn.at("uid")}, {"key", signedIn.at("key")}}).status != 1) {
+      return {};
+    }
+    const standin::Reply made = world.create(connection, {{"name", name}, {"rid", role}});
+    if (made.status != 1) return {};
+    const std::int64_t id = made.data.as_object().at("id").to_number<std::int64_t>();
+    if (world.enter(connection, {{"id", id}}).status != 1) return {};
+    connections.push_back(connection);
+    const std::optional<standin::Reply> applied =
+        servers_.guilds().act(connection, "allyApply", {{"aid", guild}});
+    if (!applied || applied->status != 1 ||
+        !askServer("allyHDApply", platform::Dict{{"pid", id}, {"state", 1}})) {
+      return {};
+    }
+  }
+  return connections;
+}
+
 // The guild practice team screen on the HUD, as its leader on the sample
 // world's first practice box: alone, then with a team of three members of two
-// figures each and the monster's drop tip.
+// figures each and the monster's drop tip. The character founds a guild and
+// opens the team on the stand-in, two members of his guild join it and place
+// their figures, and he places a hero of his beside his own figure, each
+// through the stand-in's own requests, whose pushes bring the screen the
+// team as the stand-in holds it. The guild goes after, so that the screens
+// checked later see a player out of a guild as before.
 void LayoutCheckTest::checkPracticeTeam() {
-  UnionPracticeConfigTeam::startLeaderWithMosterId(1, 1);
+  constexpr std::int32_t kBox = 1;
+  const bool founded = askServer("allyCreate", platform::Dict{{"name", "青云剑宗"}});
+  const std::optional<platform::Value> own = founded ? askServerFor("allyOwn", {}) : std::nullopt;
+  const std::int64_t guild =
+      own ? platform::int64Value(platform::get(platform::get(*own, "ally"), "id")) : 0;
+  const std::optional<platform::Value> opened =
+      guild > 0 ? askServerFor("allyTTBoxNew", platform::Dict{{"tbid", kBox}}) : std::nullopt;
+  const std::int32_t team = opened ? platform::intValue(platform::get(*opened, "tid")) : 0;
+  if (team < 1) {
+    ADD_FAILURE() << "no practice team opened on the stand-in on " << device();
+    if (founded) askServer("allyDismiss", platform::Dict{});
+    return;
+  }
+  UnionPracticeConfigTeam::startLeaderWithMosterId(kBox, team);
   settle(1.5);
   UnionPracticeConfigTeam* screen = UnionPracticeConfigTeam::shared();
   if (!screen) {
     ADD_FAILURE() << "the practice team screen did not open on " << device();
+    askServer("allyDismiss", platform::Dict{});
     return;
   }
   check("practice-team", {screen});
-  const std::int32_t self = GameConfigure::shared().playerId();
-  const std::int32_t main = GameConfigure::shared().getPlayerRole();
-  platform::Dict members;
-  const std::int32_t figures[6][3] = {{2, main, self}, {5, 11, self}, {1, 2, 90},
-                                      {4, 12, 90},     {0, 3, 91},    {3, 13, 91}};
-  for (const auto& figure : figures) {
-    members[std::to_string(figure[0])] = platform::Dict{{"rid", figure[1]}, {"pid", figure[2]}, {"eid", 0}};
+
+  const std::vector<std::uint64_t> members = practiceMembers(guild);
+  // Each member in the first column free to him, his own figure first and a
+  // hero of his company behind it.
+  const std::pair<const char*, const char*> figures[] = {{"1", "4"}, {"0", "3"}};
+  const std::int32_t heroes[] = {12, 15};
+  const std::int32_t mains[] = {2, 3};
+  bool placed = members.size() == 2;
+  for (std::size_t i = 0; placed && i < members.size(); ++i) {
+    const std::optional<standin::Reply> joined =
+        servers_.practice().act(members[i], "allyTTBoxAdd", {{"tid", team}});
+    const std::optional<standin::Reply> moved = servers_.practice().act(
+        members[i], "allyTTBoxMove",
+        {{"pos", boost::json::object{{figures[i].first, mains[i]}, {figures[i].second, heroes[i]}}}});
+    placed = joined && joined->status == 1 && moved && moved->status == 1;
   }
-  GameConnection::post(kConnPost_AllyParTeamInfo, platform::Value(platform::Dict{{"mb", members}}));
+  // The leader's hero behind his own figure, in his column.
+  const std::int32_t main = GameConfigure::shared().getPlayerRole();
+  placed = placed && askServer("allyTTBoxMove", platform::Dict{{"pos", platform::Dict{{"2", main}, {"5", 11}}}});
+  if (!placed) ADD_FAILURE() << "the stand-in did not hold the practice team on " << device();
   screen->showReward();
   settle(1.5);
   check("practice-team-full", {screen});
   UnionPracticeConfigTeam::stopAll();
   gameui::ShowItem::removeAllTips();
+  settle(0.5);
+  for (std::uint64_t connection : members) servers_.world().logout(connection);
+  if (!askServer("allyDismiss", platform::Dict{})) {
+    ADD_FAILURE() << "the guild was not disbanded on " << device();
+  }
   settle(0.5);
 }
 
@@ -1447,10 +1519,14 @@ void LayoutCheckTest::checkGuildListScreens() {
                                             {"rank", 101},
                                             {"info", "同心协力，共创辉煌。每晚八点公会首领，准时参加！"}}));
          if (!viewer) return std::nullopt;
+         // The guild's eighteen members, its leader first, each of his own name.
+         const char* names[] = {"诸葛孔明", "司马仲达", "周公瑾", "陆伯言", "赵子龙", "马孟起",
+                                "黄汉升",   "魏文长",   "姜伯约", "庞士元", "徐元直", "法孝直",
+                                "孙仲谋",   "吕子明",   "甘兴霸", "太史慈", "鲁子敬", "张文远"};
          platform::List members;
-         for (int n = 1; n <= 12; ++n) {
-           members.push_back(
-               platform::Dict{{"n", "诸葛孔明"}, {"lv", 60 + n}, {"duty", 1 + n % 6}, {"pvp", 1000 + n}});
+         for (int n = 0; n < 18; ++n) {
+           members.push_back(platform::Dict{
+               {"n", names[n]}, {"lv", 78 - n}, {"duty", n == 0 ? 1 : 2 + (n - 1) % 5}, {"pvp", 1001 + n}});
          }
          settle(0.5);
          viewer->showMemberList(platform::Value(members));
@@ -1494,10 +1570,18 @@ void LayoutCheckTest::checkGuildListScreens() {
 // Asks the stand-in `action` with `data` through the client's link, as the
 // game asks it; true when the answer's "s" is 1.
 bool LayoutCheckTest::askServer(const char* action, const platform::Dict& data) {
+  return askServerFor(action, data).has_value();
+}
+
+// The same, giving the answer's "d" when its "s" is 1.
+std::optional<platform::Value> LayoutCheckTest::askServerFor(const char* action, const platform::Dict& data) {
   Ref<LayoutReplyCatcher> catcher = platform::make<LayoutReplyCatcher>();
   GameConnection::request(action, data, catcher.get(), VX_SEL(LayoutReplyCatcher::got));
-  return pumpUntil([&] { return catcher->reply().has_value(); }, 20.0) &&
-         platform::intValue(platform::get(*catcher->reply(), "s")) == 1;
+  if (!pumpUntil([&] { return catcher->reply().has_value(); }, 20.0) ||
+      platform::intValue(platform::get(*catcher->reply(), "s")) != 1) {
+    return std::nullopt;
+  }
+  return platform::get(*catcher->reply(), "d");
 }
 
 // The guild screens of a leader: the character founds a guild on the

@@ -108,6 +108,14 @@ TEST_P(MiningLayoutTest, TheMineTheBarAndTheObtainedPanelFitTheDevice) {
   loadSampleMine();
   ASSERT_NE(mine(), nullptr);
   check("screen", {mine()});
+  // The price panel below the back button, whose round arrow it covered.
+  {
+    VxNode* back = mine()->getChildByTag(MiningManager::kBackTag);
+    VxNode* price = mine()->getChildByTag(MiningManager::kPricePanelTag);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(price, nullptr);
+    EXPECT_FALSE(vxtest::overlap(vxtest::worldBox(back), vxtest::worldBox(price)));
+  }
 
   mine()->doBatchCollectWithCoin();
   ASSERT_TRUE(walkToBar());
@@ -119,6 +127,21 @@ TEST_P(MiningLayoutTest, TheMineTheBarAndTheObtainedPanelFitTheDevice) {
   advance(0.2 + 0.14 * 11);
   ASSERT_NE(mine()->getChildByTag(MiningManager::kObtainedTag), nullptr);
   check("obtained", {mine()}, 0.1);
+  // The obtained panel leaves the player's figure in sight: it stood over
+  // him at the mine's way in.
+  {
+    VxNode* panel = mine()->getChildByTag(MiningManager::kObtainedTag);
+    const CGRect box = vxtest::worldBox(panel);
+    RolePlayer* own = player();
+    ASSERT_NE(own, nullptr);
+    const CGPoint feet = own->parent()->convertToWorldSpace(own->position());
+    const CGSize figure = own->getRolePlayerSize();
+    ASSERT_GT(figure.height, 0) << "the player's figure is there";
+    const CGRect body{{feet.x - figure.width / 4, feet.y + 2}, {figure.width / 2, figure.height - 4}};
+    EXPECT_FALSE(vxtest::overlap(box, body)) << "panel from y " << box.origin.y << " to "
+                                             << box.origin.y + box.size.height << ", the figure from y "
+                                             << body.origin.y << " to " << body.origin.y + body.size.height;
+  }
 
   // The gain texts at rest: each band apart from the next, the highest below
   // the batch toggle (its box and label).

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "app/GameResourceLoader.h"
 #include "engine/render/vxMissingImages.h"
 #include "minigames/MiningManager.h"
 #include "minigames/MiningScrollTouch.h"
@@ -18,8 +19,11 @@
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/SampleStore.h"
 #include "tests/world/RolesFixture.h"
 #include "world/GameLayer.h"
+#include "world/RolePlayer.h"
+#include "world/RoleManager.h"
 
 namespace {
 
@@ -32,10 +36,14 @@ class MiningScrollTouchLayoutTest : public worldtest::RolesFixture,
   }
   void SetUp() override {
     RolesFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // The player's figure as the sample world serves it.
+    ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/animations/role", {"r1"}}}));
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
   }
   void TearDown() override {
     vxSetMissingImageObserver(nullptr);
+    GameResourceLoader::purgeShared();
     RolesFixture::TearDown();
   }
   std::set<std::string> missing_;
@@ -45,6 +53,11 @@ TEST_P(MiningScrollTouchLayoutTest, TheBarItsCounterAndThePanelFitTheDevice) {
   start(GetParam().idiom, GetParam().tall);
   // Over the sample world's mine, as the bar shows in play.
   showSampleMap("mine01", MiningManager::kMiningMapId, MiningManager::kMapType);
+  // A player's name, as a player chose it.
+  if (RolePlayer* own = RoleManager::shared()->player()) {
+    own->setName("萧长风");
+    own->showName();
+  }
   Ref<VxLayer> host = VxLayer::node();
   scene_->addChild(host, 1);
   MiningTapSettings settings = MiningTapSettings::fromSettings(platform::Dict{{"miningRatio", "5|3|2"},
@@ -73,6 +86,19 @@ TEST_P(MiningScrollTouchLayoutTest, TheBarItsCounterAndThePanelFitTheDevice) {
                      static_cast<std::size_t>(viewWidth_ * scale_) * 4);
   for (const vxlayout::Finding& finding : probe.judge({host.get()})) ADD_FAILURE() << finding.line();
   for (const std::string& picture : missing_) ADD_FAILURE() << "missing picture " << picture;
+  // The info panel leaves the player's figure under the bar in sight: on a
+  // phone it covered his head.
+  {
+    VxNode* info = host->getChildByTag(MiningScrollTouch::kInfoTag);
+    ASSERT_NE(info, nullptr);
+    const CGPoint feet = GameLayer::shared()->getPlayerViewPosition();
+    const CGRect box = info->boundingBox();
+    const float head = feet.y + 60 * (GetParam().idiom == platform::DeviceProfile::Idiom::Pad ? 2 : 1);
+    EXPECT_TRUE(box.origin.y >= head || box.origin.y + box.size.height <= feet.y ||
+                box.origin.x >= feet.x + 15 || box.origin.x + box.size.width <= feet.x - 15)
+        << "the panel from y " << box.origin.y << " to " << box.origin.y + box.size.height << ", the feet at "
+        << feet.y;
+  }
   bar->cancel();
 }
 

@@ -22,6 +22,7 @@
 #include "data/playerRecord.h"
 #include "engine/core/VxDirector.h"
 #include "engine/nodes/VxLabelFX.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/render/VxTextureCache.h"
 #include "platform/foundation/UserDefaults.h"
@@ -454,6 +455,15 @@ TEST_F(GameEffectsTest, ThePartnerPanelShowsTheHerosCardWhenTheRoleIsKnown) {
   }
   EXPECT_TRUE(badge) << "the second job's badge";
   EXPECT_TRUE(mark);
+  // The hero's name as large as on a phone's card of half the size: at 11
+  // points it was a smudge on the pad's.
+  VxLabelTTF* name = nullptr;
+  for (std::uint32_t i = 0; i < card->children()->count(); ++i) {
+    auto* label = dynamic_cast<VxLabelTTF*>(card->children()->objectAtIndex(i));
+    if (label && label->string() == "神射") name = label;
+  }
+  ASSERT_NE(name, nullptr);
+  EXPECT_GE(name->contentSize().height, 20.0f);
 
   play(effectEntry(12, kRoleId));
   VxNode* panel = sceneChild(GameEffects::kEffectTag);
