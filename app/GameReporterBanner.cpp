@@ -1,8 +1,15 @@
 #include "app/GameReporterBanner.h"
 
 #include "engine/core/VxTouchDispatcher.h"
+#include "ui/StretchingImg.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
+
+namespace {
+
+constexpr const char* kPlate = "images/ui/report/pane.png";
+
+}  // namespace
 
 Ref<GameReporterBanner> GameReporterBanner::bannerFor(CGSize winSize, bool pad) {
   auto banner = make<GameReporterBanner>();
@@ -12,9 +19,18 @@ Ref<GameReporterBanner> GameReporterBanner::bannerFor(CGSize winSize, bool pad) 
 
 bool GameReporterBanner::initFor(CGSize winSize, bool pad) {
   const float width = pad ? 360 : 220;
-  const float height = pad ? 44 : 28;
-  if (!initWithColor(_vxColor4B{20, 24, 36, 220}, width, height)) return false;
+  const float height = pad ? 44 : 32;
+  // The layer itself is clear: the plate is the ticket screens' dark pane
+  // with its gold hairline.
+  if (!initWithColor(_vxColor4B{20, 24, 36, 0}, width, height)) return false;
   setPosition(CGPoint{(winSize.width - width) / 2, winSize.height - height - (pad ? 70 : 40)});
+  if (Ref<VxSprite> plate = StretchingImg::stretchingImg(
+          kPlate, static_cast<int>(width), static_cast<int>(height), pad ? 16 : 8, pad ? 16 : 8)) {
+    plate->setAnchorPoint(CGPoint{0, 0});
+    addChild(plate, -1);
+  } else {
+    setOpacity(220);
+  }
   label_ = VxLabelTTF::labelWithString(gameui::localizedText("reporter_in"), "Helvetica-Bold", pad ? 20 : 12);
   if (label_) {
     label_->setColor(_vxColor3B{255, 220, 90});

@@ -1,8 +1,9 @@
 #pragma once
 // The banner that tells the player a support ticket has an answer: a dark
-// strip with the text "reporter_in" near the top of the window. A tap on it
-// calls its action (the reporter opens the ticket screens). It claims only
-// the touches that come down on it.
+// plate with a gold hairline (the ticket screens' pane) holding the text
+// "reporter_in", near the top of the window. A tap on it calls its action
+// (the reporter opens the ticket screens). It claims only the touches that
+// come down on it.
 
 #include <cstdint>
 #include <functional>

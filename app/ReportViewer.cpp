@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "app/AppHooks.h"
 #include "app/GameReporter.h"
@@ -10,8 +11,11 @@
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouch.h"
 #include "engine/core/VxTouchDispatcher.h"
+#include "engine/nodes/VxDrawNode.h"
+#include "engine/nodes/VxSprite.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/text/FontRasterizer.h"
+#include "ui/StretchingImg.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 
@@ -24,6 +28,20 @@ Ref<ReportViewer>& openScreen() {
 
 constexpr const char* kTicketFont = "Helvetica-Bold";
 
+// The screens' pictures (tools/ui-images): the window frames of the two
+// devices and the caption plate, the pane, the plates, the field and the
+// send button; the marks are the gold divider the alerts use.
+constexpr const char* kPadFrame = "images/ui/panel/p1.png";
+constexpr const char* kPhoneFrame = "images/ui/wback/fun_bg.jpg";
+constexpr const char* kCaption = "images/ui/report/title.png";
+constexpr const char* kPane = "images/ui/report/pane.png";
+constexpr const char* kTabPlate = "images/ui/report/tab.png";
+constexpr const char* kTypePlate = "images/ui/report/type.png";
+constexpr const char* kField = "images/ui/report/field.png";
+constexpr const char* kSend = "images/ui/report/send_1.png";
+constexpr const char* kSendPressed = "images/ui/report/send_2.png";
+constexpr const char* kMark = "images/ui/alert/line.png";
+
 // Captions of the five ticket types, the tabs and the buttons.
 constexpr const char* kTypeCaptions[] = {"游戏问题", "充值问题", "账号问题", "意见建议", "其他问题"};
 
@@ -31,44 +49,91 @@ const std::vector<std::string> kDefaultContactTexts = {
     "客服账号：800012345", "客服账号2：暂未开通", "玩家群：暂未开通",
     "玩家群2：暂未开通",   "客服邮箱：暂未开通",  "客服电话：暂未开通"};
 
+// The window frame of the screens: the device's frame, the caption and the
+// close button as a window has them; the close button closes the screens.
+class ReportFrame : public gameui::WindowComponent {
+ public:
+  static Ref<ReportFrame> node() { return makeNode<ReportFrame>(); }
+  void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
+
+  std::optional<std::string> getBackgroundPath() const override {
+    return std::string(gameui::onPad() ? kPadFrame : kPhoneFrame);
+  }
+  std::optional<std::string> getCaptionPath() const override { return std::string(kCaption); }
+  void closeWindow() override {
+    if (onClose_) onClose_();
+  }
+
+ private:
+  std::function<void()> onClose_;
+};
+
+// A rounded box (a convex polygon with arcs of `radius` at the corners).
+void roundedBox(VxDrawNode& node, CGSize size, float radius, const _vxColor4F& fill, const _vxColor4F& rim) {
+  std::vector<CGPoint> verts;
+  const float r = std::min({radius, size.width / 2, size.height / 2});
+  const CGPoint centres[] = {
+      {size.width - r, size.height - r}, {r, size.height - r}, {r, r}, {size.width - r, r}};
+  constexpr int kSteps = 4;
+  for (int corner = 0; corner < 4; ++corner) {
+    for (int i = 0; i <= kSteps; ++i) {
+      const float angle =
+          static_cast<float>(std::numbers::pi / 2 * (corner + static_cast<double>(i) / kSteps));
+      verts.push_back(
+          CGPoint{centres[corner].x + r * std::cos(angle), centres[corner].y + r * std::sin(angle)});
+    }
+  }
+  node.drawPolyWithVerts(verts.data(), static_cast<std::uint32_t>(verts.size()), fill, 1, rim);
+}
+
 }  // namespace
 
-// Where everything lies in the box, by device.
+// Where everything lies in the window frame (760 x 600 on a pad, 568 x 320 on
+// a phone), by device: clear of the caption plate and of the close button.
 struct ReportViewer::Layout {
-  CGSize box;
   CGRect tab[2];
-  CGRect close;
+  CGRect pane;
   CGRect table2;
   float typeY, typeWidth, typeHeight, typeStep, typeX;
   CGRect contacts;  // two rows of three
   CGRect table1;
-  CGRect field;  // in the box, GL
+  CGRect field;
   CGRect send;
-  float buttonFont, contactFont;
+  float tabFont, typeFont, contactFont;
 
   static Layout of(bool pad) {
     if (pad) {
-      return Layout{{760, 580},
-                    {{{20, 520}, {160, 44}}, {{190, 520}, {160, 44}}},
-                    {{670, 520}, {70, 44}},
-                    {{20, 260}, {720, 250}},
-                    200, 128, 40, 144, 20,
-                    {{20, 110}, {720, 70}},
-                    {{20, 110}, {720, 400}},
-                    {{20, 40}, {580, 44}},
-                    {{620, 40}, {120, 44}},
-                    20, 16};
+      return Layout{{{{44, 514}, {160, 44}}, {{212, 514}, {160, 44}}},
+                    {{40, 100}, {680, 404}},
+                    {{56, 270}, {648, 224}},
+                    212,
+                    124,
+                    40,
+                    131,
+                    56,
+                    {{56, 112}, {648, 80}},
+                    {{56, 110}, {648, 384}},
+                    {{40, 40}, {560, 48}},
+                    {{612, 40}, {108, 48}},
+                    20,
+                    18,
+                    16};
     }
-    return Layout{{460, 300},
-                  {{{10, 264}, {100, 30}}, {{116, 264}, {100, 30}}},
-                  {{404, 264}, {50, 30}},
-                  {{10, 150}, {440, 108}},
-                  114, 82, 28, 89, 10,
-                  {{10, 52}, {440, 54}},
-                  {{10, 52}, {440, 206}},
-                  {{10, 10}, {360, 32}},
-                  {{380, 10}, {70, 32}},
-                  12, 11};
+    return Layout{{{{20, 276}, {96, 28}}, {{122, 276}, {96, 28}}},
+                  {{16, 58}, {536, 210}},
+                  {{26, 148}, {516, 114}},
+                  110,
+                  96,
+                  28,
+                  104,
+                  26,
+                  {{26, 62}, {516, 40}},
+                  {{26, 64}, {516, 198}},
+                  {{16, 16}, {448, 34}},
+                  {{472, 16}, {80, 34}},
+                  14,
+                  12,
+                  12};
   }
 };
 
@@ -121,33 +186,56 @@ bool ReportViewer::init() {
 
 void ReportViewer::viewDidLoad() {
   const Layout l = Layout::of(pad_);
-  const CGSize win = gameui::windowSize();
-  box_ = VxLayerColor::layerWithColor(_vxColor4B{36, 30, 26, 245}, l.box.width, l.box.height);
-  box_->setPosition(CGPoint{std::floor((win.width - l.box.width) / 2), std::floor((win.height - l.box.height) / 2)});
-  addChild(box_);
+  Ref<ReportFrame> frame = ReportFrame::node();
+  if (!frame) return;
+  frame->setClosePy(kControlPriority);
+  frame->setOnClose([this] { closeViewerAction(); });
+  frame_ = frame;
+  addChild(frame_);
+  // The content, placed in the frame's own space (which the frame's scale
+  // shrinks with it on a smaller screen).
+  const CGSize extent = pad_ ? CGSize{760, 600} : CGSize{568, 320};
+  box_ = VxNode::node();
+  box_->setContentSize(extent);
+  frame_->addChild(box_, 1);
+
+  if (Ref<VxSprite> pane =
+          StretchingImg::stretchingImg(kPane, static_cast<int>(l.pane.size.width),
+                                       static_cast<int>(l.pane.size.height), pad_ ? 16 : 8, pad_ ? 16 : 8)) {
+    pane->setAnchorPoint(CGPoint{0, 0});
+    pane->setPosition(l.pane.origin);
+    box_->addChild(pane, 0);
+  }
 
   conten1_ = VxNode::node();
   conten2_ = VxNode::node();
   box_->addChild(conten1_, 1);
   box_->addChild(conten2_, 1);
 
-  // Tabs, their highlights and the close button.
+  // The highlight under a plate: the gold divider, as wide as the plate.
+  auto mark = [this](float width) -> Ref<VxNode> {
+    Ref<VxSprite> line = VxSprite::spriteWithFile(kMark);
+    if (!line || line->contentSize().width <= 0) {
+      return VxLayerColor::layerWithColor(_vxColor4B{221, 178, 41, 255}, width, pad_ ? 4.0f : 3.0f);
+    }
+    line->setAnchorPoint(CGPoint{0, 0.5f});
+    line->setScaleX(width / line->contentSize().width);
+    line->setScaleY(pad_ ? 1.5f : 2.0f);
+    return line;
+  };
+
+  // Tabs and their highlights.
   const char* tabCaptions[] = {"问题详情", "我的问题"};
   for (int i = 0; i < 2; ++i) {
-    // The highlight: a gold bar under the tab.
-    tab_[i] = VxLayerColor::layerWithColor(_vxColor4B{221, 178, 41, 255}, l.tab[i].size.width, 4);
-    tab_[i]->setPosition(CGPoint{l.tab[i].origin.x, l.tab[i].origin.y - 5});
+    tab_[i] = mark(l.tab[i].size.width);
+    tab_[i]->setPosition(CGPoint{l.tab[i].origin.x, l.tab[i].origin.y - (pad_ ? 4.0f : 3.0f)});
     box_->addChild(tab_[i], 2);
     const std::int32_t tab = i + 1;
-    tbtn_[i] = makeButton(tabCaptions[i], l.tab[i].size, l.buttonFont, [this, tab] { selectTab(tab); });
+    tbtn_[i] =
+        makeButton(kTabPlate, tabCaptions[i], l.tab[i].size, l.tabFont, [this, tab] { selectTab(tab); });
     tbtn_[i]->setPosition(l.tab[i].origin);
     box_->addChild(tbtn_[i], 3);
   }
-  if (!closeBtn_) {
-    closeBtn_ = makeButton("关闭", l.close.size, l.buttonFont, [this] { closeViewerAction(); });
-    closeBtn_->setPosition(l.close.origin);
-  }
-  box_->addChild(closeBtn_, 3);
 
   // Tab 2: the ticket list, the five types and the contacts.
   table2_ = ReportTable::tableWithView(l.table2.origin, l.table2.size, kTablePriority);
@@ -155,11 +243,11 @@ void ReportViewer::viewDidLoad() {
   conten2_->addChild(table2_);
   for (int i = 0; i < 5; ++i) {
     const float x = l.typeX + static_cast<float>(i) * l.typeStep;
-    select_[i] = VxLayerColor::layerWithColor(_vxColor4B{221, 178, 41, 255}, l.typeWidth, 3);
-    select_[i]->setPosition(CGPoint{x, l.typeY - 4});
+    select_[i] = mark(l.typeWidth);
+    select_[i]->setPosition(CGPoint{x, l.typeY - (pad_ ? 5.0f : 4.0f)});
     conten2_->addChild(select_[i], 1);
     const std::int32_t type = i + 1;
-    sbtn_[i] = makeButton(kTypeCaptions[i], CGSize{l.typeWidth, l.typeHeight}, l.buttonFont - (pad_ ? 2 : 1),
+    sbtn_[i] = makeButton(kTypePlate, kTypeCaptions[i], CGSize{l.typeWidth, l.typeHeight}, l.typeFont,
                           [this, type] { selectTargetType(type); });
     sbtn_[i]->setPosition(CGPoint{x, l.typeY});
     conten2_->addChild(sbtn_[i], 2);
@@ -183,10 +271,24 @@ void ReportViewer::viewDidLoad() {
   conten1_->addChild(table1_);
 
   // The field and the send button, under both tabs.
-  auto fieldBack = VxLayerColor::layerWithColor(_vxColor4B{255, 255, 255, 255}, l.field.size.width, l.field.size.height);
+  Ref<VxNode> fieldBack = VxSprite::spriteWithFile(kField);
+  if (!fieldBack || fieldBack->contentSize().width <= 0) {
+    fieldBack =
+        VxLayerColor::layerWithColor(_vxColor4B{255, 255, 255, 255}, l.field.size.width, l.field.size.height);
+  }
+  fieldBack->setAnchorPoint(CGPoint{0, 0});
   fieldBack->setPosition(l.field.origin);
   box_->addChild(fieldBack, 1);
-  sendBtn_ = makeButton("发送", l.send.size, l.buttonFont, [this] { doSend(); });
+  fieldBack_ = fieldBack;
+  sendBtn_ = VxSimpleButton::spriteWithFile(kSend, kSendPressed);
+  if (!sendBtn_ || sendBtn_->contentSize().width <= 0) {
+    sendBtn_ = makeButton("", "发送", l.send.size, l.tabFont, {});
+  }
+  sendBtn_->setAnchorPoint(CGPoint{0, 0});
+  sendBtn_->setPriority(kControlPriority);
+  sendBtn_->setDelayTime(0.2f);
+  sendBtn_->setTouchScale(1.0f);
+  sendBtn_->setBlock([this] { doSend(); });
   sendBtn_->setPosition(l.send.origin);
   box_->addChild(sendBtn_, 3);
   inputText_ = VxTextField::fieldWithFrame(fieldFrame());
@@ -201,15 +303,20 @@ void ReportViewer::viewDidLoad() {
   if (sbtn_[0]) selectTargetType(1);
 }
 
-Ref<VxSimpleButton> ReportViewer::makeButton(const std::string& title, CGSize size, float fontSize,
-                                             std::function<void()> action) {
-  auto look = VxLayerColor::layerWithColor(_vxColor4B{70, 52, 36, 255}, size.width, size.height);
-  // The button centres its look, which a layer otherwise places by its corner.
-  look->setIgnoreAnchorPointForPosition(false);
+Ref<VxSimpleButton> ReportViewer::makeButton(const std::string& file, const std::string& title, CGSize size,
+                                             float fontSize, std::function<void()> action) {
+  Ref<VxNode> look = file.empty() ? nullptr : VxSprite::spriteWithFile(file);
+  if (!look || look->contentSize().width <= 0) {
+    auto plate = VxLayerColor::layerWithColor(_vxColor4B{70, 52, 36, 255}, size.width, size.height);
+    // The button centres its look, which a layer otherwise places by its corner.
+    plate->setIgnoreAnchorPointForPosition(false);
+    look = plate;
+  }
   look->setAnchorPoint(CGPoint{0.5f, 0.5f});
   auto label = VxLabelTTF::labelWithString(title, kTicketFont, fontSize);
   if (label) {
-    label->setPosition(CGPoint{size.width / 2, size.height / 2});
+    const CGSize at = look->contentSize();
+    label->setPosition(CGPoint{at.width / 2, at.height / 2});
     label->setTag(1);
     look->addChild(label);
   }
@@ -222,6 +329,8 @@ Ref<VxSimpleButton> ReportViewer::makeButton(const std::string& title, CGSize si
   button->setBlock(std::move(action));
   return button;
 }
+
+VxSimpleButton* ReportViewer::closeBtn() const { return frame_ ? frame_->closeButton() : nullptr; }
 
 VxLabelTTF* ReportViewer::titleOf(VxSimpleButton* button) const {
   if (!button || !button->normalSprite()) return nullptr;
@@ -252,14 +361,17 @@ std::vector<std::string> ReportViewer::contactTexts() {
 // ---- Field ----
 
 CGRect ReportViewer::fieldFrame() const {
-  const Layout l = Layout::of(pad_);
   const CGSize win = gameui::windowSize();
-  const CGPoint boxAt = box_ ? box_->position() : CGPoint{};
-  const CGPoint at = position();
-  const float inset = pad_ ? 6 : 4;
-  const float left = at.x + boxAt.x + l.field.origin.x + inset;
-  const float top = at.y + boxAt.y + l.field.origin.y + l.field.size.height;
-  return CGRect{{left, win.height - top}, {l.field.size.width - 2 * inset, l.field.size.height}};
+  if (!fieldBack_) return CGRect{};
+  const CGSize size = fieldBack_->contentSize();
+  const CGPoint low = fieldBack_->convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint high = fieldBack_->convertToWorldSpace(CGPoint{size.width, size.height});
+  // The platform field's white box inside the picture's rim.
+  const float k = (high.x - low.x) / std::max(size.width, 1.0f);
+  const float insetX = k * (pad_ ? 6.0f : 4.0f);
+  const float insetY = k * (pad_ ? 4.0f : 3.0f);
+  return CGRect{{low.x + insetX, win.height - high.y + insetY},
+                {high.x - low.x - 2 * insetX, high.y - low.y - 2 * insetY}};
 }
 
 void ReportViewer::placeField() {
@@ -356,15 +468,26 @@ Ref<VxNode> ReportViewer::conversationRow(std::int32_t info) const {
     row->addChild(sender);
   }
   if (textWidth > 0 && textHeight > 0) {
-    auto back = VxLayerColor::layerWithColor(_vxColor4B{255, 255, 255, 255}, textWidth, textHeight);
-    back->setPosition(CGPoint{pad_ ? 65.0f : 47.0f, height - 5 - textHeight});
-    row->addChild(back);
-    auto label = VxLabelTTF::labelWithString(text, kTicketFont, fontSize, CGSize{textWidth, textHeight},
-                                             kVxAlignLeft, kVxAlignTop);
-    if (label) {
-      label->setAnchorPoint(CGPoint{0, 0});
-      label->setColor(_vxColor3B{0, 0, 0});
-      back->addChild(label);
+    // Black on a white bubble with round corners, a little larger than the
+    // text it holds.
+    const float padX = pad_ ? 6.0f : 4.0f;
+    const float padY = pad_ ? 3.0f : 2.0f;
+    auto back = VxDrawNode::node();
+    if (back) {
+      const CGSize bubble{textWidth + 2 * padX, textHeight + 2 * padY};
+      back->setContentSize(bubble);
+      roundedBox(*back, bubble, pad_ ? 6.0f : 5.0f, _vxColor4F{1, 1, 1, 1},
+                 _vxColor4F{0.55f, 0.42f, 0.25f, 1});
+      back->setPosition(CGPoint{(pad_ ? 65.0f : 47.0f) - padX, height - 5 - textHeight - padY});
+      row->addChild(back);
+      auto label = VxLabelTTF::labelWithString(text, kTicketFont, fontSize, CGSize{textWidth, textHeight},
+                                               kVxAlignLeft, kVxAlignTop);
+      if (label) {
+        label->setAnchorPoint(CGPoint{0, 0});
+        label->setPosition(CGPoint{padX, padY});
+        label->setColor(_vxColor3B{0, 0, 0});
+        back->addChild(label);
+      }
     }
   }
   return row;

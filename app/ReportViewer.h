@@ -2,10 +2,14 @@
 // The support-ticket screens, drawn with engine nodes and presented as a
 // modal layer over the game: two tabs (1 the conversation of a ticket, 2 the
 // ticket list with the five ticket types and the support contacts), a text
-// field with a send button and a close button. The data and every request
-// belong to GameReporter; at most one screen is open at a time, held by the
-// class. While open the screen claims every touch before the game; its own
-// controls serve theirs first, and an alert before them.
+// field with a send button and a close button. They stand in a window frame
+// like the game's windows (a WindowComponent: the window frame of the device,
+// the caption plate "客服" and the round close button in the frame's
+// upper-right corner), the lists and contacts on a dark pane inside it. The
+// data and every request belong to GameReporter; at most one screen is open
+// at a time, held by the class. While open the screen claims every touch
+// before the game; its own controls serve theirs first, and an alert before
+// them.
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +22,7 @@
 #include "ui/VxAlertView.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/VxTextField.h"
+#include "ui/WindowComponent.h"
 
 class ReportViewer : public VxLayerColor, public VxTextFieldDelegate {
  public:
@@ -73,10 +78,15 @@ class ReportViewer : public VxLayerColor, public VxTextFieldDelegate {
   VxNode* tabMark(std::int32_t tab) const;
   VxLabelTTF* titleOf(VxSimpleButton* button) const;
   VxSimpleButton* sendBtn() const { return sendBtn_.get(); }
-  VxSimpleButton* closeBtn() const { return closeBtn_.get(); }
+  // The frame's close button (made as the frame enters the scene).
+  VxSimpleButton* closeBtn() const;
   const std::vector<Ref<VxLabelTTF>>& contactLabels() const { return contactLabels_; }
-  // The box that holds everything, in the layer.
+  // The box that holds everything: the frame's whole extent, in the frame.
   VxNode* box() const { return box_.get(); }
+  // The window frame (centred on the screen, shrunk to fit a smaller one).
+  gameui::WindowComponent* frame() const { return frame_.get(); }
+  // The text field's picture, under the platform field.
+  VxNode* fieldBack() const { return fieldBack_.get(); }
 
   // ---- Pure rules ----
   // A conversation row's height for a message measured `textHeight` points
@@ -97,33 +107,37 @@ class ReportViewer : public VxLayerColor, public VxTextFieldDelegate {
   bool textFieldShouldReturn(VxTextField* field) override;
 
  protected:
-  // Builds the screen; the phone's subclass first moves its close button.
+  // Builds the screen.
   virtual void viewDidLoad();
   void reloadData();
   void scrollToEnd();
-  // The field's frame (view points, origin top-left) for the box where it is.
+  // The field's frame (view points, origin top-left): the inside of its
+  // picture where the frame stands now.
   CGRect fieldFrame() const;
   void placeField();
   bool pad() const { return pad_; }
-  Ref<VxSimpleButton> closeBtn_;
 
  private:
   struct Layout;
-  Ref<VxSimpleButton> makeButton(const std::string& title, CGSize size, float fontSize,
-                                 std::function<void()> action);
+  // A button of the picture `file` (a coloured plate of `size` when it does
+  // not load) titled `title` (the label with tag 1).
+  Ref<VxSimpleButton> makeButton(const std::string& file, const std::string& title, CGSize size,
+                                 float fontSize, std::function<void()> action);
   Ref<VxNode> listRow(std::int32_t index) const;
   Ref<VxNode> conversationRow(std::int32_t info) const;
 
   bool pad_ = true;
-  Ref<VxLayerColor> box_;
+  Ref<gameui::WindowComponent> frame_;
+  Ref<VxNode> box_;
+  Ref<VxNode> fieldBack_;
   Ref<VxNode> conten1_;
   Ref<VxNode> conten2_;
   Ref<ReportTable> table1_;
   Ref<ReportTable> table2_;
   Ref<VxSimpleButton> tbtn_[2];
-  Ref<VxLayerColor> tab_[2];
+  Ref<VxNode> tab_[2];
   Ref<VxSimpleButton> sbtn_[5];
-  Ref<VxLayerColor> select_[5];
+  Ref<VxNode> select_[5];
   Ref<VxSimpleButton> sendBtn_;
   Ref<VxTextField> inputText_;
   std::vector<Ref<VxLabelTTF>> contactLabels_;

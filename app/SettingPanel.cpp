@@ -333,8 +333,10 @@ void SettingPanel::onEnter() {
     built_.push_back(node);
   };
 
-  const CGSize boxSize = pad ? CGSize{538, 370} : CGSize{480, 277};
-  const CGPoint boxAt = pad ? CGPoint{26, 18} : CGPoint{44, 13};
+  // On the frame's parchment, inside its wooden band (30 points of the pad's
+  // frame, 12 of the phone's).
+  const CGSize boxSize = pad ? CGSize{532, 362} : CGSize{480, 277};
+  const CGPoint boxAt = pad ? CGPoint{34, 34} : CGPoint{44, 13};
   if (auto box = gameui::MessageBox::create(CGPoint{0, 0}, _vxColor4B{204, 125, 14, 128})) {
     box->setContentSize(boxSize);
     box->setPosition(boxAt);

@@ -142,12 +142,17 @@ void GuanXing::onEnter() {
       menu_->addChild(item);
     }
 
-    if (Ref<VxLabelTTF> info = VxLabelTTF::labelWithString(gameui::localizedText("guanxing_info"),
-                                                           kGuanXingFont, pad ? 14 : 9)) {
-      info->setAnchorPoint(CGPoint{0, 0});
-      const float width = info->contentSize().width;
-      info->setPosition(
-          CGPoint{size.width - (pad ? 50.0f : 52.0f) - width, size.height - (pad ? 88.0f : 50.0f)});
+    // The hint stands in the dark field's upper-right corner, over the fate
+    // grid: one line on a pad, two on a phone (where one line would run under
+    // the fate-value bar or past the field).
+    const CGPoint fieldCorner = pad ? CGPoint{c.x + 409, c.y + 224} : CGPoint{c.x + 233.5f, c.y + 129};
+    const Ref<VxLabelTTF> info =
+        pad ? VxLabelTTF::labelWithString(gameui::localizedText("guanxing_info"), kGuanXingFont, 14)
+            : VxLabelTTF::labelWithString(gameui::localizedText("guanxing_info"), kGuanXingFont, 9,
+                                          CGSize{136, 28}, kVxAlignRight, kVxAlignTop);
+    if (info) {
+      info->setAnchorPoint(CGPoint{1, 1});
+      info->setPosition(CGPoint{fieldCorner.x - (pad ? 10.0f : 5.0f), fieldCorner.y - (pad ? 8.0f : 2.0f)});
       addChild(info, 20);
     }
 

@@ -391,7 +391,8 @@ void Weapon::resetMenu() {
       VxSprite::spriteWithFile(reset + "_3.png"), this, VX_SEL(Weapon::menuCallbackBack));
   if (resetItem) {
     resetItem->setTag(kResetTag);
-    resetItem->setPosition(pad ? CGPoint{790, 50} : CGPoint{485, 35});
+    // Inside the field's text column, clear of its rim.
+    resetItem->setPosition(pad ? CGPoint{788, 56} : CGPoint{478, 41});
     if (!pad) resetItem->setScale(1.5f);
     menu_->addChild(resetItem);
   }

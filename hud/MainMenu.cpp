@@ -713,7 +713,9 @@ void MainMenu::updateExp() {
     }
   }
   if (VxLabelFX* label = exeSprite()) {
-    label->setString(fmt::format("{}/{}", exp, need));
+    // Without a requirement (the last level) the label shows the experience
+    // alone: a count "of 0" is no count a player can read.
+    label->setString(need > 0 ? fmt::format("{}/{}", exp, need) : fmt::format("{}", exp));
     fitExpPlate();
   }
 }

@@ -165,7 +165,8 @@ bool TaskOfferItem::initWithQuality(int quality, int taskId, int status, int exp
   const Ref<GameDB> db = GameDB::shared();
   const Value row = db ? db->getTaskInfo(3, taskId) : Value();
   const _vxColor3B brown{54, 15, 6};
-  const CGSize textBox = pad ? CGSize{131, 43} : CGSize{76.5f, 21.5f};
+  // Two lines of the phone's least size (9 points) fit the phone's box.
+  const CGSize textBox = pad ? CGSize{131, 43} : CGSize{76.5f, 24};
   auto add = [this](Ref<VxLabelTTF> label) {
     if (label) addChild(label);
   };

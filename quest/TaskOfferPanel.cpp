@@ -151,7 +151,9 @@ void TaskOfferPanel::onEnter() {
   const CGPoint left{0, 0.5f};
   refreshTimeTitle_ = addBoardLabel(gameui::localizedText("task_next_flash"),
                                     offerBoardPoint(CGPoint{21, 473}, CGPoint{10, 262}), true, left);
-  refreshTimeLabel_ = addBoardLabel("", offerBoardPoint(CGPoint{125, 473}, CGPoint{62, 262}), false, left);
+  // The values stand right of their titles at the size the titles draw (a
+  // phone raises the titles' 7.5 points to 9).
+  refreshTimeLabel_ = addBoardLabel("", offerBoardPoint(CGPoint{130, 473}, CGPoint{76, 262}), false, left);
   setTimeLabelsVisible(false);
   Ref<VxLabelTTF> offerTitle = addBoardLabel(gameui::localizedText("task_open_count"),
                                              offerBoardPoint(CGPoint{126, 110}, CGPoint{63, 55}), true, left);
@@ -169,7 +171,7 @@ void TaskOfferPanel::onEnter() {
   }
   refreshCountTitle_ = addBoardLabel(gameui::localizedText("task_free_count"),
                                      offerBoardPoint(CGPoint{442, 110}, CGPoint{255, 55}), true, left);
-  refreshCountLabel_ = addBoardLabel("", offerBoardPoint(CGPoint{578, 110}, CGPoint{322.5f, 55}), false, left);
+  refreshCountLabel_ = addBoardLabel("", offerBoardPoint(CGPoint{578, 110}, CGPoint{327, 55}), false, left);
 
   // The reward box and its progress frame.
   const CGPoint box = offerBoardPoint(CGPoint{73, 64}, CGPoint{36.5f, 32});

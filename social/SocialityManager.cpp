@@ -29,8 +29,10 @@ constexpr const char* kSocialityFont = "Verdana-Bold";
 constexpr _vxColor3B kOnlineNameColour{5, 173, 234};
 constexpr _vxColor3B kOnlineLevelColour{236, 228, 206};
 constexpr _vxColor3B kOfflineColour{170, 156, 123};
-// Over a selected row's light gold highlight.
-constexpr _vxColor3B kSelectedColour{52, 30, 14};
+// Over a selected row's gold highlight: on the dark list it stays dark gold
+// and the texts are light; on a pale page it is light and they are dark.
+constexpr _vxColor3B kSelectedColour{255, 255, 255};
+constexpr _vxColor3B kPaleSelectedColour{52, 30, 14};
 // On a pale page.
 constexpr _vxColor3B kPaleOnlineNameColour{0, 70, 140};
 constexpr _vxColor3B kPaleOnlineLevelColour{80, 50, 20};
@@ -142,7 +144,7 @@ void SocialityItem::recolour() {
   _vxColor3B name = online ? kOnlineNameColour : kOfflineColour;
   _vxColor3B level = online ? kOnlineLevelColour : kOfflineColour;
   if (isSelected_) {
-    name = level = kSelectedColour;
+    name = level = paleGround_ ? kPaleSelectedColour : kSelectedColour;
   } else if (paleGround_) {
     name = online ? kPaleOnlineNameColour : kPaleOfflineColour;
     level = online ? kPaleOnlineLevelColour : kPaleOfflineColour;

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/GameReporterBanner.h"
 #include "app/ReportViewerIphone.h"
+#include "engine/nodes/VxSprite.h"
 #include "engine/support/VxArray.h"
 #include "platform/image/PngCodec.h"
 #include "tests/app/TicketFixture.h"
@@ -210,6 +212,11 @@ TEST_P(ReportViewerShowcaseTest, TheScreensAsAPersonSeesThem) {
   advance(0.1);
   ASSERT_TRUE(reporter->isNotificationShowing());
   shoot(device, "banner");
+  // The banner's plate is a picture; the strip itself draws no flat colour.
+  GameReporterBanner* banner = reporter->notificationView();
+  EXPECT_EQ(banner->opacity(), 0);
+  EXPECT_TRUE(banner->children() && banner->children()->count() > 0 &&
+              dynamic_cast<VxSprite*>(banner->children()->objectAtIndex(0)) != nullptr);
 
   tap(reporter->notificationView()->tapPoint());
   ASSERT_TRUE(settle());
@@ -220,6 +227,37 @@ TEST_P(ReportViewerShowcaseTest, TheScreensAsAPersonSeesThem) {
   advance(0.3);
   shoot(device, "conversation");
   EXPECT_EQ(screen()->table1()->rowCount(), 2u);
+
+  // They stand in a window frame as the game's windows do: the device's
+  // frame picture, the caption plate and the round close button in the
+  // frame's upper-right corner; under the frame everything is drawn from
+  // pictures, no box of flat colour (the clipped lists' windows are clear).
+  gameui::WindowComponent* frame = screen()->frame();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(frame->background(), nullptr);
+  EXPECT_NE(frame->caption(), nullptr);
+  EXPECT_EQ(screen()->closeBtn(), frame->closeButton());
+  std::vector<VxNode*> under{frame};
+  while (!under.empty()) {
+    VxNode* node = under.back();
+    under.pop_back();
+    if (auto* layer = dynamic_cast<VxLayerColor*>(node)) {
+      EXPECT_EQ(layer->opacity(), 0) << "a box of flat colour in the frame";
+    }
+    for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+      under.push_back(static_cast<VxNode*>(node->children()->objectAtIndex(i)));
+    }
+  }
+  // The close button lies in the frame's upper-right corner (on a phone
+  // flush with it: with the screen's right edge on the wide phone).
+  const CGRect frameBox = vxtest::worldBox(frame);
+  const CGRect closeBox = vxtest::worldBox(screen()->closeBtn());
+  const float corner = GetParam().idiom == Idiom::Pad ? 20.0f : 1.0f;
+  EXPECT_NEAR(closeBox.origin.x + closeBox.size.width, frameBox.origin.x + frameBox.size.width, corner);
+  EXPECT_NEAR(closeBox.origin.y + closeBox.size.height, frameBox.origin.y + frameBox.size.height, corner);
+  if (GetParam().tall) {
+    EXPECT_NEAR(closeBox.origin.x + closeBox.size.width, 568, 1.0f);
+  }
 
   // The close and send buttons lie inside the box, on a wide phone too.
   const CGRect box = vxtest::worldBox(screen()->box());

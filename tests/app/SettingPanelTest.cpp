@@ -531,6 +531,15 @@ TEST_P(SettingPanelShowcaseTest, TheWindowAsAPersonSeesIt) {
   ASSERT_NE(field, nullptr);
   ASSERT_FALSE(strips.empty()) << "the divider";
   const CGRect fieldBox = vxtest::worldBox(field);
+  // The field lies on the frame's parchment, inside its wooden band (30
+  // points of the pad's frame, 12 of the phone's), never over the wood.
+  ASSERT_NE(panel->background(), nullptr);
+  const CGRect frameBox = vxtest::worldBox(panel->background());
+  const float band = (pad ? 30.0f : 12.0f) * frameBox.size.width / panel->background()->contentSize().width;
+  EXPECT_GE(fieldBox.origin.x, frameBox.origin.x + band - 0.5f);
+  EXPECT_GE(fieldBox.origin.y, frameBox.origin.y + band - 0.5f);
+  EXPECT_LE(fieldBox.origin.x + fieldBox.size.width, frameBox.origin.x + frameBox.size.width - band + 0.5f);
+  EXPECT_LE(fieldBox.origin.y + fieldBox.size.height, frameBox.origin.y + frameBox.size.height - band + 0.5f);
   for (VxSprite* strip : strips) {
     const CGRect b = vxtest::worldBox(strip);
     EXPECT_GE(b.origin.x, fieldBox.origin.x);

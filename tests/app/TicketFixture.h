@@ -26,9 +26,9 @@ namespace vxtest {
 class TicketFixture : public OverlayFixture {
  protected:
   void SetUp() override {
-    // The screens draw no pictures: the phone is the retina phone they are
-    // made for.
-    retinaPhone_ = true;
+    // The screens draw the application's own pictures (their window frame,
+    // caption, pane, plates and field) on the retina phone they are made for.
+    bundleResources_ = true;
     OverlayFixture::SetUp();
     if (HasFatalFailure()) return;
     start(Idiom::Pad);

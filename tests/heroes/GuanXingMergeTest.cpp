@@ -15,15 +15,19 @@
 #include <vector>
 
 #include "data/uiHooks.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "heroes/GXCardLayer.h"
 #include "heroes/GuanXing.h"
 #include "heroes/installHeroesUiHooks.h"
 #include "platform/foundation/PendingDispatch.h"
+#include "platform/text/FontRasterizer.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
 #include "ui/CFDialog.h"
+#include "ui/MessageBox.h"
 #include "ui/Window.h"
+#include "ui/localizedFormat.h"
 
 namespace phalanxtest {
 namespace {
@@ -249,6 +253,38 @@ TEST_F(GuanXingMergePicturesTest, ThePreviewLiesOnEveryScreen) {
     EXPECT_LE(box.origin.x + box.size.width, width_);
     EXPECT_LE(box.origin.y + box.size.height, height_);
     shoot(std::string("merge-preview-") + device.picture + ".png");
+    // The window's hint stands wholly on its dark field (not across the
+    // field's top edge onto the parchment, where white text does not read).
+    VxLabelTTF* hint = nullptr;
+    gameui::MessageBox* field = nullptr;
+    for (std::uint32_t i = 0; window->children() && i < window->children()->count(); ++i) {
+      auto* child = static_cast<VxNode*>(window->children()->objectAtIndex(i));
+      if (auto* label = dynamic_cast<VxLabelTTF*>(child);
+          label && label->string() == gameui::localizedText("guanxing_info")) {
+        hint = label;
+      }
+      if (auto* found = dynamic_cast<gameui::MessageBox*>(child); found && !field) field = found;
+    }
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(field, nullptr);
+    const CGRect hintBox = vxtest::worldBox(hint);
+    const CGRect fieldBox = vxtest::worldBox(field);
+    EXPECT_LE(hintBox.origin.y + hintBox.size.height, fieldBox.origin.y + fieldBox.size.height);
+    EXPECT_GE(hintBox.origin.x, fieldBox.origin.x);
+    EXPECT_LE(hintBox.origin.x + hintBox.size.width, fieldBox.origin.x + fieldBox.size.width);
+    // Boxed (on a phone), it keeps all its lines at the size it draws: a
+    // phone raises a label to 9 points on the screen.
+    if (hint->dimensions().height > 0) {
+      float scale = 1;
+      for (VxNode* node = hint; node; node = node->parent()) scale *= node->scaleY();
+      platform::TextStyle style;
+      style.fontName = hint->fontName();
+      style.fontSize = std::max(hint->fontSize(), VxLabelTTF::kMinPhoneFontPoints / scale);
+      const auto measured = platform::FontRasterizer::shared().measure(
+          hint->string(), style, platform::Size{hint->dimensions().width, 0});
+      ASSERT_TRUE(measured);
+      EXPECT_LE(measured->height, hint->dimensions().height) << "the hint is cut by its box";
+    }
     window->bottonNoBackCall(nullptr);
     close();
   }

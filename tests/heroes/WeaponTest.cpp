@@ -19,6 +19,7 @@
 #include "platform/text/FontRasterizer.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/WorldBox.h"
 #include "ui/RoleCard.h"
 #include "ui/WeaponViewerContent.h"
 #include "ui/Window.h"
@@ -370,6 +371,23 @@ TEST_F(WeaponScreenshotTest, HeadlessScreenshotsOnBothDevices) {
     advance(0.5);
     ASSERT_NE(w->rune2(), nullptr);
     shoot("weapon-" + device + ".png");
+    // The reset button stands wholly inside the field's text column (from
+    // 68 % of the field's width to 4 points short of its right and bottom
+    // edges), never across the column's rim.
+    VxSprite* field = nullptr;
+    for (VxNode* child : childrenOf(w)) {
+      auto* sprite = dynamic_cast<VxSprite*>(child);
+      if (sprite == w->background()) continue;
+      if (sprite && (!field || sprite->boundingBox().size.width > field->boundingBox().size.width))
+        field = sprite;
+    }
+    ASSERT_NE(field, nullptr);
+    const CGRect f = vxtest::worldBox(field);
+    const float k = f.size.width / (idiom == Idiom::Pad ? 356.0f : 415.0f);  // the field's points
+    const CGRect reset = vxtest::worldBox(w->resetItem());
+    EXPECT_GE(reset.origin.x, f.origin.x + f.size.width * 0.68f);
+    EXPECT_LE(reset.origin.x + reset.size.width, f.origin.x + f.size.width - 4 * k);
+    EXPECT_GE(reset.origin.y, f.origin.y + 4 * k);
     closeWeapon();
   }
 }

@@ -378,6 +378,7 @@ TEST_F(MainMenuTest, FoldingDuringTheFanOutLeavesEveryButtonFolded) {
   EXPECT_TRUE(menu->OpenMenu());
 }
 
+// Without a requirement the label shows the experience alone, never "of 0".
 TEST_F(MainMenuTest, TheExperienceBarFillsByTheNextLevelsRequirementAndIsFullWithoutOne) {
   struct Case {
     int exp;
@@ -387,7 +388,7 @@ TEST_F(MainMenuTest, TheExperienceBarFillsByTheNextLevelsRequirementAndIsFullWit
   };
   const Case cases[] = {
       {150, 600, 0.25, "150/600"}, {900, 600, 1, "900/600"}, {-5, 600, 0, "-5/600"},
-      {150, -1, 1, "150/0"},       {150, 0, 1, "150/0"},
+      {150, -1, 1, "150"},         {150, 0, 1, "150"},
   };
   MainMenu* menu = startBar(Idiom::Phone, 0);
   VxLabelFX* label = menu->exeSprite();

@@ -75,7 +75,7 @@ const Value& jewelShopTables() {
     },
     "gem": {
       "1": {"id": 1, "name": "红宝石", "quality": 2, "parts": "1|2"},
-      "2": {"id": 2, "name": "A|B#C*D^", "quality": 9, "parts": "3"},
+      "2": {"id": 2, "name": "翡|翠#石*^", "quality": 9, "parts": "3"},
       "3": {"id": 3, "name": "蓝宝石", "quality": 5, "parts": "4"}
     },
     "error": {
@@ -356,7 +356,7 @@ TEST_F(JewelBuyTest, CellsShowTheirRowAndABoughtSidShowsTheGreyFrameAndAnInactiv
   EXPECT_EQ(JewelBuyItem::moneyIcon(silver->moneyType()), "images/ui/object-icon/1.png");
   EXPECT_EQ(JewelBuyItem::moneyIcon(JewelBuyItem::kIngots), "images/ui/object-icon/2.png");
   EXPECT_EQ(JewelBuyItem::moneyIcon(7), "images/ui/object-icon/1.png");
-  EXPECT_EQ(JewelBuyItem::nameMarkup(silver->name(), silver->quality()), "|ABCD#FEEC82|");
+  EXPECT_EQ(JewelBuyItem::nameMarkup(silver->name(), silver->quality()), "|翡翠石#FEEC82|");
   EXPECT_EQ(JewelBuyItem::nameMarkup("红宝石", 2), "|红宝石#0694D8|");
   const char* colours[] = {"EEE4D0", "31B652", "0694D8", "EF04DE", "F74900", "F70000", "FEEC82"};
   for (int quality = 0; quality <= 6; ++quality) {

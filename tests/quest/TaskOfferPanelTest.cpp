@@ -25,11 +25,13 @@
 #include "net/GameConnection.h"
 #include "net/GameConnectionRequest.h"
 #include "platform/image/PngCodec.h"
+#include "platform/text/FontRasterizer.h"
 #include "quest/Task.h"
 #include "quest/TaskManager.h"
 #include "quest/taskPanelState.h"
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
 #include "tools/standin/BountyActions.h"
 #include "tools/standin/PlayerRecord.h"
@@ -834,6 +836,47 @@ TEST_F(TaskOfferPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     EXPECT_TRUE(platform::writePng(folder / (pad ? "board-pad.png" : "board-phone.png"), pixels_.data(), w, h,
                                    w * 4));
     EXPECT_EQ(cardStates(), "-+xx");
+
+    // Every text shows whole: a boxed one (a description, the reward
+    // captions) fits its box at the size it draws (a phone raises it to its
+    // least), and no two texts of the board's rows cover each other.
+    std::vector<VxLabelTTF*> labels;
+    std::vector<VxNode*> pending{board};
+    while (!pending.empty()) {
+      VxNode* node = pending.back();
+      pending.pop_back();
+      if (auto* label = dynamic_cast<VxLabelTTF*>(node);
+          label && label->visible() && !label->string().empty()) {
+        labels.push_back(label);
+      }
+      for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+        pending.push_back(static_cast<VxNode*>(node->children()->objectAtIndex(i)));
+      }
+    }
+    for (VxLabelTTF* label : labels) {
+      const CGSize box = label->dimensions();
+      if (box.width <= 0 || box.height <= 0) continue;
+      SCOPED_TRACE(label->string());
+      platform::TextStyle style;
+      style.fontName = label->fontName();
+      style.fontSize = pad ? label->fontSize() : std::max(label->fontSize(), VxLabelTTF::kMinPhoneFontPoints);
+      const auto measured =
+          platform::FontRasterizer::shared().measure(label->string(), style, platform::Size{box.width, 0});
+      ASSERT_TRUE(measured);
+      EXPECT_LE(measured->height, box.height) << "the text is cut by its box";
+    }
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      for (std::size_t j = i + 1; j < labels.size(); ++j) {
+        if (labels[i]->dimensions().width > 0 || labels[j]->dimensions().width > 0) continue;
+        if (labels[i]->parent() != board || labels[j]->parent() != board) continue;
+        const CGRect a = vxtest::worldBox(labels[i]);
+        const CGRect b = vxtest::worldBox(labels[j]);
+        const bool apart =
+            a.origin.x + a.size.width <= b.origin.x || b.origin.x + b.size.width <= a.origin.x ||
+            a.origin.y + a.size.height <= b.origin.y || b.origin.y + b.size.height <= a.origin.y;
+        EXPECT_TRUE(apart) << labels[i]->string() << " covers " << labels[j]->string();
+      }
+    }
     host_->removeFromParentAndCleanup(true);
   }
 }

@@ -644,8 +644,9 @@ TEST_F(TaskPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     gameui::Window::stopAll();
     advance(0.1);
 
-    // The bounty tab as the server fills it: the board's counts, and the
-    // reward box its reply puts up.
+    // The bounty tab as the server fills it: the board's counts, the points
+    // toward the box (50 fill it) and the reward box its reply puts up.
+    ASSERT_TRUE(GameDB::shared()->writeDB(Dict{{"bfBoxNeedExp", "50"}}, "setting"));
     enter(25, {17}, {{1, 1, 0}});
     panel = open(idiom);
     ASSERT_NE(panel, nullptr);
@@ -658,7 +659,7 @@ TEST_F(TaskPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     TaskOfferPanel* board = panel->taskOfferPanel();
     EXPECT_EQ(board->offerCountLabel()->string(), "3/5");
     EXPECT_EQ(board->refreshCountLabel()->string(), "2");
-    EXPECT_FALSE(board->offerScoreLabel()->string().empty());
+    EXPECT_EQ(board->offerScoreLabel()->string(), "40/50");
     // The box sits in the middle of the window, over the mask; the board
     // stands clear of the tabs, and the mask covers the tabs and the board.
     EXPECT_FLOAT_EQ(centreOf(panel->boxMenuItem()).x, centreOf(panel).x);

@@ -495,6 +495,29 @@ TEST_P(SocialityManagerDeviceTest, AFullPageDrawsInsideTheViewOnly) {
   const int h = viewHeight_ * scale_;
   EXPECT_TRUE(platform::writePng(folder / (std::string("friends-list-") + device.picture + ".png"),
                                  pixels_.data(), w, h, w * 4));
+  // The selected row's texts read on its highlight: at least 3:1 against
+  // the highlight between the name and the level.
+  {
+    SocialityItem* selected = list->rowOf(2);
+    const CGRect name = selected->nameLabel()->boundingBox();
+    const CGPoint gap = selected->convertToWorldSpace(
+        CGPoint{name.origin.x + name.size.width + 6, name.origin.y + name.size.height / 2});
+    const vxtest::Rgba under = atPoint(gap.x, gap.y);
+    auto luminance = [](double r, double g, double b) {
+      auto channel = [](double c) {
+        c /= 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
+    };
+    const double ground = luminance(under.r, under.g, under.b);
+    for (VxLabelTTF* label : {selected->nameLabel(), selected->levelLabel()}) {
+      const _vxColor3B c = label->color();
+      const double text = luminance(c.r, c.g, c.b);
+      const double ratio = (std::max(text, ground) + 0.05) / (std::min(text, ground) + 0.05);
+      EXPECT_GE(ratio, 3.0) << label->string();
+    }
+  }
   // The rows drew inside the view; under it, where the "more" line lies,
   // and above it nothing did.
   const CGSize size = view_->contentSize();

@@ -81,7 +81,7 @@ class CarTest : public worldtest::RolesFixture {
   void ownMounts(int ridden) {
     datatest::PlayerRecordBuilder record(kOwnId);
     record.player("rid", 1)
-        .player("name", "Own")
+        .player("name", "云中君")
         .player(playerrecord::player::kMapId, kMapId)
         .player("pos", "{3, 3}")
         .player("car", ridden)

@@ -48,7 +48,7 @@ class PlayerSitManagerTest : public worldtest::RolesFixture {
     datatest::PlayerRecordBuilder record;
     record.player("id", kOwnId)
         .player("rid", 1)
-        .player("name", "Own")
+        .player("name", "云中君")
         .player("level", level)
         .player("exp", exp)
         .player(playerrecord::player::kMapId, kMapId)

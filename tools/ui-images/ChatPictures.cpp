@@ -10,7 +10,7 @@ namespace uiimages {
 
 namespace {
 
-// A dark translucent plate with a gold hairline.
+// A dark plate with a gold hairline.
 void drawChatPlate(Canvas& c, double u, double radius, int alpha) {
   const double w = c.width(), h = c.height();
   const Shape plate = roundRect(0.5 * u, 0.5 * u, w - 0.5 * u, h - 0.5 * u, radius);
@@ -51,12 +51,13 @@ void drawChatPictures(Painter& p) {
   }
   // The channel list's plate: four buttons, 25 points apart on the phone
   // (scaled twice as wide there), 50 on the pad; centred on the channel
-  // button near the screen's left edge, it stays on the screen.
+  // button near the screen's left edge, it stays on the screen. Both plates
+  // stand over the chat's lines: they let none of them through.
   p.both({"images/ui/chat/channelbg.png", 28, 112, 56, 224},
-         [](Canvas& c, double u) { drawChatPlate(c, u, 4 * u, 215); });
+         [](Canvas& c, double u) { drawChatPlate(c, u, 4 * u, 255); });
   // The emoticon picker's plate, stretched with borders of 5.
   p.both({"images/ui/chat/emobg.png", 20, 20, 40, 40},
-         [](Canvas& c, double u) { drawChatPlate(c, u, 3 * u, 225); });
+         [](Canvas& c, double u) { drawChatPlate(c, u, 3 * u, 255); });
 }
 
 }  // namespace uiimages

@@ -136,5 +136,6 @@ void drawFoodHallPictures(Painter& p);
 void drawFishingPictures(Painter& p);
 void drawActivityEDLoginPictures(Painter& p);
 void drawSignInPictures(Painter& p);
+void drawTicketPictures(Painter& p);
 
 }  // namespace uiimages

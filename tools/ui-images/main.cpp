@@ -812,6 +812,7 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   drawBannerPictures(painter);
   drawActivityEDLoginPictures(painter);
   drawSignInPictures(painter);
+  drawTicketPictures(painter);
   return out.ok;
 }
 
