@@ -116,10 +116,14 @@ TEST(UiImages, EveryWindowCaptionExistsOnPhoneAndPad) {
   }
 }
 
-// The unlock alert's panel hides the map under it: its field is opaque
-// everywhere inside the rim (its rounded corners aside), on both devices.
-TEST(UiImages, TheUnlockPanelIsOpaqueInsideItsRim) {
-  for (const std::string name : {"images/ui/alert/unlock_bg.png", "images/ui/alert/unlock_bg-ipad.png"}) {
+// The panels that hold words over the map hide the map under them: the
+// unlock alert's, and the boss screens' information and ranking plates (the
+// fire and the trees showed through them); each field is opaque everywhere
+// inside the rim (its rounded corners aside), on both devices.
+TEST(UiImages, ThePanelsOverTheMapAreOpaqueInsideTheirRims) {
+  for (const std::string name : {"images/ui/alert/unlock_bg.png", "images/ui/alert/unlock_bg-ipad.png",
+                                 "images/ui/worldboss/boss_1.png", "images/ui/worldboss/boss_1-ipad.png",
+                                 "images/ui/worldboss/boss_5.png", "images/ui/worldboss/boss_5-ipad.png"}) {
     SCOPED_TRACE(name);
     const auto image = decode(name);
     ASSERT_TRUE(image);
