@@ -333,8 +333,10 @@ void SettingPanel::onEnter() {
     built_.push_back(node);
   };
 
-  const CGSize boxSize = pad ? CGSize{538, 370} : CGSize{480, 277};
-  const CGPoint boxAt = pad ? CGPoint{26, 18} : CGPoint{44, 13};
+  // On a pad inside the frame's rim of 30 points, its top where it was (at
+  // (26, 18), 538 x 370, it ran over the lower and left rims).
+  const CGSize boxSize = pad ? CGSize{532, 356} : CGSize{480, 277};
+  const CGPoint boxAt = pad ? CGPoint{32, 32} : CGPoint{44, 13};
   if (auto box = gameui::MessageBox::create(CGPoint{0, 0}, _vxColor4B{204, 125, 14, 128})) {
     box->setContentSize(boxSize);
     box->setPosition(boxAt);

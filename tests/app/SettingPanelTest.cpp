@@ -537,6 +537,18 @@ TEST_P(SettingPanelShowcaseTest, TheWindowAsAPersonSeesIt) {
     EXPECT_LE(b.origin.x + b.size.width, fieldBox.origin.x + fieldBox.size.width);
   }
 
+  // The field lies inside the frame's rim (30 points of the pad's frame
+  // picture on each side; the field ran over its lower and left rims).
+  if (pad) {
+    ASSERT_NE(panel->background(), nullptr);
+    const CGRect frame = vxtest::worldBox(panel->background());
+    constexpr float kRim = 30;
+    EXPECT_GE(fieldBox.origin.x, frame.origin.x + kRim);
+    EXPECT_GE(fieldBox.origin.y, frame.origin.y + kRim);
+    EXPECT_LE(fieldBox.origin.x + fieldBox.size.width, frame.origin.x + frame.size.width - kRim);
+    EXPECT_LE(fieldBox.origin.y + fieldBox.size.height, frame.origin.y + frame.size.height - kRim);
+  }
+
   panel->setLoadWithValue(SettingPanel::kMapRolesMax);
   shoot(device, "full");
   panel->setLoadWithValue(0);
