@@ -37,6 +37,9 @@ namespace {
 
 constexpr const char* kArenaFont = "Verdana-Bold";
 constexpr const char* kArenaRankFont = "Marker Felt";
+// The rivals' places and the player's own, on the list's cream strip.
+constexpr const char* kRankColour = "5b2c0e";
+constexpr const char* kOwnRankColour = "c0360c";
 // Above the portrait's picture, which its loader adds when the download ends.
 constexpr int kCardTextZ = 10;
 
@@ -316,6 +319,7 @@ void Arena::buildScreen() {
                                        static_cast<int>(20 * k), static_cast<int>(6 * k))) {
     title->setPosition(CGPoint{listSize.width / 2, listSize.height});
     playerListBg_->addChild(title.get(), 1);
+    titleBottom_ = listSize.height - title->contentSize().height / 2;
     labelRank_ = VxLabelTTF::labelWithString("", kArenaFont, pad ? 14.0f : 10.0f);
     labelRank_->setColor(_vxColor3B{255, 235, 123});
     labelRank_->setPosition(CGPoint{title->contentSize().width / 2, title->contentSize().height / 2});
@@ -442,13 +446,20 @@ void Arena::showRivals(const platform::List& rivals) {
     name->setPosition(CGPoint{faceSize.width - 4 * k, faceSize.height});
     face->addChild(name.get(), kCardTextZ);
     card.name = name;
+    // The place on the ladder, dark on the cream strip between the title's
+    // band and the card (white, or the title's gold for the player's own,
+    // read faintly there and ran into the band on a phone).
     const std::string rank = fmt::format("{}", arenaInt(platform::get(entry, "rk")));
     const int rankSize = pad ? 18 : 20;
     Ref<gameui::StringSprite> place =
-        arenaText(rank, kArenaRankFont, own ? "ffeb7b" : "ffffff", 100, rankSize, rankSize + 2);
-    place->setAnchorPoint(CGPoint{0.5f, 0});
-    place->setPosition(CGPoint{faceSize.width / 2, faceSize.height + 15 * k});
-    face->addChild(place.get(), kCardTextZ);
+        arenaText(rank, kArenaRankFont, own ? kOwnRankColour : kRankColour, 100, rankSize, rankSize + 2);
+    place->setAnchorPoint(CGPoint{0.5f, 0.5f});
+    const float cardTop = card.button->position().y + card.button->contentSize().height / 2;
+    const float strip = std::max(titleBottom_, cardTop + place->contentSize().height);
+    place->setPosition(CGPoint{x, (cardTop + strip) / 2});
+    playerListBg_->addChild(place.get(), kCardTextZ);
+    cardNodes_.push_back(place);
+    card.place = place;
 
     card.power = own ? GameConfigure::shared().getTotalPowerResult()
                      : platform::int64Value(platform::get(entry, "CBE"));

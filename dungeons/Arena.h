@@ -150,6 +150,8 @@ class Arena : public VxLayer {
   struct Card {
     Ref<VxSimpleButton> button;
     Ref<VxLabelTTF> name;
+    // The place on the ladder above the card.
+    Ref<gameui::StringSprite> place;
     std::int32_t playerId = 0;
     bool own = false;
     // The power and the level shown.
@@ -203,5 +205,7 @@ class Arena : public VxLayer {
   Ref<VxSimpleButton> rankButton_;
   std::vector<Card> cards_;
   std::vector<Ref<VxNode>> cardNodes_;
+  // The lower edge of the title's band over the cards, in the list's space.
+  float titleBottom_ = 0;
   std::vector<Ref<gameui::StringSprite>> logLines_;
 };

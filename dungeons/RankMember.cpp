@@ -75,9 +75,14 @@ void RankMember::showDes() {
     (*part.label)->setAnchorPoint(part.anchor);
     addChild(*part.label, 1);
   }
-  if (rank_) rank_->setPosition(CGPoint{bossByDevice(1, 2), y});
-  if (name_) name_->setPosition(CGPoint{(rank_ ? rank_->contentSize().width : 0) + bossByDevice(1, 2), y});
-  if (share_) share_->setPosition(CGPoint{size.width - bossByDevice(4, 8), y});
+  // As far in from the left edge as the share from the right, and the name
+  // as far again from the rank (at 1 / 2 points they touched the plate's
+  // rim and ran together).
+  const float margin = bossByDevice(4, 8);
+  if (rank_) rank_->setPosition(CGPoint{margin, y});
+  const float rankWidth = rank_ && !parts[0].empty() ? rank_->contentSize().width : 0;
+  if (name_) name_->setPosition(CGPoint{margin + (rankWidth > 0 ? rankWidth + margin : 0), y});
+  if (share_) share_->setPosition(CGPoint{size.width - margin, y});
 }
 
 void RankMember::onExit() { VxSprite::onExit(); }

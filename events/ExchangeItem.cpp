@@ -11,6 +11,8 @@ namespace {
 constexpr const char* kExchangeCellFont = "Verdana-Bold";
 constexpr _vxColor3B kExchangeNameColor{0x2F, 0x13, 0x08};
 constexpr _vxColor3B kExchangeCoinColor{0xFD, 0xF3, 0x6F};
+// The coin beside a cell's count, in pad points.
+constexpr float kCoinX = 219;
 
 // A pad place in the cell; the phone's is half of it.
 CGPoint exchangeCellPoint(float x, float y) {
@@ -108,13 +110,19 @@ void ExchangeItem::onEnter() {
     title->setPosition(exchangeCellPoint(214, 54));
     addChild(title);
   }
-  if (Ref<VxLabelTTF> coins = exchangeCellLabel(fmt::format("{}", count_), kExchangeCoinColor)) {
-    coins->setPosition(exchangeCellPoint(198, 29));
-    addChild(coins);
-  }
+  // The count ends left of its coin, and the coin leaves the cell's lower
+  // right corner to the free count's badge.
+  const CGPoint coinAt = exchangeCellPoint(kCoinX, 29);
+  float coinHalf = 0;
   if (Ref<VxSprite> coin = VxSprite::spriteWithFile("images/ui/object-icon/2.png")) {
-    coin->setPosition(exchangeCellPoint(237, 29));
+    coin->setPosition(coinAt);
     addChild(coin);
+    coinHalf = coin->contentSize().width / 2;
+  }
+  if (Ref<VxLabelTTF> coins = exchangeCellLabel(fmt::format("{}", count_), kExchangeCoinColor)) {
+    coins->setAnchorPoint(CGPoint{1, 0.5f});
+    coins->setPosition(CGPoint{coinAt.x - coinHalf - exchangeCellSize(4), coinAt.y});
+    addChild(coins);
   }
   showSelection();
 }
@@ -148,7 +156,10 @@ void ExchangeItem::setFreeCount(std::int32_t freeCount) {
   if (freeCount < 1) return;
   Ref<VxSprite> badge = VxSprite::spriteWithFile("images/ui/panel/p40.png");
   if (!badge) return;
-  badge->setPosition(exchangeCellPoint(290, 20));
+  // Inside the cell's lower right corner (past it, the badge stood out of
+  // the list's box).
+  badge->setPosition(
+      CGPoint{contentSize().width - badge->contentSize().width / 2 - exchangeCellSize(2), exchangeCellSize(20)});
   addChild(badge, 200, kBadgeTag);
   if (Ref<VxLabelTTF> figure = exchangeCellLabel(fmt::format("{}", freeCount), kExchangeCoinColor)) {
     const CGSize badgeSize = badge->contentSize();

@@ -54,9 +54,11 @@ bool holdsCover(const VxNode& node) {
 
 // Whether a shown button under `node` (the node itself shown or not) is cut
 // by one of `shades`: more than a tenth of its box under it (less is the
-// frame's edge over the button's rim) and less than nine tenths (a button
-// wholly under a frame is out of sight already).
+// frame's edge over the button's rim) and some of it past the shade's edge
+// by more than a sliver (a button wholly under a frame is out of sight
+// already; one nine tenths under still showed its rim beside the frame).
 bool buttonCut(VxNode& node, const std::vector<CGRect>& shades) {
+  constexpr float kSliver = 0.5f;
   if (dynamic_cast<VxSimpleButton*>(&node)) {
     const CGRect box = platform::affineApply(CGRect{CGPointZero, node.contentSize()}, node.nodeToWorldTransform());
     const float area = box.size.width * box.size.height;
@@ -65,7 +67,10 @@ bool buttonCut(VxNode& node, const std::vector<CGRect>& shades) {
                       std::max(box.origin.x, shade.origin.x);
       const float h = std::min(box.origin.y + box.size.height, shade.origin.y + shade.size.height) -
                       std::max(box.origin.y, shade.origin.y);
-      if (w > 0 && h > 0 && w * h > 0.1f * area && w * h < 0.9f * area) return true;
+      const bool inside = box.origin.x >= shade.origin.x - kSliver && box.origin.y >= shade.origin.y - kSliver &&
+                          box.origin.x + box.size.width <= shade.origin.x + shade.size.width + kSliver &&
+                          box.origin.y + box.size.height <= shade.origin.y + shade.size.height + kSliver;
+      if (w > 0 && h > 0 && w * h > 0.1f * area && !inside) return true;
     }
   }
   for (const Ref<VxNode>& child : childList(node)) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "net/GameConnection.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/dungeons/ArenaFixture.h"
+#include "tests/layout/LayoutProbe.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
 #include "ui/MessageAlert.h"
@@ -366,6 +370,82 @@ TEST_P(ArenaLogPlacementTest, ANamesLettersStandInsideTheCardBesideTheLevel) {
     }
     ASSERT_NE(level, nullptr);
     EXPECT_FALSE(vxtest::overlap(name, vxtest::worldBox(level))) << "over the level";
+  }
+}
+
+// Relative luminance of a pixel, for the contrast ratio of two.
+double arenaLuminance(const vxtest::Rgba& p) {
+  const auto channel = [](int c) {
+    const double v = c / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(p.r) + 0.7152 * channel(p.g) + 0.0722 * channel(p.b);
+}
+
+// The places on the ladder above the cards read on what is drawn under
+// them (they were white and gold on the cream strip, and ran into the title's
+// band on a phone), and so do the levels' digits on the cards' cream tops
+// (they were gold): at least 3:1 each.
+TEST_P(ArenaLogPlacementTest, ThePlacesAndTheLevelsReadOnTheCream) {
+  const vxtest::DeviceCase device = GetParam();
+  Arena* arena = openArena(device.idiom, device.tall);
+  ASSERT_NE(arena, nullptr);
+  answer("arenaEnter", entryReply(0));
+  advance(0.5);
+  vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
+                              scale_);
+  clearScreen(0, 0, 0, 1);
+  probe.capture(scene_.get());
+  readScreen();
+  std::vector<VxNode*> places;
+  for (const Arena::Card& card : arena->cards()) {
+    ASSERT_NE(card.place, nullptr);
+    places.push_back(card.place.get());
+  }
+  ASSERT_EQ(places.size(), 3u);
+  const bool phone = device.idiom != Idiom::Pad;
+  for (const vxlayout::Finding& finding : probe.judgeReadable(places, &pixels_, phone)) {
+    ADD_FAILURE() << finding.line();
+  }
+  // In a box: the ground is its commonest colour, the letters the pixels
+  // well apart from it, read by their middle luminance (a thin shadow or
+  // outline does not make pale letters read); the contrast of the two.
+  const auto inkContrast = [this](const CGRect& box) {
+    std::vector<vxtest::Rgba> seen;
+    std::map<std::uint32_t, int> counts;
+    for (int y = static_cast<int>(box.origin.y * scale_); y < static_cast<int>((box.origin.y + box.size.height) * scale_); ++y) {
+      for (int x = static_cast<int>(box.origin.x * scale_); x < static_cast<int>((box.origin.x + box.size.width) * scale_); ++x) {
+        const vxtest::Rgba p = at(x, y);
+        seen.push_back(p);
+        ++counts[(std::uint32_t{p.r} << 16) | (std::uint32_t{p.g} << 8) | p.b];
+      }
+    }
+    if (counts.empty()) return 0.0;
+    const std::uint32_t common =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    const vxtest::Rgba ground{static_cast<std::uint8_t>(common >> 16), static_cast<std::uint8_t>(common >> 8),
+                              static_cast<std::uint8_t>(common), 255};
+    std::vector<double> ink;
+    for (const vxtest::Rgba& p : seen) {
+      if (std::abs(p.r - ground.r) + std::abs(p.g - ground.g) + std::abs(p.b - ground.b) > 60) {
+        ink.push_back(arenaLuminance(p));
+      }
+    }
+    if (ink.empty()) return 0.0;
+    std::nth_element(ink.begin(), ink.begin() + ink.size() / 2, ink.end());
+    const double letters = ink[ink.size() / 2], under = arenaLuminance(ground);
+    return (std::max(letters, under) + 0.05) / (std::min(letters, under) + 0.05);
+  };
+  for (const Arena::Card& card : arena->cards()) {
+    SCOPED_TRACE(card.name->string());
+    EXPECT_GE(inkContrast(vxtest::worldBox(card.place.get())), 3.0) << "the place";
+    VxLabelAtlas* level = nullptr;
+    for (std::uint32_t i = 0; i < card.name->parent()->children()->count(); ++i) {
+      if (auto* digits = dynamic_cast<VxLabelAtlas*>(card.name->parent()->children()->objectAtIndex(i))) level = digits;
+    }
+    ASSERT_NE(level, nullptr);
+    EXPECT_GE(inkContrast(vxtest::worldBox(level)), 3.0) << "the level";
   }
 }
 

@@ -265,6 +265,17 @@ TEST_F(BossWidgetsTest, TheRankingShowsTenRowsOnePerDamageAndSharesOfTheHpBase) 
   EXPECT_EQ(first->shareLabel()->string(), "100.00%");
   const float rowHeight = first->contentSize().height;
   EXPECT_FLOAT_EQ(first->position().y - sixth->position().y, 5 * rowHeight);
+  // The words stand as far in from the row's left edge as the share from
+  // its right (they touched the plate's rim), and the name as far again
+  // from the rank (they ran together).
+  ASSERT_NE(first->rankLabel(), nullptr);
+  ASSERT_NE(first->nameLabel(), nullptr);
+  const float margin = first->contentSize().width - first->shareLabel()->position().x;
+  EXPECT_FLOAT_EQ(first->rankLabel()->position().x, margin);
+  EXPECT_GE(first->nameLabel()->position().x -
+                (first->rankLabel()->position().x + first->rankLabel()->contentSize().width),
+            margin);
+  EXPECT_FLOAT_EQ(sixth->nameLabel()->position().x, margin) << "no rank: the name where the rank stands";
 
   // The next push: the rows stay and take their new texts.
   VxLabelFX* firstName = first->nameLabel();

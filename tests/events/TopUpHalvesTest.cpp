@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "events/ExchangeDetail.h"
 #include "events/ExchangeManager.h"
 #include "events/ExchangePanel.h"
 #include "events/ExchangeParts.h"
 #include "tests/events/VipFixture.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxSprite.h"
+#include "events/ExchangeItem.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 #include "ui/Window.h"
 #include "ui/uiDevice.h"
 
@@ -107,6 +112,49 @@ TEST_P(TopUpHalvesLayoutTest, TheDetailAndTheListFitTheirBoxes) {
   ASSERT_NE(panel->getChildByTag(ExchangeManager::kListTag), nullptr);
   advance(2.5);  // every page built
   judgeEventsScreen("topup-halves", host, GetParam().profile);
+
+  // Each cell's free count badge stands inside the list's box (it stood a
+  // few points past its right edge), and no picture of a cell but its frames
+  // lies over its count's figures (the coin stood over the last digit on a
+  // phone).
+  auto* list = dynamic_cast<ExchangeManager*>(panel->getChildByTag(ExchangeManager::kListTag));
+  ASSERT_NE(list, nullptr);
+  const CGRect listBox = vxtest::worldBox(list);
+  int badges = 0;
+  for (ExchangeItem* cell : list->cells()) {
+    if (VxNode* badge = cell->getChildByTag(ExchangeItem::kBadgeTag)) {
+      ++badges;
+      const CGRect box = vxtest::worldBox(badge);
+      EXPECT_GE(box.origin.x, listBox.origin.x);
+      EXPECT_LE(box.origin.x + box.size.width, listBox.origin.x + listBox.size.width) << "badge past the list";
+      const CGRect own = vxtest::worldBox(cell);
+      EXPECT_LE(box.origin.x + box.size.width, own.origin.x + own.size.width) << "badge past its cell";
+    }
+    std::vector<VxLabelTTF*> labels;
+    std::vector<VxSprite*> pictures;
+    for (std::uint32_t i = 0; cell->children() && i < cell->children()->count(); ++i) {
+      auto* child = static_cast<VxNode*>(cell->children()->objectAtIndex(i));
+      if (!child->visible()) continue;
+      if (auto* label = dynamic_cast<VxLabelTTF*>(child)) {
+        labels.push_back(label);
+        continue;
+      }
+      auto* picture = dynamic_cast<VxSprite*>(child);
+      // The frames fill the cell from its corner.
+      if (picture && !(child->position().x == 0 && child->position().y == 0)) pictures.push_back(picture);
+    }
+    for (VxLabelTTF* label : labels) {
+      if (label->string().find_first_not_of("0123456789") != std::string::npos) continue;
+      for (VxSprite* picture : pictures) {
+        const CGRect figures = vxtest::worldBox(label), over = vxtest::worldBox(picture);
+        EXPECT_FALSE(vxtest::overlap(figures, over))
+            << "a picture over the count " << label->string() << ": the count from x " << figures.origin.x
+            << " to " << figures.origin.x + figures.size.width << ", the picture from x " << over.origin.x << " to "
+            << over.origin.x + over.size.width;
+      }
+    }
+  }
+  EXPECT_EQ(badges, 2) << "the packages of 3280 and 6480 have free ingots";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, TopUpHalvesLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),

@@ -257,6 +257,14 @@ TEST_F(RecruitPanelTest, SealBarShowsTheRealFraction) {
   EXPECT_EQ(d->sealNumLabel()->string(), text("recruit_no_seal_needed"));
   EXPECT_EQ(d->sealNumLabel()->string().find(" / "), std::string::npos);
   EXPECT_NEAR(middleWidth(), 251, 1e-3);
+  // The words end inside the bar's rim, as far in as its fill starts (they
+  // stood on its right edge).
+  {
+    const CGRect words = vxtest::worldBox(d->sealNumLabel());
+    const CGRect bar = vxtest::worldBox(d->sealBg());
+    const float rim = d->scrollLeft()->position().x;
+    EXPECT_LE(words.origin.x + words.size.width, bar.origin.x + bar.size.width - rim);
+  }
   d->updateByRoleId(21);
   EXPECT_EQ(d->sealNumLabel()->string(), "3 / 3");
   EXPECT_TRUE(shown(d->ownLabel()));

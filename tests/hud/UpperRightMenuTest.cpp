@@ -27,7 +27,9 @@
 #include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/VxSimpleButton.h"
+#include "ui/ScreenCover.h"
 #include "ui/Window.h"
+#include "ui/uiDevice.h"
 #include "world/AnimationRole.h"
 #include "world/Game.h"
 #include "world/MapManager.h"
@@ -75,8 +77,8 @@ class UpperRightMenuTest : public vxtest::OverlayFixture {
 
   // The HUD on the running scene of the device, on the named map of the
   // type, for a player with or without the daily function.
-  UpperRightMenu* startHud(Idiom idiom, int mapType, bool dailyOpen = true) {
-    start(idiom);
+  UpperRightMenu* startHud(Idiom idiom, int mapType, bool dailyOpen = true, bool tall = false) {
+    start(idiom, tall);
     datatest::PlayerRecordBuilder record(7);
     record.player("level", 30).player("chapter", 5).player("funcs", dailyOpen ? (1 << 11) : 0);
     record.player("wMap", worldMap_.c_str());
@@ -351,6 +353,51 @@ TEST_F(UpperRightMenuTest, TheDailyButtonNeedsItsFunctionAndGrowsInOnlyBesideASh
     EXPECT_FLOAT_EQ(menu->button(UpperRightMenu::kDailyTag)->scale(), full);
     expectPoint(menu->button(UpperRightMenu::kActTag)->position(),
                 CGPoint{act.x - room, act.y + (pad ? 110 : 55)});
+    GameUI::stopAll();
+  }
+}
+
+// A dialog standing over the HUD on the 568-point phone, grown to its width
+// there (380 x 300 and the offer alert's 390 x 300), with the HUD shade its
+// frame carries: each of the menu's buttons still shown, the daily one among
+// them (which stood nine tenths under its edge), lies wholly under it or
+// wholly clear of it.
+TEST_F(UpperRightMenuTest, ADialogOverTheHudOnTheTallPhoneLeavesNoneOfTheMenusButtonsCut) {
+  constexpr float kSliver = 0.5f;
+  for (const bool daily : {true, false}) {
+    SCOPED_TRACE(daily ? "with the daily function" : "without it");
+    UpperRightMenu* menu = startHud(Idiom::Phone, 1, daily, true);
+    GameUI* hud = GameUI::shared();
+    hooks_->shadeHud = [hud] { hud->shadeParts(); };
+    menu->updateStatus(1);
+    advance(0.5);
+    ASSERT_EQ(menu->button(UpperRightMenu::kDailyTag) != nullptr, daily);
+    for (const CGSize size : {CGSize{380, 300}, CGSize{390, 300}}) {
+      SCOPED_TRACE(size.width);
+      const gameui::DialogPlace place = gameui::dialogPlace(size);
+      const CGSize shown{size.width * place.scale, size.height * place.scale};
+      const CGRect dialog{{place.centre.x - shown.width / 2, place.centre.y - shown.height / 2}, shown};
+      Ref<VxNode> frame = VxNode::node();
+      frame->setContentSize(dialog.size);
+      frame->setPosition(dialog.origin);
+      frame->addChild(gameui::HudShade::node());
+      scene_->addChild(frame, 20);
+      scene_->visit();
+      for (int tag = UpperRightMenu::kTaskTag; tag <= UpperRightMenu::kCashTag; ++tag) {
+        VxSimpleButton* button = menu->button(tag);
+        if (!button || !button->visible() || !menu->visible() || !hud->visible()) continue;
+        const CGRect box = vxtest::worldBox(button);
+        const bool under = box.origin.x >= dialog.origin.x - kSliver &&
+                           box.origin.x + box.size.width <= dialog.origin.x + dialog.size.width + kSliver &&
+                           box.origin.y >= dialog.origin.y - kSliver &&
+                           box.origin.y + box.size.height <= dialog.origin.y + dialog.size.height + kSliver;
+        EXPECT_TRUE(under || !vxtest::overlap(box, dialog))
+            << "button " << tag << " from x " << box.origin.x << " to " << box.origin.x + box.size.width
+            << ", the dialog from x " << dialog.origin.x << " to " << dialog.origin.x + dialog.size.width;
+      }
+      frame->removeFromParentAndCleanup(true);
+      scene_->visit();
+    }
     GameUI::stopAll();
   }
 }

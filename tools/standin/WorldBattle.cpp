@@ -2,7 +2,11 @@
 // arena's ranking and the guilds' practice teams (World.h, GuildPractice.h).
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -81,7 +85,122 @@ object dataOfSimulated(const SimulatedPlayer& p) {
                 {"ilist", object{{"equip", std::move(equipment)}, {"fate", array()}}}};
 }
 
+// The attribute columns a lone hero's battle power reads, in the order of
+// the weights below.
+constexpr std::array<std::string_view, 18> kPowerFields{"STR", "INT", "VIT", "DEX", "HP",  "MP",
+                                                       "ATK", "DEF", "SPD", "HIT", "MIS", "BOK",
+                                                       "COT", "CRI", "CPR", "PEN", "TUF", "COB"};
+enum PowerField : std::size_t { kSTR, kINT, kVIT, kDEX, kHP, kMP, kATK, kDEF, kSPD, kHIT, kMIS, kBOK, kCOT, kCRI, kCPR, kPEN, kTUF, kCOB };
+using PowerSheet = std::array<double, kPowerFields.size()>;
+
+double powerNumber(const value& v) {
+  if (v.is_int64()) return static_cast<double>(v.get_int64());
+  if (v.is_uint64()) return static_cast<double>(v.get_uint64());
+  if (v.is_double()) return std::isfinite(v.get_double()) ? v.get_double() : 0;
+  return 0;
+}
+
+// The attribute columns of a table row.
+PowerSheet powerSheetOf(const object* row) {
+  PowerSheet sheet{};
+  if (!row) return sheet;
+  for (std::size_t i = 0; i < kPowerFields.size(); ++i) {
+    if (const value* v = row->if_contains(kPowerFields[i])) sheet[i] = powerNumber(*v);
+  }
+  return sheet;
+}
+
+// The row of `table` whose `key` is `wanted`: the table a list of rows, or
+// (with `group`) an object of such lists by group.
+const object* powerRow(const SampleWorld* tables, std::string_view table, std::optional<std::int64_t> group,
+                       std::string_view key, std::int64_t wanted) {
+  const value* t = tables ? tables->table(table) : nullptr;
+  if (!t) return nullptr;
+  const value* rows = t;
+  if (group) {
+    rows = t->is_object() ? t->get_object().if_contains(std::to_string(*group)) : nullptr;
+  }
+  if (!rows || !rows->is_array()) return nullptr;
+  for (const value& r : rows->get_array()) {
+    if (r.is_object() && jsonField(r.get_object(), key) == wanted) return &r.get_object();
+  }
+  return nullptr;
+}
+
+// The level row of `group` in `table` for `level`: the row of the highest
+// level not above it (the sample world's rows stop below the levels its
+// players reach).
+const object* powerLevelRow(const SampleWorld* tables, std::string_view table, std::int64_t group,
+                            std::int64_t level) {
+  const value* t = tables ? tables->table(table) : nullptr;
+  const value* rows = t && t->is_object() ? t->get_object().if_contains(std::to_string(group)) : nullptr;
+  if (!rows || !rows->is_array()) return nullptr;
+  const object* best = nullptr;
+  for (const value& r : rows->get_array()) {
+    if (!r.is_object()) continue;
+    const std::int64_t at = jsonField(r.get_object(), "level");
+    if (at <= level && (!best || at > jsonField(*best, "level"))) best = &r.get_object();
+  }
+  return best;
+}
+
 }  // namespace
+
+// The battle power of a hero standing alone in the middle cell of the first
+// formation, as a client reckons a character's from the same tables: the
+// role's level row (the highest the table holds up to the hero's level) and
+// its weapon's first level, the worn suit's row and the
+// cell's bonus; each primary scales its fields of the level row, the
+// percentages of the cell apply, the whole fields are cut and the weighted
+// sum is the power.
+std::int64_t loneHeroPower(const SampleWorld* tables, std::int64_t roleId, std::int64_t level,
+                           std::int64_t suitId) {
+  const object* role = powerRow(tables, "role", std::nullopt, "id", roleId);
+  const object* levelRow = powerLevelRow(tables, "role_level", roleId, level);
+  if (!role || !levelRow) return 0;
+  const PowerSheet L = powerSheetOf(levelRow);
+  const PowerSheet W = powerSheetOf(powerRow(tables, "arm_level", jsonField(*role, "armId"), "level", 1));
+  const PowerSheet E = suitId > 0 ? powerSheetOf(powerRow(tables, "equip", std::nullopt, "id", suitId)) : PowerSheet{};
+  // The cell's text: "FIELD:n" adds, "FIELD_P:n" (and the middle cell's
+  // "CENTER_SPD_P") raises by a percentage.
+  PowerSheet C{}, CP{};
+  if (const object* cell = powerRow(tables, "pos_level", kStartFormationId, "level", 1)) {
+    const value* text = cell->if_contains("s8");
+    std::string_view rest = text && text->is_string() ? std::string_view(text->get_string()) : std::string_view();
+    while (!rest.empty()) {
+      const std::size_t bar = rest.find('|');
+      const std::string_view entry = rest.substr(0, bar);
+      rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+      const std::size_t colon = entry.find(':');
+      if (colon == std::string_view::npos) continue;
+      std::string_view name = entry.substr(0, colon);
+      const double amount = powerNumber(value(jsonWhole(value(std::string(entry.substr(colon + 1)))).value_or(0)));
+      if (name == "CENTER_SPD_P") name = "SPD_P";
+      const bool percent = name.size() > 2 && name.substr(name.size() - 2) == "_P";
+      if (percent) name.remove_suffix(2);
+      for (std::size_t i = 0; i < kPowerFields.size(); ++i) {
+        if (kPowerFields[i] == name) (percent ? CP : C)[i] += amount;
+      }
+    }
+  }
+  PowerSheet total{};
+  for (std::size_t i = 0; i < kPowerFields.size(); ++i) total[i] = L[i] + W[i] + E[i] + C[i];
+  // Fields of the level row scaled by a primary: HP and DEF by VIT, ATK and
+  // COT by STR, SPD, MIS and COB by DEX.
+  constexpr std::pair<PowerField, PowerField> kScaled[] = {{kHP, kVIT},  {kDEF, kVIT}, {kATK, kSTR}, {kCOT, kSTR},
+                                                           {kSPD, kDEX}, {kMIS, kDEX}, {kCOB, kDEX}};
+  for (const auto& [field, primary] : kScaled) {
+    total[field] = total[primary] * L[field] + W[field] + E[field] + C[field];
+  }
+  for (std::size_t i = kHP; i < kPowerFields.size(); ++i) total[i] *= 1 + CP[i] / 100;
+  for (std::size_t i : {kSTR, kINT, kVIT, kDEX, kHP, kMP, kATK, kDEF, kSPD}) total[i] = std::trunc(total[i]);
+  for (double& v : total) v = std::max(v, 0.0);
+  const double sum = 0.8 * total[kSTR] + 0.7 * total[kINT] + 2 * total[kVIT] + 2 * total[kDEX] + total[kHP] / 5 +
+                     0.5 * total[kATK] + 2 * total[kDEF] + 2 * total[kSPD] + (total[kHIT] - 95) + 2 * total[kMIS] +
+                     2 * total[kBOK] + 2 * total[kCOT] + 0.5 * total[kCRI] + 0.5 * total[kCPR] +
+                     0.5 * total[kPEN] + total[kTUF] + total[kCOB];
+  return sum > 0 && sum < 1e15 ? static_cast<std::int64_t>(sum) : 0;
+}
 
 std::vector<std::int64_t> World::rankingLocked() const {
   // The ladder as the arena's battles left it, then everyone not on it yet
@@ -117,7 +236,9 @@ std::vector<std::int64_t> World::levelRankingLocked() const {
       all.push_back({character.id, level, character.battlePower});
     }
   }
-  for (const auto& [id, player] : simulated_) all.push_back({id, player.level, 0});
+  for (const auto& [id, player] : simulated_) {
+    all.push_back({id, player.level, loneHeroPower(tables_, player.roleId, player.level, player.suitId)});
+  }
   for (const RankedPlayer& player : generatedRankPlayers())
     all.push_back({player.id, player.level, player.power});
   std::sort(all.begin(), all.end(), [](const Ranked& a, const Ranked& b) {
@@ -159,6 +280,10 @@ std::optional<boost::json::object> World::battleDataLocked(std::int64_t id) {
 
 std::int64_t World::arenaPowerLocked(std::int64_t id) const {
   if (const RankedPlayer* generated = generatedRankPlayer(id)) return generated->power;
+  if (auto simulated = simulated_.find(id); simulated != simulated_.end()) {
+    const SimulatedPlayer& p = simulated->second;
+    return loneHeroPower(tables_, p.roleId, p.level, p.suitId);
+  }
   for (const auto& [uid, account] : accounts_) {
     for (const Character& character : account.characters) {
       if (character.id == id) return character.battlePower;

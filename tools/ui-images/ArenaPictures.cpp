@@ -107,11 +107,12 @@ void drawArenaPowerTag(Canvas& c, platform::FontRasterizer& fonts, double u) {
 }
 
 // Ten gold digits, one to a cell, with a dark shadow.
-void drawArenaLevelDigits(Canvas& c, platform::FontRasterizer& fonts, double u) {
+void drawArenaLevelDigits(Canvas& c, platform::FontRasterizer& fonts, double /*u*/) {
   const double cell = c.width() / 10.0, height = c.height();
   for (int d = 0; d <= 9; ++d) {
-    auto style = centredText(kLatinBold, std::min(cell * 1.75, height * 1.35), Colour{255, 226, 120});
-    addShadow(style, Colour{20, 12, 6}, 0.6 * u);
+    // Dark red on the card's cream top, each digit inside its cell (the
+    // atlas cuts a wider one at the cell's edge).
+    auto style = centredText(kLatinBold, std::min(cell * 1.6, height * 1.2), Colour{120, 30, 8});
     c.text(fonts, std::to_string(d), style, cell * d, 0, cell, height);
   }
 }

@@ -16,7 +16,8 @@ namespace uiimages {
 
 namespace {
 
-constexpr Colour kBossPlate{34, 22, 18, 225};
+// Opaque: the plates hold words over the map (fire and trees showed through).
+constexpr Colour kBossPlate{34, 22, 18, 255};
 constexpr Colour kBossRed{196, 30, 24};
 constexpr Colour kBossBlue{40, 92, 176};
 constexpr Colour kBossGrey{112, 108, 104};

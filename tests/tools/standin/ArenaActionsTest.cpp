@@ -150,6 +150,30 @@ TEST_F(StandinArenaActionsTest, ANewCharacterFindsTheRankingsPlayersAboveItAndCa
       value(standin::kErrorNotOnLadder));
 }
 
+// A simulated player on the ladder shows a battle power reckoned from the
+// sample world's tables for his lone hero (it showed 0): role 4's level row
+// of level 10 (the highest the table holds up to his 30), its weapon's first
+// level, the suit 青云靴 (SPD 6, MIS 2) and the middle cell's bonus. Without
+// the suit, or without the tables, it is less.
+TEST_F(StandinArenaActionsTest, ASimulatedPlayersPowerComesFromTheTablesForHisHero) {
+  ASSERT_TRUE(world2->putSimulated(standin::SimulatedPlayer{900001, "路人", 64, 4, 103, 0, 1, {20, 17}, 0, ""}));
+  const object d = entry(1);
+  const array& rivals = d.at("rivals").as_array();
+  ASSERT_GE(rivals.size(), 1u);
+  EXPECT_EQ(rivals[0].at("pid"), 900001) << "first by his level";
+  EXPECT_EQ(rivals[0].at("CBE"), 446);
+
+  struct Case {
+    std::int64_t roleId, level, suitId, power;
+  };
+  for (const Case& c : {Case{4, 30, 103, 446}, Case{4, 30, 0, 430}, Case{4, 5, 103, 301}, Case{1, 1, 0, 167},
+                        Case{1, 2, 0, 194}, Case{99, 1, 0, 0}}) {
+    SCOPED_TRACE(testing::Message() << "role " << c.roleId << ", level " << c.level << ", suit " << c.suitId);
+    EXPECT_EQ(standin::loneHeroPower(&tables, c.roleId, c.level, c.suitId), c.power);
+  }
+  EXPECT_EQ(standin::loneHeroPower(nullptr, 4, 30, 103), 0);
+}
+
 TEST_F(StandinArenaActionsTest, AWinOverAPlayerAboveSwapsThePlacesAndBothLogsKeepTheReplay) {
   ASSERT_EQ(act(3, "arenaStart", object{{"rk", a}}).status, 1);
   EXPECT_EQ(entry(3).at("c"), ArenaActions::kArenaChallenges - 1);
