@@ -546,7 +546,6 @@ TEST_P(SettingPanelShowcaseTest, TheWindowAsAPersonSeesIt) {
     EXPECT_LE(b.origin.x + b.size.width, fieldBox.origin.x + fieldBox.size.width);
   }
 
-
   panel->setLoadWithValue(SettingPanel::kMapRolesMax);
   shoot(device, "full");
   panel->setLoadWithValue(0);
