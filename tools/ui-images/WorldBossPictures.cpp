@@ -16,7 +16,9 @@ namespace uiimages {
 
 namespace {
 
-constexpr Colour kBossPlate{34, 22, 18, 225};
+// Opaque: the plates hold the boss's figures and the damage ranking, which
+// the map's stones and grass must not show through.
+constexpr Colour kBossPlate{34, 22, 18, 255};
 constexpr Colour kBossRed{196, 30, 24};
 constexpr Colour kBossBlue{40, 92, 176};
 constexpr Colour kBossGrey{112, 108, 104};

@@ -229,6 +229,27 @@ TEST(UiImages, TheAbyssFloorBannersWordsReadOnTheRewardPanel) {
   }
 }
 
+// The boss screens' plates hold words (the boss's blood and time, the
+// damage ranking's rows) over the map: inside their rims they are opaque,
+// so that no stone or tree shows through the rows.
+TEST(UiImages, TheBossPlatesAreOpaqueUnderTheirWords) {
+  for (const char* base : {"images/ui/worldboss/boss_1", "images/ui/worldboss/boss_5"}) {
+    for (const std::string& name : {std::string(base) + ".png", std::string(base) + "-ipad.png"}) {
+      SCOPED_TRACE(name);
+      const auto image = decode(name);
+      ASSERT_TRUE(image);
+      const int w = image->width, h = image->height;
+      int least = 255;
+      for (int y = h / 8; y < h - h / 8; ++y) {
+        for (int x = w / 8; x < w - w / 8; ++x) {
+          least = std::min<int>(least, image->rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3]);
+        }
+      }
+      EXPECT_GE(least, 250);
+    }
+  }
+}
+
 struct Sheet {
   const char* plist;
   const char* texture;
