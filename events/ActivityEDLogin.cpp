@@ -149,15 +149,23 @@ void ActivityEDLogin::build() {
     rule->setPriority(kCardPriority);
     const float ruleScale = pad ? 1.0f : kLuckPhoneRuleScale;
     rule->setScale(ruleScale);
+    // The button takes its title's size on entering the scene: added first
+    // (the draw is on the scene while it builds), so that its place counts
+    // with that size and its top stands level with the cards' background
+    // instead of its foot.
+    addChild(rule, kRuleZ, kRuleTag);
     const CGSize bg = background ? background->contentSize() : CGSize{};
     const float bgScale = background ? background->scale() : 1.0f;
     const CGSize button = rule->contentSize();
-    // Its top under the board's: the button sizes itself to its title on
-    // entering, and centred at the top it stood half over the panel's edge.
-    rule->setAnchorPoint(CGPoint{0.5f, 1});
     rule->setPosition(CGPoint{bg.width * bgScale + button.width - luckSize(30, 60) * ruleScale,
-                              bg.height * bgScale - luckSize(4, 8)});
-    addChild(rule, kRuleZ, kRuleTag);
+                              bg.height * bgScale - button.height});
+    // That place runs past the table's right edge, off the rules panel:
+    // the link moves left until it ends inside the table.
+    const CGRect box = rule->boundingBox();
+    const float overshoot = box.origin.x + box.size.width - (bg.width * bgScale - luckSize(5, 10));
+    if (background && overshoot > 0) {
+      rule->setPosition(CGPoint{rule->position().x - overshoot, rule->position().y});
+    }
   }
 }
 

@@ -115,11 +115,12 @@ bool RecruitRoleDetail::init() {
   }
   sealNameLabel_ =
       addLabel(14, _vxColor3B{236, 226, 202}, CGPoint{0, 0.5f}, CGPoint{85, 107}, CGPoint{52, 67}, 0.7f, 0);
-  // Ending inside the bar's rim (at 273 / 170 the words stood on its edge).
+  // The count ends before the seal bar's rim and the name stands below the
+  // frame's border (a few points in from where they touched them).
   sealNumLabel_ =
       addLabel(10, _vxColor3B{241, 236, 215}, CGPoint{1, 0.5f}, CGPoint{266, 104}, CGPoint{165, 66}, 0.9f, 0);
-  nameLabel_ = addLabel(20, _vxColor3B{254, 236, 130}, CGPoint{0.5f, 0.5f}, CGPoint{w / 2, 405},
-                        CGPoint{w / 2, 265}, 0.6f, kRecruitDetailLabelZ);
+  nameLabel_ = addLabel(20, _vxColor3B{254, 236, 130}, CGPoint{0.5f, 0.5f}, CGPoint{w / 2, 398},
+                        CGPoint{w / 2, 263}, 0.6f, kRecruitDetailLabelZ);
   jobLabel_ = addLabel(14, _vxColor3B{247, 158, 49}, CGPoint{0, 0.5f}, CGPoint{28, 374}, CGPoint{15, 247},
                        0.6f, kRecruitDetailLabelZ);
   skillLabel_ = addLabel(14, _vxColor3B{247, 158, 49}, CGPoint{0, 0.5f}, CGPoint{148, 374}, CGPoint{100, 247},

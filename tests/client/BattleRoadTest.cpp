@@ -78,6 +78,10 @@ TEST_P(BattleRoadTest, TappingTheBullyFightsHisBattleAndTheMapComesBack) {
   ASSERT_TRUE(pumpUntil(resultShown));
   const platform::Dict record = FightManager::isFighting()->fightData();
   EXPECT_EQ(platform::get(record, "b"), platform::Value(2));
+  // The panel as it settles: with the reward line the stand-in's answer
+  // brings (the panel opens before it arrives).
+  EXPECT_TRUE(
+      pumpUntil([] { return FightPlayer::shared()->getChildByTag(FightPlayer::kRewardTag) != nullptr; }));
   advance(0.5);
   saveScreen(named("10-battle-result"));
 

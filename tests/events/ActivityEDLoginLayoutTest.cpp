@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -69,6 +70,18 @@ class ActivityEDLoginLayoutTest : public dungeonstest::ArenaFixture,
     missing_.clear();
   }
 
+  static ActivityEDLogin* findDraw(VxNode* node) {
+    if (!node) return nullptr;
+    if (auto* draw = dynamic_cast<ActivityEDLogin*>(node)) return draw;
+    if (!node->children()) return nullptr;
+    for (std::uint32_t i = 0; i < node->children()->count(); ++i) {
+      if (ActivityEDLogin* draw = findDraw(dynamic_cast<VxNode*>(node->children()->objectAtIndex(i)))) {
+        return draw;
+      }
+    }
+    return nullptr;
+  }
+
   ActivityContents savedContents_;
   std::set<std::string> missing_;
 };
@@ -80,34 +93,36 @@ TEST_P(ActivityEDLoginLayoutTest, TheLuckDrawFitsTheDevice) {
   answer("dayLuckEnter", R"({"s":1,"f":"dayLuckEnter","d":{"mdraws":3,"draws":1,"state":0,"items":[)"
                          R"({"index":5,"t":"e","i":4,"c":1}]}})");
   judgeLuckScreen("open");
-  // The rules link below the top of the card board, not half over the
-  // panel's edge.
+  // The rules link stands beside the cards with its top level with theirs,
+  // not half above the panel it belongs to, and ends on that panel.
   {
-    ActivityPanel* panel = ActivityPanel::shared();
-    ASSERT_NE(panel, nullptr);
-    VxNode* rule = nullptr;
-    VxNode* board = nullptr;
-    std::vector<VxNode*> pending{panel};
-    while (!pending.empty()) {
-      VxNode* node = pending.back();
-      pending.pop_back();
-      if (auto* draw = dynamic_cast<ActivityEDLogin*>(node)) {
-        rule = draw->getChildByTag(ActivityEDLogin::kRuleTag);
-        for (std::uint32_t i = 0; draw->children() && i < draw->children()->count(); ++i) {
-          auto* child = dynamic_cast<VxNode*>(draw->children()->objectAtIndex(i));
-          if (child && child->zOrder() == 0 && !board) board = child;
-        }
-        break;
-      }
-      for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
-        pending.push_back(dynamic_cast<VxNode*>(node->children()->objectAtIndex(i)));
+    ActivityEDLogin* draw = findDraw(scene_.get());
+    ASSERT_NE(draw, nullptr);
+    VxNode* rule = draw->getChildByTag(ActivityEDLogin::kRuleTag);
+    ASSERT_NE(rule, nullptr);
+    const CGRect link = rule->boundingBox();
+    float cardsTop = 0;
+    for (int k = 0; k < 9; ++k) {
+      if (VxNode* card = draw->getChildByTag(ActivityEDLogin::kFirstCardTag + k)) {
+        cardsTop = std::max(cardsTop, card->boundingBox().origin.y + card->boundingBox().size.height);
       }
     }
-    ASSERT_NE(rule, nullptr);
-    ASSERT_NE(board, nullptr);
-    const CGRect link = vxtest::worldBox(rule);
-    const CGRect top = vxtest::worldBox(board);
-    EXPECT_LE(link.origin.y + link.size.height, top.origin.y + top.size.height + 0.5f);
+    EXPECT_GT(link.size.height, 0);
+    EXPECT_GE(link.origin.y + link.size.height, cardsTop) << "level with the cards' top or above it";
+    float backgroundTop = 0, backgroundRight = 0;
+    if (draw->children()) {
+      for (std::uint32_t i = 0; i < draw->children()->count(); ++i) {
+        auto* child = dynamic_cast<VxNode*>(draw->children()->objectAtIndex(i));
+        if (child && child->zOrder() == 0) {
+          backgroundTop =
+              std::max(backgroundTop, child->boundingBox().origin.y + child->boundingBox().size.height);
+          backgroundRight =
+              std::max(backgroundRight, child->boundingBox().origin.x + child->boundingBox().size.width);
+        }
+      }
+    }
+    EXPECT_LE(link.origin.y + link.size.height, backgroundTop + 0.5f) << "its top at most the background's";
+    EXPECT_LE(link.origin.x + link.size.width, backgroundRight) << "on the rules panel, not past it";
   }
 
   gameui::Window::existing()->removeAllWindows();

@@ -330,6 +330,32 @@ TEST_F(RecruitPanelTest, AFullTeamIsSaidBeforeMissingSealsAndARecruitGoesOutOnce
   EXPECT_EQ(d->roleStatus(), recruit::kStatusInTeam);
 }
 
+// The hero's name stands below the detail's frame (its border ran through the
+// glyphs on the pad) and the seal count, "无需印章" for the tutorial's hero,
+// ends before the seal bar's rim, on every device.
+TEST_F(RecruitPanelTest, TheDetailsNameAndSealCountStayInsideTheirFrames) {
+  for (const auto& [idiom, tall] :
+       {std::pair{Idiom::Pad, false}, std::pair{Idiom::Phone, false}, std::pair{Idiom::Phone, true}}) {
+    SCOPED_TRACE(tall ? "tall phone" : (idiom == Idiom::Pad ? "pad" : "phone"));
+    tallPhone_ = tall;
+    openRecruit(idiom, recruitRecord(30, 3));
+    RecruitRoleDetail* d = detail();
+    d->updateByRoleId(26);
+    const bool pad = idiom == Idiom::Pad;
+    // The frame's border is 5 points thick on the pad (half on a phone).
+    const float rim = pad ? 6.0f : 3.0f;
+    const CGRect name = vxtest::worldBox(d->nameLabel());
+    const CGRect panel = vxtest::worldBox(d);
+    EXPECT_GT(name.size.width, 0);
+    EXPECT_LE(name.origin.y + name.size.height, panel.origin.y + panel.size.height - rim);
+    const CGRect count = vxtest::worldBox(d->sealNumLabel());
+    const CGRect bar = vxtest::worldBox(d->sealBg());
+    EXPECT_GT(count.size.width, 0);
+    EXPECT_LE(count.origin.x + count.size.width, bar.origin.x + bar.size.width - rim);
+    closeRecruit();
+  }
+}
+
 TEST_F(RecruitPanelTest, TheSuccessStampStandsOnTheDetailClearOfTheCards) {
   for (const auto& [idiom, tall] :
        {std::pair{Idiom::Pad, false}, std::pair{Idiom::Phone, false}, std::pair{Idiom::Phone, true}}) {

@@ -87,7 +87,16 @@ void drawChest(Canvas& c, bool open, double u) {
 
 // A plain framed plate: the chest's reward panel, and the abyss tower's floor
 // banner, which puts its own text on it.
-void drawRewardPanel(Canvas& c, double u) { drawFrame(c, u, 6 * u, 10 * u); }
+// The reward panel, which the abyss also stretches under its floor banner
+// (light words with an outline: the title in #EBE2D0, the floor in yellow):
+// a dark field inside the wooden frame, so that both read on it.
+void drawRewardPanel(Canvas& c, double u) {
+  const double band = 6 * u, radius = 10 * u;
+  drawFrame(c, u, band, radius);
+  const Shape inner = roundRect(band, band, c.width() - band, c.height() - band, radius * 0.45);
+  c.fill(inner, Colour{58, 40, 28});
+  c.fill(border(inner, 1 * u), Colour{36, 24, 16});
+}
 
 void drawStar(Canvas& c, bool chosen, double u) {
   const double w = c.width(), h = c.height();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <boost/json/object.hpp>
 
 #include "tests/tools/standin/StandinWorldFixture.h"
+#include "tools/standin/AllFeatures.h"
 #include "tools/standin/PlayerLevel.h"
 #include "tools/standin/QuestActions.h"
 #include "tools/standin/RecordActions.h"
@@ -49,6 +51,30 @@ TEST(StandinPlayerLevelTest, ExperienceRaisesTheLevelByTheRowsUpToTheTopLevel) {
   // Without tables nothing rises.
   object record{{"player", object{{"level", 1}, {"exp", 5000}}}};
   EXPECT_FALSE(standin::raiseLevelByExperience(record, nullptr));
+}
+
+// The experience bar reads "exp / what the next level asks" from the row of
+// the level above the character's: every level a character of this world
+// stands at has that row, the top level too (its experience is capped just
+// below the next row's), and so has every level a feature opens at (the
+// abyss at 20, the mine at 15), which characters are given to try them. A
+// level without it reads "n/0".
+TEST(StandinPlayerLevelTest, EveryLevelACharacterStandsAtHasTheNextLevelsRow) {
+  const standin::SampleWorld world = *standin::SampleWorld::load();
+  const boost::json::value* rows = world.table("role_exp");
+  ASSERT_TRUE(rows && rows->is_array());
+  std::vector<std::int64_t> levels;
+  for (const boost::json::value& row : rows->as_array()) {
+    ASSERT_TRUE(row.is_object());
+    levels.push_back(standin::jsonField(row.as_object(), "level"));
+    if (levels.size() > 1) {
+      EXPECT_GT(standin::jsonField(row.as_object(), "exp"), 0) << "level " << levels.back();
+    }
+  }
+  // Level 1 on, one row a level, in order.
+  for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(levels[i], static_cast<std::int64_t>(i) + 1);
+  const std::int64_t highest = std::max(standin::topPlayerLevel(&world), standin::allFeaturesLevel(world));
+  EXPECT_GT(static_cast<std::int64_t>(levels.size()), highest) << "the row of level " << highest + 1;
 }
 
 class StandinLevelUpTest : public ::testing::Test, public standintest::WorldBench {};

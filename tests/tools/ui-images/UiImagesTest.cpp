@@ -214,6 +214,29 @@ TEST(UiImages, TheChatStripsPlateLetEveryQualityColourRead) {
   }
 }
 
+// The abyss's floor banner stretches the time box's reward panel and writes
+// on it in light colours (the title #EBE2D0, the floor line yellow): both
+// read on its field (3:1 at least), on both devices.
+TEST(UiImages, TheAbyssFloorBannersWordsReadOnTheRewardPanel) {
+  for (const std::string name :
+       {"images/ui/timebox/packup_bg_.png", "images/ui/timebox/packup_bg_-ipad.png"}) {
+    SCOPED_TRACE(name);
+    const auto image = decode(name);
+    ASSERT_TRUE(image);
+    const int w = image->width, h = image->height;
+    // The middle half of the field, where the words stand.
+    double worst = 0;
+    for (int y = h / 4; y < h - h / 4; ++y) {
+      for (int x = w / 4; x < w - w / 4; ++x) {
+        const std::uint8_t* p = &image->rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+        worst = std::max(worst, luminance(p[0], p[1], p[2]));
+      }
+    }
+    EXPECT_GE((luminance(0xEB, 0xE2, 0xD0) + 0.05) / (worst + 0.05), 3.0) << "the title";
+    EXPECT_GE((luminance(0xFF, 0xFF, 0x00) + 0.05) / (worst + 0.05), 3.0) << "the floor";
+  }
+}
+
 struct Sheet {
   const char* plist;
   const char* texture;

@@ -286,6 +286,34 @@ TEST(WorldFigures, TheBundleHoldsTheMapEffectsMarkersAndBarsForBothDevices) {
   EXPECT_LE(fill->height, bar->height);
 }
 
+// Marker 7 stands over the NPCs that start a stage or a battle and, on the
+// phone, under the fish window's slot as the pointer to it: its sign is an
+// arrow, the same mirrored, not a word that would read as a stray map pin
+// inside the fish tank.
+TEST(WorldFigures, TheBattleMarkerIsAPointerArrowThatAlsoFitsTheFishSlot) {
+  for (const char* name : {"images/ui/npc_alert/7.png", "images/ui/npc_alert/7-ipad.png"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = vxtest::readFile(kBundle / name);
+    const auto png = platform::decodePng(
+        platform::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(png);
+    auto white = [&](int x, int y) {
+      const std::uint8_t* p = png->rgba.data() + (static_cast<std::size_t>(y) * png->width + x) * 4;
+      return p[3] > 200 && p[0] > 230 && p[1] > 230 && p[2] > 230;
+    };
+    int sign = 0, unmatched = 0;
+    for (int y = 0; y < png->height; ++y) {
+      for (int x = 0; x < png->width; ++x) {
+        if (!white(x, y)) continue;
+        ++sign;
+        if (!white(png->width - 1 - x, y)) ++unmatched;
+      }
+    }
+    EXPECT_GT(sign, 0) << "a sign in the bubble";
+    EXPECT_LE(unmatched * 20, sign) << unmatched << " of the sign's " << sign << " pixels have no mirror";
+  }
+}
+
 TEST(WorldFigures, EveryNpcOnTheMapsHasARowWithAFunctionTheClientKnows) {
   std::map<std::int64_t, const platform::Value*> rows;
   const platform::List npcs = table("npc");
