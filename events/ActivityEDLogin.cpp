@@ -151,10 +151,13 @@ void ActivityEDLogin::build() {
     rule->setScale(ruleScale);
     const CGSize bg = background ? background->contentSize() : CGSize{};
     const float bgScale = background ? background->scale() : 1.0f;
-    const CGSize button = rule->contentSize();
-    rule->setPosition(CGPoint{bg.width * bgScale + button.width - luckSize(30, 60) * ruleScale,
-                              bg.height * bgScale - button.height});
+    // The link takes its size as it enters: added first, it stands whole
+    // below the top of the background, where its letters read on it (at its
+    // top edge half of them stood on the window's cream).
     addChild(rule, kRuleZ, kRuleTag);
+    const CGSize button = rule->contentSize();
+    rule->setPosition(CGPoint{bg.width * bgScale - luckSize(30, 60) * ruleScale,
+                              bg.height * bgScale - button.height * ruleScale / 2 - luckSize(2, 4)});
   }
 }
 

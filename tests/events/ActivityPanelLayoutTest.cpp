@@ -29,6 +29,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
+#include "ui/RuleButton.h"
 
 namespace {
 
@@ -130,6 +131,17 @@ class ActivityPanelLayoutTest : public dungeonstest::ArenaFixture,
     return band;
   }
 
+  template <class T>
+  static std::vector<T*> nodesUnder(VxNode* node) {
+    std::vector<T*> found;
+    if (auto* hit = dynamic_cast<T*>(node)) found.push_back(hit);
+    for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+      for (T* inner : nodesUnder<T>(static_cast<VxNode*>(node->children()->objectAtIndex(i))))
+        found.push_back(inner);
+    }
+    return found;
+  }
+
   std::set<std::string> missing_;
 };
 
@@ -154,6 +166,22 @@ TEST_P(ActivityPanelLayoutTest, TheActivityWindowFitsTheDevice) {
       "dayLuckEnter",
       R"({"s":1,"f":"dayLuckEnter","d":{"mdraws":3,"draws":1,"state":0,"items":[{"index":2,"t":"i","i":9,"c":1}]}})");
   check("luck-draw", {panel});
+  // The rules link stands whole inside the content area, on its background.
+  {
+    VxNode* rules = nullptr;
+    for (gameui::RuleButton* found : nodesUnder<gameui::RuleButton>(panel)) rules = found;
+    ASSERT_NE(rules, nullptr);
+    const CGRect area = ActivityPanel::contentArea();
+    const CGPoint a = panel->convertToWorldSpace(area.origin);
+    const CGPoint b = panel->convertToWorldSpace(
+        CGPoint{area.origin.x + area.size.width, area.origin.y + area.size.height});
+    const CGRect link = vxtest::worldBox(rules);
+    EXPECT_GT(link.size.height, 0);
+    EXPECT_GE(link.origin.x, std::min(a.x, b.x));
+    EXPECT_LE(link.origin.x + link.size.width, std::max(a.x, b.x));
+    EXPECT_GE(link.origin.y, std::min(a.y, b.y));
+    EXPECT_LE(link.origin.y + link.size.height, std::max(a.y, b.y)) << "its top past the content area's";
+  }
 
   // The luck draw keeps every other touch while draws remain: the tab is
   // selected as a tap would.
