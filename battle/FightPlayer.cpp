@@ -272,10 +272,24 @@ void FightPlayer::play() {
   const std::string backgroundFile = fmt::format("images/fight/fbg/{}.png", background);
   if (!background.empty() && platform::isAcceptableRelativeName(backgroundFile)) {
     if (Ref<VxSprite> sprite = VxSprite::spriteWithFile(backgroundFile)) {
-      sprite->setAnchorPoint({0.5f, 0.5f});
-      sprite->setPosition({win.width / 2, win.height / 2});
-      const float width = sprite->contentSize().width;
-      if (width > 0) sprite->setScale(win.width / width);
+      // As wide as the screen. A screen wider than the picture's shape (the
+      // phones; the tall one most) shows less of its height: it loses at
+      // most kBackgroundSkyCrop of it at the top, where the sky and the far
+      // land's tops are, and the rest at the bottom, where the near ground
+      // is one colour band after another; the houses and hills on the
+      // horizon stay whole.
+      const CGSize size = sprite->contentSize();
+      const float scale = size.width > 0 ? win.width / size.width : 1.0f;
+      sprite->setScale(scale);
+      const float over = size.height * scale - win.height;
+      if (over > 0) {
+        sprite->setAnchorPoint({0.5f, 1.0f});
+        sprite->setPosition(
+            {win.width / 2, win.height + std::min(over, kBackgroundSkyCrop * size.height * scale)});
+      } else {
+        sprite->setAnchorPoint({0.5f, 0.5f});
+        sprite->setPosition({win.width / 2, win.height / 2});
+      }
       addChild(sprite, kBackgroundZ);
       background_ = sprite;
     }

@@ -46,6 +46,9 @@ class FightPlayer : public VxLayer {
  public:
   // Children of the layer.
   static constexpr int kBackgroundZ = -100;
+  // The share of the background's height a screen of another shape than
+  // the picture's may leave off at its top.
+  static constexpr float kBackgroundSkyCrop = 0.05f;
   static constexpr int kParticleZ = 10000;
   static constexpr int kSpeedButtonZ = 5000;
   static constexpr int kSpeedButtonTag = 5001;  // levels 0, 1, 2: 5001, 5002, 5003

@@ -231,6 +231,23 @@ class AbyssManager : public VxLayer {
   void showCountdown(float dt = 0);
   void removeCountdown();
 
+  // ---- Places on the floor (AbyssManagerFloor.cpp). The map's objects name
+  // them; each is moved the least that keeps what stands there whole on the
+  // screen while the player waits at the floor's start, so that no figure
+  // stands cut by the screen's edge (the phones see fewer of the map's rows).
+  // The part of the floor's map in view with the player at its start (the
+  // camera follows him and stops at the map's edges), in map points; none
+  // without a map.
+  static std::optional<CGRect> startView();
+  // `point` moved the least so that a thing standing there, `half` wide to
+  // each side and reaching `below` under and `above` over it, is whole in
+  // the start's view (as it is without a map).
+  static CGPoint fitInStartView(CGPoint point, float half, float below, float above);
+  // The tile for a figure whose map object's centre is `point`: the nearest
+  // tile whose figure (its picture, name and battle sign) is whole in the
+  // start's view.
+  static CGPoint figureTile(CGPoint point);
+
   // ---- The buff marker (AbyssManagerBuff.cpp).
   // Makes the marker when missing and sets its count from the record.
   void showBuff();

@@ -15,6 +15,12 @@ namespace {
 
 constexpr CGPoint kBuffPointPad{750, 625};
 constexpr CGPoint kBuffPointPhone{375, 312.5f};
+// The marker's glow is 96 points wide (48 on the phone); the count over it
+// reaches 84 points above the marker's point (45 on the phone).
+constexpr float kBuffGlowHalfPad = 48;
+constexpr float kBuffGlowHalfPhone = 24;
+constexpr float kBuffCountTopPad = 84;
+constexpr float kBuffCountTopPhone = 45;
 
 VxNode* abyssMapContent() { return GameLayer::isShowing() ? GameLayer::shared()->content() : nullptr; }
 
@@ -26,7 +32,13 @@ AbyssBuffButton* abyssBuffMarker() {
 
 }  // namespace
 
-CGPoint AbyssManager::getBuffPoint() const { return gameui::onPad() ? kBuffPointPad : kBuffPointPhone; }
+CGPoint AbyssManager::getBuffPoint() const {
+  // Its glow and the count over it whole on the screen.
+  const bool pad = gameui::onPad();
+  const float half = pad ? kBuffGlowHalfPad : kBuffGlowHalfPhone;
+  return fitInStartView(pad ? kBuffPointPad : kBuffPointPhone, half, half,
+                        pad ? kBuffCountTopPad : kBuffCountTopPhone);
+}
 
 void AbyssManager::showBuff() {
   VxNode* content = abyssMapContent();

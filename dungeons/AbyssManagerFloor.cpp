@@ -4,6 +4,7 @@
 // places are the centres of the named objects of the logic map's group
 // "object", in the map's iPad points, halved on the phone.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -45,6 +46,14 @@ constexpr int kBoxDropEffect = 1;
 constexpr std::int32_t kFirstGuardNpc = 1001;
 constexpr std::int32_t kSecondGuardNpc = 1002;
 
+// A figure on the floor reaches this far above its feet (its picture of 128
+// points, 64 on the phone, the name over it and the bobbing battle sign
+// over that) and this far to each side of them.
+constexpr float kFigureReachPad = 200;
+constexpr float kFigureReachPhone = 110;
+constexpr float kFigureHalfPad = 48;
+constexpr float kFigureHalfPhone = 24;
+
 // The centre of the first rectangle of `name` in the group "object", in map
 // points: the map's iPad points, halved on the phone.
 std::optional<CGPoint> abyssObjectCentre(const std::string& name) {
@@ -80,7 +89,52 @@ int abyssGuardDirection(const std::string& name, std::int64_t npcId) {
   return dir == 4 || dir == 7 || dir == 8 ? -1 : 1;
 }
 
+// The place of the figure whose map object is centred on `centre`.
+CGPoint abyssFigurePlace(const CGPoint& centre) {
+  MapManager* maps = MapManager::existing();
+  return maps ? maps->getTileToPosition(AbyssManager::figureTile(centre)) : centre;
+}
+
 }  // namespace
+
+std::optional<CGRect> AbyssManager::startView() {
+  MapManager* maps = MapManager::existing();
+  if (!maps) return std::nullopt;
+  const CGSize win = gameui::windowSize();
+  const CGPoint start = maps->getTileToPosition(maps->startPoint());
+  // A player already in the middle of the view leaves the camera at the
+  // map's origin.
+  const CGPoint offset = GameLayer::cameraOffset(CGPointZero, start, win, maps->size()).value_or(CGPointZero);
+  return CGRect{CGPoint{-offset.x, -offset.y}, win};
+}
+
+CGPoint AbyssManager::fitInStartView(CGPoint point, float half, float below, float above) {
+  const std::optional<CGRect> view = startView();
+  if (!view) return point;
+  const float left = view->origin.x, right = view->origin.x + view->size.width;
+  const float bottom = view->origin.y, top = view->origin.y + view->size.height;
+  point.x = right - left < 2 * half ? (left + right) / 2 : std::clamp(point.x, left + half, right - half);
+  point.y =
+      top - bottom < below + above ? (bottom + top) / 2 : std::clamp(point.y, bottom + below, top - above);
+  return point;
+}
+
+CGPoint AbyssManager::figureTile(CGPoint point) {
+  MapManager* maps = MapManager::existing();
+  const std::optional<CGRect> view = startView();
+  if (!maps || !view) return maps ? maps->getPositionToTile(point) : point;
+  const bool pad = gameui::onPad();
+  const float half = pad ? kFigureHalfPad : kFigureHalfPhone;
+  const float reach = pad ? kFigureReachPad : kFigureReachPhone;
+  CGPoint tile = maps->getPositionToTile(fitInStartView(point, half, 0, reach));
+  // A tile's centre lies up to half a tile from the point fitted: one tile
+  // further in when it lies past the view's edge.
+  const CGPoint at = maps->getTileToPosition(tile);
+  if (at.y + reach > view->origin.y + view->size.height) tile.y += 1;
+  if (at.x - half < view->origin.x) tile.x += 1;
+  if (at.x + half > view->origin.x + view->size.width) tile.x -= 1;
+  return tile;
+}
 
 void AbyssManager::showMonster() {
   if (floorIndex_ >= deepBossStart_) {
@@ -93,7 +147,8 @@ void AbyssManager::showMonster() {
     const std::optional<CGPoint> centre = abyssObjectCentre(name);
     if (!centre) continue;
     const std::int64_t npcId = platform::int64Value(id);
-    npcInfoArray_.push_back(abyssFigureRecord(npcId, *centre, abyssGuardDirection(name, npcId)));
+    npcInfoArray_.push_back(
+        abyssFigureRecord(npcId, abyssFigurePlace(*centre), abyssGuardDirection(name, npcId)));
   }
   if (isEndOpen_ || isFirstEnter_) {
     addTransports();
@@ -112,7 +167,7 @@ void AbyssManager::showBoss() {
   const std::int64_t bossId = platform::int64Value(platform::get(platform::get(info_, "npc"), "bid"));
   if (bossId >= 1) {
     if (const std::optional<CGPoint> centre = abyssObjectCentre("boss")) {
-      npcInfoArray_.push_back(abyssFigureRecord(bossId, *centre, 1));
+      npcInfoArray_.push_back(abyssFigureRecord(bossId, abyssFigurePlace(*centre), 1));
     }
   }
   if (isEndOpen_ || isFirstEnter_) {
@@ -234,7 +289,7 @@ void AbyssManager::showDoor(int door) {
   if (!npcs || !maps || npcs->getNPCById(npcId)) return;
   const std::optional<CGPoint> centre = abyssObjectCentre(name);
   if (!centre) return;
-  npcs->addNPCById(npcId, maps->getPositionToTile(*centre), 1, this, VX_SEL(AbyssManager::enterDoor), 0);
+  npcs->addNPCById(npcId, figureTile(*centre), 1, this, VX_SEL(AbyssManager::enterDoor), 0);
 }
 
 void AbyssManager::enterDoor(GameNPC* npc) {

@@ -61,6 +61,8 @@ constexpr const char* kBossIcon = "images/ui/abyss/boss-icon.png";
 constexpr const char* kChestIcon = "images/ui/abyss/box-icon.png";
 constexpr const char* kAutoImage = "images/ui/abyss/btn-auto.png";
 constexpr const char* kBannerImage = "images/ui/timebox/packup_bg_.png";
+constexpr const char* kBannerTitleColour = "#5A3A1E";
+constexpr const char* kBannerFloorColour = "#A82A1A";
 constexpr const char* kCountdownImage = "images/ui/abyss/bg-window.png";
 constexpr float kAutoGrowth = 1.2f;
 
@@ -303,16 +305,19 @@ void AbyssManager::showEnterFloor() {
   const std::string line = numeral == gameui::localizedText("abyss_zero")
                                ? gameui::localizedText("abyss_hall")
                                : gameui::localizedFormat("abyss_in_floor", {numeral});
-  const auto richText = [](const std::string& markup) {
-    return gameui::StringSprite::create(markup, std::string("Verdana-Bold"), std::string("#EBE2D0"),
-                                        CGSize{200, 0}, 15, 16, true);
+  const bool pad = gameui::onPad();
+  const auto richText = [](const std::string& markup, int size) {
+    return gameui::StringSprite::create(markup, std::string("Verdana-Bold"), std::string(kBannerTitleColour),
+                                        CGSize{200, 0}, size, size + 1, false);
   };
-  if (Ref<gameui::StringSprite> title = richText(gameui::localizedText("abyss_title"))) {
+  // Dark words on the banner's parchment (cream and yellow letters read
+  // there only by their thin outline); the name at 9 points on the phone.
+  if (Ref<gameui::StringSprite> title = richText(gameui::localizedText("abyss_title"), pad ? 15 : 18)) {
     title->setAnchorPoint(CGPoint{0.5f, 0});
     title->setPosition(middle);
     banner->addChild(title, 1);
   }
-  if (Ref<gameui::StringSprite> floor = richText("^1*" + line + "#ffff00#20#0*^5*")) {
+  if (Ref<gameui::StringSprite> floor = richText("^1*" + line + kBannerFloorColour + "#20#0*^5*", 15)) {
     floor->setAnchorPoint(CGPoint{0.5f, 1});
     floor->setPosition(middle);
     banner->addChild(floor, 1);

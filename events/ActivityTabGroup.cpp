@@ -143,9 +143,9 @@ void ActivityTabGroup::onExit() {
 bool ActivityTabGroup::vxTouchBegan(VxTouch* touch, VxEvent*) {
   if (!touch) return false;
   const CGPoint point = touch->locationInGL();
-  const CGPoint corner = parent() ? parent()->convertToWorldSpace(position()) : position();
-  const CGSize size = contentSize();
-  if (!checkIn(point, corner, CGPoint{corner.x + size.width, corner.y + size.height})) return false;
+  const CGRect box = worldBox();
+  if (!checkIn(point, box.origin, CGPoint{box.origin.x + box.size.width, box.origin.y + box.size.height}))
+    return false;
   touchEvent_ = touch;
   beginPoint_ = point;
   status_ = kTouchDown;
@@ -183,14 +183,22 @@ void ActivityTabGroup::vxTouchCancelled(VxTouch*, VxEvent*) {
   touchEvent_ = nullptr;
 }
 
+CGRect ActivityTabGroup::worldBox() {
+  // As drawn: a window scaled to the phone's screen scales the group too.
+  const CGSize size = contentSize();
+  const CGPoint a = convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint b = convertToWorldSpace(CGPoint{size.width, size.height});
+  return CGRect{CGPoint{std::min(a.x, b.x), std::min(a.y, b.y)},
+                CGSize{std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+}
+
 void ActivityTabGroup::visit() {
   if (!visible()) return;
   // The group's rectangle in whole points of the window; the stack turns it
   // into pixels and keeps any clip already in force.
-  const CGPoint corner = parent() ? parent()->convertToWorldSpace(position()) : position();
-  const CGSize size = contentSize();
-  VxScissorStack::push(CGRect{{std::trunc(corner.x), std::trunc(corner.y)},
-                              {std::trunc(size.width), std::trunc(size.height)}});
+  const CGRect box = worldBox();
+  VxScissorStack::push(CGRect{{std::trunc(box.origin.x), std::trunc(box.origin.y)},
+                              {std::trunc(box.size.width), std::trunc(box.size.height)}});
   VxLayer::visit();
   VxScissorStack::pop();
 }

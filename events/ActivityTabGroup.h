@@ -43,6 +43,9 @@ class ActivityTabGroup : public VxLayer {
   // a short one to the top.
   void revisionSwipe();
   static bool checkIn(CGPoint point, CGPoint start, CGPoint end);
+  // The group's rectangle on the screen as drawn (a window scaled to the
+  // phone's screen scales it too): its clip and the place of its touches.
+  CGRect worldBox();
 
   const std::vector<Ref<ActivityTab>>& menuUIData() const { return menuUIData_; }
   VxLayer* canvas() const { return canvas_.get(); }

@@ -18,6 +18,9 @@
 
 namespace {
 
+// The colour of the count done in a row under way.
+constexpr const char* kDoneCountColour = "#4A0000";
+
 // A size of the achievement views: the phone's, the pad's.
 float successSize(float phone, float pad) { return gameui::onPad() ? pad : phone; }
 
@@ -91,10 +94,14 @@ Ref<SuccessComponent> SuccessComponent::create(const SuccessLine& line) {
   // here, before any frame.
   if (line.needed >= 1 && line.done < line.needed &&
       !(line.state == SuccessHelper::kRewardTaken && line.kind == SuccessHelper::kLasting)) {
+    // The count done in a deep red that reads on the row's brown (a bright
+    // red there is as light as the brown), the rest in the yellow of a
+    // finished row's count.
     const bool pad = gameui::onPad();
     row->progressText_ = gameui::StringSprite::create(
-        fmt::format("( |{}#ff0000#{}#0|/{} )", line.done, pad ? 14 : 16, line.needed), std::string(kFont),
-        std::string("#FFFF00"), pad ? CGSize{200, 20} : CGSize{200, 24}, pad ? 14 : 16, pad ? 16 : 20, true);
+        fmt::format("( |{}{}#{}#0|/{} )", line.done, kDoneCountColour, pad ? 14 : 16, line.needed),
+        std::string(kFont), std::string("#FFFF00"), pad ? CGSize{200, 20} : CGSize{200, 24}, pad ? 14 : 16,
+        pad ? 16 : 20, false);
   }
   return row;
 }

@@ -1,5 +1,7 @@
 #include "guild/UnionCreateWin.h"
 
+#include <cmath>
+
 #include <utility>
 
 #include "data/GameFilter.h"
@@ -29,11 +31,22 @@ constexpr float kCreateWinSlide = 0.25f;
 
 float createWinScale() { return gameui::onPad() ? 1.0f : 0.5f; }
 
-// The field's frame in view points (origin top-left), `lift` points higher.
-CGRect createWinFieldFrame(float lift) {
+// The field's frame in view points (origin top-left): 210 by 25 points (half
+// on the phone) at the middle of the input picture `input` as drawn (the
+// window holding the dialog scales it on the phones, and the field with
+// it), `lift` points of the dialog higher.
+CGRect createWinFieldFrame(VxNode* input, float lift) {
   const float k = createWinScale();
   const CGSize win = gameui::windowSize();
-  return CGRect{{win.width / 2 - 105 * k, win.height / 2 - 60 * k - lift}, CGSize{210 * k, 25 * k}};
+  if (!input)
+    return CGRect{{win.width / 2 - 105 * k, win.height / 2 - 60 * k - lift}, CGSize{210 * k, 25 * k}};
+  const CGSize size = input->contentSize();
+  const CGPoint a = input->convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint b = input->convertToWorldSpace(CGPoint{size.width, size.height});
+  const float scale = size.width > 0 ? std::fabs(b.x - a.x) / size.width / input->scaleX() : 1.0f;
+  const CGPoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  const CGSize field{210 * k * scale, 25 * k * scale};
+  return CGRect{{middle.x - field.width / 2, win.height - middle.y - field.height / 2 - lift * scale}, field};
 }
 
 }  // namespace
@@ -101,7 +114,7 @@ void UnionCreateWin::doCreate() {
   }
   if (Ref<VxSprite> input = VxSprite::spriteWithFile(kCreateWinInput)) {
     input->setPosition(CGPoint{0, 50 * k});
-    subContent_->addChild(input, 100);
+    subContent_->addChild(input, 100, kInputTag);
   }
   if (Ref<VxSprite> price = VxSprite::spriteWithFile(kCreateWinPrice)) {
     price->setScaleX(0.4f);
@@ -124,7 +137,8 @@ void UnionCreateWin::doCreate() {
   }
 
   if (Ref<VxTextField> old = std::exchange(inputField_, nullptr)) old->removeFromSuperview();
-  Ref<VxTextField> field = VxTextField::fieldWithFrame(createWinFieldFrame(0));
+  Ref<VxTextField> field =
+      VxTextField::fieldWithFrame(createWinFieldFrame(subContent_->getChildByTag(kInputTag), 0));
   if (!field) return;
   field->setBorderStyle(VxTextField::BorderStyle::None);
   field->setFont("Verdana-Bold", 16 * k);
@@ -142,7 +156,14 @@ void UnionCreateWin::slideForKeyboard(bool editing) {
     subContent_->stopAllActions();
     subContent_->runAction(VxMoveTo::actionWithDuration(kCreateWinSlide, CGPoint{0, editing ? 150 * k : 0}));
   }
-  if (inputField_) inputField_->setFrame(createWinFieldFrame(editing ? 150 * k : 0));
+  if (inputField_) {
+    // From the dialog at rest: its slide has only begun.
+    VxNode* input = subContent_ ? subContent_->getChildByTag(kInputTag) : nullptr;
+    const CGPoint at = subContent_ ? subContent_->position() : CGPointZero;
+    if (subContent_) subContent_->setPosition(CGPointZero);
+    inputField_->setFrame(createWinFieldFrame(input, editing ? 150 * k : 0));
+    if (subContent_) subContent_->setPosition(at);
+  }
 }
 
 std::string UnionCreateWin::cleanName(std::string_view typed) {

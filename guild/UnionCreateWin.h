@@ -35,6 +35,8 @@ class UnionCreateWin : public VxLayer, public VxTextFieldDelegate {
   static constexpr float kNameWidth = 90;
   static constexpr const char* kSystemFont = "Helvetica";
   static constexpr float kSystemFontSize = 14;
+  // The input picture the field stands on, in subContent.
+  static constexpr int kInputTag = 3;
 
   static Ref<UnionCreateWin> node() { return makeNode<UnionCreateWin>(); }
   ~UnionCreateWin() override;

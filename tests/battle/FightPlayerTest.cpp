@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "app/GameResourceLoader.h"
 #include "battle/FightCharacter.h"
 #include "battle/FightGroup.h"
 #include "battle/FightTimer.h"
-#include "app/GameResourceLoader.h"
 #include "net/GameConnectionRequest.h"
 #include "tests/battle/FightPlayerFixture.h"
+#include "tests/support/WorldBox.h"
+#include "ui/uiDevice.h"
 
 namespace {
 
@@ -263,6 +265,44 @@ TEST_F(FightPlayerLoopTest, MissingPicturesAreFetchedAsOneGroupBeforeThePlayback
       },
       10.0));
   GameResourceLoader::purgeShared();
+}
+
+// The background is as wide as the screen and covers it on every device; a
+// screen wider than the picture's shape (the phones) leaves off at most a
+// twentieth of its height at the top, where the horizon's houses stand near
+// (the tall phone cut their roofs when both ends lost alike), the rest from
+// the near ground at the bottom.
+TEST_F(FightPlayerLoopTest, TheBackgroundCoversTheScreenAndKeepsItsSkyOnEveryDevice) {
+  struct DeviceCase {
+    const char* name;
+    Idiom idiom;
+    bool tall;
+  };
+  for (const DeviceCase& c : {DeviceCase{"pad", Idiom::Pad, false}, DeviceCase{"phone", Idiom::Phone, false},
+                              DeviceCase{"tall phone", Idiom::Phone, true}}) {
+    SCOPED_TRACE(c.name);
+    FightPlayer::stopAll();
+    start(c.idiom, c.tall);
+    writeSolid("images/fight/fbg/bgt.png", 1024, 768, {90, 140, 90, 255});
+    platform::Dict played = record("99:1:0", {member(0)}, {});
+    played["a"] = "bgt";
+    FightPlayer* layer = playUntilFirstEntry(played);
+    ASSERT_NE(layer, nullptr);
+    VxNode* background = nullptr;
+    for (std::uint32_t i = 0; layer->children() && i < layer->children()->count(); ++i) {
+      auto* child = static_cast<VxNode*>(layer->children()->objectAtIndex(i));
+      if (child->zOrder() == FightPlayer::kBackgroundZ) background = child;
+    }
+    ASSERT_NE(background, nullptr);
+    const CGSize win = gameui::windowSize();
+    const CGRect box = vxtest::worldBox(background);
+    EXPECT_NEAR(box.origin.x, 0, 0.01f);
+    EXPECT_NEAR(box.size.width, win.width, 0.01f);
+    EXPECT_LE(box.origin.y, 0.01f) << "a band of the screen's bottom left bare";
+    EXPECT_GE(box.origin.y + box.size.height, win.height - 0.01f) << "a band of the screen's top left bare";
+    EXPECT_LE(box.origin.y + box.size.height - win.height, 0.05f * box.size.height + 0.01f)
+        << "its top cut by " << box.origin.y + box.size.height - win.height << " of " << box.size.height;
+  }
 }
 
 TEST_F(FightPlayerLoopTest, CheckSpeedAndCheckTimeUseTheFactor) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/nodes/VxLabelTTF.h"
@@ -30,6 +31,7 @@
 #include "ui/localizedFormat.h"
 #include "world/AnimationHelper.h"
 #include "world/AnimationViewer.h"
+#include "world/GameLayer.h"
 #include "world/GameNPC.h"
 #include "world/NPCManager.h"
 #include "world/RoleManager.h"
@@ -311,6 +313,12 @@ class AbyssScreenLayoutTest : public AbyssFixture, public ::testing::WithParamIn
     platform::writePng(folder / ("abyss-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
                        viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
     for (const vxlayout::Finding& finding : probe.judge({manager})) ADD_FAILURE() << finding.line();
+    // The words read on what lies under them: the rows, the countdown, the
+    // floor's banner.
+    const bool phone = std::string_view(GetParam().profile) != "pad";
+    for (const vxlayout::Finding& finding : probe.judgeReadable({manager}, &pixels_, phone)) {
+      ADD_FAILURE() << finding.line();
+    }
     for (const std::string& picture : missing_) {
       if (picture.find("ui/abyss") != std::string::npos || picture.find("timebox") != std::string::npos ||
           picture.find("bt_backmap") != std::string::npos) {
@@ -331,6 +339,53 @@ class AbyssScreenLayoutTest : public AbyssFixture, public ::testing::WithParamIn
       expectDrawn(npc, "figure " + std::to_string(id));
     }
     EXPECT_GE(figures, 2) << "the floor's figures";
+    // Each figure stands whole on the screen, its name and battle sign over
+    // it included, while the player waits at the floor's start.
+    const CGSize win = gameui::windowSize();
+    for (const int id : kFigures) {
+      GameNPC* npc = NPCManager::shared()->getNPCById(id);
+      if (!npc) continue;
+      const CGRect box = drawnBox(npc);
+      EXPECT_TRUE(box.origin.x >= 0 && box.origin.y >= 0 && box.origin.x + box.size.width <= win.width &&
+                  box.origin.y + box.size.height <= win.height)
+          << "figure " << id << " at " << box.origin.x << ", " << box.origin.y << " size " << box.size.width
+          << " x " << box.size.height << " on a screen of " << win.width << " x " << win.height;
+    }
+    // So do the buff marker's glow and its count.
+    VxNode* content = GameLayer::shared()->content();
+    for (const int tag : {AbyssManager::kBuffGlowTag, AbyssManager::kBuffLabelTag}) {
+      VxNode* node = content->getChildByTag(tag);
+      if (!node || !node->visible()) continue;
+      const CGRect box = drawnBox(node);
+      EXPECT_TRUE(box.origin.x >= 0 && box.origin.y >= 0 && box.origin.x + box.size.width <= win.width &&
+                  box.origin.y + box.size.height <= win.height)
+          << "buff node " << tag << " at " << box.origin.x << ", " << box.origin.y << " size "
+          << box.size.width << " x " << box.size.height;
+    }
+  }
+
+  // The box in world points of everything drawn under `node` (itself and
+  // its visible descendants with a size).
+  static CGRect drawnBox(VxNode* node) {
+    float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+    const std::function<void(VxNode*)> walk = [&](VxNode* at) {
+      if (!at || !at->visible()) return;
+      const CGSize size = at->contentSize();
+      if (size.width > 0 && size.height > 0) {
+        const CGRect box = vxtest::worldBox(at);
+        left = std::min(left, box.origin.x);
+        bottom = std::min(bottom, box.origin.y);
+        right = std::max(right, box.origin.x + box.size.width);
+        top = std::max(top, box.origin.y + box.size.height);
+      }
+      VxArray* children = at->children();
+      for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+        walk(dynamic_cast<VxNode*>(children->objectAtIndex(i)));
+      }
+    };
+    walk(node);
+    if (right < left) return CGRect{};
+    return CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}};
   }
 
   // Whether a placeholder statue or spinner is shown anywhere under `node`,
@@ -368,6 +423,9 @@ TEST_P(AbyssScreenLayoutTest, TheLayerFitsEveryDevice) {
   enterWith(record);
   check("floor");
   AbyssManager::stopAll();
+  // A floor below the boss floors holds no boss (in the game a new floor's
+  // map comes with no figure of the last).
+  NPCManager::shared()->removeNPCById(kBoss);
 
   Dict climbing = sampleFloorRecord(3, {"gd1", "gd2"}, AbyssManager::kStatusAuto);
   climbing["autoTimes"] = 3725;

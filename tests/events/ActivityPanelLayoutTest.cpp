@@ -29,6 +29,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
+#include "ui/RuleButton.h"
 
 namespace {
 
@@ -110,6 +111,37 @@ class ActivityPanelLayoutTest : public dungeonstest::ArenaFixture,
     return strokes[core];
   }
 
+  // The pixels of the band just over the tab column's frame, across it,
+  // where no tab may show however the column scrolls.
+  std::vector<std::array<std::uint8_t, 3>> overTheColumn(ActivityPanel& panel) const {
+    const CGRect area = ActivityPanel::tabArea();
+    const CGPoint a = panel.convertToWorldSpace(CGPoint{area.origin.x, area.origin.y + area.size.height});
+    const CGPoint b = panel.convertToWorldSpace(
+        CGPoint{area.origin.x + area.size.width, area.origin.y + area.size.height + 8});
+    const int k = scale_;
+    std::vector<std::array<std::uint8_t, 3>> band;
+    for (int y = static_cast<int>(std::ceil(std::min(a.y, b.y) * k)) + 1;
+         y < static_cast<int>(std::max(a.y, b.y) * k); ++y) {
+      for (int x = static_cast<int>(std::ceil(std::min(a.x, b.x) * k));
+           x < static_cast<int>(std::max(a.x, b.x) * k); ++x) {
+        const vxtest::Rgba p = at(x, y);
+        band.push_back({p.r, p.g, p.b});
+      }
+    }
+    return band;
+  }
+
+  template <class T>
+  static std::vector<T*> nodesUnder(VxNode* node) {
+    std::vector<T*> found;
+    if (auto* hit = dynamic_cast<T*>(node)) found.push_back(hit);
+    for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+      for (T* inner : nodesUnder<T>(static_cast<VxNode*>(node->children()->objectAtIndex(i))))
+        found.push_back(inner);
+    }
+    return found;
+  }
+
   std::set<std::string> missing_;
 };
 
@@ -134,6 +166,22 @@ TEST_P(ActivityPanelLayoutTest, TheActivityWindowFitsTheDevice) {
       "dayLuckEnter",
       R"({"s":1,"f":"dayLuckEnter","d":{"mdraws":3,"draws":1,"state":0,"items":[{"index":2,"t":"i","i":9,"c":1}]}})");
   check("luck-draw", {panel});
+  // The rules link stands whole inside the content area, on its background.
+  {
+    VxNode* rules = nullptr;
+    for (gameui::RuleButton* found : nodesUnder<gameui::RuleButton>(panel)) rules = found;
+    ASSERT_NE(rules, nullptr);
+    const CGRect area = ActivityPanel::contentArea();
+    const CGPoint a = panel->convertToWorldSpace(area.origin);
+    const CGPoint b = panel->convertToWorldSpace(
+        CGPoint{area.origin.x + area.size.width, area.origin.y + area.size.height});
+    const CGRect link = vxtest::worldBox(rules);
+    EXPECT_GT(link.size.height, 0);
+    EXPECT_GE(link.origin.x, std::min(a.x, b.x));
+    EXPECT_LE(link.origin.x + link.size.width, std::max(a.x, b.x));
+    EXPECT_GE(link.origin.y, std::min(a.y, b.y));
+    EXPECT_LE(link.origin.y + link.size.height, std::max(a.y, b.y)) << "its top past the content area's";
+  }
 
   // The luck draw keeps every other touch while draws remain: the tab is
   // selected as a tap would.
@@ -142,6 +190,8 @@ TEST_P(ActivityPanelLayoutTest, TheActivityWindowFitsTheDevice) {
   answer("achiEnter",
          R"({"s":1,"f":"achiEnter","d":{"day":{"2":{"c":1,"n":3,"s":0},"9":{"c":10,"n":10,"s":1}}}})");
   check("achievements", {panel});
+  const std::vector<std::array<std::uint8_t, 3>> overBefore = overTheColumn(*panel);
+  ASSERT_FALSE(overBefore.empty());
   // The server tabs' second lines read on the light tab (3:1 at least), those
   // wholly in the column's view.
   const CGRect column = vxtest::worldBox(panel->tabsManager());
@@ -168,6 +218,15 @@ TEST_P(ActivityPanelLayoutTest, TheActivityWindowFitsTheDevice) {
   send(platform::TouchPhase::Ended, to);
   advance(1.5);
   check("tabs-scrolled", {panel});
+  // The tab scrolled out of the column is clipped with it, on a window
+  // scaled to the phone's screen too: the band over the column is as before.
+  const std::vector<std::array<std::uint8_t, 3>> overAfter = overTheColumn(*panel);
+  ASSERT_EQ(overAfter.size(), overBefore.size());
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < overAfter.size(); ++i) {
+    if (overAfter[i] != overBefore[i]) ++changed;
+  }
+  EXPECT_EQ(changed, 0u) << "of " << overAfter.size() << " pixels over the tab column";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, ActivityPanelLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
 #include "tools/standin/SampleWorld.h"
+#include "ui/StringSprite.h"
 #include "ui/VxPanel.h"
 #include "ui/localizedFormat.h"
 
@@ -201,7 +203,7 @@ TEST_F(SuccessViewTest, RowsShowProgressStateAndTitlesAndADragTakesNoReward) {
   std::vector<SuccessComponent*> rows = successNodesUnder<SuccessComponent>(view.get());
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(view->getChildByTag(SuccessView::kLogButtonTag), nullptr) << "the daily list has no log button";
-  // 3/3 plain, 1/3 rich text with the done count red, 0/0 none.
+  // 3/3 plain, 1/3 rich text with the done count deep red, 0/0 none.
   auto labels = [](SuccessComponent* row) {
     std::vector<std::string> texts;
     for (VxLabelTTF* label : successNodesUnder<VxLabelTTF>(row)) texts.push_back(label->string());
@@ -211,9 +213,9 @@ TEST_F(SuccessViewTest, RowsShowProgressStateAndTitlesAndADragTakesNoReward) {
   EXPECT_EQ(labels(rows[1]), (std::vector<std::string>{"垂钓", "钓到十条鱼"}));
   const std::vector<gameui::StringSprite*> progress = successNodesUnder<gameui::StringSprite>(rows[1]);
   ASSERT_EQ(progress.size(), 1u);
-  EXPECT_EQ(progress[0]->contentStr().value_or(""), "( |1#ff0000#14#0|/3 )");
+  EXPECT_EQ(progress[0]->contentStr().value_or(""), "( |1#4A0000#14#0|/3 )");
   {
-    // And it shows on the screen, inside the list's clip: the red done count
+    // And it shows on the screen, inside the list's clip: the deep red done count
     // and the yellow rest inside its box.
     clearScreen(0, 0, 0, 1);
     scene_->visit();
@@ -224,7 +226,7 @@ TEST_F(SuccessViewTest, RowsShowProgressStateAndTitlesAndADragTakesNoReward) {
     for (float y = box.origin.y; y < box.origin.y + box.size.height; y += 0.5f) {
       for (float x = box.origin.x; x < box.origin.x + box.size.width; x += 0.5f) {
         const auto pixel = atPoint(x, y);
-        if (pixel.r > 200 && pixel.g < 80 && pixel.b < 80) ++red;
+        if (pixel.r > 50 && pixel.r < 110 && pixel.g < 30 && pixel.b < 30) ++red;
         if (pixel.r > 200 && pixel.g > 200 && pixel.b < 80) ++yellow;
       }
     }
@@ -393,6 +395,78 @@ std::string sampleProgress(const char* table, std::string* finish) {
   return out + "}";
 }
 
+// The relative luminance of an sRGB colour, and the contrast of two.
+double successLuminance(const std::uint8_t rgb[3]) {
+  double sum = 0;
+  const double weights[3] = {0.2126, 0.7152, 0.0722};
+  for (int c = 0; c < 3; ++c) {
+    const double v = rgb[c] / 255.0;
+    sum += weights[c] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+  }
+  return sum;
+}
+double successContrast(const std::uint8_t a[3], const std::uint8_t b[3]) {
+  const double la = successLuminance(a), lb = successLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+bool successNear(const std::uint8_t* p, const std::uint8_t c[3]) {
+  return std::abs(p[0] - c[0]) + std::abs(p[1] - c[1]) + std::abs(p[2] - c[2]) <= 96;
+}
+
+// The count done of each row under way ("( done/needed )" with the done part
+// in a colour of its own) reads on the row itself in the frame `pixels` (RGBA,
+// top row first): at least 3:1 against the row's ground around the words,
+// not only against the thin dark outline ringing its letters.
+void expectDoneCountsRead(VxNode* root, const std::vector<std::uint8_t>& pixels, int width, int height,
+                          int scale) {
+  int judged = 0;
+  for (gameui::StringSprite* text : successNodesUnder<gameui::StringSprite>(root)) {
+    VxSprite* sprite = text->textSprite();
+    const auto& glyphs = text->layout().glyphs;
+    if (!sprite || !text->visible() || glyphs.empty()) continue;
+    const _vxColor3B frame = glyphs.front().color;
+    std::vector<std::array<std::uint8_t, 3>> inks;
+    std::optional<std::array<std::uint8_t, 3>> done;
+    for (const auto& glyph : glyphs) {
+      const std::array<std::uint8_t, 3> ink{glyph.color.r, glyph.color.g, glyph.color.b};
+      if (std::find(inks.begin(), inks.end(), ink) == inks.end()) inks.push_back(ink);
+      if (glyph.color.r != frame.r || glyph.color.g != frame.g || glyph.color.b != frame.b) done = ink;
+    }
+    if (!done) continue;
+    inks.push_back({0, 0, 0});  // the outline
+    const CGRect box = vxtest::worldBox(sprite);
+    const int x0 = std::clamp(static_cast<int>(std::floor(box.origin.x * scale)), 0, width);
+    const int x1 = std::clamp(static_cast<int>(std::ceil((box.origin.x + box.size.width) * scale)), 0, width);
+    const int y0 =
+        std::clamp(height - static_cast<int>(std::ceil((box.origin.y + box.size.height) * scale)), 0, height);
+    const int y1 = std::clamp(height - static_cast<int>(std::floor(box.origin.y * scale)), 0, height);
+    long inked = 0, grounds = 0;
+    double ground[3] = {0, 0, 0};
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+        if (successNear(p, done->data())) ++inked;
+        if (std::any_of(inks.begin(), inks.end(),
+                        [p](const auto& ink) { return successNear(p, ink.data()); })) {
+          continue;
+        }
+        ++grounds;
+        for (int c = 0; c < 3; ++c) ground[c] += p[c];
+      }
+    }
+    ASSERT_GT(inked, 0) << "the count done is not drawn in its colour";
+    ASSERT_GT(grounds, 0);
+    const std::uint8_t under[3] = {static_cast<std::uint8_t>(ground[0] / grounds),
+                                   static_cast<std::uint8_t>(ground[1] / grounds),
+                                   static_cast<std::uint8_t>(ground[2] / grounds)};
+    EXPECT_GE(successContrast(done->data(), under), 3.0)
+        << "done count #" << std::hex << int((*done)[0]) << ' ' << int((*done)[1]) << ' ' << int((*done)[2])
+        << " on " << int(under[0]) << ' ' << int(under[1]) << ' ' << int(under[2]);
+    ++judged;
+  }
+  EXPECT_GT(judged, 0) << "no row under way";
+}
+
 TEST_P(SuccessLayoutTest, TheListsAndTheLogFitTheDevice) {
   watchEventsPictures();
   start(GetParam().idiom, GetParam().tall);
@@ -407,10 +481,12 @@ TEST_P(SuccessLayoutTest, TheListsAndTheLogFitTheDevice) {
   view->setType(SuccessHelper::kLasting);
   scene_->addChild(view, 5);
   judgeEventsScreen("achievements-lasting", view.get(), GetParam().profile);
+  expectDoneCountsRead(view.get(), pixels_, viewWidth_ * scale_, viewHeight_ * scale_, scale_);
   view->removeFromParentAndCleanup(true);
   view->setType(SuccessHelper::kDaily);
   scene_->addChild(view, 5);
   judgeEventsScreen("achievements-daily", view.get(), GetParam().profile);
+  expectDoneCountsRead(view.get(), pixels_, viewWidth_ * scale_, viewHeight_ * scale_, scale_);
   view->showSuccessLog(nullptr);
   view->removeFromParentAndCleanup(true);
   advance(0.5);

@@ -21,6 +21,7 @@
 #include "guild/UnionPanel.h"
 #include "tests/guild/GuildListFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 
@@ -433,6 +434,37 @@ TEST_F(UnionCreateTest, LeavingTheListHandsItsLateRepliesToTheReplyApplier) {
   list_->removeFromParentAndCleanup(true);
   for (const auto& request : GameConnectionRequest::liveRequests()) {
     EXPECT_EQ(request->target(), nullptr);
+  }
+}
+
+// The create dialog's field stands on its input picture as drawn, on every
+// device and with the window holding the list scaled to the phone's screen
+// (on the 480-point phone the field stood off its picture's frame).
+TEST_F(UnionCreateTest, TheNameFieldStandsOnItsInputPicture) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.profile);
+    for (const float scale : {1.0f, 0.85f, 1.06f}) {
+      SCOPED_TRACE(scale);
+      if (list_) list_->removeFromParentAndCleanup(true);
+      openList({}, device.idiom, device.tall);
+      list_->setScale(scale);
+      ASSERT_TRUE(answer("allyAllyList", success(rows(1, 6))));
+      tapOn(list_->topButton());
+      ASSERT_NE(dialog(), nullptr);
+      ASSERT_NE(dialog()->inputField(), nullptr);
+      VxNode* input = dialog()->subContent()->getChildByTag(UnionCreateWin::kInputTag);
+      ASSERT_NE(input, nullptr);
+      const CGRect picture = vxtest::worldBox(input);
+      const CGRect field = vxtest::worldBox(dialog()->inputField());
+      constexpr float kSlack = 0.5f;
+      EXPECT_GE(field.origin.x, picture.origin.x - kSlack);
+      EXPECT_GE(field.origin.y, picture.origin.y - kSlack);
+      EXPECT_LE(field.origin.x + field.size.width, picture.origin.x + picture.size.width + kSlack);
+      EXPECT_LE(field.origin.y + field.size.height, picture.origin.y + picture.size.height + kSlack);
+      EXPECT_NEAR(field.origin.x + field.size.width / 2, picture.origin.x + picture.size.width / 2, 1.0f);
+      EXPECT_NEAR(field.origin.y + field.size.height / 2, picture.origin.y + picture.size.height / 2, 1.0f);
+      dialog()->doCreateCancel(nullptr);
+    }
   }
 }
 

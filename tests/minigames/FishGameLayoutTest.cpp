@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "data/GameDB.h"
 #include "engine/core/VxDirector.h"
 #include "engine/render/vxMissingImages.h"
 #include "minigames/FishAction.h"
@@ -23,7 +25,10 @@
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/SampleStore.h"
 #include "tests/world/RolesFixture.h"
+#include "world/AnimationHelper.h"
+#include "world/AnimationViewer.h"
 #include "world/GameEffects.h"
 #include "world/GameLayer.h"
 
@@ -32,11 +37,54 @@ namespace {
 class FishGameLayoutTest : public worldtest::RolesFixture,
                            public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
-  FishGameLayoutTest() { bundleResources_ = true; }
+  FishGameLayoutTest() {
+    bundleResources_ = true;
+    ownName_ = "垂钓客";
+  }
 
   void SetUp() override {
     RolesFixture::SetUp();
+    if (HasFatalFailure()) return;
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
+  }
+
+  // The figures of the lake as the sample world serves them, downloaded: the
+  // player's (role 1) and its two NPCs' (the old angler, figure 105, and
+  // the fish market's keeper, 204). Called once the map is shown.
+  void useSampleFigures() {
+    ASSERT_TRUE(vxtest::useSampleStore(
+        *hooks_, {{"images/animations/role", {"r1"}}, {"images/npcs", {"npc_105", "npc_204"}}}));
+    const auto row = [](int id, const char* name, int figure) {
+      return platform::Dict{{"id", id},        {"name", name}, {"res", figure}, {"offset", 10},
+                            {"isShowName", 1}, {"isDown", 0},  {"isshadow", 1}, {"dir", 4},
+                            {"body", 1},       {"func", ""}};
+    };
+    ASSERT_TRUE(GameDB::shared()->writeDB(
+        platform::Dict{{"66", row(66, "垂钓翁", 105)}, {"21", row(21, "鱼市掌柜", 204)}}, "npc"));
+  }
+
+  // Waits for the figures' pictures, which load in the background; every
+  // figure on the map then shows its own picture, none the statue that
+  // stands in while a figure downloads.
+  void expectFiguresDrawn() {
+    for (int round = 0; round < 20 && !AnimationHelper::liveLoads().empty(); ++round) {
+      ASSERT_TRUE(
+          platform::RunLoop::main().runUntil([] { return AnimationHelper::liveLoads().empty(); }, 10.0));
+      advance(0.1);
+    }
+    int statues = 0;
+    const std::function<void(VxNode*)> walk = [&](VxNode* at) {
+      if (!at || !at->visible()) return;
+      if (at->tag() == AnimationViewer::kPlaceholderTag && dynamic_cast<AnimationViewer*>(at->parent())) {
+        ++statues;
+        return;
+      }
+      for (std::uint32_t i = 0; at->children() && i < at->children()->count(); ++i) {
+        walk(static_cast<VxNode*>(at->children()->objectAtIndex(i)));
+      }
+    };
+    walk(GameLayer::shared()->content());
+    EXPECT_EQ(statues, 0) << "figures still show the downloading statue";
   }
   void TearDown() override {
     vxSetMissingImageObserver(nullptr);
@@ -44,6 +92,7 @@ class FishGameLayoutTest : public worldtest::RolesFixture,
     if (gear_) gear_->removeAll();
     gear_ = nullptr;
     GameEffectsBlockTouck::unlockScreen();
+    GameResourceLoader::purgeShared();
     RolesFixture::TearDown();
   }
 
@@ -86,6 +135,7 @@ TEST_P(FishGameLayoutTest, TheRodsAndTheBiteGameFitTheDevice) {
   // start, the rods at the three spots nearest to him, as the fishing
   // ground places them (spots in pad points, halved on the phones).
   start(GetParam().idiom, GetParam().tall);
+  ASSERT_NO_FATAL_FAILURE(useSampleFigures());
   RolePlayer* own = showSampleMap("fish01", FishingManager::kMapId, FishingManager::kMapType);
   ASSERT_NE(own, nullptr);
   std::vector<CGRect> spots =
@@ -122,6 +172,7 @@ TEST_P(FishGameLayoutTest, TheRodsAndTheBiteGameFitTheDevice) {
   gear_->setPoints(spots);
   gear_->showStart(1);
   advance(1.2);
+  ASSERT_NO_FATAL_FAILURE(expectFiguresDrawn());
   std::vector<VxNode*> rods;
   for (const Ref<FishGearViewer>& rod : gear_->fishGears()) rods.push_back(rod.get());
   check("rods", rods);

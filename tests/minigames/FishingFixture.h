@@ -96,13 +96,18 @@ class FishingFixture : public worldtest::RolesFixture {
     RolesFixture::TearDown();
   }
 
+  // The own player's level and experience.
+  std::int64_t ownLevel_ = 30;
+  std::int64_t ownExp_ = 0;
+
   // Player 7 on the ground with the function mask and waiting entries.
   void enterFishingRecord(std::uint32_t functions, const platform::List& waiting = {}) {
     datatest::PlayerRecordBuilder record;
     record.player("id", kOwnId)
         .player("rid", 1)
         .player("name", "萧长风")
-        .player("level", 30)
+        .player("level", ownLevel_)
+        .player("exp", ownExp_)
         .player(playerrecord::player::kFunctions, static_cast<std::int64_t>(functions))
         .player(playerrecord::player::kMapId, kGroundId)
         .player(playerrecord::player::kPreviousMapId, kTownId)

@@ -13,16 +13,20 @@
 #include <vector>
 
 #include "app/GameResourceLoader.h"
+#include "data/GameDB.h"
 #include "engine/render/vxMissingImages.h"
 #include "engine/support/VxFileUtils.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/image/PngCodec.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/minigames/FishingFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleMaps.h"
+#include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "ui/uiDevice.h"
+#include "world/AnimationHelper.h"
 #include "world/RoleManager.h"
 #include "world/RolePlayer.h"
 
@@ -31,10 +35,19 @@ namespace {
 
 class FishingLayoutTest : public FishingFixture, public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
-  FishingLayoutTest() { bundleResources_ = true; }
+  FishingLayoutTest() {
+    bundleResources_ = true;
+    // A player the sample world can hold (its levels go to 10), his bar
+    // toward the next level as the HUD draws it.
+    ownLevel_ = 9;
+    ownExp_ = 1200;
+  }
   void SetUp() override {
     FishingFixture::SetUp();
+    if (HasFatalFailure()) return;
     vxSetMissingImageObserver([this](const std::string& path) { missingFishing_.insert(path); });
+    ASSERT_TRUE(GameDB::shared()->writeDB(
+        platform::Dict{{"10", platform::Dict{{"level", 10}, {"exp", 4500}}}}, "role_exp"));
   }
   void TearDown() override {
     vxSetMissingImageObserver(nullptr);
@@ -44,9 +57,20 @@ class FishingLayoutTest : public FishingFixture, public ::testing::WithParamInte
 
   // The sample world's lake, its files in the store as a download leaves
   // them, loaded in place of the test map, with its two NPCs.
-  static void loadSampleLake() {
+  void loadSampleLake() {
     namespace fs = std::filesystem;
-    GameResourceLoader::purgeShared();
+    // The player's figure (role 1) and the NPCs' (the old angler, figure
+    // 105, and the fish market's keeper, 204) as downloaded, with their rows.
+    ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/animations/role", {"r1"}},
+                                                 {"images/npcs", {"npc_105", "npc_204"}},
+                                                 {"images/ui/item", {}}}));
+    const auto row = [](int id, const char* name, int figure) {
+      return platform::Dict{{"id", id},        {"name", name}, {"res", figure}, {"offset", 10},
+                            {"isShowName", 1}, {"isDown", 0},  {"isshadow", 1}, {"dir", 4},
+                            {"body", 1},       {"func", ""}};
+    };
+    ASSERT_TRUE(GameDB::shared()->writeDB(
+        platform::Dict{{"66", row(66, "垂钓翁", 105)}, {"21", row(21, "鱼市掌柜", 204)}}, "npc"));
     ASSERT_TRUE(vxtest::placeSampleMap(fs::path(GameResourceLoader::storePath()) / "gmaps", "fish01"));
     GameResourceLoader::shared();
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
@@ -58,7 +82,14 @@ class FishingLayoutTest : public FishingFixture, public ::testing::WithParamInte
     map->setIsLoadMapOver(true);
     NPCManager::shared()->addNPCById(FishingManager::kBeginNpc, CGPoint{10, 16}, 4);
     NPCManager::shared()->addNPCById(FishingManager::kConvertNpc, CGPoint{18, 15}, 4);
-    // The player at the map's start and the camera on him, as on arrival.
+    // The player, his figure now found in the store, at the map's start and
+    // the camera on him, as on arrival.
+    RoleManager* roles = RoleManager::shared();
+    if (RolePlayer* own = roles->player()) {
+      own->removeFromParentAndCleanup(true);
+      roles->setPlayer(nullptr);
+    }
+    roles->loadPlayer();
     map->loadStartPoint();
     if (RolePlayer* own = RoleManager::shared()->player()) {
       own->setPosition(map->getTileToPosition(map->startPoint()));
@@ -69,6 +100,8 @@ class FishingLayoutTest : public FishingFixture, public ::testing::WithParamInte
   void checkFishing(const std::string& screen, const std::vector<VxNode*>& roots) {
     SCOPED_TRACE(screen);
     advance(1.5);
+    ASSERT_NO_FATAL_FAILURE(figuresLoaded());
+    advance(0.1);
     vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
                                 scale_);
     clearScreen(0, 0, 0, 1);
@@ -97,7 +130,17 @@ class FishingLayoutTest : public FishingFixture, public ::testing::WithParamInte
     GameLayer::shared()->updatePlayerView();
   }
 
+  // Waits for the figures' pictures, which load in the background.
+  static void figuresLoaded() {
+    for (int round = 0; round < 20 && !AnimationHelper::liveLoads().empty(); ++round) {
+      ASSERT_TRUE(
+          platform::RunLoop::main().runUntil([] { return AnimationHelper::liveLoads().empty(); }, 10.0));
+    }
+  }
+
   void saveLake(const std::string& screen) {
+    ASSERT_NO_FATAL_FAILURE(figuresLoaded());
+    advance(0.1);
     clearScreen(0, 0, 0, 1);
     scene_->visit();
     readScreen();

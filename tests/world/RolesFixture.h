@@ -92,12 +92,12 @@ class RolesFixture : public vxtest::OverlayFixture {
 
   static GameConnection& link() { return GameConnection::share(); }
 
-  // The player record: player 7 on map 1001 at tile (3, 3).
+  // The player record: player 7 (named ownName_) on map 1001 at tile (3, 3).
   void enterRecord(std::string pos = "{3, 3}") {
     datatest::PlayerRecordBuilder record;
     record.player("id", kOwnId)
         .player("rid", 1)
-        .player("name", "Own")
+        .player("name", ownName_.c_str())
         .player(playerrecord::player::kMapId, kMapId)
         .player("pos", platform::Value(pos.c_str()));
     GameConfigure::shared().initPlayerData(record.build());
@@ -304,6 +304,9 @@ class RolesFixture : public vxtest::OverlayFixture {
   // Set by a fixture whose scenes stand on the sample world's map of the
   // place (showSampleMap) rather than on a small test map.
   bool sampleMaps_ = false;
+  // The own player's name; a fixture whose scenes a player sees names him
+  // as the game would.
+  std::string ownName_ = "Own";
   NotingSocket socket_;
   int delivered_ = 0;
 };

@@ -71,10 +71,12 @@ void drawBackground(ImageWriter& out, const std::string& name) {
     c.fill(convex({{ridge[i].x - W / 32.0, horizon + 2}, ridge[i], {ridge[i].x + W / 32.0 + 40, horizon + 2}}), s.far);
   }
   if (name == "fstage02") {
-    // The player scales the picture to the screen's width and centres it, so
-    // the tall phone shows only its rows from kTallPhoneTop down: the
-    // houses' roofs stay below that, and the houses stand a little into the
-    // far ground to keep their height.
+    // The player scales the picture to the screen's width; a screen of
+    // another shape leaves off at most a twentieth of its top (38 rows) and
+    // the rest at its bottom. The roofs stay below kTallPhoneTop, where the
+    // picture's top was when both ends lost alike, so that the tall phone
+    // shows sky over them; the houses stand a little into the far ground to
+    // keep their height.
     constexpr double kTallPhoneTop = 96;
     const double peak = kTallPhoneTop + 6, eaves = peak + 28, base = horizon + 24;
     for (int i = 0; i < 8; ++i) {
