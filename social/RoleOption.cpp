@@ -1,5 +1,6 @@
 #include "social/RoleOption.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -9,6 +10,7 @@
 #include "battle/FightManager.h"
 #include "engine/actions/VxActionEase.h"
 #include "engine/actions/VxMoveTo.h"
+#include "engine/core/VxDirector.h"
 #include "quest/TaskManager.h"
 #include "social/ChatPanelBase.h"
 #include "social/SocialHelper.h"
@@ -58,10 +60,42 @@ void RoleOption::stopAll() {
   ring->removeFromParentAndCleanup(true);
 }
 
-CGPoint RoleOption::buttonPlace(int tag) {
+CGPoint RoleOption::buttonPlace(int tag, bool below) {
   const float radius = gameui::onPad() ? 110.0f : 55.0f;
   const double angle = std::numbers::pi * (0.8 - 0.2 * (tag - kFirstButtonTag));
-  return CGPoint{static_cast<float>(radius * std::cos(angle)), static_cast<float>(radius * std::sin(angle))};
+  const float y = static_cast<float>(radius * std::sin(angle));
+  return CGPoint{static_cast<float>(radius * std::cos(angle)), below ? -y : y};
+}
+
+float RoleOption::buttonHalfHeight() const {
+  float half = 0;
+  for (int tag = kDuelTag; tag <= kFriendTag; ++tag) {
+    if (const VxNode* shown = getChildByTag(tag)) half = std::max(half, shown->contentSize().height / 2);
+  }
+  return half;
+}
+
+float RoleOption::centreHeight(const RolePlayer& figure) const {
+  const float height = figure.getRolePlayerSize().height;
+  // The highest buttons stand straight over the figure: their lower edge
+  // clears the figure's name, which tops the figure.
+  float nameTop = height;
+  if (const VxSprite* name = figure.nameLabel()) {
+    nameTop = std::max(nameTop, name->position().y + name->contentSize().height * name->scaleY());
+  }
+  const float topButton = std::max(buttonPlace(kLookTag).y, buttonPlace(kChatTag).y);
+  return std::max(height / 2, nameTop + buttonHalfHeight() - topButton);
+}
+
+void RoleOption::placeButtons(bool below) {
+  if (below == below_) return;
+  below_ = below;
+  for (int tag = kDuelTag; tag <= kFriendTag; ++tag) {
+    VxNode* child = getChildByTag(tag);
+    if (!child) continue;
+    child->stopAllActions();
+    child->setPosition(buttonPlace(tag, below_));
+  }
 }
 
 VxSimpleButton* RoleOption::button(int tag) const {
@@ -132,7 +166,7 @@ void RoleOption::showEnter() {
     child->setVisible(true);
     child->stopAllActions();
     child->runAction(
-        VxEaseBackOut::actionWithAction(VxMoveTo::actionWithDuration(kSpringTime, buttonPlace(tag))));
+        VxEaseBackOut::actionWithAction(VxMoveTo::actionWithDuration(kSpringTime, buttonPlace(tag, below_))));
   }
 }
 
@@ -146,7 +180,37 @@ void RoleOption::checkTimer(float) {
     return;
   }
   const CGPoint at = figure->position();
-  setPosition(CGPoint{at.x, at.y + figure->getRolePlayerSize().height * 3 / 4});
+  const float high = centreHeight(*figure);
+  CGPoint centre{at.x, at.y + high};
+  // On the screen: an arc that would rise past the screen's top hangs below
+  // the figure instead, its lowest buttons under the figure's feet; a ring
+  // at an edge moves in until its buttons are whole on the screen.
+  VxNode* layer = parent();
+  VxDirector* director = VxDirector::sharedDirector();
+  if (layer && director) {
+    const CGSize screen = director->winSize();
+    const float half = buttonHalfHeight();
+    const float far = std::max(buttonPlace(kLookTag).y, buttonPlace(kChatTag).y) + half;
+    const float near = std::min(buttonPlace(kDuelTag).y, buttonPlace(kFriendTag).y) - half;
+    const float side = buttonPlace(kFriendTag).x + half;
+    CGPoint onScreen = layer->convertToWorldSpace(centre);
+    const bool below = onScreen.y + far > screen.height;
+    placeButtons(below);
+    float lowest = onScreen.y + near;
+    float highest = onScreen.y + far;
+    if (below) {
+      const float feet = layer->convertToWorldSpace(at).y;
+      onScreen.y = feet + std::min(figure->getRolePlayerSize().height / 2, far - 2 * half);
+      lowest = onScreen.y - far;
+      highest = onScreen.y - near;
+    }
+    if (lowest < 0) onScreen.y -= lowest;
+    if (highest > screen.height && lowest >= 0) onScreen.y -= std::min(highest - screen.height, lowest);
+    onScreen.x = std::clamp(onScreen.x, std::min(side, screen.width / 2),
+                            std::max(screen.width - side, screen.width / 2));
+    centre = layer->convertToNodeSpace(onScreen);
+  }
+  setPosition(centre);
   setVisible(figure->visible());
 }
 

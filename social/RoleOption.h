@@ -1,7 +1,8 @@
 #pragma once
 // The action ring around another player's figure on the map: four buttons
-// that spring out in an arc above the figure's head and follow it as it
-// walks: duel, look at the player, private chat, add as a friend. One ring
+// that spring out in an arc around the figure's upper half and over its
+// name (below its feet when the figure stands near the screen's top), and
+// follow it as it walks: duel, look at the player, private chat, add as a friend. One ring
 // lives in the map's content layer above every figure; the world binds it
 // to a tapped figure and unbinds it when the player taps elsewhere (through
 // its hooks: bind, set role, role, stop).
@@ -71,8 +72,8 @@ class RoleOption : public VxLayer {
   // Follows the figure every kFollowInterval and springs the buttons out.
   void showEnter();
   void showExit();
-  // One following step: the ring above the figure's head with its
-  // visibility; no figure: unbound.
+  // One following step: the ring on the figure (centreHeight) with its
+  // visibility, kept on the screen; no figure: unbound.
   void checkTimer(float dt);
 
   // The ring and its buttons.
@@ -83,11 +84,21 @@ class RoleOption : public VxLayer {
   void onExit() override;
 
   // Where a button settles, from the ring's centre: on an arc of radius 110
-  // (pad) or 55 points from 144 degrees for the duel down by 36 a button.
-  static CGPoint buttonPlace(int tag);
+  // (pad) or 55 points from 144 degrees for the duel down by 36 a button;
+  // `below`: the arc mirrored under the centre.
+  static CGPoint buttonPlace(int tag, bool below = false);
   VxSimpleButton* button(int tag) const;
+  // The ring's centre above the figure's feet: the figure's middle, raised
+  // only as far as the buttons straight over it need to clear its name.
+  float centreHeight(const RolePlayer& figure) const;
+  // The arc hangs below the centre (the figure stands near the screen's top).
+  bool isBelow() const { return below_; }
 
  private:
+  float buttonHalfHeight() const;
+  void placeButtons(bool below);
+
   platform::WeakRef<RolePlayer> role_;
   bool battleDelay_ = false;
+  bool below_ = false;
 };

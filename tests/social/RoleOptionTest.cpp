@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "battle/FightManager.h"
+#include "engine/core/VxDirector.h"
 #include "social/ChatPanel.h"
 #include "social/SocialHelper.h"
 #include "social/installSocialUiHooks.h"
-#include "ui/Window.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/VxSimpleButton.h"
+#include "ui/Window.h"
+#include "world/AnimationRole.h"
 
 namespace {
 
@@ -81,12 +83,14 @@ TEST_F(RoleOptionTest, BindingShowsTheRingAboveTheFigureWithItsButtonsSprungOutA
       EXPECT_NEAR(button->position().x, radius * std::cos(angle), 0.05);
       EXPECT_NEAR(button->position().y, radius * std::sin(angle), 0.05);
     }
-    // Following: above the figure's head as it moves.
-    other->setPosition(centre(9, 8));
+    // Following: on the figure as it moves.
+    const CGSize screen = VxDirector::sharedDirector()->winSize();
+    other->setPosition(
+        GameLayer::shared()->content()->convertToNodeSpace(CGPoint{screen.width / 2, screen.height / 3}));
     advance(0.1);
     const CGPoint at = other->position();
     EXPECT_NEAR(ring->position().x, at.x, 0.01);
-    EXPECT_NEAR(ring->position().y, at.y + other->getRolePlayerSize().height * 3 / 4, 0.01);
+    EXPECT_NEAR(ring->position().y, at.y + ring->centreHeight(*other), 0.01);
     // Hidden with the figure; unbound with null.
     other->setVisible(false);
     advance(0.1);
@@ -94,6 +98,84 @@ TEST_F(RoleOptionTest, BindingShowsTheRingAboveTheFigureWithItsButtonsSprungOutA
     ring->binding(nullptr);
     EXPECT_EQ(ring->role(), nullptr);
     EXPECT_FALSE(other->isSelected());
+    other->removeFromParentAndCleanup(true);
+  }
+}
+
+// The ring stands on the figure: its centre within the figure's box, no
+// button over the figure's body or name, every button on the screen (the
+// arc hangs below a figure near the screen's top, and moves aside from a
+// side edge), on the pad and the phone.
+TEST_F(RoleOptionTest, TheRingStandsOnTheFigureWithItsButtonsClearOfItAndOnTheScreen) {
+  // Box of a node in the screen's points.
+  const auto box = [](VxNode* node) {
+    const CGSize size = node->contentSize();
+    const CGPoint low = node->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint high = node->convertToWorldSpace(CGPoint{size.width, size.height});
+    return CGRect{low, CGSize{high.x - low.x, high.y - low.y}};
+  };
+  const auto overlaps = [](const CGRect& a, const CGRect& b) {
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+  };
+  struct Case {
+    const char* where;
+    float x, y;  // fractions of the screen
+    bool below;
+  };
+  const Case cases[] = {
+      {"middle", 0.5f, 0.4f, false},
+      {"near the top", 0.5f, 0.9f, true},
+      {"left edge", 0.01f, 0.4f, false},
+      {"right edge, top", 0.99f, 0.92f, true},
+  };
+  for (Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    RoleOption::stopAll();
+    showPlayer(idiom);
+    Ref<RolePlayer> other = figure(8, 8, 21, "侠客甲");
+    other->setRole_id(2);
+    other->start();
+    ASSERT_NE(other->viewer(), nullptr);
+    // A figure's frame of the sample world's size (96 x 128 pixels).
+    other->viewer()->setContentSize(idiom == Idiom::Pad ? CGSize{96, 128} : CGSize{48, 64});
+    other->showName();
+    RoleOption* ring = RoleOption::shared();
+    ASSERT_NE(ring, nullptr);
+    ring->binding(other.get());
+    const CGSize screen = VxDirector::sharedDirector()->winSize();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(idiom == Idiom::Pad ? "pad, " : "phone, ") + c.where);
+      VxNode* content = GameLayer::shared()->content();
+      other->setPosition(content->convertToNodeSpace(CGPoint{screen.width * c.x, screen.height * c.y}));
+      advance(0.5);
+      EXPECT_EQ(ring->isBelow(), c.below);
+      const CGRect figureBox = box(other->viewer());
+      const CGRect nameBox = box(other->nameLabel());
+      const CGPoint centre = ring->parent()->convertToWorldSpace(ring->position());
+      if (!c.below) {
+        EXPECT_LT(centre.y, figureBox.origin.y + figureBox.size.height);
+      }
+      if (c.x == 0.5f) {
+        EXPECT_NEAR(centre.x, figureBox.origin.x + figureBox.size.width / 2, figureBox.size.width / 20);
+      }
+      for (int tag = RoleOption::kDuelTag; tag <= RoleOption::kFriendTag; ++tag) {
+        SCOPED_TRACE(tag);
+        const CGRect button = box(ring->button(tag));
+        EXPECT_GE(button.origin.x, -0.01);
+        EXPECT_GE(button.origin.y, -0.01);
+        EXPECT_LE(button.origin.x + button.size.width, screen.width + 0.01);
+        EXPECT_LE(button.origin.y + button.size.height, screen.height + 0.01);
+        // Away from the side edges: clear of the name and of the figure's
+        // body (the frame's lower three quarters, its middle third across).
+        if (c.x == 0.5f) {
+          EXPECT_FALSE(overlaps(button, nameBox));
+          const CGRect body{CGPoint{figureBox.origin.x + figureBox.size.width / 3, figureBox.origin.y},
+                            CGSize{figureBox.size.width / 3, figureBox.size.height * 3 / 4}};
+          EXPECT_FALSE(overlaps(button, body));
+        }
+      }
+    }
+    ring->binding(nullptr);
     other->removeFromParentAndCleanup(true);
   }
 }
