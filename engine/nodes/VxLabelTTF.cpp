@@ -141,42 +141,72 @@ float VxLabelTTF::readableFontSize(float fontSize) const {
   return std::max(fontSize, kMinPhoneFontPoints * fontUnitsPerPoint());
 }
 
+float VxLabelTTF::raisedFontSize(float fontSize, float drawnScale, float unitsPerPoint) {
+  if (!(fontSize > 0) || drawnScale < kMinDrawnScale || drawnScale >= 1) return fontSize;
+  // A hair over, in whole tenths, so that the letters do not fall just short.
+  const float wanted = kMinPhoneFontPoints * unitsPerPoint / drawnScale * 1.001f;
+  return fontSize < wanted ? std::ceil(wanted * 10) / 10 : fontSize;
+}
+
+std::optional<float> VxLabelTTF::restingDrawnScale() const {
+  // The label's own actions, a flash of colour, a fade, are not waited for.
+  float drawn = std::fabs(scaleY());
+  for (const VxNode* node = parent(); node; node = node->parent()) {
+    if (node->numberOfRunningActions() > 0) return std::nullopt;
+    drawn *= std::fabs(node->scaleY());
+  }
+  return drawn;
+}
+
+bool VxLabelTTF::raiseForCurrentScale() {
+  // Only a phone's label of a set size is judged, so that other labels never
+  // walk their ancestors.
+  if (drawnScaleChecked_ || !(fontSize_ > 0) || !phoneMinimumApplies()) return false;
+  const std::optional<float> drawn = restingDrawnScale();
+  if (!drawn) return false;
+  const float raised = raisedFontSize(fontSize_, *drawn, fontUnitsPerPoint());
+  if (!(raised > fontSize_)) return false;
+  fontSize_ = raised;
+  return true;
+}
+
+void VxLabelTTF::settleReadableSize() {
+  if (raiseForCurrentScale() && string_) renderRaisedText();
+}
+
 void VxLabelTTF::onEnter() {
   VxSprite::onEnter();
   drawnScaleChecked_ = false;
+  settleReadableSize();
+}
+
+void VxLabelTTF::setScale(float scale) {
+  VxSprite::setScale(scale);
+  settleReadableSize();
+}
+
+void VxLabelTTF::setScaleY(float scale) {
+  VxSprite::setScaleY(scale);
+  settleReadableSize();
 }
 
 void VxLabelTTF::visit() {
-  // Only a phone's label of a set size is judged, so that other labels never
-  // walk their ancestors.
+  // Judged once more at the first visit at which what holds the label has
+  // stopped moving: a node above may have been scaled down since the label
+  // was placed.
   if (!drawnScaleChecked_ && fontSize_ > 0 && phoneMinimumApplies()) {
-    // Judged once what holds the label has stopped moving: a label first
-    // drawn while its window grows in is sized at the scale it rests at. (The
-    // label's own actions, a flash of colour, a fade, are not waited for.)
-    float drawn = std::fabs(scaleY());
-    bool moving = false;
-    for (VxNode* node = parent(); node && !moving; node = node->parent()) {
-      drawn *= std::fabs(node->scaleY());
-      moving = node->numberOfRunningActions() > 0;
-    }
-    drawnScaleChecked_ = !moving;
-    if (!moving && drawn >= kMinDrawnScale && drawn < 1) {
-      // A hair over, in whole tenths, so that the letters do not fall just
-      // short.
-      const float wanted = kMinPhoneFontPoints * fontUnitsPerPoint() / drawn * 1.001f;
-      if (fontSize_ < wanted) {
-        fontSize_ = std::ceil(wanted * 10) / 10;
-        if (string_) renderRaisedText();
-      }
-    }
+    const bool resting = restingDrawnScale().has_value();
+    settleReadableSize();
+    drawnScaleChecked_ = resting;
   }
   VxSprite::visit();
 }
 
 void VxLabelTTF::setFontSize(float fontSize) {
-  fontSize = readableFontSize(fontSize);
-  if (fontSize == fontSize_) return;
-  fontSize_ = fontSize;
+  const float before = fontSize_;
+  fontSize_ = readableFontSize(fontSize);
+  raiseForCurrentScale();
+  if (fontSize_ == before) return;
   if (string_) updateTexture();
 }
 
@@ -260,6 +290,7 @@ Ref<VxFontDefinition> VxLabelTTF::getFontDefinition() { return prepareFontDefini
 void VxLabelTTF::setFontDefinition(const VxFontDefinition* definition) {
   if (definition == nullptr) return;
   applyFontDefinition(definition);
+  raiseForCurrentScale();
   updateTexture();
 }
 

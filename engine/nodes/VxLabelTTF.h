@@ -111,12 +111,26 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   bool keepsReadableSize() const { return keepsReadableSize_; }
   void setKeepsReadableSize(bool keeps) { keepsReadableSize_ = keeps; }
 
-  // The first visit after entering the scene at which no node above the
-  // label runs an action raises the font on a phone when the scale it is
-  // drawn at would shrink the letters below the minimum (so a label is sized
-  // at the scale it rests at, not part-way through its window growing in).
+  // On a phone the font is raised when the scale the label is drawn at (its
+  // own times every node's above it) would shrink the letters below the
+  // minimum. It is raised as soon as that scale is known: when the text, the
+  // font size or the label's scale is set and when the label enters the
+  // scene (is added under a running node), so that its content size is final before
+  // anything lays itself out by it. The first visit after entering the scene
+  // judges the scale once more, for a node above that was scaled down after
+  // the label was placed. Nothing is raised while a node above the label runs
+  // an action (so a label is sized at the scale it rests at, not part-way
+  // through its window growing in), and after that first resting visit the
+  // size stays as it is until the label enters the scene again.
   void onEnter() override;
   void visit() override;
+  void setScale(float scale) override;
+  void setScaleY(float scale) override;
+  // The size a phone's label of `fontSize` (in the label's own unit) draws
+  // at when drawn at `drawnScale`: raised, a hair over in whole tenths, when
+  // its letters would show under kMinPhoneFontPoints; as given under
+  // kMinDrawnScale, at a scale of 1 or more, or when not positive.
+  static float raisedFontSize(float fontSize, float drawnScale, float unitsPerPoint = 1);
   const CGSize& dimensions() const { return dimensions_; }
   void setDimensions(const CGSize& dimensions);
   int horizontalAlignment() const { return hAlignment_; }
@@ -175,6 +189,16 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   float readableFontSize(float fontSize) const;
   // The phone's minimum applies to this label now.
   bool phoneMinimumApplies() const;
+
+  // The scale the label is drawn at through every node above it, or nothing
+  // while one of those nodes runs an action.
+  std::optional<float> restingDrawnScale() const;
+  // Raises the font for the scale the label is drawn at now, as long as the
+  // first resting visit has not judged it; true when it was raised (nothing
+  // rendered yet).
+  bool raiseForCurrentScale();
+  // raiseForCurrentScale, then renders the raised text when there is one.
+  void settleReadableSize();
 
   // Stores a new text without rendering (used by subclasses that render
   // their own way).
