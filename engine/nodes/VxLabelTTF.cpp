@@ -141,11 +141,33 @@ float VxLabelTTF::readableFontSize(float fontSize) const {
   return std::max(fontSize, kMinPhoneFontPoints * fontUnitsPerPoint());
 }
 
+namespace {
+// The size whose letters show just over the phone's minimum at `drawnScale`
+// (a hair over, so that they do not fall just short).
+float wantedFontSize(float drawnScale, float unitsPerPoint) {
+  return VxLabelTTF::kMinPhoneFontPoints * unitsPerPoint / drawnScale * 1.001f;
+}
+}  // namespace
+
 float VxLabelTTF::raisedFontSize(float fontSize, float drawnScale, float unitsPerPoint) {
   if (!(fontSize > 0) || drawnScale < kMinDrawnScale || drawnScale >= 1) return fontSize;
-  // A hair over, in whole tenths, so that the letters do not fall just short.
-  const float wanted = kMinPhoneFontPoints * unitsPerPoint / drawnScale * 1.001f;
+  // In whole tenths.
+  const float wanted = wantedFontSize(drawnScale, unitsPerPoint);
   return fontSize < wanted ? std::ceil(wanted * 10) / 10 : fontSize;
+}
+
+float VxLabelTTF::leastReadableFontSize(float drawnScale) {
+  return std::ceil(wantedFontSize(std::max(drawnScale, kMinDrawnScale), 1) * 10) / 10;
+}
+
+void VxLabelTTF::settleLabelsUnder(VxNode* root) {
+  if (!root) return;
+  if (auto* label = dynamic_cast<VxLabelTTF*>(root)) label->settleReadableSize();
+  if (const VxArray* nodes = root->children()) {
+    for (std::uint32_t i = 0; i < nodes->count(); ++i) {
+      settleLabelsUnder(dynamic_cast<VxNode*>(nodes->objectAtIndex(i)));
+    }
+  }
 }
 
 std::optional<float> VxLabelTTF::restingDrawnScale() const {

@@ -131,6 +131,16 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   // its letters would show under kMinPhoneFontPoints; as given under
   // kMinDrawnScale, at a scale of 1 or more, or when not positive.
   static float raisedFontSize(float fontSize, float drawnScale, float unitsPerPoint = 1);
+  // The least size in points whose letters show at kMinPhoneFontPoints or
+  // more at `drawnScale` (taken as kMinDrawnScale below it), reckoned as a
+  // label raises its font: for a text laid out by hand at a phone's scale.
+  static float leastReadableFontSize(float drawnScale);
+  // Raises every label under `root` (itself included) for the scale it is
+  // drawn at now, each only until its first resting visit: what scales a
+  // node after labels were placed under it (a window shrunk to the screen by
+  // what holds it) calls this, so that the labels' sizes are final before
+  // the node lays itself out again.
+  static void settleLabelsUnder(VxNode* root);
   const CGSize& dimensions() const { return dimensions_; }
   void setDimensions(const CGSize& dimensions);
   int horizontalAlignment() const { return hAlignment_; }
