@@ -182,8 +182,10 @@ std::optional<float> VxLabelTTF::restingDrawnScale() const {
 
 bool VxLabelTTF::raiseForCurrentScale() {
   // Only a phone's label of a set size is judged, so that other labels never
-  // walk their ancestors.
-  if (drawnScaleChecked_ || !(fontSize_ > 0) || !phoneMinimumApplies()) return false;
+  // walk their ancestors; and only in the running scene, where every node
+  // above it is known (a label not yet under its window would be judged at
+  // its own scale alone, and a tiny mark taken for a text to raise).
+  if (drawnScaleChecked_ || !isRunning() || !(fontSize_ > 0) || !phoneMinimumApplies()) return false;
   const std::optional<float> drawn = restingDrawnScale();
   if (!drawn) return false;
   const float raised = raisedFontSize(fontSize_, *drawn, fontUnitsPerPoint());

@@ -113,9 +113,9 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
 
   // On a phone the font is raised when the scale the label is drawn at (its
   // own times every node's above it) would shrink the letters below the
-  // minimum. It is raised as soon as that scale is known: when the text, the
-  // font size or the label's scale is set and when the label enters the
-  // scene (is added under a running node), so that its content size is final before
+  // minimum. It is raised as soon as that scale is known, in the running
+  // scene: when the label enters it (is added under a running node) and when
+  // its font size or its scale is set there, so that its content size is final before
   // anything lays itself out by it. The first visit after entering the scene
   // judges the scale once more, for a node above that was scaled down after
   // the label was placed. Nothing is raised while a node above the label runs

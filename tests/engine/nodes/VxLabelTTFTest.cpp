@@ -509,6 +509,13 @@ TEST_F(VxLabelTTFTest, APhoneLabelsSizeIsFinalBeforeItIsDrawn) {
          label->setFontSize(14);
          return label;
        }, 14},
+      {"a tiny mark, halved before it is added to a window at 0.4", [&](VxNode& window) {
+         window.setScale(0.4f);
+         auto label = made();
+         label->setScale(0.5f);
+         window.addChild(label);
+         return label;
+       }, 9},
       {"built in a window that enters the scene afterwards", [&](VxNode& window) {
          Ref<VxNode> parent = window.parent();
          window.removeFromParentAndCleanup(false);
