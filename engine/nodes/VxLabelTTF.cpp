@@ -91,7 +91,7 @@ bool VxLabelTTF::initWithString(const std::string& string, const std::string& fo
   hAlignment_ = hAlignment;
   vAlignment_ = vAlignment;
   fontName_ = getFontName(fontName);
-  fontSize_ = readableFontSize(fontSize);
+  fontSize_ = givenFontSize_ = readableFontSize(fontSize);
   lineBreakMode_ = lineBreakMode;
   setString(string);  // dynamic: a subclass renders its own way
   return true;
@@ -185,11 +185,13 @@ bool VxLabelTTF::raiseForCurrentScale() {
   // walk their ancestors; and only in the running scene, where every node
   // above it is known (a label not yet under its window would be judged at
   // its own scale alone, and a tiny mark taken for a text to raise).
-  if (drawnScaleChecked_ || !isRunning() || !(fontSize_ > 0) || !phoneMinimumApplies()) return false;
+  if (drawnScaleChecked_ || !isRunning() || !(givenFontSize_ > 0) || !phoneMinimumApplies()) return false;
   const std::optional<float> drawn = restingDrawnScale();
   if (!drawn) return false;
-  const float raised = raisedFontSize(fontSize_, *drawn, fontUnitsPerPoint());
-  if (!(raised > fontSize_)) return false;
+  // From the size given, so that a node above grown since an earlier
+  // judgement lowers the letters again.
+  const float raised = raisedFontSize(givenFontSize_, *drawn, fontUnitsPerPoint());
+  if (raised == fontSize_) return false;
   fontSize_ = raised;
   return true;
 }
@@ -201,6 +203,7 @@ void VxLabelTTF::settleReadableSize() {
 void VxLabelTTF::onEnter() {
   VxSprite::onEnter();
   drawnScaleChecked_ = false;
+  givenFontSize_ = fontSize_;
   settleReadableSize();
 }
 
@@ -216,9 +219,9 @@ void VxLabelTTF::setScaleY(float scale) {
 
 void VxLabelTTF::visit() {
   // Judged once more at the first visit at which what holds the label has
-  // stopped moving: a node above may have been scaled down since the label
-  // was placed.
-  if (!drawnScaleChecked_ && fontSize_ > 0 && phoneMinimumApplies()) {
+  // stopped moving: a node above may have been scaled since the label was
+  // placed.
+  if (!drawnScaleChecked_ && givenFontSize_ > 0 && phoneMinimumApplies()) {
     const bool resting = restingDrawnScale().has_value();
     settleReadableSize();
     drawnScaleChecked_ = resting;
@@ -228,7 +231,7 @@ void VxLabelTTF::visit() {
 
 void VxLabelTTF::setFontSize(float fontSize) {
   const float before = fontSize_;
-  fontSize_ = readableFontSize(fontSize);
+  fontSize_ = givenFontSize_ = readableFontSize(fontSize);
   raiseForCurrentScale();
   if (fontSize_ == before) return;
   if (string_) updateTexture();
@@ -323,7 +326,7 @@ void VxLabelTTF::applyFontDefinition(const VxFontDefinition* definition) {
   hAlignment_ = definition->alignment();
   vAlignment_ = definition->vertAlignment();
   fontName_ = definition->fontName();
-  fontSize_ = readableFontSize(static_cast<float>(definition->fontSize()));
+  fontSize_ = givenFontSize_ = readableFontSize(static_cast<float>(definition->fontSize()));
   lineBreakMode_ = definition->lineBreakMode();
   if (definition->shadowEnabled()) {
     enableShadowWithOffset(definition->shadowOffset(), 0.5f, definition->shadowBlur(), false);

@@ -117,8 +117,9 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   // scene: when the label enters it (is added under a running node) and when
   // its font size or its scale is set there, so that its content size is final before
   // anything lays itself out by it. The first visit after entering the scene
-  // judges the scale once more, for a node above that was scaled down after
-  // the label was placed. Nothing is raised while a node above the label runs
+  // judges the scale once more, from the size given, for a node above that
+  // was scaled after the label was placed (its letters may go down again
+  // then). Nothing is raised while a node above the label runs
   // an action (so a label is sized at the scale it rests at, not part-way
   // through its window growing in), and after that first resting visit the
   // size stays as it is until the label enters the scene again.
@@ -232,6 +233,10 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   _vxColor3B textFillColor_{};
   bool keepsReadableSize_ = true;
   bool drawnScaleChecked_ = false;
+  // The size set (or kept from an earlier entry into the scene) that a
+  // phone raises for the scale the label is drawn at: fontSize_ before any
+  // raise since the label entered the scene.
+  float givenFontSize_ = 0;
 
  private:
   void applyFontDefinition(const VxFontDefinition* definition);

@@ -581,6 +581,27 @@ TEST_F(VxLabelTTFTest, APhoneLabelWaitsForItsWindowToRestAndThenKeepsItsSize) {
   EXPECT_EQ(label->renders, renders);
 }
 
+// A node above grown after the label entered (a knob scaled up once its
+// parts are built): the first resting visit sizes the letters from the size
+// given for the scale they rest at, lower than the early judgement made
+// them, as a label judged only then would draw.
+TEST_F(VxLabelTTFTest, APhoneLabelWhoseParentGrowsAfterwardsIsSizedAtItsRestingScale) {
+  HeadlessDirector::attachView(kWidth, kHeight, 2, platform::DeviceProfile::Idiom::Phone);
+  auto scene = VxScene::node();
+  auto knob = VxNode::node();
+  scene->addChild(knob);
+  director_->runWithScene(scene);
+  auto label = VxLabelTTF::labelWithString("0", "Helvetica", 10);
+  ASSERT_TRUE(label);
+  label->setScale(0.8f);
+  knob->addChild(label);
+  EXPECT_NEAR(label->fontSize(), 11.3f, 1e-4) << "judged at 0.8 as it entered";
+  knob->setScale(1.2f);
+  director_->drawScene();
+  EXPECT_NEAR(label->fontSize(), 10, 1e-4) << "0.96: the size given is large enough";
+  EXPECT_EQ(label->contentSize(), VxLabelTTF::labelWithString("0", "Helvetica", 10)->contentSize());
+}
+
 TEST_F(VxLabelTTFTest, DescriptionGivesTheFontSize) {
   attachView(1);
   auto label = VxLabelTTF::labelWithString("x", "Helvetica", 12.5f);
