@@ -200,6 +200,13 @@ void VxLabelTTF::settleReadableSize() {
   if (raiseForCurrentScale() && string_) renderRaisedText();
 }
 
+void VxLabelTTF::setKeepsReadableSize(bool keeps) {
+  keepsReadableSize_ = keeps;
+  if (keeps || drawnScaleChecked_ || fontSize_ == givenFontSize_) return;
+  fontSize_ = givenFontSize_;
+  if (string_) updateTexture();
+}
+
 void VxLabelTTF::onEnter() {
   VxSprite::onEnter();
   drawnScaleChecked_ = false;

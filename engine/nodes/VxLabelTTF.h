@@ -109,7 +109,9 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   // label that renders glyphs for a text laid out at exact sizes). Turning
   // it off keeps the size stored; set the size again to have it exact.
   bool keepsReadableSize() const { return keepsReadableSize_; }
-  void setKeepsReadableSize(bool keeps) { keepsReadableSize_ = keeps; }
+  // Turned off before the label's first resting visit, it also drops a raise
+  // made since the label entered the scene (the size given is stored).
+  void setKeepsReadableSize(bool keeps);
 
   // On a phone the font is raised when the scale the label is drawn at (its
   // own times every node's above it) would shrink the letters below the
