@@ -181,12 +181,9 @@ bool UnionInfo::initWithUnionId(std::int32_t unionId) {
   return true;
 }
 
-void UnionInfo::visit() {
-  VxLayerColor::visit();
-  if (summary_ && leader_ && summary_->fontSize() != leaderPlacedFor_) {
-    leaderPlacedFor_ = summary_->fontSize();
-    leader_->setPosition(unionInfoLeaderPlace(*summary_));
-  }
+void UnionInfo::onEnter() {
+  VxLayerColor::onEnter();
+  if (summary_ && leader_) leader_->setPosition(unionInfoLeaderPlace(*summary_));
 }
 
 void UnionInfo::build() {
@@ -247,7 +244,6 @@ void UnionInfo::build() {
     leader_->setAnchorPoint(CGPoint{0, 1});
     leader_->setPosition(summary_ ? unionInfoLeaderPlace(*summary_)
                                   : (pad ? CGPoint{93, 129} : CGPoint{50, 89.5f}));
-    if (summary_) leaderPlacedFor_ = summary_->fontSize();
     summary->addChild(leader_, 2);
   }
 

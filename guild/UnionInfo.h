@@ -62,6 +62,9 @@ class UnionInfo : public VxLayerColor {
   void updateNotice(const std::string& text);
 
   void draw() override;
+  // The leader's name follows the summary's words at the size they show
+  // at in the scene (a phone raises small letters there).
+  void onEnter() override;
   void onExit() override;
 
   VxLabelTTF* noticeLabel() const { return noticeLabel_.get(); }
@@ -70,9 +73,6 @@ class UnionInfo : public VxLayerColor {
   VxLabelFX* experienceLabel() const { return expLabel_.get(); }
   // The middle piece's width as drawn.
   float barWidth() const { return barWidth_; }
-  // A phone's summary may raise its letters at its first resting visit: the
-  // leader's name follows its words after that.
-  void visit() override;
   // A button by tag, or null when the page has none.
   VxMenuItem* button(int tag) const;
   bool isWaiting() const { return waiting_; }
@@ -93,7 +93,5 @@ class UnionInfo : public VxLayerColor {
   Ref<VxMenu> dutyMenu_;
   Ref<VxMenu> pageMenu_;
   float barWidth_ = 0;
-  // The summary's letter size the leader's name was placed for.
-  float leaderPlacedFor_ = 0;
   bool waiting_ = false;
 };

@@ -74,10 +74,14 @@ bool UnionTrendsItem::initWithName(const std::string& name, const std::string& t
   return true;
 }
 
-void UnionTrendsItem::visit() {
-  // A phone's label raises its letters for the scale it is drawn at when it
-  // is first drawn: each frame, a name or an event too long for the room
-  // before the next cell is narrowed to it.
+void UnionTrendsItem::onEnter() {
+  VxSprite::onEnter();
+  fitCells();
+}
+
+void UnionTrendsItem::fitCells() {
+  // A name or an event too long for the room before the next cell is
+  // narrowed to it.
   const float gap = gameui::onPad() ? 12 : 6;
   const auto leftOf = [](const VxLabelTTF& label) {
     return label.position().x - label.anchorPoint().x * label.contentSize().width * label.scaleX();
@@ -91,7 +95,6 @@ void UnionTrendsItem::visit() {
   };
   if (timeLabel_) fit(trendsLabel_.get(), leftOf(*timeLabel_));
   if (trendsLabel_) fit(nameLabel_.get(), trendsLabel_->position().x);
-  VxSprite::visit();
 }
 
 // ---- UnionTrends

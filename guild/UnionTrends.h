@@ -43,11 +43,13 @@ class UnionTrendsItem : public VxSprite {
   VxLabelTTF* trendsLabel() const { return trendsLabel_.get(); }
   VxLabelTTF* timeLabel() const { return timeLabel_.get(); }
 
-  // Narrows a name or an event text that would meet the next cell, then
-  // draws the row.
-  void visit() override;
+  // Narrows a name or an event text that would meet the next cell, at the
+  // size its letters show at in the scene (a phone raises small letters
+  // there).
+  void onEnter() override;
 
  private:
+  void fitCells();
   Ref<VxLabelTTF> nameLabel_, trendsLabel_, timeLabel_;
 };
 

@@ -482,20 +482,30 @@ void CharactersPanel::updateLabel(std::int32_t roleId) {
     }
     if (Ref<VxLabelTTF> label =
             charactersLabel(text, kCharactersInfoSize, kCharactersInfoColour, CGPoint{0, 0}, kVxAlignLeft)) {
-      label->setPosition(charactersLabelPlace(*this, index, charactersDrawnWidth(*label)));
       addChild(label, kCharactersLabelZ, tag);
+    }
+  }
+  // Each label's place follows the other labels' sizes, known once all of
+  // them hold their texts in the panel.
+  placeInfoLabels();
+}
+
+void CharactersPanel::setScale(float scale) {
+  VxLayerColor::setScale(scale);
+  VxLabelTTF::settleLabelsUnder(this);
+  placeInfoLabels();
+  fitButtonLines();
+}
+
+void CharactersPanel::placeInfoLabels() {
+  for (int index = 0; index < 6; ++index) {
+    if (VxNode* label = getChildByTag(kFirstLabelTag + index)) {
+      label->setPosition(charactersLabelPlace(*this, index, charactersDrawnWidth(*label)));
     }
   }
 }
 
-void CharactersPanel::visit() {
-  VxLayerColor::visit();
-  for (int index = 0; index < 6; ++index) {
-    if (VxNode* label = getChildByTag(kFirstLabelTag + index)) {
-      const CGPoint at = charactersLabelPlace(*this, index, charactersDrawnWidth(*label));
-      if (at.x != label->position().x || at.y != label->position().y) label->setPosition(at);
-    }
-  }
+void CharactersPanel::fitButtonLines() {
   for (VxMenuItemImage* button : {bt_weapon_.get(), bt_fate_.get()}) {
     if (!button) continue;
     charactersFitButtonLine(button->normalImage());
@@ -569,6 +579,7 @@ void CharactersPanel::updateWeaponInfo(std::int32_t /*armId*/, const std::string
   if (bt_weapon_) {
     bt_weapon_->setNormalImage(normal);
     bt_weapon_->setSelectedImage(selected);
+    fitButtonLines();
     return;
   }
   if (!menu_) return;
@@ -577,6 +588,7 @@ void CharactersPanel::updateWeaponInfo(std::int32_t /*armId*/, const std::string
   bt_weapon_->setAnchorPoint(CGPoint{0, 1});
   bt_weapon_->setPosition(CGPoint{132, 500});
   menu_->addChild(bt_weapon_, 0, kWeaponTag);
+  fitButtonLines();
 }
 
 void CharactersPanel::updateFate(const std::string& text) {
@@ -587,6 +599,7 @@ void CharactersPanel::updateFate(const std::string& text) {
   if (bt_fate_) {
     bt_fate_->setNormalImage(normal);
     bt_fate_->setSelectedImage(selected);
+    fitButtonLines();
     return;
   }
   if (!menu_) return;
@@ -595,6 +608,7 @@ void CharactersPanel::updateFate(const std::string& text) {
   bt_fate_->setAnchorPoint(CGPoint{1, 1});
   bt_fate_->setPosition(CGPoint{545, 500});
   menu_->addChild(bt_fate_, 0, kFateTag);
+  fitButtonLines();
 }
 
 void CharactersPanel::updateWeaponAndFate(std::int32_t roleId) {

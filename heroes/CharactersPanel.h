@@ -100,11 +100,10 @@ class CharactersPanel : public VxLayerColor, public VxListDelegate, public Chara
 
   // ---- The panel.
   void onEnter() override;
-  // Draws the panel, then fits the lower row of captions and the weapon and
-  // fate buttons' lines to the sizes their letters were drawn at: a phone
-  // raises small letters at their first drawing, once the panel rests at the
-  // scale the window host gave it.
-  void visit() override;
+  // A panel shrunk after it was built (beside the bag, to the screen)
+  // raises its labels' letters for the new scale, then places its captions
+  // and fits its buttons' lines again.
+  void setScale(float scale) override;
   // True when the touch lies on the panel (bounds included).
   bool isInLayerWithTouch(VxTouch* touch);
   // (Re)builds the hero column.
@@ -277,6 +276,13 @@ class CharactersPanel : public VxLayerColor, public VxListDelegate, public Chara
   static std::int32_t ownRoleId();
   // Background, title, close button, menu, picture area, frame and plate.
   void buildPanel();
+  // The six info labels where the table puts them, each column moved left
+  // as far as its labels' drawn widths ask, the lower row under the upper
+  // row's labels: after any of their texts changed.
+  void placeInfoLabels();
+  // The weapon and fate buttons' lines narrowed to their plates: after the
+  // buttons' images were made, in the panel.
+  void fitButtonLines();
   // Whether the drawer standing open at `open` reaches the close button.
   bool drawerReachesClose(CGPoint open) const;
 

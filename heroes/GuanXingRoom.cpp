@@ -611,6 +611,7 @@ void GuanXingRoom::updateForInfo() {
   value(kSilverLeftTag, kSilverCaptionTag, yinBiCount_);
   value(kIngotLeftTag, kIngotCaptionTag, yuanBaoCount_);
   if (vipFreeCountInfo_) vipFreeCountInfo_->setString(fmt::format("{}", yuanBaoFreeCount_));
+  placeFollowingRows();
 }
 
 void GuanXingRoom::menuCallbackBack(platform::Object* sender) {
@@ -1099,11 +1100,9 @@ void GuanXingRoom::updateMoneyWithYuanBao01(std::int64_t coin2, std::int64_t coi
   placeFollowingRows();
 }
 
-void GuanXingRoom::visit() {
-  placeFollowingRows();
-  WindowComponent::visit();
-  // A label raised while the room was drawn has its new size now: the rows
-  // follow it before anything reads them or the next frame is drawn.
+void GuanXingRoom::setScale(float scale) {
+  WindowComponent::setScale(scale);
+  VxLabelTTF::settleLabelsUnder(this);
   placeFollowingRows();
 }
 

@@ -98,9 +98,10 @@ class GuanXingRoom : public gameui::WindowComponent, public GXRCardLayerTarget {
   void onEnter() override;
   void onExit() override;
   void closeWindow() override;
-  // Lays out the rows that follow their labels' widths (placeFollowingRows)
-  // before the room is drawn and again after it.
-  void visit() override;
+  // A room shrunk after it was built (to fit the screen) raises its labels'
+  // letters for the new scale, then lays out again the rows that follow
+  // their labels' widths.
+  void setScale(float scale) override;
 
   // The room claims every touch and offers it to its menu, else to the
   // strip; a second touch while one is in progress is claimed and ignored.

@@ -332,9 +332,8 @@ void OtherPlayerPanel::requestShowEquipmentDescribe(std::int32_t ueid, std::int3
     // their step already.
     float drawn = 1;
     for (VxNode* node = msgMgr_.get(); node; node = node->parent()) drawn *= std::fabs(node->scaleY());
-    drawn = std::max(drawn, VxLabelTTF::kMinDrawnScale);
-    // As a label reckons it: a hair over, in whole tenths; then whole points.
-    const float wanted = std::ceil(VxLabelTTF::kMinPhoneFontPoints / drawn * 1.001f * 10) / 10;
+    // As a label reckons it; then whole points.
+    const float wanted = VxLabelTTF::leastReadableFontSize(drawn);
     const ReadableMarkup readable =
         readableMarkup(*text, static_cast<int>(std::ceil(wanted)), kPhoneTooltipLeading);
     msgMgr_->setAdjustHeight(4.0f * static_cast<float>(readable.steppedRows));

@@ -161,7 +161,6 @@ void JewelBuy::onExit() {
 }
 
 void JewelBuy::visit() {
-  placeRefreshTime();
   showCellsInView();
   WindowComponent::visit();
 }

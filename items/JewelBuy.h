@@ -61,9 +61,8 @@ class JewelBuy : public gameui::WindowComponent {
   // cells ("ConnPost_JewelBuy_updatePanel").
   void onEnter() override;
   void onExit() override;
-  // Before each frame: the countdown stays right of its caption (whose
-  // letters a phone may raise once the window rests), and only the cells
-  // that show in the panel's view are drawn and take touches.
+  // Before each frame: only the cells that show in the panel's view are
+  // drawn and take touches.
   void visit() override;
 
   // The price of refresh number n.

@@ -91,7 +91,7 @@ bool VxLabelTTF::initWithString(const std::string& string, const std::string& fo
   hAlignment_ = hAlignment;
   vAlignment_ = vAlignment;
   fontName_ = getFontName(fontName);
-  fontSize_ = readableFontSize(fontSize);
+  fontSize_ = givenFontSize_ = readableFontSize(fontSize);
   lineBreakMode_ = lineBreakMode;
   setString(string);  // dynamic: a subclass renders its own way
   return true;
@@ -141,42 +141,106 @@ float VxLabelTTF::readableFontSize(float fontSize) const {
   return std::max(fontSize, kMinPhoneFontPoints * fontUnitsPerPoint());
 }
 
+namespace {
+// The size whose letters show just over the phone's minimum at `drawnScale`
+// (a hair over, so that they do not fall just short).
+float wantedFontSize(float drawnScale, float unitsPerPoint) {
+  return VxLabelTTF::kMinPhoneFontPoints * unitsPerPoint / drawnScale * 1.001f;
+}
+}  // namespace
+
+float VxLabelTTF::raisedFontSize(float fontSize, float drawnScale, float unitsPerPoint) {
+  if (!(fontSize > 0) || drawnScale < kMinDrawnScale || drawnScale >= 1) return fontSize;
+  // In whole tenths.
+  const float wanted = wantedFontSize(drawnScale, unitsPerPoint);
+  return fontSize < wanted ? std::ceil(wanted * 10) / 10 : fontSize;
+}
+
+float VxLabelTTF::leastReadableFontSize(float drawnScale) {
+  return std::ceil(wantedFontSize(std::max(drawnScale, kMinDrawnScale), 1) * 10) / 10;
+}
+
+void VxLabelTTF::settleLabelsUnder(VxNode* root) {
+  if (!root) return;
+  if (auto* label = dynamic_cast<VxLabelTTF*>(root)) label->settleReadableSize();
+  if (const VxArray* nodes = root->children()) {
+    for (std::uint32_t i = 0; i < nodes->count(); ++i) {
+      settleLabelsUnder(dynamic_cast<VxNode*>(nodes->objectAtIndex(i)));
+    }
+  }
+}
+
+std::optional<float> VxLabelTTF::restingDrawnScale() const {
+  // The label's own actions, a flash of colour, a fade, are not waited for.
+  float drawn = std::fabs(scaleY());
+  for (const VxNode* node = parent(); node; node = node->parent()) {
+    if (node->numberOfRunningActions() > 0) return std::nullopt;
+    drawn *= std::fabs(node->scaleY());
+  }
+  return drawn;
+}
+
+bool VxLabelTTF::raiseForCurrentScale() {
+  // Only a phone's label of a set size is judged, so that other labels never
+  // walk their ancestors; and only in the running scene, where every node
+  // above it is known (a label not yet under its window would be judged at
+  // its own scale alone, and a tiny mark taken for a text to raise).
+  if (drawnScaleChecked_ || !isRunning() || !(givenFontSize_ > 0) || !phoneMinimumApplies()) return false;
+  const std::optional<float> drawn = restingDrawnScale();
+  if (!drawn) return false;
+  // From the size given, so that a node above grown since an earlier
+  // judgement lowers the letters again.
+  const float raised = raisedFontSize(givenFontSize_, *drawn, fontUnitsPerPoint());
+  if (raised == fontSize_) return false;
+  fontSize_ = raised;
+  return true;
+}
+
+void VxLabelTTF::settleReadableSize() {
+  if (raiseForCurrentScale() && string_) renderRaisedText();
+}
+
+void VxLabelTTF::setKeepsReadableSize(bool keeps) {
+  keepsReadableSize_ = keeps;
+  if (keeps || drawnScaleChecked_ || fontSize_ == givenFontSize_) return;
+  fontSize_ = givenFontSize_;
+  if (string_) updateTexture();
+}
+
 void VxLabelTTF::onEnter() {
   VxSprite::onEnter();
   drawnScaleChecked_ = false;
+  givenFontSize_ = fontSize_;
+  settleReadableSize();
+}
+
+void VxLabelTTF::setScale(float scale) {
+  VxSprite::setScale(scale);
+  settleReadableSize();
+}
+
+void VxLabelTTF::setScaleY(float scale) {
+  VxSprite::setScaleY(scale);
+  settleReadableSize();
 }
 
 void VxLabelTTF::visit() {
-  // Only a phone's label of a set size is judged, so that other labels never
-  // walk their ancestors.
-  if (!drawnScaleChecked_ && fontSize_ > 0 && phoneMinimumApplies()) {
-    // Judged once what holds the label has stopped moving: a label first
-    // drawn while its window grows in is sized at the scale it rests at. (The
-    // label's own actions, a flash of colour, a fade, are not waited for.)
-    float drawn = std::fabs(scaleY());
-    bool moving = false;
-    for (VxNode* node = parent(); node && !moving; node = node->parent()) {
-      drawn *= std::fabs(node->scaleY());
-      moving = node->numberOfRunningActions() > 0;
-    }
-    drawnScaleChecked_ = !moving;
-    if (!moving && drawn >= kMinDrawnScale && drawn < 1) {
-      // A hair over, in whole tenths, so that the letters do not fall just
-      // short.
-      const float wanted = kMinPhoneFontPoints * fontUnitsPerPoint() / drawn * 1.001f;
-      if (fontSize_ < wanted) {
-        fontSize_ = std::ceil(wanted * 10) / 10;
-        if (string_) renderRaisedText();
-      }
-    }
+  // Judged once more at the first visit at which what holds the label has
+  // stopped moving: a node above may have been scaled since the label was
+  // placed.
+  if (!drawnScaleChecked_ && givenFontSize_ > 0 && phoneMinimumApplies()) {
+    const bool resting = restingDrawnScale().has_value();
+    settleReadableSize();
+    drawnScaleChecked_ = resting;
   }
   VxSprite::visit();
 }
 
 void VxLabelTTF::setFontSize(float fontSize) {
-  fontSize = readableFontSize(fontSize);
-  if (fontSize == fontSize_) return;
-  fontSize_ = fontSize;
+  const float before = fontSize_;
+  fontSize_ = givenFontSize_ = readableFontSize(fontSize);
+  raiseForCurrentScale();
+  if (fontSize_ == before) return;
   if (string_) updateTexture();
 }
 
@@ -260,6 +324,7 @@ Ref<VxFontDefinition> VxLabelTTF::getFontDefinition() { return prepareFontDefini
 void VxLabelTTF::setFontDefinition(const VxFontDefinition* definition) {
   if (definition == nullptr) return;
   applyFontDefinition(definition);
+  raiseForCurrentScale();
   updateTexture();
 }
 
@@ -268,7 +333,7 @@ void VxLabelTTF::applyFontDefinition(const VxFontDefinition* definition) {
   hAlignment_ = definition->alignment();
   vAlignment_ = definition->vertAlignment();
   fontName_ = definition->fontName();
-  fontSize_ = readableFontSize(static_cast<float>(definition->fontSize()));
+  fontSize_ = givenFontSize_ = readableFontSize(static_cast<float>(definition->fontSize()));
   lineBreakMode_ = definition->lineBreakMode();
   if (definition->shadowEnabled()) {
     enableShadowWithOffset(definition->shadowOffset(), 0.5f, definition->shadowBlur(), false);

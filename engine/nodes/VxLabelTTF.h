@@ -109,14 +109,41 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   // label that renders glyphs for a text laid out at exact sizes). Turning
   // it off keeps the size stored; set the size again to have it exact.
   bool keepsReadableSize() const { return keepsReadableSize_; }
-  void setKeepsReadableSize(bool keeps) { keepsReadableSize_ = keeps; }
+  // Turned off before the label's first resting visit, it also drops a raise
+  // made since the label entered the scene (the size given is stored).
+  void setKeepsReadableSize(bool keeps);
 
-  // The first visit after entering the scene at which no node above the
-  // label runs an action raises the font on a phone when the scale it is
-  // drawn at would shrink the letters below the minimum (so a label is sized
-  // at the scale it rests at, not part-way through its window growing in).
+  // On a phone the font is raised when the scale the label is drawn at (its
+  // own times every node's above it) would shrink the letters below the
+  // minimum. It is raised as soon as that scale is known, in the running
+  // scene: when the label enters it (is added under a running node) and when
+  // its font size or its scale is set there, so that its content size is final before
+  // anything lays itself out by it. The first visit after entering the scene
+  // judges the scale once more, from the size given, for a node above that
+  // was scaled after the label was placed (its letters may go down again
+  // then). Nothing is raised while a node above the label runs
+  // an action (so a label is sized at the scale it rests at, not part-way
+  // through its window growing in), and after that first resting visit the
+  // size stays as it is until the label enters the scene again.
   void onEnter() override;
   void visit() override;
+  void setScale(float scale) override;
+  void setScaleY(float scale) override;
+  // The size a phone's label of `fontSize` (in the label's own unit) draws
+  // at when drawn at `drawnScale`: raised, a hair over in whole tenths, when
+  // its letters would show under kMinPhoneFontPoints; as given under
+  // kMinDrawnScale, at a scale of 1 or more, or when not positive.
+  static float raisedFontSize(float fontSize, float drawnScale, float unitsPerPoint = 1);
+  // The least size in points whose letters show at kMinPhoneFontPoints or
+  // more at `drawnScale` (taken as kMinDrawnScale below it), reckoned as a
+  // label raises its font: for a text laid out by hand at a phone's scale.
+  static float leastReadableFontSize(float drawnScale);
+  // Raises every label under `root` (itself included) for the scale it is
+  // drawn at now, each only until its first resting visit: what scales a
+  // node after labels were placed under it (a window shrunk to the screen by
+  // what holds it) calls this, so that the labels' sizes are final before
+  // the node lays itself out again.
+  static void settleLabelsUnder(VxNode* root);
   const CGSize& dimensions() const { return dimensions_; }
   void setDimensions(const CGSize& dimensions);
   int horizontalAlignment() const { return hAlignment_; }
@@ -176,6 +203,16 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   // The phone's minimum applies to this label now.
   bool phoneMinimumApplies() const;
 
+  // The scale the label is drawn at through every node above it, or nothing
+  // while one of those nodes runs an action.
+  std::optional<float> restingDrawnScale() const;
+  // Raises the font for the scale the label is drawn at now, as long as the
+  // first resting visit has not judged it; true when it was raised (nothing
+  // rendered yet).
+  bool raiseForCurrentScale();
+  // raiseForCurrentScale, then renders the raised text when there is one.
+  void settleReadableSize();
+
   // Stores a new text without rendering (used by subclasses that render
   // their own way).
   void storeString(const std::string& string) { string_ = string; }
@@ -198,6 +235,10 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   _vxColor3B textFillColor_{};
   bool keepsReadableSize_ = true;
   bool drawnScaleChecked_ = false;
+  // The size set (or kept from an earlier entry into the scene) that a
+  // phone raises for the scale the label is drawn at: fontSize_ before any
+  // raise since the label entered the scene.
+  float givenFontSize_ = 0;
 
  private:
   void applyFontDefinition(const VxFontDefinition* definition);

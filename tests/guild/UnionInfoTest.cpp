@@ -17,6 +17,8 @@
 #include "net/gameNotifications.h"
 #include "platform/text/FontRasterizer.h"
 #include "tests/guild/GuildWindowFixture.h"
+#include "tests/support/EveryDevice.h"
+#include "tests/support/LayoutSettled.h"
 
 namespace guildwindowtest {
 namespace {
@@ -177,6 +179,25 @@ TEST_F(UnionInfoPicturesTest, TheLeaderAndTheButtonsClearTheSummaryOnAPad) {
 TEST_F(UnionInfoPicturesTest, TheLeaderAndTheButtonsClearTheSummaryOnAPhone) {
   expectTheSummaryClear(Idiom::Phone);
 }
+
+// On every device the page is laid out before its first frame: drawing
+// moves, scales or resizes nothing on it (the leader's name stays where it
+// follows the summary's words).
+class UnionInfoSettledTest : public UnionInfoPicturesTest,
+                             public ::testing::WithParamInterface<vxtest::DeviceCase> {};
+
+TEST_P(UnionInfoSettledTest, ThePagesLayoutIsFinalBeforeItIsDrawn) {
+  UnionPanel* window = openWindow(GetParam().idiom, kUnionLeaderDuty, 2, 100, GetParam().tall);
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->unionInfo(), nullptr);
+  const std::vector<vxtest::NodeLayout> before = vxtest::layoutOf(window->unionInfo());
+  director_->drawScene();
+  director_->drawScene();
+  EXPECT_EQ(vxtest::layoutChanges(before), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, UnionInfoSettledTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
 
 TEST_F(UnionInfoTest, LeavingIsConfirmedSentOnceAndClosesTheWindowWithoutAGuild) {
   UnionPanel* window = openWindow(Idiom::Pad, 6);

@@ -15,6 +15,7 @@
 
 #include "guild/unionDuty.h"
 #include "tests/guild/GuildListFixture.h"
+#include "tests/support/LayoutSettled.h"
 #include "ui/localizedFormat.h"
 
 namespace {
@@ -148,10 +149,8 @@ TEST_F(UnionTrendsTest, ARowsCellsAndTheFilterCaptionsStayApartInAShrunkPage) {
              logEntry(3, 60, wide, Value(1200000))};
     log[0].as_object()["n2"] = "司马仲达达";
     ASSERT_TRUE(answer("allyLog", success(Value(log))));
-    // Two frames: labels raise their letters as they are first drawn, the
-    // rows fit their cells to them as they are drawn.
-    director_->drawScene();
-    director_->drawScene();
+    // No frame drawn: the labels raise their letters as the rows enter the
+    // page, and the rows fit their cells to them then.
     for (const Ref<UnionTrendsItem>& row : page_->trendsArray()) {
       SCOPED_TRACE(row->trendsLabel()->string());
       const auto name = span(*row->nameLabel());
@@ -161,6 +160,11 @@ TEST_F(UnionTrendsTest, ARowsCellsAndTheFilterCaptionsStayApartInAShrunkPage) {
       EXPECT_LT(event.second, time.first);
       EXPECT_LE(time.second, row->contentSize().width);
     }
+    // Drawing changes none of it.
+    const std::vector<vxtest::NodeLayout> before = vxtest::layoutOf(page_.get());
+    director_->drawScene();
+    director_->drawScene();
+    EXPECT_EQ(vxtest::layoutChanges(before), std::vector<std::string>{});
     page_->removeFromParentAndCleanup(true);
   }
 }

@@ -22,6 +22,8 @@
 #include "items/CharacterPanelLink.h"
 #include "net/gameNotifications.h"
 #include "tests/heroes/PhalanxFixture.h"
+#include "tests/support/EveryDevice.h"
+#include "tests/support/LayoutSettled.h"
 #include "tests/support/WorldBox.h"
 #include "ui/MessageAlert.h"
 #include "ui/RoleCard.h"
@@ -328,10 +330,10 @@ TEST_F(CharactersPanelTest, WeaponAndFateButtonsAskForTheirFunction) {
 }
 
 // On a phone the panel stands beside the bag at a quarter of its pad points
-// or less, so its letters are drawn larger than set to stay legible: as drawn,
-// the lower row of captions stays under the upper one, the captions within
-// the hero's frame and each button's line on its plate, on the pad as on a
-// phone shrunk that far.
+// or less, so its letters are drawn larger than set to stay legible: from the
+// moment it is shrunk, before any frame is drawn, the lower row of captions
+// stays under the upper one, the captions within the hero's frame and each
+// button's line on its plate, on the pad as on a phone shrunk that far.
 TEST_F(CharactersPanelTest, AsDrawnTheCaptionRowsStayApartAndTheButtonLinesOnTheirPlates) {
   struct DrawnCase {
     Idiom idiom;
@@ -343,10 +345,7 @@ TEST_F(CharactersPanelTest, AsDrawnTheCaptionRowsStayApartAndTheButtonLinesOnThe
     store().initPlayerData(player().build());
     CharactersPanel* p = openPanelOnly(12);
     p->setScale(CharactersPanel::measureScale() * c.hostScale);
-    for (int frame = 0; frame < 3; ++frame) {
-      scene_->visit();
-      advance(0.05);
-    }
+    advance(0.15);
     for (int column = 0; column < 3; ++column) {
       auto* upper = dynamic_cast<VxLabelTTF*>(p->getChildByTag(CharactersPanel::kFirstLabelTag + column));
       auto* lower = dynamic_cast<VxLabelTTF*>(p->getChildByTag(CharactersPanel::kFirstLabelTag + column + 3));
@@ -377,6 +376,25 @@ TEST_F(CharactersPanelTest, AsDrawnTheCaptionRowsStayApartAndTheButtonLinesOnThe
         EXPECT_FLOAT_EQ(std::fabs(line->scaleY()), charactersTextScale(14)) << "letters as high as set";
       }
     }
+    closePanel();
+  }
+}
+
+// On every device, shrunk as the host shrinks it beside the bag, then showing
+// another hero, the panel is laid out before its first frame: drawing moves,
+// scales or resizes nothing under it.
+TEST_F(CharactersPanelTest, ThePanelsLayoutIsFinalBeforeItIsDrawn) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    start(device.idiom, device.tall);
+    store().initPlayerData(player().build());
+    CharactersPanel* p = openPanelOnly(12);
+    p->setScale(CharactersPanel::measureScale() * (device.idiom == Idiom::Pad ? 1.0f : 0.55f));
+    select(13);
+    const std::vector<vxtest::NodeLayout> before = vxtest::layoutOf(p);
+    director_->drawScene();
+    director_->drawScene();
+    EXPECT_EQ(vxtest::layoutChanges(before), std::vector<std::string>{});
     closePanel();
   }
 }

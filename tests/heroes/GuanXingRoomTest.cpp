@@ -15,6 +15,8 @@
 #include "engine/support/VxArray.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/heroes/StarGazingFixture.h"
+#include "tests/support/EveryDevice.h"
+#include "tests/support/LayoutSettled.h"
 #include "tests/support/WorldBox.h"
 #include "ui/GameMoney.h"
 #include "ui/MessageAlert.h"
@@ -447,25 +449,25 @@ TEST_F(GuanXingRoomTest, TheSceneFillsTheScreenOnBothPhones) {
 }
 
 // On the 480-point retina phone the room is drawn at 0.845 of its size, so
-// its labels' fonts are raised at their first visit, after the money and the
+// its labels' fonts are raised when it is shrunk, after the money and the
 // counters were laid out from the smaller sizes. The rows follow the raised
-// labels: the second ingot display starts past the first one's amount, each
-// count past its caption, each caption under the one above.
+// labels at once, before any frame is drawn: the second ingot display starts
+// past the first one's amount, each count past its caption, each caption
+// under the one above.
 TEST_F(GuanXingRoomTest, TheRowsFollowTheirLabelsRaisedOnAPhone) {
   retinaPhone_ = true;
   GuanXingRoom* r = open(Idiom::Phone, starRecord());
   ASSERT_NE(r, nullptr);
-  // The test's frame picture is small: the room is shrunk as the game's
-  // full-screen frame shrinks it on this phone.
-  r->setScale(480.0f / 568);
   answerTo("enterHitFate", R"({"s":1,"d":{"num1":12,"num2":8,"num3":2}})");
   advance(0.6);
   auto* first = dynamic_cast<gameui::GameMoney*>(r->getChildByTag(GuanXingRoom::kCoin2Tag));
   auto* second = dynamic_cast<gameui::GameMoney*>(r->getChildByTag(GuanXingRoom::kCoin3Tag));
   ASSERT_TRUE(first && second);
   const float before = first->txt()->fontSize();
-  director_->drawScene();
-  ASSERT_GT(first->txt()->fontSize(), before) << "raised at its first visit";
+  // The test's frame picture is small: the room is shrunk as the game's
+  // full-screen frame shrinks it on this phone.
+  r->setScale(480.0f / 568);
+  ASSERT_GT(first->txt()->fontSize(), before) << "raised as the room is shrunk";
 
   const auto left = [](VxNode* node) { return node->convertToWorldSpace(CGPoint{0, 0}).x; };
   const auto right = [](VxNode* node) {
@@ -490,6 +492,27 @@ TEST_F(GuanXingRoomTest, TheRowsFollowTheirLabelsRaisedOnAPhone) {
   // A new amount, wider, moves the second display along at once.
   r->updateMoneyWithYuanBao01(123456789, 5, 5);
   EXPECT_LE(right(first->txt()), left(second));
+}
+
+// On every device, with its counts answered and then changed by a draw's
+// reply, the room is laid out before its next frame: drawing moves, scales
+// or resizes nothing under it.
+TEST_F(GuanXingRoomTest, TheRoomsLayoutIsFinalBeforeItIsDrawn) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    retinaPhone_ = device.idiom == Idiom::Phone;
+    GuanXingRoom* r = open(device.idiom, starRecord(), device.tall);
+    ASSERT_NE(r, nullptr);
+    answerTo("enterHitFate", R"({"s":1,"d":{"num1":12,"num2":8,"num3":2}})");
+    advance(0.6);
+    r->updateMoneyWithYuanBao01(123456789, 98765, 5);
+    const std::vector<vxtest::NodeLayout> before = vxtest::layoutOf(r);
+    director_->drawScene();
+    director_->drawScene();
+    EXPECT_EQ(vxtest::layoutChanges(before), std::vector<std::string>{});
+    gameui::Window::shared()->removeWindow(GuanXingRoom::kWindowType);
+    advance(0.1);
+  }
 }
 
 }  // namespace

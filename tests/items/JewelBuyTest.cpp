@@ -38,6 +38,7 @@
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/LayoutSettled.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
@@ -142,19 +143,21 @@ class JewelBuyTest : public vxtest::OverlayFixture {
   }
 
   // The client enters with the record; the shop opens as the window host
-  // opens it (type 39, z 10, tag 39).
-  JewelBuy* openShop(Idiom idiom = Idiom::Pad, bool tall = false) {
+  // opens it (type 39, z 10, tag 39), at `scale` (as a frame larger than
+  // the screen shrinks it before it is built).
+  JewelBuy* openShop(Idiom idiom = Idiom::Pad, bool tall = false, float scale = 1) {
     store().initPlayerData(record_);
     start(idiom, tall);
     shop_ = JewelBuy::node();
     shop_->setWindowType(JewelBuy::kWindowType);
+    shop_->setScale(scale);
     scene_->addChild(shop_, 10, JewelBuy::kWindowType);
     return shop_.get();
   }
   // openShop, then the offer arrives.
   JewelBuy* showOffer(const List& sids, std::int64_t rc = 0, std::int64_t t = 600, Idiom idiom = Idiom::Pad,
-                      bool tall = false) {
-    openShop(idiom, tall);
+                      bool tall = false, float scale = 1) {
+    openShop(idiom, tall, scale);
     reply(offer("gemShop", sids, rc, t));
     return shop_.get();
   }
@@ -516,23 +519,40 @@ TEST_F(JewelBuyTest, OnlyTheCellsInThePanelsViewAreShown) {
 TEST_F(JewelBuyTest, TheCountdownStaysRightOfItsCaption) {
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
-    JewelBuy* shop = showOffer(List{101}, 0, 7200, idiom);
-    shop->setScale(0.8f);
+    JewelBuy* shop = showOffer(List{101}, 0, 7200, idiom, false, 0.8f);
     VxLabelTTF* caption = nullptr;
     for (std::uint32_t i = 0; i < shop->children()->count(); ++i) {
       auto* label = dynamic_cast<VxLabelTTF*>(shop->children()->objectAtIndex(i));
       if (label && label->string() == gameui::localizedText("jewel_buy_refresh_time")) caption = label;
     }
     ASSERT_NE(caption, nullptr);
-    const float before = caption->fontSize();
-    for (int frame = 0; frame < 2; ++frame) scene_->visit();
+    // No frame drawn: the phone raised the caption's letters as it was built.
     if (idiom == Idiom::Phone) {
-      EXPECT_GT(caption->fontSize(), before) << "the phone raises the caption's letters";
+      float drawn = 1;
+      for (VxNode* node = caption; node; node = node->parent()) drawn *= node->scaleY();
+      EXPECT_GE(caption->fontSize() * drawn, VxLabelTTF::kMinPhoneFontPoints - 0.01f);
     }
     const CGRect title = worldBox(caption);
     const CGRect time = worldBox(shop->refreshTimeLabel());
     EXPECT_GE(time.origin.x, title.origin.x + title.size.width);
     EXPECT_FALSE(overlap(title, time));
+    closeShop();
+    GameConnectionRequest::removeAll();
+  }
+}
+
+// On every device (a phone's shop shrunk as a larger frame shrinks it) the
+// shop is laid out before its first frame: drawing moves, scales or resizes
+// nothing in it.
+TEST_F(JewelBuyTest, TheShopsLayoutIsFinalBeforeItIsDrawn) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    JewelBuy* shop =
+        showOffer(List{101, 106}, 0, 7200, device.idiom, device.tall, device.idiom == Idiom::Pad ? 1.0f : 0.8f);
+    const std::vector<vxtest::NodeLayout> before = vxtest::layoutOf(shop);
+    director_->drawScene();
+    director_->drawScene();
+    EXPECT_EQ(vxtest::layoutChanges(before), std::vector<std::string>{});
     closeShop();
     GameConnectionRequest::removeAll();
   }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/actions/VxScaleTo.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/vxBundleFonts.h"
 #include "engine/render/VxFontDefinition.h"
@@ -451,6 +452,154 @@ TEST_F(VxLabelTTFTest, APhoneRaisesTheFontOfALabelDrawnScaledDown) {
       EXPECT_EQ(label->blendFunc(), made->blendFunc());
     }
   }
+}
+
+// A phone's label is raised as soon as the scale it is drawn at is known, so
+// that a window reads its final size while it lays itself out, before any
+// draw: each case builds a window at 0.8 in a running scene and changes the
+// label one way, then compares the label's size with that of a label made at
+// the expected size. The first resting visit changes nothing more.
+TEST_F(VxLabelTTFTest, APhoneLabelsSizeIsFinalBeforeItIsDrawn) {
+  using Idiom = platform::DeviceProfile::Idiom;
+  struct Case {
+    const char* what;
+    std::function<Ref<VxLabelTTF>(VxNode& window)> place;
+    float stored;  // right after the placing, no draw
+  };
+  const auto made = [] { return VxLabelTTF::labelWithString("Hi", "Helvetica", 9); };
+  const Case cases[] = {
+      {"added to the running window", [&](VxNode& window) {
+         auto label = made();
+         window.addChild(label);
+         return label;
+       }, 11.3f},
+      {"scaled to half before it is added", [&](VxNode& window) {
+         auto label = made();
+         label->setScale(0.5f);
+         window.addChild(label);
+         return label;
+       }, 22.6f},
+      {"scaled to half after it is added", [&](VxNode& window) {
+         auto label = made();
+         window.addChild(label);
+         label->setScale(0.5f);
+         return label;
+       }, 22.6f},
+      {"its height halved after it is added", [&](VxNode& window) {
+         auto label = made();
+         window.addChild(label);
+         label->setScaleY(0.5f);
+         return label;
+       }, 22.6f},
+      {"its width alone narrowed", [&](VxNode& window) {
+         auto label = made();
+         window.addChild(label);
+         label->setScaleX(0.5f);
+         return label;
+       }, 11.3f},
+      {"its size set again in the window", [&](VxNode& window) {
+         auto label = made();
+         window.addChild(label);
+         label->setFontSize(10);
+         return label;
+       }, 11.3f},
+      {"its size set larger than the minimum asks", [&](VxNode& window) {
+         auto label = made();
+         window.addChild(label);
+         label->setFontSize(14);
+         return label;
+       }, 14},
+      {"a tiny mark, halved before it is added to a window at 0.4", [&](VxNode& window) {
+         window.setScale(0.4f);
+         auto label = made();
+         label->setScale(0.5f);
+         window.addChild(label);
+         return label;
+       }, 9},
+      {"built in a window that enters the scene afterwards", [&](VxNode& window) {
+         Ref<VxNode> parent = window.parent();
+         window.removeFromParentAndCleanup(false);
+         auto label = made();
+         window.addChild(label);
+         parent->addChild(Ref<VxNode>(&window));
+         return label;
+       }, 11.3f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessDirector::attachView(kWidth, kHeight, 2, Idiom::Phone);
+    auto scene = VxScene::node();
+    auto window = VxNode::node();
+    window->setScale(0.8f);
+    scene->addChild(window);
+    if (director_->runningScene()) {
+      director_->replaceScene(scene);
+    } else {
+      director_->runWithScene(scene);
+    }
+    director_->drawScene();
+    Ref<VxLabelTTF> label = c.place(*window);
+    ASSERT_TRUE(label);
+    EXPECT_NEAR(label->fontSize(), c.stored, 1e-4);
+    auto expected = VxLabelTTF::labelWithString("Hi", "Helvetica", c.stored);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(label->contentSize(), expected->contentSize());
+    const CGSize before = label->contentSize();
+    director_->drawScene();
+    EXPECT_NEAR(label->fontSize(), c.stored, 1e-4) << "the first visit finds it right already";
+    EXPECT_EQ(label->contentSize(), before);
+  }
+}
+
+// While the window grows in, nothing is raised at the scale it passes
+// through: the label is sized at the first visit once it rests. After that,
+// a label scaled by its own pulse keeps its letters (no texture per frame).
+TEST_F(VxLabelTTFTest, APhoneLabelWaitsForItsWindowToRestAndThenKeepsItsSize) {
+  HeadlessDirector::attachView(kWidth, kHeight, 2, platform::DeviceProfile::Idiom::Phone);
+  auto scene = VxScene::node();
+  auto window = VxNode::node();
+  window->setScale(0.8f);
+  scene->addChild(window);
+  director_->runWithScene(scene);
+  auto grow = VxScaleTo::actionWithDuration(0.05f, 0.8f);
+  window->setScale(0.3f);
+  window->runAction(grow);
+  auto label = make<ProbeLabel>();
+  ASSERT_TRUE(label->initWithString("Hi", "Helvetica", 9, CGSizeZero, kVxAlignLeft));
+  window->addChild(label);
+  label->setScale(0.9f);
+  EXPECT_EQ(label->fontSize(), 9) << "not raised while the window grows";
+  director_->drawScene();
+  EXPECT_EQ(label->fontSize(), 9) << "nor at a visit while it grows";
+  window->stopAllActions();
+  window->setScale(0.8f);
+  director_->drawScene();
+  EXPECT_NEAR(label->fontSize(), 12.6f, 1e-4) << "raised once the window rests (0.72)";
+  const int renders = label->renders;
+  label->setScale(0.5f);
+  EXPECT_NEAR(label->fontSize(), 12.6f, 1e-4) << "kept after its first resting visit";
+  EXPECT_EQ(label->renders, renders);
+}
+
+// A node above grown after the label entered (a knob scaled up once its
+// parts are built): the first resting visit sizes the letters from the size
+// given for the scale they rest at, lower than the early judgement made
+// them, as a label judged only then would draw.
+TEST_F(VxLabelTTFTest, APhoneLabelWhoseParentGrowsAfterwardsIsSizedAtItsRestingScale) {
+  HeadlessDirector::attachView(kWidth, kHeight, 2, platform::DeviceProfile::Idiom::Phone);
+  auto scene = VxScene::node();
+  auto knob = VxNode::node();
+  scene->addChild(knob);
+  director_->runWithScene(scene);
+  auto label = VxLabelTTF::labelWithString("0", "Helvetica", 10);
+  ASSERT_TRUE(label);
+  label->setScale(0.8f);
+  knob->addChild(label);
+  EXPECT_NEAR(label->fontSize(), 11.3f, 1e-4) << "judged at 0.8 as it entered";
+  knob->setScale(1.2f);
+  director_->drawScene();
+  EXPECT_NEAR(label->fontSize(), 10, 1e-4) << "0.96: the size given is large enough";
+  EXPECT_EQ(label->contentSize(), VxLabelTTF::labelWithString("0", "Helvetica", 10)->contentSize());
 }
 
 TEST_F(VxLabelTTFTest, DescriptionGivesTheFontSize) {
