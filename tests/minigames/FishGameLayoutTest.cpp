@@ -23,6 +23,7 @@
 #include "platform/foundation/Random.h"
 #include "platform/image/PngCodec.h"
 #include "tests/layout/LayoutProbe.h"
+#include "tests/minigames/LakeNpcs.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleStore.h"
@@ -54,13 +55,7 @@ class FishGameLayoutTest : public worldtest::RolesFixture,
   void useSampleFigures() {
     ASSERT_TRUE(vxtest::useSampleStore(
         *hooks_, {{"images/animations/role", {"r1"}}, {"images/npcs", {"npc_105", "npc_204"}}}));
-    const auto row = [](int id, const char* name, int figure) {
-      return platform::Dict{{"id", id},        {"name", name}, {"res", figure}, {"offset", 10},
-                            {"isShowName", 1}, {"isDown", 0},  {"isshadow", 1}, {"dir", 4},
-                            {"body", 1},       {"func", ""}};
-    };
-    ASSERT_TRUE(GameDB::shared()->writeDB(
-        platform::Dict{{"66", row(66, "垂钓翁", 105)}, {"21", row(21, "鱼市掌柜", 204)}}, "npc"));
+    ASSERT_TRUE(minigamestest::writeLakeNpcRows());
   }
 
   // Waits for the figures' pictures, which load in the background; every

@@ -19,6 +19,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/image/PngCodec.h"
 #include "tests/layout/LayoutProbe.h"
+#include "tests/minigames/LakeNpcs.h"
 #include "tests/minigames/FishingFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
@@ -64,13 +65,7 @@ class FishingLayoutTest : public FishingFixture, public ::testing::WithParamInte
     ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/animations/role", {"r1"}},
                                                  {"images/npcs", {"npc_105", "npc_204"}},
                                                  {"images/ui/item", {}}}));
-    const auto row = [](int id, const char* name, int figure) {
-      return platform::Dict{{"id", id},        {"name", name}, {"res", figure}, {"offset", 10},
-                            {"isShowName", 1}, {"isDown", 0},  {"isshadow", 1}, {"dir", 4},
-                            {"body", 1},       {"func", ""}};
-    };
-    ASSERT_TRUE(GameDB::shared()->writeDB(
-        platform::Dict{{"66", row(66, "垂钓翁", 105)}, {"21", row(21, "鱼市掌柜", 204)}}, "npc"));
+    ASSERT_TRUE(minigamestest::writeLakeNpcRows());
     ASSERT_TRUE(vxtest::placeSampleMap(fs::path(GameResourceLoader::storePath()) / "gmaps", "fish01"));
     GameResourceLoader::shared();
     VxFileUtils::sharedFileUtils()->purgeCachedEntries();
