@@ -61,8 +61,9 @@ constexpr const char* kBossIcon = "images/ui/abyss/boss-icon.png";
 constexpr const char* kChestIcon = "images/ui/abyss/box-icon.png";
 constexpr const char* kAutoImage = "images/ui/abyss/btn-auto.png";
 constexpr const char* kBannerImage = "images/ui/timebox/packup_bg_.png";
-constexpr const char* kBannerTitleColour = "#5A3A1E";
-constexpr const char* kBannerFloorColour = "#A82A1A";
+// Light words on the banner's dark field.
+constexpr const char* kBannerTitleColour = "#EBE2D0";
+constexpr const char* kBannerFloorColour = "#ffff00";
 constexpr const char* kCountdownImage = "images/ui/abyss/bg-window.png";
 constexpr float kAutoGrowth = 1.2f;
 
@@ -310,8 +311,7 @@ void AbyssManager::showEnterFloor() {
     return gameui::StringSprite::create(markup, std::string("Verdana-Bold"), std::string(kBannerTitleColour),
                                         CGSize{200, 0}, size, size + 1, false);
   };
-  // Dark words on the banner's parchment (cream and yellow letters read
-  // there only by their thin outline); the name at 9 points on the phone.
+  // The name at 9 points on the phone.
   if (Ref<gameui::StringSprite> title = richText(gameui::localizedText("abyss_title"), pad ? 15 : 18)) {
     title->setAnchorPoint(CGPoint{0.5f, 0});
     title->setPosition(middle);
