@@ -94,9 +94,9 @@ void runRows(benchmark::State& state, bool draw) {
     state.ResumeTiming();
   }
   state.SetLabel(raise ? "raised on entering" : "kept as given");
-  state.counters["per_label"] = benchmark::Counter(static_cast<double>(kRows * kLabelsPerRow),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+  state.counters["per_label"] =
+      benchmark::Counter(static_cast<double>(kRows * kLabelsPerRow),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_PhoneRowsEnter(benchmark::State& state) { runRows(state, false); }

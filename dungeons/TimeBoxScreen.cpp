@@ -545,8 +545,8 @@ void TimeBox::showRewardTips(std::int32_t rewardId) {
   const bool pad = gameui::onPad();
   const CGSize win = gameui::windowSize();
   const float scale = timeBoxSize(0.5f, 1);
-  Ref<VxLayerColor> panel = VxLayerColor::layerWithColor(kTimeBoxPanelGround, timeBoxSize(175, 350),
-                                                         timeBoxSize(31.5f, 63));
+  Ref<VxLayerColor> panel =
+      VxLayerColor::layerWithColor(kTimeBoxPanelGround, timeBoxSize(175, 350), timeBoxSize(31.5f, 63));
   if (!panel) return;
   CGPoint at = pad ? CGPoint{600, 500} : CGPoint{300, 185};
   if (!pad && win.width >= 568) at = CGPoint{344, 185};
@@ -609,8 +609,7 @@ void TimeBox::showRankPanel(const List& ranks) {
   const CGSize win = gameui::windowSize();
   const float scale = timeBoxSize(0.5f, 1);
   const CGSize size{timeBoxSize(110, 220), timeBoxSize(75, 150)};
-  Ref<VxLayerColor> panel =
-      VxLayerColor::layerWithColor(kTimeBoxPanelGround, size.width, size.height);
+  Ref<VxLayerColor> panel = VxLayerColor::layerWithColor(kTimeBoxPanelGround, size.width, size.height);
   if (!panel) return;
   // Below the strip of the top buttons, 50 [100] from the right edge.
   panel->setPosition(

@@ -158,8 +158,8 @@ void ExchangeItem::setFreeCount(std::int32_t freeCount) {
   if (!badge) return;
   // Inside the cell's lower right corner (past it, the badge stood out of
   // the list's box).
-  badge->setPosition(
-      CGPoint{contentSize().width - badge->contentSize().width / 2 - exchangeCellSize(2), exchangeCellSize(20)});
+  badge->setPosition(CGPoint{contentSize().width - badge->contentSize().width / 2 - exchangeCellSize(2),
+                             exchangeCellSize(20)});
   addChild(badge, 200, kBadgeTag);
   if (Ref<VxLabelTTF> figure = exchangeCellLabel(fmt::format("{}", freeCount), kExchangeCoinColor)) {
     const CGSize badgeSize = badge->contentSize();

@@ -67,7 +67,8 @@ bool buttonCut(VxNode& node, const std::vector<CGRect>& shades) {
                       std::max(box.origin.x, shade.origin.x);
       const float h = std::min(box.origin.y + box.size.height, shade.origin.y + shade.size.height) -
                       std::max(box.origin.y, shade.origin.y);
-      const bool inside = box.origin.x >= shade.origin.x - kSliver && box.origin.y >= shade.origin.y - kSliver &&
+      const bool inside = box.origin.x >= shade.origin.x - kSliver &&
+                          box.origin.y >= shade.origin.y - kSliver &&
                           box.origin.x + box.size.width <= shade.origin.x + shade.size.width + kSliver &&
                           box.origin.y + box.size.height <= shade.origin.y + shade.size.height + kSliver;
       if (w > 0 && h > 0 && w * h > 0.1f * area && !inside) return true;

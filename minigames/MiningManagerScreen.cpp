@@ -89,7 +89,8 @@ std::optional<CGRect> miningPlayerBox(VxNode& layer) {
   if (VxSprite* name = player->nameLabel()) {
     const CGSize size = name->contentSize();
     const CGPoint low = layer.convertToNodeSpace(name->convertToWorldSpace(CGPoint{0, 0}));
-    const CGPoint high = layer.convertToNodeSpace(name->convertToWorldSpace(CGPoint{size.width, size.height}));
+    const CGPoint high =
+        layer.convertToNodeSpace(name->convertToWorldSpace(CGPoint{size.width, size.height}));
     top = std::max(top, high.y);
     half = std::max({half, feet.x - low.x, high.x - feet.x});
   }
@@ -98,7 +99,8 @@ std::optional<CGRect> miningPlayerBox(VxNode& layer) {
 }
 
 float miningOverlapArea(const CGRect& a, const CGRect& b) {
-  const float w = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width) - std::max(a.origin.x, b.origin.x);
+  const float w =
+      std::min(a.origin.x + a.size.width, b.origin.x + b.size.width) - std::max(a.origin.x, b.origin.x);
   const float h =
       std::min(a.origin.y + a.size.height, b.origin.y + b.size.height) - std::max(a.origin.y, b.origin.y);
   return w > 0 && h > 0 ? w * h : 0;
@@ -114,13 +116,13 @@ CGPoint miningClearOfPlayer(CGPoint at, CGSize size, const CGRect& player, CGSiz
   };
   if (miningOverlapArea(box(at), player) <= 0) return at;
   const auto onScreen = [&](CGPoint centre) {
-    return CGPoint{std::clamp(centre.x, size.width / 2, std::max(size.width / 2, win.width - size.width / 2)),
-                   std::clamp(centre.y, size.height / 2, std::max(size.height / 2, win.height - size.height / 2))};
+    return CGPoint{
+        std::clamp(centre.x, size.width / 2, std::max(size.width / 2, win.width - size.width / 2)),
+        std::clamp(centre.y, size.height / 2, std::max(size.height / 2, win.height - size.height / 2))};
   };
-  const CGPoint candidates[] = {
-      onScreen({at.x, player.origin.y - gap - size.height / 2}),
-      onScreen({player.origin.x - gap - size.width / 2, at.y}),
-      onScreen({player.origin.x + player.size.width + gap + size.width / 2, at.y})};
+  const CGPoint candidates[] = {onScreen({at.x, player.origin.y - gap - size.height / 2}),
+                                onScreen({player.origin.x - gap - size.width / 2, at.y}),
+                                onScreen({player.origin.x + player.size.width + gap + size.width / 2, at.y})};
   CGPoint best = at;
   float bestHidden = miningOverlapArea(box(at), player);
   float bestMove = 0;

@@ -34,8 +34,8 @@ DialogPlace dialogPlace(CGSize size) {
   // width; on the 568-point one from there past the top bar's last button (to
   // x 456.5), short of the place name (from x 467).
   constexpr float kDialogRight = 435, kDialogWidth = 403;
-  const float scale = onTallPhone() ? std::max(1.0f, kDialogWidth / size.width)
-                                    : (kDialogRight - kDialogLeft) / size.width;
+  const float scale =
+      onTallPhone() ? std::max(1.0f, kDialogWidth / size.width) : (kDialogRight - kDialogLeft) / size.width;
   const CGSize shown{size.width * scale, size.height * scale};
   const float x = std::min(kDialogLeft + shown.width / 2, window.width - shown.width / 2);
   const float top = std::min(window.height, middle.y + size.height / 2);

@@ -413,8 +413,10 @@ TEST_P(ArenaLogPlacementTest, ThePlacesAndTheLevelsReadOnTheCream) {
   const auto inkContrast = [this](const CGRect& box) {
     std::vector<vxtest::Rgba> seen;
     std::map<std::uint32_t, int> counts;
-    for (int y = static_cast<int>(box.origin.y * scale_); y < static_cast<int>((box.origin.y + box.size.height) * scale_); ++y) {
-      for (int x = static_cast<int>(box.origin.x * scale_); x < static_cast<int>((box.origin.x + box.size.width) * scale_); ++x) {
+    for (int y = static_cast<int>(box.origin.y * scale_);
+         y < static_cast<int>((box.origin.y + box.size.height) * scale_); ++y) {
+      for (int x = static_cast<int>(box.origin.x * scale_);
+           x < static_cast<int>((box.origin.x + box.size.width) * scale_); ++x) {
         const vxtest::Rgba p = at(x, y);
         seen.push_back(p);
         ++counts[(std::uint32_t{p.r} << 16) | (std::uint32_t{p.g} << 8) | p.b];
@@ -422,8 +424,9 @@ TEST_P(ArenaLogPlacementTest, ThePlacesAndTheLevelsReadOnTheCream) {
     }
     if (counts.empty()) return 0.0;
     const std::uint32_t common =
-        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
-            ->first;
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+          return a.second < b.second;
+        })->first;
     const vxtest::Rgba ground{static_cast<std::uint8_t>(common >> 16), static_cast<std::uint8_t>(common >> 8),
                               static_cast<std::uint8_t>(common), 255};
     std::vector<double> ink;
@@ -442,7 +445,8 @@ TEST_P(ArenaLogPlacementTest, ThePlacesAndTheLevelsReadOnTheCream) {
     EXPECT_GE(inkContrast(vxtest::worldBox(card.place.get())), 3.0) << "the place";
     VxLabelAtlas* level = nullptr;
     for (std::uint32_t i = 0; i < card.name->parent()->children()->count(); ++i) {
-      if (auto* digits = dynamic_cast<VxLabelAtlas*>(card.name->parent()->children()->objectAtIndex(i))) level = digits;
+      if (auto* digits = dynamic_cast<VxLabelAtlas*>(card.name->parent()->children()->objectAtIndex(i)))
+        level = digits;
     }
     ASSERT_NE(level, nullptr);
     EXPECT_GE(inkContrast(vxtest::worldBox(level)), 3.0) << "the level";

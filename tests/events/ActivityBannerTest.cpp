@@ -459,7 +459,8 @@ TEST_F(AlertActivityTest, OnTheShorterPhoneTheOfferShrinksBetweenThePortraitAndT
   AlertActivity* window = openOffer(List{offer(5, 3, "")}, Idiom::Phone, false);
   ASSERT_NE(window, nullptr);
   const CGPoint low = window->convertToWorldSpace(CGPoint{0, 0});
-  const CGPoint high = window->convertToWorldSpace(CGPoint{window->contentSize().width, window->contentSize().height});
+  const CGPoint high =
+      window->convertToWorldSpace(CGPoint{window->contentSize().width, window->contentSize().height});
   EXPECT_NEAR(low.x, 54.5f, 0.25f);
   EXPECT_NEAR(high.x, 435.0f, 0.25f);
   EXPECT_GE(high.y, 308.0f);

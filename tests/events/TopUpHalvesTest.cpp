@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxSprite.h"
 #include "events/ExchangeDetail.h"
+#include "events/ExchangeItem.h"
 #include "events/ExchangeManager.h"
 #include "events/ExchangePanel.h"
 #include "events/ExchangeParts.h"
 #include "tests/events/VipFixture.h"
-#include "engine/nodes/VxLabelTTF.h"
-#include "engine/nodes/VxSprite.h"
-#include "events/ExchangeItem.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
 #include "ui/Window.h"
@@ -126,7 +126,8 @@ TEST_P(TopUpHalvesLayoutTest, TheDetailAndTheListFitTheirBoxes) {
       ++badges;
       const CGRect box = vxtest::worldBox(badge);
       EXPECT_GE(box.origin.x, listBox.origin.x);
-      EXPECT_LE(box.origin.x + box.size.width, listBox.origin.x + listBox.size.width) << "badge past the list";
+      EXPECT_LE(box.origin.x + box.size.width, listBox.origin.x + listBox.size.width)
+          << "badge past the list";
       const CGRect own = vxtest::worldBox(cell);
       EXPECT_LE(box.origin.x + box.size.width, own.origin.x + own.size.width) << "badge past its cell";
     }
@@ -149,8 +150,8 @@ TEST_P(TopUpHalvesLayoutTest, TheDetailAndTheListFitTheirBoxes) {
         const CGRect figures = vxtest::worldBox(label), over = vxtest::worldBox(picture);
         EXPECT_FALSE(vxtest::overlap(figures, over))
             << "a picture over the count " << label->string() << ": the count from x " << figures.origin.x
-            << " to " << figures.origin.x + figures.size.width << ", the picture from x " << over.origin.x << " to "
-            << over.origin.x + over.size.width;
+            << " to " << figures.origin.x + figures.size.width << ", the picture from x " << over.origin.x
+            << " to " << over.origin.x + over.size.width;
       }
     }
   }

@@ -105,8 +105,8 @@ class GuildMembersFixture : public guildlinktest::GuildLinkFixture {
     datatest::PlayerRecordBuilder record(kSelfId);
     record.player("level", 30);
     GameConfigure::shared().initPlayerData(record.build());
-    const Dict guild{{"duty", duty}, {"level", level}, {"name", "青云"}, {"rank", 3}, {"mCount", 12},
-                     {"exp", 20},    {"pn", "凌霄剑客"},{"post", ""},     {"info", ""}};
+    const Dict guild{{"duty", duty}, {"level", level},   {"name", "青云"}, {"rank", 3}, {"mCount", 12},
+                     {"exp", 20},    {"pn", "凌霄剑客"}, {"post", ""},     {"info", ""}};
     GameConfigure::shared().setPlayerAlly(Value(guild));
     if (onHost) {
       UnionPanel::start();

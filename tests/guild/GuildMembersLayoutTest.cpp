@@ -104,8 +104,8 @@ TEST_P(GuildMembersLayoutTest, TheMembersAndApplicantsScreensFitTheDevice) {
   List members;
   // Names as players choose them, from one letter to six, each his own; the
   // guild's one leader (the window's) first, then the other duties.
-  const char* names[] = {"凌霄剑客", "慕容秋水", "独孤长歌", "萧远山", "上官飞燕儿", "林青竹", "岚",
-                         "欧阳长风破浪", "云中鹤", "苏小小", "铁无情", "柳如烟", "石破天", "白衣卿"};
+  const char* names[] = {"凌霄剑客",     "慕容秋水", "独孤长歌", "萧远山", "上官飞燕儿", "林青竹", "岚",
+                         "欧阳长风破浪", "云中鹤",   "苏小小",   "铁无情", "柳如烟",     "石破天", "白衣卿"};
   for (int i = 0; i < 14; ++i) {
     members.push_back(guildMember(9000 + i * 137, i == 0 ? 1 : 2 + (i - 1) % 5,
                                   i % 3 ? 50'000'000 - 4000 * i * i * i : 0, names[i]));
@@ -147,7 +147,7 @@ TEST_P(GuildMembersLayoutTest, TheMembersAndApplicantsScreensFitTheDevice) {
   ASSERT_NE(audit, nullptr);
   List applicants;
   // Players out of the guild, from one letter to six.
-  const char* applicantNames[] = {"风", "南宫问天", "墨染", "司徒无忌", "江小鱼", "花满楼",
+  const char* applicantNames[] = {"风",     "南宫问天", "墨染",   "司徒无忌",   "江小鱼", "花满楼",
                                   "燕南天", "李寻欢欢", "楚留香", "东方不败了", "令狐冲", "陆小凤"};
   for (int i = 0; i < 12; ++i) {
     applicants.push_back(

@@ -547,8 +547,8 @@ TEST_F(JewelBuyTest, TheCountdownStaysRightOfItsCaption) {
 TEST_F(JewelBuyTest, TheShopsLayoutIsFinalBeforeItIsDrawn) {
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
-    JewelBuy* shop =
-        showOffer(List{101, 106}, 0, 7200, device.idiom, device.tall, device.idiom == Idiom::Pad ? 1.0f : 0.8f);
+    JewelBuy* shop = showOffer(List{101, 106}, 0, 7200, device.idiom, device.tall,
+                               device.idiom == Idiom::Pad ? 1.0f : 0.8f);
     const std::vector<vxtest::NodeLayout> before = vxtest::layoutOf(shop);
     director_->drawScene();
     director_->drawScene();

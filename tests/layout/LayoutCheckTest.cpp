@@ -1399,8 +1399,7 @@ void LayoutCheckTest::checkPracticeTeam() {
   constexpr std::int32_t kBox = 1;
   const bool founded = askServer("allyCreate", platform::Dict{{"name", "青云剑宗"}});
   const std::optional<platform::Value> own = founded ? askServerFor("allyOwn", {}) : std::nullopt;
-  const std::int64_t guild =
-      own ? platform::int64Value(platform::get(platform::get(*own, "ally"), "id")) : 0;
+  const std::int64_t guild = own ? platform::int64Value(platform::get(platform::get(*own, "ally"), "id")) : 0;
   const std::optional<platform::Value> opened =
       guild > 0 ? askServerFor("allyTTBoxNew", platform::Dict{{"tbid", kBox}}) : std::nullopt;
   const std::int32_t team = opened ? platform::intValue(platform::get(*opened, "tid")) : 0;
@@ -1436,7 +1435,8 @@ void LayoutCheckTest::checkPracticeTeam() {
   }
   // The leader's hero behind his own figure, in his column.
   const std::int32_t main = GameConfigure::shared().getPlayerRole();
-  placed = placed && askServer("allyTTBoxMove", platform::Dict{{"pos", platform::Dict{{"2", main}, {"5", 11}}}});
+  placed =
+      placed && askServer("allyTTBoxMove", platform::Dict{{"pos", platform::Dict{{"2", main}, {"5", 11}}}});
   if (!placed) ADD_FAILURE() << "the stand-in did not hold the practice team on " << device();
   screen->showReward();
   settle(1.5);

@@ -138,9 +138,9 @@ TEST_P(MiningLayoutTest, TheMineTheBarAndTheObtainedPanelFitTheDevice) {
     const CGSize figure = own->getRolePlayerSize();
     ASSERT_GT(figure.height, 0) << "the player's figure is there";
     const CGRect body{{feet.x - figure.width / 4, feet.y + 2}, {figure.width / 2, figure.height - 4}};
-    EXPECT_FALSE(vxtest::overlap(box, body)) << "panel from y " << box.origin.y << " to "
-                                             << box.origin.y + box.size.height << ", the figure from y "
-                                             << body.origin.y << " to " << body.origin.y + body.size.height;
+    EXPECT_FALSE(vxtest::overlap(box, body))
+        << "panel from y " << box.origin.y << " to " << box.origin.y + box.size.height
+        << ", the figure from y " << body.origin.y << " to " << body.origin.y + body.size.height;
   }
 
   // The gain texts at rest: each band apart from the next, the highest below

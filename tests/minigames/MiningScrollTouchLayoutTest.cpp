@@ -22,8 +22,8 @@
 #include "tests/support/SampleStore.h"
 #include "tests/world/RolesFixture.h"
 #include "world/GameLayer.h"
-#include "world/RolePlayer.h"
 #include "world/RoleManager.h"
+#include "world/RolePlayer.h"
 
 namespace {
 

@@ -29,10 +29,11 @@ struct NodeLayout {
 inline void collectLayout(VxNode* root, std::vector<NodeLayout>& out) {
   if (!root) return;
   const auto* label = dynamic_cast<const VxLabelTTF*>(root);
-  out.push_back(NodeLayout{Ref<VxNode>(root), root->position(), root->scaleX(), root->scaleY(), root->contentSize(),
-                           label ? label->fontSize() : 0.0f});
+  out.push_back(NodeLayout{Ref<VxNode>(root), root->position(), root->scaleX(), root->scaleY(),
+                           root->contentSize(), label ? label->fontSize() : 0.0f});
   if (const VxArray* nodes = root->children()) {
-    for (std::uint32_t i = 0; i < nodes->count(); ++i) collectLayout(dynamic_cast<VxNode*>(nodes->objectAtIndex(i)), out);
+    for (std::uint32_t i = 0; i < nodes->count(); ++i)
+      collectLayout(dynamic_cast<VxNode*>(nodes->objectAtIndex(i)), out);
   }
 }
 
@@ -50,19 +51,20 @@ inline std::vector<std::string> layoutChanges(const std::vector<NodeLayout>& bef
   for (const NodeLayout& was : before) {
     VxNode* node = was.node.get();
     const auto* label = dynamic_cast<const VxLabelTTF*>(node);
-    const NodeLayout now{was.node, node->position(), node->scaleX(), node->scaleY(), node->contentSize(),
-                         label ? label->fontSize() : 0.0f};
+    const NodeLayout now{was.node,       node->position(),    node->scaleX(),
+                         node->scaleY(), node->contentSize(), label ? label->fontSize() : 0.0f};
     if (!differs(now.position.x, was.position.x) && !differs(now.position.y, was.position.y) &&
         !differs(now.scaleX, was.scaleX) && !differs(now.scaleY, was.scaleY) &&
         !differs(now.size.width, was.size.width) && !differs(now.size.height, was.size.height) &&
         !differs(now.fontSize, was.fontSize)) {
       continue;
     }
-    changes.push_back(fmt::format(
-        "{} \"{}\" tag {}: at ({}, {}) -> ({}, {}), scale ({}, {}) -> ({}, {}), size {}x{} -> {}x{}, font {} -> {}",
-        node->className(), label ? label->string() : std::string(), node->tag(), was.position.x, was.position.y,
-        now.position.x, now.position.y, was.scaleX, was.scaleY, now.scaleX, now.scaleY, was.size.width,
-        was.size.height, now.size.width, now.size.height, was.fontSize, now.fontSize));
+    changes.push_back(fmt::format("{} \"{}\" tag {}: at ({}, {}) -> ({}, {}), scale ({}, {}) -> ({}, {}), "
+                                  "size {}x{} -> {}x{}, font {} -> {}",
+                                  node->className(), label ? label->string() : std::string(), node->tag(),
+                                  was.position.x, was.position.y, now.position.x, now.position.y, was.scaleX,
+                                  was.scaleY, now.scaleX, now.scaleY, was.size.width, was.size.height,
+                                  now.size.width, now.size.height, was.fontSize, now.fontSize));
   }
   return changes;
 }

@@ -65,7 +65,8 @@ struct SimulatedPlayer {
 // the suit `suitId` (0: none) on, reckoned from `tables` as a client reckons
 // a character's, with the role's highest level row up to `level`
 // (WorldBattle.cpp); 0 without the role's rows.
-std::int64_t loneHeroPower(const SampleWorld* tables, std::int64_t roleId, std::int64_t level, std::int64_t suitId);
+std::int64_t loneHeroPower(const SampleWorld* tables, std::int64_t roleId, std::int64_t level,
+                           std::int64_t suitId);
 
 // Sends a push (name and data) to one connection.
 using PushSink = std::function<void(std::uint64_t connection, const std::string& name, boost::json::value data)>;

@@ -5,9 +5,9 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
-#include <string>
 #include <vector>
 
 #include <boost/json/array.hpp>
@@ -88,9 +88,28 @@ object dataOfSimulated(const SimulatedPlayer& p) {
 // The attribute columns a lone hero's battle power reads, in the order of
 // the weights below.
 constexpr std::array<std::string_view, 18> kPowerFields{"STR", "INT", "VIT", "DEX", "HP",  "MP",
-                                                       "ATK", "DEF", "SPD", "HIT", "MIS", "BOK",
-                                                       "COT", "CRI", "CPR", "PEN", "TUF", "COB"};
-enum PowerField : std::size_t { kSTR, kINT, kVIT, kDEX, kHP, kMP, kATK, kDEF, kSPD, kHIT, kMIS, kBOK, kCOT, kCRI, kCPR, kPEN, kTUF, kCOB };
+                                                        "ATK", "DEF", "SPD", "HIT", "MIS", "BOK",
+                                                        "COT", "CRI", "CPR", "PEN", "TUF", "COB"};
+enum PowerField : std::size_t {
+  kSTR,
+  kINT,
+  kVIT,
+  kDEX,
+  kHP,
+  kMP,
+  kATK,
+  kDEF,
+  kSPD,
+  kHIT,
+  kMIS,
+  kBOK,
+  kCOT,
+  kCRI,
+  kCPR,
+  kPEN,
+  kTUF,
+  kCOB
+};
 using PowerSheet = std::array<double, kPowerFields.size()>;
 
 double powerNumber(const value& v) {
@@ -160,13 +179,15 @@ std::int64_t loneHeroPower(const SampleWorld* tables, std::int64_t roleId, std::
   if (!role || !levelRow) return 0;
   const PowerSheet L = powerSheetOf(levelRow);
   const PowerSheet W = powerSheetOf(powerRow(tables, "arm_level", jsonField(*role, "armId"), "level", 1));
-  const PowerSheet E = suitId > 0 ? powerSheetOf(powerRow(tables, "equip", std::nullopt, "id", suitId)) : PowerSheet{};
+  const PowerSheet E =
+      suitId > 0 ? powerSheetOf(powerRow(tables, "equip", std::nullopt, "id", suitId)) : PowerSheet{};
   // The cell's text: "FIELD:n" adds, "FIELD_P:n" (and the middle cell's
   // "CENTER_SPD_P") raises by a percentage.
   PowerSheet C{}, CP{};
   if (const object* cell = powerRow(tables, "pos_level", kStartFormationId, "level", 1)) {
     const value* text = cell->if_contains("s8");
-    std::string_view rest = text && text->is_string() ? std::string_view(text->get_string()) : std::string_view();
+    std::string_view rest =
+        text && text->is_string() ? std::string_view(text->get_string()) : std::string_view();
     while (!rest.empty()) {
       const std::size_t bar = rest.find('|');
       const std::string_view entry = rest.substr(0, bar);
@@ -174,7 +195,8 @@ std::int64_t loneHeroPower(const SampleWorld* tables, std::int64_t roleId, std::
       const std::size_t colon = entry.find(':');
       if (colon == std::string_view::npos) continue;
       std::string_view name = entry.substr(0, colon);
-      const double amount = powerNumber(value(jsonWhole(value(std::string(entry.substr(colon + 1)))).value_or(0)));
+      const double amount =
+          powerNumber(value(jsonWhole(value(std::string(entry.substr(colon + 1)))).value_or(0)));
       if (name == "CENTER_SPD_P") name = "SPD_P";
       const bool percent = name.size() > 2 && name.substr(name.size() - 2) == "_P";
       if (percent) name.remove_suffix(2);
@@ -187,18 +209,18 @@ std::int64_t loneHeroPower(const SampleWorld* tables, std::int64_t roleId, std::
   for (std::size_t i = 0; i < kPowerFields.size(); ++i) total[i] = L[i] + W[i] + E[i] + C[i];
   // Fields of the level row scaled by a primary: HP and DEF by VIT, ATK and
   // COT by STR, SPD, MIS and COB by DEX.
-  constexpr std::pair<PowerField, PowerField> kScaled[] = {{kHP, kVIT},  {kDEF, kVIT}, {kATK, kSTR}, {kCOT, kSTR},
-                                                           {kSPD, kDEX}, {kMIS, kDEX}, {kCOB, kDEX}};
+  constexpr std::pair<PowerField, PowerField> kScaled[] = {
+      {kHP, kVIT}, {kDEF, kVIT}, {kATK, kSTR}, {kCOT, kSTR}, {kSPD, kDEX}, {kMIS, kDEX}, {kCOB, kDEX}};
   for (const auto& [field, primary] : kScaled) {
     total[field] = total[primary] * L[field] + W[field] + E[field] + C[field];
   }
   for (std::size_t i = kHP; i < kPowerFields.size(); ++i) total[i] *= 1 + CP[i] / 100;
   for (std::size_t i : {kSTR, kINT, kVIT, kDEX, kHP, kMP, kATK, kDEF, kSPD}) total[i] = std::trunc(total[i]);
   for (double& v : total) v = std::max(v, 0.0);
-  const double sum = 0.8 * total[kSTR] + 0.7 * total[kINT] + 2 * total[kVIT] + 2 * total[kDEX] + total[kHP] / 5 +
-                     0.5 * total[kATK] + 2 * total[kDEF] + 2 * total[kSPD] + (total[kHIT] - 95) + 2 * total[kMIS] +
-                     2 * total[kBOK] + 2 * total[kCOT] + 0.5 * total[kCRI] + 0.5 * total[kCPR] +
-                     0.5 * total[kPEN] + total[kTUF] + total[kCOB];
+  const double sum = 0.8 * total[kSTR] + 0.7 * total[kINT] + 2 * total[kVIT] + 2 * total[kDEX] +
+                     total[kHP] / 5 + 0.5 * total[kATK] + 2 * total[kDEF] + 2 * total[kSPD] +
+                     (total[kHIT] - 95) + 2 * total[kMIS] + 2 * total[kBOK] + 2 * total[kCOT] +
+                     0.5 * total[kCRI] + 0.5 * total[kCPR] + 0.5 * total[kPEN] + total[kTUF] + total[kCOB];
   return sum > 0 && sum < 1e15 ? static_cast<std::int64_t>(sum) : 0;
 }
 

@@ -469,14 +469,14 @@ void drawMarkers(ImageWriter& out, platform::FontRasterizer& fonts) {
     Colour colour;
   };
   const Marker markers[] = {
-      {1, "!", Colour{240, 190, 30, 255}},   // a quest to take
-      {2, "?", Colour{60, 170, 240, 255}},   // a quest of the second and fourth kinds
-      {3, "!", Colour{80, 200, 90, 255}},    // a quest of the third kind
-      {4, "门", Colour{150, 90, 220, 255}},  // a map jump
-      {7, "", Colour{220, 60, 50, 255}},     // a stage or a battle; the fish slot's pointer
-      {9, "商", Colour{230, 150, 40, 255}},  // the merchant's shop
-      {10, "食", Colour{200, 120, 70, 255}}, // the food hall
-      {11, "擂", Colour{180, 40, 120, 255}}, // the arena
+      {1, "!", Colour{240, 190, 30, 255}},    // a quest to take
+      {2, "?", Colour{60, 170, 240, 255}},    // a quest of the second and fourth kinds
+      {3, "!", Colour{80, 200, 90, 255}},     // a quest of the third kind
+      {4, "门", Colour{150, 90, 220, 255}},   // a map jump
+      {7, "", Colour{220, 60, 50, 255}},      // a stage or a battle; the fish slot's pointer
+      {9, "商", Colour{230, 150, 40, 255}},   // the merchant's shop
+      {10, "食", Colour{200, 120, 70, 255}},  // the food hall
+      {11, "擂", Colour{180, 40, 120, 255}},  // the arena
   };
   for (const Marker& m : markers) {
     Canvas c(40, 52);

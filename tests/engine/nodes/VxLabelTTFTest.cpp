@@ -468,62 +468,80 @@ TEST_F(VxLabelTTFTest, APhoneLabelsSizeIsFinalBeforeItIsDrawn) {
   };
   const auto made = [] { return VxLabelTTF::labelWithString("Hi", "Helvetica", 9); };
   const Case cases[] = {
-      {"added to the running window", [&](VxNode& window) {
+      {"added to the running window",
+       [&](VxNode& window) {
          auto label = made();
          window.addChild(label);
          return label;
-       }, 11.3f},
-      {"scaled to half before it is added", [&](VxNode& window) {
+       },
+       11.3f},
+      {"scaled to half before it is added",
+       [&](VxNode& window) {
          auto label = made();
          label->setScale(0.5f);
          window.addChild(label);
          return label;
-       }, 22.6f},
-      {"scaled to half after it is added", [&](VxNode& window) {
+       },
+       22.6f},
+      {"scaled to half after it is added",
+       [&](VxNode& window) {
          auto label = made();
          window.addChild(label);
          label->setScale(0.5f);
          return label;
-       }, 22.6f},
-      {"its height halved after it is added", [&](VxNode& window) {
+       },
+       22.6f},
+      {"its height halved after it is added",
+       [&](VxNode& window) {
          auto label = made();
          window.addChild(label);
          label->setScaleY(0.5f);
          return label;
-       }, 22.6f},
-      {"its width alone narrowed", [&](VxNode& window) {
+       },
+       22.6f},
+      {"its width alone narrowed",
+       [&](VxNode& window) {
          auto label = made();
          window.addChild(label);
          label->setScaleX(0.5f);
          return label;
-       }, 11.3f},
-      {"its size set again in the window", [&](VxNode& window) {
+       },
+       11.3f},
+      {"its size set again in the window",
+       [&](VxNode& window) {
          auto label = made();
          window.addChild(label);
          label->setFontSize(10);
          return label;
-       }, 11.3f},
-      {"its size set larger than the minimum asks", [&](VxNode& window) {
+       },
+       11.3f},
+      {"its size set larger than the minimum asks",
+       [&](VxNode& window) {
          auto label = made();
          window.addChild(label);
          label->setFontSize(14);
          return label;
-       }, 14},
-      {"a tiny mark, halved before it is added to a window at 0.4", [&](VxNode& window) {
+       },
+       14},
+      {"a tiny mark, halved before it is added to a window at 0.4",
+       [&](VxNode& window) {
          window.setScale(0.4f);
          auto label = made();
          label->setScale(0.5f);
          window.addChild(label);
          return label;
-       }, 9},
-      {"built in a window that enters the scene afterwards", [&](VxNode& window) {
+       },
+       9},
+      {"built in a window that enters the scene afterwards",
+       [&](VxNode& window) {
          Ref<VxNode> parent = window.parent();
          window.removeFromParentAndCleanup(false);
          auto label = made();
          window.addChild(label);
          parent->addChild(Ref<VxNode>(&window));
          return label;
-       }, 11.3f},
+       },
+       11.3f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -156,7 +156,8 @@ TEST_F(StandinArenaActionsTest, ANewCharacterFindsTheRankingsPlayersAboveItAndCa
 // level, the suit 青云靴 (SPD 6, MIS 2) and the middle cell's bonus. Without
 // the suit, or without the tables, it is less.
 TEST_F(StandinArenaActionsTest, ASimulatedPlayersPowerComesFromTheTablesForHisHero) {
-  ASSERT_TRUE(world2->putSimulated(standin::SimulatedPlayer{900001, "路人", 64, 4, 103, 0, 1, {20, 17}, 0, ""}));
+  ASSERT_TRUE(
+      world2->putSimulated(standin::SimulatedPlayer{900001, "路人", 64, 4, 103, 0, 1, {20, 17}, 0, ""}));
   const object d = entry(1);
   const array& rivals = d.at("rivals").as_array();
   ASSERT_GE(rivals.size(), 1u);

@@ -124,8 +124,9 @@ TEST(UiImages, EveryWindowCaptionExistsOnPhoneAndPad) {
 // devices.
 TEST(UiImages, PlatesOverTextsAreOpaqueInsideTheirRim) {
   for (const std::string name :
-       {"images/ui/alert/unlock_bg.png", "images/ui/alert/unlock_bg-ipad.png", "images/ui/worldboss/boss_1.png",
-        "images/ui/worldboss/boss_1-ipad.png", "images/ui/worldboss/boss_5.png", "images/ui/worldboss/boss_5-ipad.png",
+       {"images/ui/alert/unlock_bg.png", "images/ui/alert/unlock_bg-ipad.png",
+        "images/ui/worldboss/boss_1.png", "images/ui/worldboss/boss_1-ipad.png",
+        "images/ui/worldboss/boss_5.png", "images/ui/worldboss/boss_5-ipad.png",
         "images/ui/chat/channelbg.png", "images/ui/chat/channelbg-ipad.png", "images/ui/chat/emobg.png",
         "images/ui/chat/emobg-ipad.png", "images/ui/report/pane.png", "images/ui/report/pane-ipad.png"}) {
     SCOPED_TRACE(name);
