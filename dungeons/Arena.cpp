@@ -26,6 +26,7 @@
 #include "ui/ShowItem.h"
 #include "ui/StretchingImg.h"
 #include "ui/Window.h"
+#include "ui/emptyListNote.h"
 #include "ui/localizedFormat.h"
 #include "ui/qualityColors.h"
 #include "ui/uiDevice.h"
@@ -531,6 +532,15 @@ void Arena::showLogs(const platform::List& logs) {
     logLines_.push_back(line);
     height += line->contentSize().height;
     content_->setContentSize(CGSize{content_->contentSize().width, std::max(height, viewHeight)});
+  }
+  if (emptyLogNote_) emptyLogNote_->removeFromParentAndCleanup(true);
+  emptyLogNote_ = nullptr;
+  if (logLines_.empty()) {
+    emptyLogNote_ = gameui::emptyListNote(kArenaFont, pad ? 22 : 12);
+    if (emptyLogNote_) {
+      emptyLogNote_->setPosition(CGPoint{content_->contentSize().width / 2, viewHeight / 2});
+      content_->addChild(emptyLogNote_.get());
+    }
   }
   if (pad || logLines_.size() > 4) {
     subPanel_->updateContentToTop();

@@ -161,6 +161,8 @@ class Arena : public VxLayer {
   const std::vector<Card>& cards() const { return cards_; }
   // The log lines' rich texts in reply order (the first drawn lowest).
   const std::vector<Ref<gameui::StringSprite>>& logLines() const { return logLines_; }
+  // The note the log shows while it has no line; null otherwise.
+  VxLabelTTF* emptyLogNote() const { return emptyLogNote_.get(); }
 
   // The markup of one log entry (time, dare text, result, replay link).
   static std::string logLineMarkup(const platform::Value& entry, bool pad);
@@ -208,4 +210,5 @@ class Arena : public VxLayer {
   // The lower edge of the title's band over the cards, in the list's space.
   float titleBottom_ = 0;
   std::vector<Ref<gameui::StringSprite>> logLines_;
+  Ref<VxLabelTTF> emptyLogNote_;
 };

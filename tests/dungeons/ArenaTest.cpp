@@ -320,6 +320,14 @@ TEST_P(ArenaLogPlacementTest, AShortLogSitsAtTheBottomOnAPhoneALongOneShowsItsTo
     const float view = 87.5f * k;
     VxLayerColor* content = arena->content();
     ASSERT_EQ(arena->logLines().size(), static_cast<std::size_t>(logs));
+    // An empty log says so, in the middle of its view.
+    if (logs == 0) {
+      ASSERT_NE(arena->emptyLogNote(), nullptr);
+      EXPECT_EQ(arena->emptyLogNote()->parent(), content);
+      EXPECT_NEAR(arena->emptyLogNote()->position().y, view / 2, 0.5f);
+    } else {
+      EXPECT_EQ(arena->emptyLogNote(), nullptr);
+    }
     float sum = 0;
     for (const auto& line : arena->logLines()) sum += line->contentSize().height;
     EXPECT_FLOAT_EQ(content->contentSize().height, std::max(sum, view));
