@@ -32,15 +32,21 @@ platform::WeakRef<UnionDisbandSetting>& currentDutyDialog() {
   return current;
 }
 
-// An entry face: the duty's name, marked with a full stop before it. A
-// sprite item, which does not animate: a face that a toggle swaps out keeps
-// no action running.
+// The marked entry's ink: gold, where the others are white on the dark
+// frame (a mark in the text itself would read as part of the name).
+constexpr _vxColor3B kMarkedDutyInk{255, 204, 51};
+
+// An entry face: the duty's name, in gold when marked. A sprite item, which
+// does not animate: a face that a toggle swaps out keeps no action running.
 Ref<VxMenuItem> unionDutyFace(const std::string& name, bool marked) {
-  const std::string text = marked ? "." + name : name;
   const float size = gameui::onPad() ? 22.0f : 11.0f;
-  Ref<VxLabelTTF> normal = VxLabelTTF::labelWithString(text, "Verdana-Bold", size);
-  Ref<VxLabelTTF> pressed = VxLabelTTF::labelWithString(text, "Verdana-Bold", size);
+  Ref<VxLabelTTF> normal = VxLabelTTF::labelWithString(name, "Verdana-Bold", size);
+  Ref<VxLabelTTF> pressed = VxLabelTTF::labelWithString(name, "Verdana-Bold", size);
   if (!normal || !pressed) return nullptr;
+  if (marked) {
+    normal->setColor(kMarkedDutyInk);
+    pressed->setColor(kMarkedDutyInk);
+  }
   return VxMenuItemSprite::itemWithNormalSprite(normal, pressed);
 }
 

@@ -65,14 +65,16 @@ UnionInfoPlace unionInfoButtonPlace(int tag, int duty) {
     case UnionInfo::kDisbandButton:
       // On a phone low enough to clear the summary's last line.
       return pad ? UnionInfoPlace{{58, 27}, 0.8f} : UnionInfoPlace{{39, 25}, 1};
+    // The right-hand column ends inside the frame's rim (7 points on
+    // either device), not over it.
     case UnionInfo::kQuitButton:
-      return pad ? UnionInfoPlace{{238, 27}, 1} : UnionInfoPlace{{139, 28.5f}, 1.3f};
+      return pad ? UnionInfoPlace{{230, 27}, 1} : UnionInfoPlace{{128.5f, 28.5f}, 1.3f};
     case UnionInfo::kNoticeButton:
-      if (pad) return UnionInfoPlace{leader ? CGPoint{238, 27} : CGPoint{238, 72}, 1};
-      return UnionInfoPlace{leader ? CGPoint{139, 28.5f} : CGPoint{139, 58.5f}, 1.3f};
+      if (pad) return UnionInfoPlace{leader ? CGPoint{230, 27} : CGPoint{230, 72}, 1};
+      return UnionInfoPlace{leader ? CGPoint{128.5f, 28.5f} : CGPoint{128.5f, 58.5f}, 1.3f};
     case UnionInfo::kBossTimeButton:
-      if (pad) return UnionInfoPlace{leader ? CGPoint{238, 77} : CGPoint{238, 115}, 1};
-      return UnionInfoPlace{leader ? CGPoint{139, 58.5f} : CGPoint{27.5f, 30}, 1.3f};
+      if (pad) return UnionInfoPlace{leader ? CGPoint{230, 77} : CGPoint{230, 115}, 1};
+      return UnionInfoPlace{leader ? CGPoint{128.5f, 58.5f} : CGPoint{27.5f, 30}, 1.3f};
     case UnionInfo::kOtherUnionsButton:
       return pad ? UnionInfoPlace{{76, 25}, 1} : UnionInfoPlace{{45.5f, 15}, 1.2f};
     case UnionInfo::kUnionMapButton:

@@ -18,6 +18,7 @@
 
 #include "engine/input/VxLayerColor.h"
 #include "engine/input/VxMenuItemImage.h"
+#include "engine/input/VxMenuItemSprite.h"
 #include "engine/input/VxMenuItemToggle.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
@@ -120,6 +121,19 @@ TEST_F(UnionDisbandSettingTest, OpeningNeedsTheWindowReplacesTheOpenDialogAndMar
   for (const Ref<UnionArrayNode>& entry : first->entries()) {
     EXPECT_EQ(entry->btt_toggle()->tag(), entry->duty() + UnionDisbandSetting::kTagBase);
     EXPECT_EQ(entry->dutyName(), unionDutyName(entry->duty()));
+    // Both faces read the bare name; the marked one stands apart by its ink.
+    const auto& faces = entry->btt_toggle()->subItems();
+    ASSERT_EQ(faces.size(), 2u);
+    auto* plain = dynamic_cast<VxMenuItemSprite*>(faces[0].get());
+    auto* mark = dynamic_cast<VxMenuItemSprite*>(faces[1].get());
+    ASSERT_TRUE(plain && mark);
+    auto* plainText = dynamic_cast<VxLabelTTF*>(plain->normalImage());
+    auto* markText = dynamic_cast<VxLabelTTF*>(mark->normalImage());
+    ASSERT_TRUE(plainText && markText);
+    EXPECT_EQ(plainText->string(), unionDutyName(entry->duty()));
+    EXPECT_EQ(markText->string(), unionDutyName(entry->duty())) << "no mark inside the name";
+    const _vxColor3B a = plainText->color(), b = markText->color();
+    EXPECT_TRUE(a.r != b.r || a.g != b.g || a.b != b.b) << "the marked face looks like the plain one";
   }
 
   const Ref<UnionDisbandSetting> kept(first);

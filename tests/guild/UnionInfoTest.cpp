@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "engine/input/VxMenuItem.h"
+#include "engine/nodes/VxSprite.h"
 #include "guild/unionDuty.h"
 #include "net/gameNotifications.h"
 #include "platform/text/FontRasterizer.h"
 #include "tests/guild/GuildWindowFixture.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/LayoutSettled.h"
+#include "tests/support/WorldBox.h"
 
 namespace guildwindowtest {
 namespace {
@@ -169,6 +171,23 @@ class UnionInfoPicturesTest : public UnionInfoTest {
     ASSERT_NE(disband, nullptr);
     const CGRect box = disband->boundingBox();
     EXPECT_LE(box.origin.y + box.size.height, textEnd);
+    // The duty buttons stand wholly on the summary's frame, clear of its
+    // 7-point rim.
+    VxSprite* frame = nullptr;
+    for (std::uint32_t i = 0; !frame && i < summary->parent()->children()->count(); ++i) {
+      frame = dynamic_cast<VxSprite*>(summary->parent()->children()->objectAtIndex(i));
+    }
+    ASSERT_NE(frame, nullptr);
+    const CGRect rim = vxtest::worldBox(frame);
+    for (int tag : {UnionInfo::kNoticeButton, UnionInfo::kBossTimeButton, UnionInfo::kDisbandButton}) {
+      SCOPED_TRACE(tag);
+      VxMenuItem* item = page->button(tag);
+      ASSERT_NE(item, nullptr);
+      const CGRect b = vxtest::worldBox(item);
+      EXPECT_GE(b.origin.x, rim.origin.x + 7);
+      EXPECT_LE(b.origin.x + b.size.width, rim.origin.x + rim.size.width - 7);
+      EXPECT_GE(b.origin.y, rim.origin.y + 7);
+    }
   }
 };
 
