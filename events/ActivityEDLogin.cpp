@@ -255,7 +255,9 @@ void ActivityEDLogin::showMarkers(std::int64_t mdraws, bool state) {
     removeChildByTag(kFirstMarkerTag + m, true);
     Ref<VxSprite> marker = VxSprite::spriteWithFile(markerLit(m, mdraws, state) ? kMarkerOn : kMarkerOff);
     if (!marker) continue;
-    marker->setPosition(gameui::onPad() ? CGPoint{392.0f + 52.0f * m, 43}
+    // On the pad a pitch of 46 centres the four on the plate (its cards
+    // reach x 370, where the plate's rim lies at 380 to 574).
+    marker->setPosition(gameui::onPad() ? CGPoint{408.0f + 46.0f * m, 43}
                                         : CGPoint{(454.0f + 52.0f * m) / 2, 21.5f});
     addChild(marker, 1, kFirstMarkerTag + m);
   }

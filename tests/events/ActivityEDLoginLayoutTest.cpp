@@ -1,7 +1,9 @@
 // The luck draw in the activity window on the pad and both retina phones,
 // judged by the layout check's probe: a day with draws left and one card
 // turned, and a finished day with every card face up (the others veiled).
-// Each screen leaves its picture under
+// The rewards are the sample world's, with the icons its stand-in serves:
+// every icon a card asks for is there. The draw markers stand on the plate
+// at the table's right. Each screen leaves its picture under
 // <build>/test-output/layout/<device>/luck-draw-*.png.
 
 #include <gtest/gtest.h>
@@ -17,9 +19,11 @@
 #include "events/ActivityPanel.h"
 #include "events/GameActivity.h"
 #include "events/installEventsUiHooks.h"
+#include "ui/iconLoaderSupport.h"
 #include "platform/image/PngCodec.h"
 #include "tests/dungeons/ArenaFixture.h"
 #include "tests/layout/LayoutProbe.h"
+#include "tests/quest/questIcons.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
@@ -36,6 +40,24 @@ class ActivityEDLoginLayoutTest : public dungeonstest::ArenaFixture,
     savedContents_ = ActivityPanel::contents();
     ActivityPanel::contents().luckDraw = [] { return Ref<VxNode>(ActivityEDLogin::node()); };
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
+    // The sample world's rewards and the icons its stand-in serves.
+    GameDB& db = *GameDB::shared();
+    ASSERT_TRUE(db.writeDB(platform::Dict{{"203", platform::Dict{{"name", "强化石"}, {"quality", 2}}}}, "item"));
+    ASSERT_TRUE(db.writeDB(platform::Dict{{"101", platform::Dict{{"name", "青云盔"}, {"sid", 1}}}}, "equip"));
+    ASSERT_TRUE(db.writeDB(platform::Dict{{"1", platform::Dict{{"quality", 3}}}}, "eq_set"));
+    ASSERT_TRUE(db.writeDB(platform::Dict{{"1", platform::Dict{{"name", "青骢马"}, {"quality", 2}}}}, "car"));
+    ASSERT_TRUE(db.writeDB(platform::Dict{{"3", platform::Dict{{"name", "天玑星魂"}, {"quality", 3}}}}, "fate"));
+    const auto items = questtest::copySampleResources("images/ui/item", "sample-item-icons");
+    const auto equipment = questtest::copySampleResources("images/ui/equipment", "sample-equipment-icons");
+    const auto fates = questtest::copySampleResources("images/ui/fate", "sample-fate-icons");
+    hooks_->resourcePath = [this, items, equipment, fates](int type, const std::string& name) {
+      std::string path;
+      if (type == gameui::iconloader::kItemType) path = (items / name).string();
+      if (type == gameui::iconloader::kEquipmentType) path = (equipment / name).string();
+      if (type == gameui::iconloader::kFateType) path = (fates / name).string();
+      asked_.insert(path.empty() ? name : path);
+      return path;
+    };
   }
   void TearDown() override {
     vxSetMissingImageObserver(nullptr);
@@ -68,6 +90,24 @@ class ActivityEDLoginLayoutTest : public dungeonstest::ArenaFixture,
       }
     }
     missing_.clear();
+    for (const std::string& icon : asked_) {
+      EXPECT_TRUE(std::filesystem::exists(icon)) << "a card's icon nobody has: " << icon;
+    }
+    asked_.clear();
+    // The four markers on the plate at the table's right (from 190 of its
+    // 290 points to 287), clear of the felt under the cards.
+    ActivityEDLogin* draw = findDraw(scene_.get());
+    ASSERT_NE(draw, nullptr);
+    auto* table = dynamic_cast<VxNode*>(draw->children()->objectAtIndex(0));
+    ASSERT_NE(table, nullptr);
+    const CGRect bg = table->boundingBox();
+    for (int m = 0; m < ActivityEDLogin::kMarkers; ++m) {
+      VxNode* marker = draw->getChildByTag(ActivityEDLogin::kFirstMarkerTag + m);
+      ASSERT_NE(marker, nullptr);
+      const CGRect box = marker->boundingBox();
+      EXPECT_GE(box.origin.x, bg.origin.x + bg.size.width * 190 / 290) << "marker " << m;
+      EXPECT_LE(box.origin.x + box.size.width, bg.origin.x + bg.size.width * 287 / 290) << "marker " << m;
+    }
   }
 
   static ActivityEDLogin* findDraw(VxNode* node) {
@@ -84,6 +124,7 @@ class ActivityEDLoginLayoutTest : public dungeonstest::ArenaFixture,
 
   ActivityContents savedContents_;
   std::set<std::string> missing_;
+  std::set<std::string> asked_;
 };
 
 TEST_P(ActivityEDLoginLayoutTest, TheLuckDrawFitsTheDevice) {
@@ -91,7 +132,7 @@ TEST_P(ActivityEDLoginLayoutTest, TheLuckDrawFitsTheDevice) {
   ActivityPanel::showOnLuckDraw();
   advance(0.2);
   answer("dayLuckEnter", R"({"s":1,"f":"dayLuckEnter","d":{"mdraws":3,"draws":1,"state":0,"items":[)"
-                         R"({"index":5,"t":"e","i":4,"c":1}]}})");
+                         R"({"index":5,"t":"e","i":101,"c":1}]}})");
   judgeLuckScreen("open");
   // The rules link stands beside the cards with its top level with theirs,
   // not half above the panel it belongs to, and ends on that panel.
@@ -132,9 +173,9 @@ TEST_P(ActivityEDLoginLayoutTest, TheLuckDrawFitsTheDevice) {
   answer(
       "dayLuckEnter",
       R"({"s":1,"f":"dayLuckEnter","d":{"mdraws":3,"draws":3,"state":1,"items":[)"
-      R"({"index":1,"t":"i","i":9,"c":20},{"index":5,"t":"e","i":4,"c":1},{"index":9,"t":"f","i":8,"c":1},)"
-      R"({"index":0,"t":"c","i":6,"c":1},{"index":0,"t":"i","i":9,"c":5},{"index":0,"t":"i","i":9,"c":50},)"
-      R"({"index":0,"t":"e","i":4,"c":1},{"index":0,"t":"f","i":8,"c":1},{"index":0,"t":"i","i":9,"c":2}]}})");
+      R"({"index":1,"t":"i","i":203,"c":20},{"index":5,"t":"e","i":101,"c":1},{"index":9,"t":"f","i":3,"c":1},)"
+      R"({"index":0,"t":"c","i":1,"c":1},{"index":0,"t":"i","i":203,"c":5},{"index":0,"t":"i","i":203,"c":50},)"
+      R"({"index":0,"t":"e","i":101,"c":1},{"index":0,"t":"f","i":3,"c":1},{"index":0,"t":"i","i":203,"c":2}]}})");
   judgeLuckScreen("finished");
 }
 

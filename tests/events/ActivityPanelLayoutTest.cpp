@@ -26,10 +26,12 @@
 #include "platform/image/PngCodec.h"
 #include "tests/dungeons/ArenaFixture.h"
 #include "tests/layout/LayoutProbe.h"
+#include "tests/quest/questIcons.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
 #include "ui/RuleButton.h"
+#include "ui/iconLoaderSupport.h"
 
 namespace {
 
@@ -46,6 +48,13 @@ class ActivityPanelLayoutTest : public dungeonstest::ArenaFixture,
     ASSERT_TRUE(GameDB::shared()->writeDB(
         platform::Dict{{"2", row("勤勉", "完成三次悬赏")}, {"9", row("垂钓", "钓到十条鱼")}}, "achi_day"));
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
+    // The luck draw's card: a sample world item with the icon its stand-in serves.
+    ASSERT_TRUE(GameDB::shared()->writeDB(
+        platform::Dict{{"203", platform::Dict{{"name", "强化石"}, {"quality", 2}}}}, "item"));
+    const auto items = questtest::copySampleResources("images/ui/item", "sample-item-icons");
+    hooks_->resourcePath = [items](int type, const std::string& name) {
+      return type == gameui::iconloader::kItemType ? (items / name).string() : std::string();
+    };
   }
   void TearDown() override {
     vxSetMissingImageObserver(nullptr);
@@ -164,7 +173,7 @@ TEST_P(ActivityPanelLayoutTest, TheActivityWindowFitsTheDevice) {
   ASSERT_EQ(panel->tabsManager()->menuUIData().size(), 7u);
   answer(
       "dayLuckEnter",
-      R"({"s":1,"f":"dayLuckEnter","d":{"mdraws":3,"draws":1,"state":0,"items":[{"index":2,"t":"i","i":9,"c":1}]}})");
+      R"({"s":1,"f":"dayLuckEnter","d":{"mdraws":3,"draws":1,"state":0,"items":[{"index":2,"t":"i","i":203,"c":1}]}})");
   check("luck-draw", {panel});
   // The rules link stands whole inside the content area, on its background.
   {

@@ -27,8 +27,7 @@ void drawLuckTable(Canvas& c, platform::FontRasterizer& fonts, double u) {
   c.fill(border(inset(felt, 3 * u), 0.5 * u), withAlpha(kGold, 170));
   // The plate on the right: the rules, a title over the number's place
   // (the number stands 37.5 points up, x 242.5) and the markers' rail
-  // (21.5 points up, reaching over the felt's edge: the pad's markers
-  // start where its cards end).
+  // (21.5 points up), inside the plate's rim.
   const Shape plate = roundRect(190 * u, 100 * u, w - 3 * u, h - 4 * u, 5 * u);
   c.fill(plate, kField);
   c.fill(border(plate, 1 * u), kWoodDark);
@@ -40,7 +39,7 @@ void drawLuckTable(Canvas& c, platform::FontRasterizer& fonts, double u) {
   auto title = centredText(kCjkFont, 10 * u, kInk);
   c.text(fonts, "今日剩余次数", title, 196 * u, 182 * u, w - 202 * u, 15 * u);
   c.fill(roundRect(220 * u, 198 * u, 265 * u, 214 * u, 4 * u), withAlpha(kWoodDark, 220));
-  const Shape rail = roundRect(183 * u, 216 * u, w - 1 * u, 233 * u, 8 * u);
+  const Shape rail = roundRect(191.5 * u, 216 * u, w - 4.5 * u, 233 * u, 8 * u);
   c.fill(rail, withAlpha(kWoodDark, 170));
   c.fill(border(rail, 0.5 * u), withAlpha(kGold, 150));
 }
