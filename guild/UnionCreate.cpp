@@ -186,7 +186,9 @@ void UnionCreate::showUnionList() {
     frame->setPosition(CGPoint{0, pad ? -30.0f : -20.0f});
     content_->addChild(frame, -100);
   }
-  const float headerY = pad ? 185.0f : 90.0f;
+  // On a phone the bar stands 2 points lower than it did, off the frame's
+  // rim; the list below moves down as far.
+  const float headerY = pad ? 185.0f : 88.0f;
   if (Ref<VxSprite> header = VxSprite::spriteWithFile(kHeaderImage)) {
     header->setAnchorPoint(CGPoint{0.5f, 0.5f});
     // Across the list.
@@ -258,7 +260,7 @@ bool UnionCreate::ensurePanel() {
   inner->addChild(list, 0, kListTag);
   Ref<VxPanel> scroller = VxPanel::panelWithContent(inner, view);
   if (!scroller) return false;
-  scroller->setPosition(gameui::onPad() ? CGPoint{-410, -265} : CGPoint{-205, -132.5f});
+  scroller->setPosition(gameui::onPad() ? CGPoint{-410, -265} : CGPoint{-205, -134.5f});
   content_->addChild(scroller, kContentZ, kPanelTag);
   scroller->updateContentToTop();
   return true;

@@ -77,7 +77,8 @@ bool UnionTabItem::initWithType(int type) {
   addChild(normal_);
   addChild(selectedFace_);
   const char* key = unionTabTitleKey(type);
-  label_ = VxLabelTTF::labelWithString(key ? gameui::localizedText(key) : std::string(), "Verdana-Bold", 16);
+  label_ = VxLabelTTF::labelWithString(key ? gameui::localizedText(key) : std::string(), "Verdana-Bold",
+                                       pad ? kPadTitleSize : 16);
   if (label_) {
     label_->setScale(pad ? 1.0f : 0.5f);
     label_->setColor(kNormalColor);

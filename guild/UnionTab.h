@@ -19,8 +19,12 @@
 class UnionTabItem : public VxSprite {
  public:
   static constexpr _vxColor3B kNormalColor{169, 156, 126};
-  // Dark ink on the selected tab's light face.
-  static constexpr _vxColor3B kSelectedColor = kUnionDarkInk;
+  // White on the selected tab's copper face (dark ink reads dim there), as
+  // the other windows' tabs on the same face.
+  static constexpr _vxColor3B kSelectedColor{255, 255, 255};
+  // The title's size on the pad (16, halved, on a phone): at 16 a pad's
+  // strokes are a pixel thin and fade into the face.
+  static constexpr float kPadTitleSize = 19;
   static constexpr const char* kNormalImage = "images/ui/panel/t25.png";
   static constexpr const char* kSelectedImage = "images/ui/panel/t24.png";
 

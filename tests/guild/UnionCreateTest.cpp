@@ -20,6 +20,7 @@
 #include "guild/UnionCreateWin.h"
 #include "guild/UnionPanel.h"
 #include "tests/guild/GuildListFixture.h"
+#include "tests/layout/LayoutProbe.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
 #include "ui/localizedFormat.h"
@@ -215,6 +216,52 @@ TEST_F(UnionCreateTest, RowsAndTheirButtonsStandClearOfTheScrollBar) {
         EXPECT_LE(box.origin.x + box.size.width, row->contentSize().width) << n;
       }
     }
+    list_->removeFromParentAndCleanup(true);
+  }
+}
+
+// The column titles stand inside their bar with room above and below, the
+// bar below the frame's rim and clear of the first row, on every device.
+TEST_F(UnionCreateTest, TheColumnTitlesStandInsideTheirBar) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    openList({}, device.idiom, device.tall);
+    ASSERT_TRUE(answer("allyAllyList", success(rows(1, 6))));
+    vxlayout::LayoutProbe probe(gameui::windowSize(), gameui::onPad() ? 1 : 2);
+    probe.capture(scene_.get());
+    VxSprite* bar = nullptr;
+    VxSprite* frame = nullptr;
+    std::vector<VxLabelFX*> titles;
+    for (std::uint32_t i = 0; i < list_->content()->children()->count(); ++i) {
+      auto* child = dynamic_cast<VxNode*>(list_->content()->children()->objectAtIndex(i));
+      if (auto* title = dynamic_cast<VxLabelFX*>(child)) {
+        titles.push_back(title);
+      } else if (auto* sprite = dynamic_cast<VxSprite*>(child)) {
+        // The frame lies behind (z below 0); the bar is the first sprite over it.
+        if (sprite->zOrder() < 0) {
+          frame = sprite;
+        } else if (!bar) {
+          bar = sprite;
+        }
+      }
+    }
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(titles.size(), 6u);
+    const vxlayout::Box band = probe.drawnBox(bar);
+    const vxlayout::Box border = probe.drawnBox(frame);
+    const float room = gameui::onPad() ? 3.0f : 1.5f;  // a phone point is two pixels
+    for (VxLabelFX* title : titles) {
+      SCOPED_TRACE(title->string());
+      const vxlayout::Box text = probe.drawnBox(title);
+      EXPECT_GE(text.y0, band.y0 + room);
+      EXPECT_LE(text.y1, band.y1 - room);
+    }
+    // Below the frame's rim (2 points on a phone, 4 on the pad) with room
+    // to spare, not standing on it.
+    EXPECT_LE(band.y1, border.y1 - 2 * room) << "the bar on the frame's edge";
+    const vxlayout::Box firstRow = probe.drawnBox(list_->rows().front().get());
+    EXPECT_GE(band.y0, firstRow.y1);
     list_->removeFromParentAndCleanup(true);
   }
 }
