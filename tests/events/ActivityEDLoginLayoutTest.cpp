@@ -19,7 +19,6 @@
 #include "events/ActivityPanel.h"
 #include "events/GameActivity.h"
 #include "events/installEventsUiHooks.h"
-#include "ui/iconLoaderSupport.h"
 #include "platform/image/PngCodec.h"
 #include "tests/dungeons/ArenaFixture.h"
 #include "tests/layout/LayoutProbe.h"
@@ -27,6 +26,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
+#include "ui/iconLoaderSupport.h"
 
 namespace {
 
@@ -42,11 +42,13 @@ class ActivityEDLoginLayoutTest : public dungeonstest::ArenaFixture,
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
     // The sample world's rewards and the icons its stand-in serves.
     GameDB& db = *GameDB::shared();
-    ASSERT_TRUE(db.writeDB(platform::Dict{{"203", platform::Dict{{"name", "强化石"}, {"quality", 2}}}}, "item"));
+    ASSERT_TRUE(
+        db.writeDB(platform::Dict{{"203", platform::Dict{{"name", "强化石"}, {"quality", 2}}}}, "item"));
     ASSERT_TRUE(db.writeDB(platform::Dict{{"101", platform::Dict{{"name", "青云盔"}, {"sid", 1}}}}, "equip"));
     ASSERT_TRUE(db.writeDB(platform::Dict{{"1", platform::Dict{{"quality", 3}}}}, "eq_set"));
     ASSERT_TRUE(db.writeDB(platform::Dict{{"1", platform::Dict{{"name", "青骢马"}, {"quality", 2}}}}, "car"));
-    ASSERT_TRUE(db.writeDB(platform::Dict{{"3", platform::Dict{{"name", "天玑星魂"}, {"quality", 3}}}}, "fate"));
+    ASSERT_TRUE(
+        db.writeDB(platform::Dict{{"3", platform::Dict{{"name", "天玑星魂"}, {"quality", 3}}}}, "fate"));
     const auto items = questtest::copySampleResources("images/ui/item", "sample-item-icons");
     const auto equipment = questtest::copySampleResources("images/ui/equipment", "sample-equipment-icons");
     const auto fates = questtest::copySampleResources("images/ui/fate", "sample-fate-icons");
