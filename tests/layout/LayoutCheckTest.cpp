@@ -49,6 +49,7 @@
 #include "guild/UnionPracticeConfigTeam.h"
 #include "guild/UnionPracticeCreatJoin.h"
 #include "guild/UnionSetting.h"
+#include "guild/UnionTab.h"
 #include "guild/UnionTrends.h"
 #include "guild/UnionViewer.h"
 #include "heroes/OtherEquipmentTray.h"
@@ -1480,7 +1481,6 @@ void LayoutCheckTest::checkGuildListScreens() {
     list = made.get();
   }
   settle(0.5);
-  Ref<UnionTrends> trends;
   checkScreens({
       {"guild-list",
        [&]() -> Shown {
@@ -1532,38 +1532,8 @@ void LayoutCheckTest::checkGuildListScreens() {
          viewer->showMemberList(platform::Value(members));
          settle(0.5);
          return shown.roots();
-       }},
-      // The trends page where the tab bar places it.
-      {"guild-trends",
-       [&]() -> Shown {
-         UnionViewer::hide();
-         list->removeFromParentAndCleanup(true);
-         settle(0.5);
-         const bool pad = gameui::onPad();
-         trends = UnionTrends::pageWithUnionId(0);
-         const CGPoint bar = pad ? CGPoint{size.width / 2 - 106, size.height / 2 - 268}
-                                 : CGPoint{size.width - 244 - 94.5f, size.height / 2 - 289.0f / 2 - 1};
-         trends->setPosition(CGPoint{bar.x + (pad ? 8.0f : 4.0f), bar.y + (pad ? 10.0f : 5.0f)});
-         window->addChild(trends, 60);
-         settle(0.5);
-         const std::int64_t now = GameConnection::share().server_time();
-         // The events a guild's log holds: joining, leaving, a contribution,
-         // a new duty, a removal.
-         constexpr int kEvents[] = {1, 2, 3, 6, 7};
-         platform::List log;
-         for (int n = 0; n < 14; ++n) {
-           const int event = kEvents[n % 5];
-           log.push_back(platform::Dict{{"ct", now - 4000 * n},
-                                        {"t", event},
-                                        {"n1", "诸葛孔明"},
-                                        {"n2", "司马仲达"},
-                                        {"v1", event == 3 ? 12000 : 2}});
-         }
-         trends->didAllyLog(platform::Value(platform::Dict{{"s", 1}, {"d", log}}), platform::Value());
-         settle(0.5);
-         return shown.roots();
        },
-       [&] { trends->removeFromParentAndCleanup(true); }},
+       [] { UnionViewer::hide(); }},
   });
 }
 
@@ -1638,6 +1608,38 @@ void LayoutCheckTest::checkLeaderGuildScreens() {
          return dialogRoots;
        },
        [] { UnionSetting::hide(); }},
+      // The trends page as its tab shows it, under the tab bar.
+      {"guild-trends",
+       [&]() -> Shown {
+         UnionTab* tabs = panel->unionTab();
+         if (!tabs) {
+           ADD_FAILURE() << "no tab bar on the guild window on " << device();
+           return std::nullopt;
+         }
+         tabs->changeTab(UnionTab::kTrendsTab);
+         settle(0.5);
+         auto* trends = dynamic_cast<UnionTrends*>(tabs->page());
+         if (!trends) {
+           ADD_FAILURE() << "the trends tab showed no trends page on " << device();
+           return std::nullopt;
+         }
+         const std::int64_t now = GameConnection::share().server_time();
+         // The events a guild's log holds: joining, leaving, a contribution,
+         // a new duty, a removal.
+         constexpr int kEvents[] = {1, 2, 3, 6, 7};
+         platform::List log;
+         for (int n = 0; n < 14; ++n) {
+           const int event = kEvents[n % 5];
+           log.push_back(platform::Dict{{"ct", now - 4000 * n},
+                                        {"t", event},
+                                        {"n1", "诸葛孔明"},
+                                        {"n2", "司马仲达"},
+                                        {"v1", event == 3 ? 12000 : 2}});
+         }
+         trends->didAllyLog(platform::Value(platform::Dict{{"s", 1}, {"d", log}}), platform::Value());
+         settle(0.5);
+         return shown.roots();
+       }},
   });
 }
 
