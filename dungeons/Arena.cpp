@@ -343,8 +343,14 @@ void Arena::buildScreen() {
   buyButton_ = VxSimpleButton::spriteWithFile(kBuyImage, kBuySelectImage, this, VX_SEL(Arena::btnCallBack));
   if (!buyButton_) buyButton_ = VxSimpleButton::node();
   buyButton_->setTag(kBuyTag);
-  buyButton_->setPosition(CGPoint{435 * k, 20 * k});
-  if (!pad) buyButton_->setScale(1.3f);
+  // On a phone the button, drawn larger, stands a little low on the counts'
+  // row: at their height its top ran into the cards' bottom edge.
+  if (pad) {
+    buyButton_->setPosition(CGPoint{435 * k, 20 * k});
+  } else {
+    buyButton_->setScale(1.2f);
+    buyButton_->setPosition(CGPoint{435, 15.5f});
+  }
   playerListBg_->addChild(buyButton_.get(), 1);
 
   // The log.
@@ -410,12 +416,17 @@ void Arena::showRivals(const platform::List& rivals) {
   const float k = pad ? 2.0f : 1.0f;
   const platform::Dict player = GameConfigure::shared().getPlayerInfo();
   const std::int64_t ownId = platform::int64Value(platform::get(player, "id"));
+  // The row of cards is centred in the list, 65 points from card to card.
+  const auto shown = static_cast<float>(std::count_if(
+      rivals.begin(), rivals.end(), [](const platform::Value& entry) { return entry.is_object(); }));
+  const float firstX = playerListBg_->contentSize().width / 2 - (shown - 1) / 2 * 65 * k;
+  float column = 0;
   for (std::size_t i = 0; i < rivals.size(); ++i) {
     const platform::Value& entry = rivals[i];
     if (!entry.is_object()) continue;
     const std::int32_t pid = arenaInt(platform::get(entry, "pid"));
     const bool own = pid == ownId;
-    const float x = (100 + 65 * static_cast<float>(i)) * k;
+    const float x = firstX + 65 * k * column++;
     Card card;
     card.playerId = pid;
     card.own = own;
@@ -456,8 +467,15 @@ void Arena::showRivals(const platform::List& rivals) {
         arenaText(rank, kArenaRankFont, own ? kOwnRankColour : kRankColour, 100, rankSize, rankSize + 2);
     place->setAnchorPoint(CGPoint{0.5f, 0.5f});
     const float cardTop = card.button->position().y + card.button->contentSize().height / 2;
-    const float strip = std::max(titleBottom_, cardTop + place->contentSize().height);
-    place->setPosition(CGPoint{x, (cardTop + strip) / 2});
+    const float placeHeight = place->contentSize().height;
+    if (titleBottom_ >= cardTop + placeHeight) {
+      place->setPosition(CGPoint{x, (cardTop + titleBottom_) / 2});
+    } else {
+      // A strip lower than the text's row (the phones'): the digits, which
+      // fill the row's upper part, are centred on the cream between the
+      // card and the title's band instead of running into the band.
+      place->setPosition(CGPoint{x, (cardTop + titleBottom_) / 2 - placeHeight * 0.15f});
+    }
     playerListBg_->addChild(place.get(), kCardTextZ);
     cardNodes_.push_back(place);
     card.place = place;

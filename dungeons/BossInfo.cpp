@@ -98,6 +98,19 @@ void BossInfo::onEnter() {
       addChild(part, bar[i].z, bar[i].tag);
     }
   }
+  // The bar's empty trough at its full length, dark under both bars, so
+  // that the part of the HP lost still shows as bar.
+  float troughX = iconWidth_;
+  for (const char* image : {kBarLeftImage, kBarMiddleImage, kBarRightImage}) {
+    Ref<VxSprite> part = VxSprite::spriteWithFile(image);
+    if (!part) continue;
+    part->setAnchorPoint(CGPoint{0, 0.5f});
+    part->setColor(_vxColor3B{50, 40, 36});
+    if (image == kBarLeftImage) troughX -= part->contentSize().width;
+    part->setPosition(CGPoint{troughX, barY});
+    troughX += part->contentSize().width;
+    addChild(part, 0);
+  }
   updateBloodVolume(0);
   updateBloodVolumeRealTime(0);
   setBossId(bossId_);
@@ -158,6 +171,25 @@ void BossInfo::updateBloodVolume(float hp) {
   gamedungeons::setBossLabelText(
       blood_.get(), gameui::localizedFormat("boss_overplus_hemo",
                                             {static_cast<long long>(hp), static_cast<long long>(maxHp_)}));
+  fitBloodText();
+}
+
+void BossInfo::fitBloodText() {
+  auto* left = dynamic_cast<VxSprite*>(getChildByTag(kImmediateLeftTag));
+  auto* middle = dynamic_cast<VxSprite*>(getChildByTag(kImmediateMiddleTag));
+  auto* right = dynamic_cast<VxSprite*>(getChildByTag(kImmediateRightTag));
+  if (!blood_ || !left || !middle || !right) return;
+  // The text stands on the bar at full HP, from the left cap's left edge to
+  // the right cap's right edge, and narrows to it when the numbers are long
+  // (centred on the panel's text column it ran past the bar's end).
+  const float start = left->position().x;
+  const float end =
+      start + left->contentSize().width + middle->contentSize().width + right->contentSize().width;
+  const float inset = bossByDevice(2, 4);
+  const float room = end - start - 2 * inset;
+  const float width = blood_->contentSize().width;
+  blood_->setScaleX(width > room && room > 0 ? room / width : 1.0f);
+  blood_->setPosition(CGPoint{(start + end) / 2, blood_->position().y});
 }
 
 void BossInfo::updateBloodVolumeRealTime(float hp) {

@@ -75,6 +75,8 @@ class BossInfo : public VxSprite {
   // Redraw the delayed bar with the HP text, and the immediate bar.
   void updateBloodVolume(float hp);
   void updateBloodVolumeRealTime(float hp);
+  // Centres the HP text on the bar's full length and narrows it to fit.
+  void fitBloodText();
   // The 1/30 s step that walks the delayed bar down towards `hurt`.
   void updateHurt(float dt);
   // The countdown notification's observer.

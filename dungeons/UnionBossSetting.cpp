@@ -25,8 +25,12 @@ namespace {
 // brown there hardly stood off it); the chosen day and time, gold.
 constexpr const char* kDayColour = "fff0d2";
 constexpr const char* kChoiceColour = "ffeb7b";
-// The time list's ground.
+// The time list's ground, and its rows banded in two browns so that each
+// time reads as a row of its own; the chosen time's row lighter still.
 constexpr _vxColor4B kTimeListGround{40, 24, 16, 245};
+constexpr _vxColor4B kTimeRowEven{70, 42, 24, 255};
+constexpr _vxColor4B kTimeRowOdd{96, 62, 34, 255};
+constexpr _vxColor4B kTimeRowChosen{140, 96, 40, 255};
 
 using platform::Value;
 
@@ -242,11 +246,28 @@ void UnionBossSetting::build() {
     Ref<VxSimpleButton> button = VxSimpleButton::spriteWithFile(
         kDayNormal, kDaySelected, this, VX_SEL(UnionBossSetting::weekdayBtnCallBack), kButtonPriority);
     if (!button) continue;
-    const int column = day < 4 ? day : day - 4;
-    const float y = day < 4 ? (pad ? 220.0f : 122.0f) : (pad ? 180.0f : 92.0f);
-    button->setPosition(CGPoint{35 * k + static_cast<float>(column) * 70 * k, y});
     bg_->addChild(button, 1, kFirstDayTag + day);
     placeDayLabel(button.get(), dayLabel(day, kDayColour));
+  }
+  layoutDays();
+}
+
+CGPoint UnionBossSetting::dayCell(int cell) {
+  const bool pad = gameui::onPad();
+  const float k = pad ? 2.0f : 1.0f;
+  const int column = cell % kDaysPerRow;
+  const float y = cell < kDaysPerRow ? (pad ? 220.0f : 122.0f) : (pad ? 180.0f : 92.0f);
+  return CGPoint{35 * k + static_cast<float>(column) * 70 * k, y};
+}
+
+void UnionBossSetting::layoutDays() {
+  // The days still shown fill the grid's cells in order, so that hidden
+  // days leave no holes in it.
+  int cell = 0;
+  for (int day = 0; day < kDays; ++day) {
+    VxSimpleButton* button = dayButton(day);
+    if (!button || !button->visible()) continue;
+    button->setPosition(dayCell(cell++));
   }
 }
 
@@ -285,6 +306,7 @@ void UnionBossSetting::didRecvallyGetBossTime(const Value& reply, const Value& /
     for (int index = 0; index < std::min(currenWD_, kDays); ++index) {
       if (VxSimpleButton* button = dayButton(index)) button->setVisible(false);
     }
+    layoutDays();
     return;
   }
   VxNode* open = bg_ ? bg_->getChildByTag(kOpenTextTag) : nullptr;
@@ -368,7 +390,9 @@ void UnionBossSetting::openSelectTime() {
   std::vector<Ref<VxSimpleButton>> buttons;
   float rowHeight = 0;
   for (int i = 0; i < kTimes; ++i) {
-    Ref<VxNode> text = bossSettingText(startTime(i), "ffffff", 100, pad ? 18 : 26, pad ? 22 : 28);
+    const bool chosen = !tStr_.empty() && tStr_ == startTime(i);
+    Ref<VxNode> text =
+        bossSettingText(startTime(i), chosen ? kChoiceColour : "ffffff", 100, pad ? 18 : 26, pad ? 22 : 28);
     Ref<VxSimpleButton> button = VxSimpleButton::spriteWithNode(text);
     if (button) rowHeight = std::max(rowHeight, button->contentSize().height);
     buttons.push_back(button);
@@ -382,6 +406,20 @@ void UnionBossSetting::openSelectTime() {
   // An opaque ground under the times: nothing of the panel shows through.
   if (Ref<VxLayerColor> ground = VxLayerColor::layerWithColor(kTimeListGround, size.width, size.height)) {
     timeBtnBg_->addChild(ground, -1);
+  }
+  // One band per time, centred on its text, inside the frame's rim.
+  const float rim = pad ? 2.0f : 1.0f;
+  for (int i = 0; i < kTimes; ++i) {
+    const bool chosen = !tStr_.empty() && tStr_ == startTime(i);
+    const _vxColor4B colour = chosen ? kTimeRowChosen : (i % 2 == 0 ? kTimeRowEven : kTimeRowOdd);
+    const float middle = margin + step * static_cast<float>(i) + rowHeight / 2;
+    const float bottom = std::max(rim, middle - step / 2);
+    const float top = std::min(size.height - rim, middle + step / 2);
+    if (top <= bottom) continue;
+    if (Ref<VxLayerColor> band = VxLayerColor::layerWithColor(colour, size.width - 2 * rim, top - bottom)) {
+      band->setPosition(CGPoint{rim, bottom});
+      timeBtnBg_->addChild(band, 0, kFirstTimeBandTag + i);
+    }
   }
   // Beside the time box, inside the panel's frame.
   const CGSize frame = bg_->contentSize();

@@ -4,8 +4,9 @@
 // of six start times of the guild boss. It asks "allyGetBossTime" as it
 // opens, shows the current choice (the reply's "t", day-HH-MM with day 1
 // Monday to 7 Sunday), hides the leading days the reply's "w" says are gone
-// while the event has not yet run this week ("isfight" 0), and sends the
-// choice with "allySetBossTime" "t:<day>-HH-MM".
+// while the event has not yet run this week ("isfight" 0) and moves the days
+// left up to fill the grid from its first cell, and sends the choice with
+// "allySetBossTime" "t:<day>-HH-MM". The list of times marks the chosen one.
 //
 // OK sends only once both a day and a time are chosen (from the reply or by
 // the member), and not while a setting waits for its reply; otherwise it
@@ -39,6 +40,9 @@ class UnionBossSetting : public VxLayer {
   static constexpr int kDayLabelTag = 10;
   // Children of the time list: one button per start time.
   static constexpr int kFirstTimeTag = 2000;
+  // Children of the time list: the band behind each time.
+  static constexpr int kFirstTimeBandTag = 2100;
+  static constexpr int kDaysPerRow = 4;
   static constexpr int kDays = 7;
   static constexpr int kTimes = 6;
 
@@ -62,6 +66,10 @@ class UnionBossSetting : public VxLayer {
   static void hide();
   // The open panel, or null.
   static UnionBossSetting* current();
+
+  // The place of cell 0 to 6 of the weekday grid: four on the upper row,
+  // three below.
+  static CGPoint dayCell(int cell);
 
   // The start time of list index 0 to 5 ("12:00" ... "21:00"); empty outside.
   static std::string startTime(int index);
@@ -116,6 +124,7 @@ class UnionBossSetting : public VxLayer {
 
  private:
   void build();
+  void layoutDays();
   Ref<VxNode> dayLabel(int index, const char* colour) const;
   void placeDayLabel(VxSimpleButton* button, const Ref<VxNode>& label) const;
 

@@ -15,6 +15,7 @@
 #include "dungeons/BossBuff.h"
 #include "dungeons/RankMember.h"
 #include "tests/dungeons/WorldBossFixture.h"
+#include "tests/support/EveryDevice.h"
 #include "ui/AnimationPlayer.h"
 #include "ui/MonsterIconViewerContent.h"
 #include "ui/VxSimpleButton.h"
@@ -353,6 +354,63 @@ TEST_F(BossWidgetsTest, TheBuffButtonCallsItsTargetOnlyWhenBothAreSet) {
   buff->doBossBuffEvent(nullptr);
   EXPECT_EQ(target->calls, 1);
 }
+
+class BossInfoTextTest : public WorldBossFixture, public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  void SetUp() override {
+    // The bundle's panel and bar, whose sizes the text must fit.
+    bundleResources_ = true;
+    tallPhone_ = GetParam().tall;
+    WorldBossFixture::SetUp();
+    if (HasFatalFailure()) return;
+    showBossMap(GetParam().idiom);
+  }
+  BossInfo* onStage(const Ref<BossInfo>& info) {
+    scene_->addChild(Ref<VxNode>(info), 20);
+    return info.get();
+  }
+  static std::string labelText(VxLabelFX* label) {
+    return label ? label->string() : std::string("<no label>");
+  }
+};
+
+// The HP text stands on its bar, inside the bar's full length at any HP and
+// with long numbers (it was centred on the panel's text column and ran past
+// the bar's right end), and stays wide enough to read.
+TEST_P(BossInfoTextTest, TheHpTextStaysOnItsBar) {
+  struct Case {
+    std::int64_t hp;
+    std::int64_t max;
+  };
+  const Case cases[] = {{2'910'000, 5'000'000}, {1, 5'000'000}, {12'345'678, 16'000'000}, {500, 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hp);
+    Ref<BossInfo> info = BossInfo::create(BossInfo::kWorldBoss);
+    info->setBossId(kBossMonster);
+    info->setMaxHp(static_cast<float>(c.max));
+    info->setCurHp(static_cast<float>(c.hp));
+    info->setHurt(c.hp);
+    BossInfo* shown = onStage(info);
+    VxNode* left = shown->getChildByTag(BossInfo::kImmediateLeftTag);
+    VxNode* middle = shown->getChildByTag(BossInfo::kImmediateMiddleTag);
+    VxNode* right = shown->getChildByTag(BossInfo::kImmediateRightTag);
+    ASSERT_TRUE(left && middle && right);
+    const float start = left->position().x;
+    const float end =
+        start + left->contentSize().width + middle->contentSize().width + right->contentSize().width;
+    const CGRect text = shown->bloodLabel()->boundingBox();
+    EXPECT_GE(text.origin.x, start);
+    EXPECT_LE(text.origin.x + text.size.width, end);
+    EXPECT_GE(shown->bloodLabel()->scaleX(), 0.8f) << "narrowed past reading";
+    EXPECT_EQ(labelText(shown->bloodLabel()),
+              gameui::localizedFormat("boss_overplus_hemo",
+                                      {static_cast<long long>(c.hp), static_cast<long long>(c.max)}));
+    shown->removeFromParentAndCleanup(true);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, BossInfoTextTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
 
 }  // namespace
 }  // namespace worldbosstest

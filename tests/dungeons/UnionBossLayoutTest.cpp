@@ -3,7 +3,9 @@
 // retina phones, judged by the layout check's probe: inside the screen,
 // texts inside their boxes and readable, no labels over each other, no
 // missing picture. Each screen leaves its picture under
-// <build>/test-output/layout/<device>/unionboss-*.png.
+// <build>/test-output/layout/<device>/: the setting's unionboss-setting*.png,
+// the banner (the world boss's own: the guild boss has none)
+// worldboss-banner.png.
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,9 @@ class UnionBossLayoutTest : public GuildWindowFixture,
   // Draws the screen, keeps its picture and expects no finding on the nodes
   // under `roots`.
   void check(const std::string& screen, const std::vector<VxNode*>& roots) {
+    check("unionboss", screen, roots);
+  }
+  void check(const std::string& event, const std::string& screen, const std::vector<VxNode*>& roots) {
     SCOPED_TRACE(screen);
     vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
                                 scale_);
@@ -69,7 +74,7 @@ class UnionBossLayoutTest : public GuildWindowFixture,
     readScreen();
     const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
     std::filesystem::create_directories(folder);
-    platform::writePng(folder / ("unionboss-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
+    platform::writePng(folder / (event + "-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
                        viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
     for (const std::string& picture : missing_) {
@@ -108,7 +113,7 @@ TEST_P(UnionBossLayoutTest, TheTimeSettingAndTheStartBannerFitTheDevice) {
   WorldBossTips::show(false);
   ASSERT_NE(WorldBossTips::current(), nullptr);
   advance(4.5);
-  check("banner", {WorldBossTips::current()});
+  check("worldboss", "banner", {WorldBossTips::current()});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, UnionBossLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),

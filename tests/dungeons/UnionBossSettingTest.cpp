@@ -123,6 +123,77 @@ TEST_F(UnionBossSettingTest, TheWeekdayLabelsReadOnTheDialogsGround) {
   }
 }
 
+// The days the reply hides leave no holes: those still shown move up to fill
+// the grid's cells in order from the first, whatever number is gone.
+TEST_F(UnionBossSettingTest, TheDaysLeftFillTheGridFromItsFirstCell) {
+  for (int gone : {0, 2, 4, 6}) {
+    SCOPED_TRACE(gone);
+    UnionBossSetting* panel = openSetting();
+    ASSERT_NE(panel, nullptr);
+    answer("allyGetBossTime",
+           Value(Dict{{"s", 1}, {"d", Dict{{"t", "7-20-30"}, {"isfight", 0}, {"w", gone}}}}));
+    int cell = 0;
+    for (int day = 0; day < UnionBossSetting::kDays; ++day) {
+      VxSimpleButton* button = panel->dayButton(day);
+      ASSERT_NE(button, nullptr);
+      if (!button->visible()) continue;
+      const CGPoint want = UnionBossSetting::dayCell(cell++);
+      EXPECT_FLOAT_EQ(button->position().x, want.x) << day;
+      EXPECT_FLOAT_EQ(button->position().y, want.y) << day;
+    }
+    EXPECT_EQ(cell, UnionBossSetting::kDays - gone);
+    // The first cell is the upper row's left end; all seven days stand four
+    // above three.
+    EXPECT_LT(UnionBossSetting::dayCell(0).x, UnionBossSetting::dayCell(1).x);
+    EXPECT_FLOAT_EQ(UnionBossSetting::dayCell(4).x, UnionBossSetting::dayCell(0).x);
+    EXPECT_GT(UnionBossSetting::dayCell(0).y, UnionBossSetting::dayCell(4).y);
+    UnionBossSetting::hide();
+    window_->removeFromParentAndCleanup(true);
+    window_ = nullptr;
+    socket_.writes.clear();
+  }
+}
+
+// The open list of times is banded row by row, its chosen time in the
+// choice's gold on a lighter band (it was one flat box of white times).
+TEST_F(UnionBossSettingTest, TheTimeListBandsItsRowsAndMarksTheChosenTime) {
+  UnionBossSetting* panel = openSetting();
+  ASSERT_NE(panel, nullptr);
+  answer("allyGetBossTime", Value(Dict{{"s", 1}, {"d", Dict{{"t", "3-20-30"}, {"isfight", 1}, {"w", 0}}}}));
+  panel->openSelectTime();
+  advance(0.2);
+  VxNode* list = panel->timeBtnBg();
+  ASSERT_NE(list, nullptr);
+  std::vector<std::string> bands;
+  for (int i = 0; i < UnionBossSetting::kTimes; ++i) {
+    auto* band = dynamic_cast<VxLayerColor*>(list->getChildByTag(UnionBossSetting::kFirstTimeBandTag + i));
+    ASSERT_NE(band, nullptr) << i;
+    EXPECT_GE(band->opacity(), 230) << i;
+    const _vxColor3B c = band->color();
+    bands.push_back(std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b));
+    // The band lies behind its time.
+    VxNode* time = list->getChildByTag(UnionBossSetting::kFirstTimeTag + i);
+    ASSERT_NE(time, nullptr);
+    const float middle = time->boundingBox().origin.y + time->boundingBox().size.height / 2;
+    EXPECT_GE(middle, band->position().y) << i;
+    EXPECT_LE(middle, band->position().y + band->contentSize().height) << i;
+  }
+  const int chosen = 4;  // 20:30
+  ASSERT_EQ(UnionBossSetting::startTime(chosen), "20:30");
+  for (int i = 0; i + 1 < UnionBossSetting::kTimes; ++i) {
+    EXPECT_NE(bands[static_cast<std::size_t>(i)], bands[static_cast<std::size_t>(i + 1)]) << "rows " << i;
+  }
+  for (int i = 0; i < UnionBossSetting::kTimes; ++i) {
+    if (i != chosen) {
+      EXPECT_NE(bands[static_cast<std::size_t>(i)], bands[chosen]) << i;
+    }
+    auto* time = dynamic_cast<VxSimpleButton*>(list->getChildByTag(UnionBossSetting::kFirstTimeTag + i));
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(colourOf(time->normalSprite()), i == chosen ? "ffeb7b" : "ffffff")
+        << UnionBossSetting::startTime(i);
+  }
+}
+
 TEST_F(UnionBossSettingTest, RefusedOrMalformedRepliesLeaveTheDefaults) {
   struct Case {
     const char* what;

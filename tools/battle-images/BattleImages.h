@@ -52,6 +52,7 @@ struct World {
   std::set<std::string> backgrounds;                   // fight rows' "BG" and the fixed ones
   std::set<std::string> particles;                     // fight rows' "par"
   std::set<int> monsterIcons;                          // fight rows' "icon" and every monster
+  std::set<int> bossIcons;                             // the monsters of type 2 (bosses)
 
   // Reads the tables of `folder`; false with a line on standard error when
   // one cannot be read.

@@ -280,10 +280,79 @@ void drawRoleHead(Canvas& c, const World::Role& role) {
 
 }  // namespace
 
+namespace {
+
+// A boss's portrait filling the 120 x 120 canvas, face on and the same
+// both ways (the battle mirrors a rival's head): head and shoulders of its
+// battle figure (the bearded chief in its colour, iron-studded pauldrons;
+// the black dragon's horned head for monster 43) on a dark red plate in a
+// gold rim. The boss panel stands it on its bottom edge.
+void drawBossPortrait(Canvas& c, int id) {
+  const Shape plate = roundRect(3, 3, 117, 117, 14);
+  c.fill(plate, [](double, double y) {
+    const double t = std::clamp(y / 120.0, 0.0, 1.0);
+    return Colour{static_cast<int>(110 - 60 * t), static_cast<int>(30 - 12 * t),
+                  static_cast<int>(26 - 10 * t), 255};
+  });
+  const Shape inside = inset(plate, 4);
+  c.fill(intersect(inside, circle(60, 50, 46)), Colour{150, 50, 36, 120});
+  const Colour ink{34, 30, 40, 255};
+  if (id == 43) {
+    const Colour scale{40, 44, 60, 255};
+    const Colour horn{200, 190, 150, 255};
+    c.fill(intersect(inside, roundRect(36, 80, 84, 130, 18)), scale);
+    c.fill(intersect(inside, roundRect(50, 84, 70, 130, 8)), Colour{120, 90, 150, 255});
+    c.fill(convex({{40, 40}, {18, 8}, {50, 34}}), horn);
+    c.fill(convex({{80, 40}, {102, 8}, {70, 34}}), horn);
+    c.fill(ellipse(60, 54, 34, 28), scale);
+    c.fill(roundRect(42, 62, 78, 94, 12), shade(scale, 1.3));
+    c.fill(circle(52, 82, 2.5), ink);
+    c.fill(circle(68, 82, 2.5), ink);
+    c.fill(polyline({{46, 90}, {74, 90}}, 2), Colour{160, 30, 30, 255});
+    for (const double x : {46.0, 74.0}) {
+      c.fill(circle(x, 50, 5), Colour{255, 80, 40, 255});
+      c.fill(circle(x, 50, 1.6), Colour{255, 230, 160, 255});
+    }
+    c.fill(polyline({{38, 84}, {22, 96}, {14, 112}}, 2), withAlpha(horn, 220));
+    c.fill(polyline({{82, 84}, {98, 96}, {106, 112}}, 2), withAlpha(horn, 220));
+  } else {
+    const Colour body = colourOf(id * 3);
+    const Colour hair{40, 34, 30, 255};
+    const Colour skin{238, 206, 170, 255};
+    // Broad shoulders in the figure's colour, with studded pauldrons.
+    const Shape torso = intersect(inside, roundRect(12, 88, 108, 150, 26));
+    c.fill(torso, shade(body, 0.6));
+    c.fill(inset(torso, 2.5), body);
+    for (const double x : {22.0, 98.0}) {
+      c.fill(intersect(inside, circle(x, 96, 15)), shade(body, 0.75));
+      c.fill(circle(x, 92, 3), Colour{110, 110, 120, 255});
+    }
+    c.fill(roundRect(50, 70, 70, 92, 5), shade(skin, 0.85));
+    // Head: the face, the hair, a scowl and the chief's beard.
+    c.fill(circle(60, 52, 26), skin);
+    c.fill(intersect(circle(60, 49, 28), roundRect(0, 0, 120, 40, 0)), hair);
+    c.fill(polyline({{44, 44}, {55, 49}}, 3.5), hair);
+    c.fill(polyline({{76, 44}, {65, 49}}, 3.5), hair);
+    c.fill(circle(51, 55, 3.2), ink);
+    c.fill(circle(69, 55, 3.2), ink);
+    c.fill(convex({{38, 62}, {82, 62}, {60, 104}}), shade(hair, 1.2));
+    c.fill(polyline({{53, 68}, {67, 68}}, 2.5), Colour{120, 40, 30, 255});
+  }
+  c.fill(border(plate, 4), Colour{236, 194, 84, 255});
+}
+
+}  // namespace
+
 void drawHeadIcons(ImageWriter& out, const World& world) {
-  // Monster heads (resource type 61), 120 x 120 like the role heads.
+  // Monster heads (resource type 61), 120 x 120 like the role heads; a
+  // boss's is its portrait.
   for (int id : world.monsterIcons) {
     Canvas c(120, 120);
+    if (world.bossIcons.count(id)) {
+      drawBossPortrait(c, id);
+      out.png(fmt::format("images/ui/characterIcon/monster_icon/monster_icon_{}.png", id), c);
+      continue;
+    }
     const Colour fur = colourOf(id * 3);
     c.fill(roundRect(4, 4, 116, 116, 16), shade(fur, 0.4));
     c.fill(circle(60, 66, 38), fur);

@@ -54,6 +54,7 @@ bool World::load(const fs::path& folder) {
     monsterFigures.try_emplace(figure, Monster{number(row, "id"), text(row, "name"), number(row, "type") == 2,
                                                number(row, "offset")});
     monsterIcons.insert(number(row, "id"));
+    if (number(row, "type") == 2) bossIcons.insert(number(row, "id"));
   }
   for (const auto& row : platform::listValue(*skill)) {
     skills.push_back({number(row, "id"), text(row, "name")});

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/PropertyList.h"
@@ -342,6 +343,46 @@ TEST(BattleImages, EveryTeamIconHasItsHead) {
       EXPECT_TRUE(pngSize(kServed / "images/ui/characterIcon/recruit_icon" / file)) << file;
     }
   }
+}
+
+// A boss's head is its portrait on the boss screens' panel, which stands it
+// on the panel's bottom edge: a whole picture, opaque from rim to rim with
+// the gold rim all round, and a figure in it (more than a few flat colours;
+// a boss was drawn as the common monster head, a flat face on a dark square
+// with see-through margins).
+TEST(BattleImages, EveryBossHasAWholePortrait) {
+  int bosses = 0;
+  for (const auto& row : table("monster")) {
+    if (number(row, "type") != 2) continue;
+    ++bosses;
+    const std::string name = "monster_icon_" + std::to_string(number(row, "id")) + ".png";
+    SCOPED_TRACE(name);
+    const auto head = png(kServed / "images/ui/characterIcon/monster_icon" / name);
+    ASSERT_TRUE(head);
+    ASSERT_EQ(head->width, 120);
+    ASSERT_EQ(head->height, 120);
+    const auto pixel = [&](int x, int y) {
+      return &head->rgba[(static_cast<std::size_t>(y) * head->width + x) * 4];
+    };
+    // The rim's middle on each side: gold and opaque.
+    for (const auto& [x, y] : {std::pair{60, 5}, std::pair{60, 114}, std::pair{5, 60}, std::pair{114, 60}}) {
+      const std::uint8_t* p = pixel(x, y);
+      EXPECT_EQ(p[3], 255) << x << "," << y;
+      EXPECT_TRUE(p[0] > 200 && p[1] > 160 && p[2] < 120) << "gold at " << x << "," << y;
+    }
+    std::set<std::uint32_t> colours;
+    int seeThrough = 0;
+    for (int y = 8; y < 112; ++y) {
+      for (int x = 8; x < 112; ++x) {
+        const std::uint8_t* p = pixel(x, y);
+        seeThrough += p[3] < 255 ? 1 : 0;
+        colours.insert((std::uint32_t{p[0]} >> 4 << 8) | (std::uint32_t{p[1]} >> 4 << 4) | (p[2] >> 4));
+      }
+    }
+    EXPECT_EQ(seeThrough, 0);
+    EXPECT_GE(colours.size(), 40u) << "colours inside the rim";
+  }
+  EXPECT_GT(bosses, 0);
 }
 
 // The result panel's body is opaque: the battle does not show through it.
