@@ -72,12 +72,13 @@ const char* kCjkFont = "STHeitiTC-Medium";
 
 // Figure frames, in pixels (the phone's retina pixels and the pad's points).
 // Heroes and NPCs are drawn on frames of this height, then cut to their
-// figure (cutToFigure).
+// figure (addCutToFigure).
 constexpr int kRoleWidth = 96;
 constexpr int kRoleHeight = 128;
 constexpr int kNpcWidth = 96;
 constexpr int kNpcHeight = 128;
-// The clear rows a cut frame keeps above the pack's tallest figure, at most.
+// The clear rows a cut frame keeps above the pack's tallest figure (one
+// more where the cut's even number of rows leaves it).
 constexpr int kHeadroom = 1;
 constexpr int kMonsterWidth = 112;
 constexpr int kMonsterHeight = 96;
