@@ -136,8 +136,8 @@ TEST_F(RoleOptionTest, TheRingStandsOnTheFigureWithItsButtonsClearOfItAndOnTheSc
     other->setRole_id(2);
     other->start();
     ASSERT_NE(other->viewer(), nullptr);
-    // A figure's frame of the sample world's size (96 x 128 pixels).
-    other->viewer()->setContentSize(idiom == Idiom::Pad ? CGSize{96, 128} : CGSize{48, 64});
+    // A figure's frame of the sample world's size (96 x 92 pixels).
+    other->viewer()->setContentSize(idiom == Idiom::Pad ? CGSize{96, 92} : CGSize{48, 46});
     other->showName();
     RoleOption* ring = RoleOption::shared();
     ASSERT_NE(ring, nullptr);

@@ -14,10 +14,15 @@
 #include "data/GameDB.h"
 #include "engine/core/VxTouch.h"
 #include "platform/foundation/GeometryText.h"
+#include "platform/foundation/Value.h"
 #include "platform/foundation/WeakRef.h"
+#include "platform/image/PngCodec.h"
+#include "platform/zip/Unzip.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/CarViewerContent.h"
 #include "ui/StringSprite.h"
+#include "world/AnimationHelper.h"
 #include "world/AnimationRole.h"
 #include "world/WorldHooks.h"
 
@@ -270,6 +275,74 @@ TEST_F(RolePlayerTest, TheNameSitsOnTheFigureOr130WhenThatWouldBeBelowZero) {
     EXPECT_FLOAT_EQ(role->nameLabel()->position().y, top < 0 ? 130 : top);
     EXPECT_EQ(role->nameLabel()->tag(), RolePlayer::kNameTag);
     EXPECT_GT(role->nameLabel()->contentSize().width, 0);
+  }
+}
+
+// A hero of the sample world on a map, his frames from the pack the stand-in
+// serves and his offset from the role table: his name stands on his head,
+// not over a clear band above it, on the pad and on the retina phone.
+TEST_F(RolePlayerTest, ASampleHerosNameStandsJustOverHisHead) {
+  namespace fs = std::filesystem;
+  const fs::path source = vxtest::sourceDir();
+  const auto roles = platform::parseJson(vxtest::readFile(source / "tools/standin/world/role.json"));
+  ASSERT_TRUE(roles && roles->is_array());
+  platform::Dict rows;
+  for (const platform::Value& row : platform::listValue(*roles)) {
+    if (platform::intValue(platform::get(row, "id")) == 1) rows.emplace("1", row);
+  }
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_TRUE(GameDB::shared()->writeDB(rows, "role"));
+  const fs::path packs = home_.path() / "images/animations/role";
+  ASSERT_TRUE(
+      platform::zip::unzipFile(source / "tools/standin/resources/images/animations/role/r1.qy", packs).ok());
+  // The clear rows over the head of the standing frames, at most.
+  int band = 0;
+  int frameHeight = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(packs / "r1/1")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string bytes = vxtest::readFile(entry.path());
+    const auto png = platform::decodePng(
+        platform::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(png) << entry.path();
+    frameHeight = png->height;
+    int top = 0;
+    while (top < png->height) {
+      bool clear = true;
+      for (int x = 0; x < png->width && clear; ++x) {
+        clear = png->rgba[(static_cast<std::size_t>(top) * png->width + x) * 4 + 3] == 0;
+      }
+      if (!clear) break;
+      ++top;
+    }
+    band = std::max(band, top);
+  }
+  ASSERT_GT(frameHeight, 0);
+  hooks_->resourcePath = [](int type, const std::string& name) {
+    return type == 22 ? "images/animations/role/" + name : std::string();
+  };
+  retinaPhone_ = true;
+  for (Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    const float pixels = idiom == Idiom::Pad ? 1.0f : 2.0f;  // a point's
+    showMap(idiom);
+    Ref<RolePlayer> role = RolePlayer::node();
+    role->setRole_id(1);
+    role->setName("云中客");
+    role->setIsShow(true);
+    GameLayer::shared()->content()->addChild(Ref<VxNode>(role), 1);
+    role->start();
+    ASSERT_TRUE(
+        platform::RunLoop::main().runUntil([] { return AnimationHelper::liveLoads().empty(); }, 10.0));
+    advance(0.25);
+    ASSERT_NE(role->viewer(), nullptr);
+    ASSERT_NE(role->nameLabel(), nullptr);
+    ASSERT_FLOAT_EQ(role->viewer()->contentSize().height, frameHeight / pixels)
+        << "the hero's frames are shown";
+    const float head = role->viewer()->position().y + role->viewer()->contentSize().height - band / pixels;
+    const float name = role->nameLabel()->position().y;
+    EXPECT_GE(name, head) << "the name covers the head";
+    EXPECT_LE(name - head, 4) << "the name floats over the head";
+    role->removeFromParentAndCleanup(true);
   }
 }
 

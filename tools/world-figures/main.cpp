@@ -21,6 +21,12 @@
 //   "<dir>/<n>.png" in the directions 1 to 5 for mounts that turn ("isDir"
 //   1), "<n>.png" for the others.
 //
+// Hero and NPC frames are cut to the figure's height: the client stands a
+// figure's name (and what goes over the name, the markers and the action
+// ring) on the frame's top, so the top row of a pack's tallest frame is at
+// most a pixel or two above its head (or hat, or arch); the feet stay on the
+// bottom edge, where the client anchors the figure.
+//
 // The frames are what a player sees: the figure alone, no label, arrow or
 // frame number (the client mirrors the right-hand side for the left, where a
 // painted label would read backwards). Facing shows in the figure itself: the
@@ -45,6 +51,7 @@
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -64,10 +71,15 @@ const char* kLatinBold = "Helvetica-Bold";
 const char* kCjkFont = "STHeitiTC-Medium";
 
 // Figure frames, in pixels (the phone's retina pixels and the pad's points).
+// Heroes and NPCs are drawn on frames of this height, then cut to their
+// figure (addCutToFigure).
 constexpr int kRoleWidth = 96;
 constexpr int kRoleHeight = 128;
 constexpr int kNpcWidth = 96;
 constexpr int kNpcHeight = 128;
+// The clear rows a cut frame keeps above the pack's tallest figure (one
+// more where the cut's even number of rows leaves it).
+constexpr int kHeadroom = 1;
 constexpr int kMonsterWidth = 112;
 constexpr int kMonsterHeight = 96;
 
@@ -227,8 +239,7 @@ Canvas drawRole(int role, int suit, Action action, int dir, int frame) {
 }
 
 // NPC 62, the chapter challenge's gate: a stone arch on two pillars with a
-// red banner that sways through the frames and a glow in the passage, clear
-// of the frame's top and upper left, where nothing is drawn.
+// red banner that sways through the frames and a glow in the passage.
 Canvas drawGate(int frame) {
   Canvas c(kNpcWidth, kNpcHeight);
   const double cx = kNpcWidth / 2.0;
@@ -361,6 +372,46 @@ void drawMountPacks(ImageWriter& out) {
   }
 }
 
+// The frames of one pack, by their path in the pack, in the order added.
+using Frames = std::vector<std::pair<std::string, Canvas>>;
+
+// The first row of `c` with any ink, or its height when it is clear.
+int firstInkRow(const Canvas& c) {
+  const std::vector<std::uint8_t> rgba = c.straightRgba();
+  const auto width = static_cast<std::size_t>(c.width());
+  for (int y = 0; y < c.height(); ++y) {
+    for (std::size_t x = 0; x < width; ++x) {
+      if (rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3] != 0) return y;
+    }
+  }
+  return c.height();
+}
+
+// `c` without its top `rows` rows: the same pixels, moved up.
+Canvas withoutTopRows(const Canvas& c, int rows) {
+  Canvas cut(c.width(), c.height() - rows);
+  const std::vector<std::uint8_t> rgba = c.straightRgba();
+  const auto width = static_cast<std::size_t>(c.width());
+  cut.fill(roundRect(-2, -2, cut.width() + 2, cut.height() + 2, 0), [&](double x, double y) {
+    const std::size_t i = ((static_cast<std::size_t>(y) + static_cast<std::size_t>(rows)) * width +
+                           static_cast<std::size_t>(x)) *
+                          4;
+    return Colour{rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+  });
+  return cut;
+}
+
+// Adds the frames to the pack, all cut by the same even number of rows (a
+// phone point is two pixels) so that the tallest keeps kHeadroom or one more
+// clear rows over it; the bottom edge, the feet, stays where it is.
+void addCutToFigure(PackWriter& pack, const Frames& frames) {
+  if (frames.empty()) return;
+  int top = frames.front().second.height();
+  for (const auto& [path, frame] : frames) top = std::min(top, firstInkRow(frame));
+  const int rows = std::max(0, top - kHeadroom) / 2 * 2;
+  for (const auto& [path, frame] : frames) pack.add(path, withoutTopRows(frame, rows));
+}
+
 void drawRolePacks(ImageWriter& out) {
   std::vector<int> suits{0};
   suits.insert(suits.end(), std::begin(kSuits), std::end(kSuits));
@@ -369,17 +420,23 @@ void drawRolePacks(ImageWriter& out) {
       if (suit > 0 && role >= kFirstRecruit) continue;
       PackWriter pack(out, "images/animations/role",
                       suit > 0 ? fmt::format("r{}_{}", role, suit) : fmt::format("r{}", role));
+      // Standing, running and sitting share one height: the name stays put
+      // as the hero starts to walk.
+      Frames frames;
       for (int dir = 1; dir <= 5; ++dir) {
         for (int frame = 0; frame < kStandFrames; ++frame) {
-          pack.add(fmt::format("1/{}/{}.png", dir, frame), drawRole(role, suit, Action::Stand, dir, frame));
+          frames.emplace_back(fmt::format("1/{}/{}.png", dir, frame),
+                              drawRole(role, suit, Action::Stand, dir, frame));
         }
         for (int frame = 0; frame < kRunFrames; ++frame) {
-          pack.add(fmt::format("2/{}/{}.png", dir, frame), drawRole(role, suit, Action::Run, dir, frame));
+          frames.emplace_back(fmt::format("2/{}/{}.png", dir, frame),
+                              drawRole(role, suit, Action::Run, dir, frame));
         }
       }
       for (int frame = 0; frame < kSitFrames; ++frame) {
-        pack.add(fmt::format("3/{}.png", frame), drawRole(role, suit, Action::Sit, 5, frame));
+        frames.emplace_back(fmt::format("3/{}.png", frame), drawRole(role, suit, Action::Sit, 5, frame));
       }
+      addCutToFigure(pack, frames);
       pack.close();
     }
   }
@@ -396,7 +453,6 @@ Canvas drawDoor(int id, int frame) {
                                    : Colour{190, 120, 255, 255};
   c.fill(roundRect(cx - 40, 116, cx + 40, 126, 2), shade(stone, 0.6));
   c.fill(roundRect(cx - 34, 108, cx + 34, 118, 2), shade(stone, 0.8));
-  // Clear of the frame's top and upper left, where nothing is drawn.
   const Shape arch = unite(roundRect(cx - 22, 50, cx + 22, 110, 0), circle(cx, 50, 22));
   const Shape opening = unite(roundRect(cx - 14, 50, cx + 14, 108, 0), circle(cx, 50, 14));
   c.fill(arch, stone);
@@ -415,14 +471,18 @@ Canvas drawDoor(int id, int frame) {
 void drawNpcPacks(ImageWriter& out) {
   for (int id : kNpcFigures) {
     PackWriter pack(out, "images/npcs", fmt::format("npc_{}", id));
+    Frames frames;
     for (int frame = 0; frame < kNpcFrames; ++frame)
-      pack.add(fmt::format("{}.png", frame), drawNpc(id, frame));
+      frames.emplace_back(fmt::format("{}.png", frame), drawNpc(id, frame));
+    addCutToFigure(pack, frames);
     pack.close();
   }
   for (int id : kDoorFigures) {
     PackWriter pack(out, "images/npcs", fmt::format("npc_{}", id));
+    Frames frames;
     for (int frame = 0; frame < kNpcFrames; ++frame)
-      pack.add(fmt::format("{}.png", frame), drawDoor(id, frame));
+      frames.emplace_back(fmt::format("{}.png", frame), drawDoor(id, frame));
+    addCutToFigure(pack, frames);
     pack.close();
   }
 }

@@ -100,21 +100,60 @@ void unpack(const std::string& folder, const std::string& name, const fs::path& 
   EXPECT_EQ(top, std::vector<std::string>{name}) << pack;
 }
 
-// The first pixel in the box [x0, x1) x [y0, y1) of the frame `file` that is
-// not clear, as "x,y", or nothing.
-std::optional<std::string> inkIn(const fs::path& file, int x0, int y0, int x1, int y1) {
+std::optional<platform::PngImage> decodeFrame(const fs::path& file) {
   const std::string bytes = vxtest::readFile(file);
-  const auto png = platform::decodePng(
+  return platform::decodePng(
       platform::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  if (!png) return "undecodable";
-  for (int y = std::max(0, y0); y < std::min(y1, png->height); ++y) {
-    for (int x = std::max(0, x0); x < std::min(x1, png->width); ++x) {
-      if (png->rgba[(static_cast<std::size_t>(y) * png->width + x) * 4 + 3] != 0) {
-        return std::to_string(x) + "," + std::to_string(y);
-      }
+}
+
+bool inked(const platform::PngImage& png, int x, int y) {
+  return png.rgba[(static_cast<std::size_t>(y) * png.width + x) * 4 + 3] != 0;
+}
+
+// The first row of the frame with any ink; its height when it is clear.
+int firstInkRow(const platform::PngImage& png) {
+  for (int y = 0; y < png.height; ++y) {
+    for (int x = 0; x < png.width; ++x) {
+      if (inked(png, x, y)) return y;
     }
   }
-  return std::nullopt;
+  return png.height;
+}
+
+// The patches of ink in the frame, pixels touching (diagonals too), each as
+// its bounding box.
+struct Patch {
+  int x0, y0, x1, y1;  // x1, y1 past the last pixel
+};
+std::vector<Patch> inkPatches(const platform::PngImage& png) {
+  const auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * png.width + x; };
+  std::vector<bool> seen(static_cast<std::size_t>(png.width) * png.height, false);
+  std::vector<Patch> patches;
+  for (int y0 = 0; y0 < png.height; ++y0) {
+    for (int x0 = 0; x0 < png.width; ++x0) {
+      if (!inked(png, x0, y0) || seen[at(x0, y0)]) continue;
+      Patch patch{x0, y0, x0 + 1, y0 + 1};
+      std::vector<std::pair<int, int>> stack{{x0, y0}};
+      seen[at(x0, y0)] = true;
+      while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        patch = {std::min(patch.x0, x), std::min(patch.y0, y), std::max(patch.x1, x + 1),
+                 std::max(patch.y1, y + 1)};
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= png.width || ny >= png.height) continue;
+            if (!inked(png, nx, ny) || seen[at(nx, ny)]) continue;
+            seen[at(nx, ny)] = true;
+            stack.emplace_back(nx, ny);
+          }
+        }
+      }
+      patches.push_back(patch);
+    }
+  }
+  return patches;
 }
 
 TEST(WorldFigures, EveryHeroHasItsPackAndTheStartingRolesTheirSuitsWithStandRunAndSit) {
@@ -201,9 +240,9 @@ TEST(WorldFigures, EveryMountHasItsPackTurningOnlyWhenItsRowSaysSo) {
 }
 
 // A player sees the frames as they are, the left-hand side mirrored: no
-// frame carries a label along its top, nor a facing sign at its upper left
-// (where the figures never reach), which a mirrored frame would show
-// backwards.
+// frame carries a label along its top, nor a facing sign at its upper left,
+// which a mirrored frame would show backwards. Heroes and NPCs fill their
+// frames to the top: their heads reach into that band, but go on below it.
 TEST(WorldFigures, NoFigureFrameCarriesALabelOrAFacingSign) {
   struct Pack {
     const char* folder;
@@ -228,12 +267,73 @@ TEST(WorldFigures, NoFigureFrameCarriesALabelOrAFacingSign) {
       if (!entry.is_regular_file() || entry.path().extension() != ".png") continue;
       ++frames;
       const std::string frame = fs::relative(entry.path(), dir.path()).string();
-      const auto top = inkIn(entry.path(), 0, 0, 1 << 16, 18);
-      EXPECT_FALSE(top) << frame << ": ink along the top at " << *top;
-      const auto corner = inkIn(entry.path(), 0, 0, 26, 42);
-      EXPECT_FALSE(corner) << frame << ": ink at the upper left at " << *corner;
+      const auto png = decodeFrame(entry.path());
+      ASSERT_TRUE(png) << frame;
+      // A label or a sign is a mark of its own, wholly inside the band or
+      // the corner; the figure's head reaches there but goes on below.
+      const auto stray = [&](int x1, int y1) -> std::optional<std::string> {
+        for (const Patch& patch : inkPatches(*png)) {
+          if (patch.x1 <= x1 && patch.y1 <= y1)
+            return std::to_string(patch.x0) + "," + std::to_string(patch.y0);
+        }
+        return std::nullopt;
+      };
+      const auto top = stray(1 << 16, 18);
+      EXPECT_FALSE(top) << frame << ": a mark along the top at " << *top;
+      const auto corner = stray(26, 42);
+      EXPECT_FALSE(corner) << frame << ": a mark at the upper left at " << *corner;
     }
     EXPECT_GT(frames, 0);
+  }
+}
+
+// The client stands a hero's or an NPC's name on its frame's top and the
+// action ring and the markers over the name: a clear band over the head
+// would leave them floating. Every frame of a hero's pack (standing, running
+// and sitting) has one height, so that the name stays put as he moves; a
+// standing hero's head, and the tallest frame of an NPC, reach to within a
+// few pixels of the top.
+TEST(WorldFigures, HeroAndNpcFramesEndJustOverTheHead) {
+  constexpr int kFewPixels = 4;
+  for (const auto& row : table("role")) {
+    const std::string name = "r" + std::to_string(number(row, "id"));
+    for (const std::string& pack : {name, name + "_1012"}) {
+      if (!fs::is_regular_file(kServed / "images/animations/role" / (pack + ".qy"))) continue;
+      SCOPED_TRACE(pack);
+      vxtest::TempDir dir;
+      unpack("images/animations/role", pack, dir.path());
+      std::optional<int> height;
+      for (const auto& entry : fs::recursive_directory_iterator(dir.path() / pack)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string frame = fs::relative(entry.path(), dir.path()).generic_string();
+        const auto png = decodeFrame(entry.path());
+        ASSERT_TRUE(png) << frame;
+        if (!height) height = png->height;
+        EXPECT_EQ(png->height, *height) << frame << ": of another height than the pack's first frame";
+        if (frame.rfind(pack + "/1/", 0) == 0) {
+          EXPECT_LE(firstInkRow(*png), kFewPixels) << frame << ": a clear band over the standing hero's head";
+        }
+      }
+      EXPECT_TRUE(height) << "no frame";
+    }
+  }
+  std::set<std::int64_t> npcFigures;
+  for (const auto& row : table("npc")) {
+    const std::int64_t res = number(row, "res");
+    npcFigures.insert(res < 1 ? number(row, "id") : res);
+  }
+  for (const std::int64_t id : npcFigures) {
+    const std::string name = "npc_" + std::to_string(id);
+    SCOPED_TRACE(name);
+    vxtest::TempDir dir;
+    unpack("images/npcs", name, dir.path());
+    int top = 1 << 16;
+    for (const auto& entry : fs::directory_iterator(dir.path() / name)) {
+      const auto png = decodeFrame(entry.path());
+      ASSERT_TRUE(png) << entry.path();
+      top = std::min(top, firstInkRow(*png));
+    }
+    EXPECT_LE(top, kFewPixels) << "a clear band over the NPC's tallest frame";
   }
 }
 
