@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -17,6 +18,7 @@
 #include "app/GameResourceLoader.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/input/VxMenuItemSprite.h"
+#include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/render/vxMissingImages.h"
 #include "engine/support/VxFileUtils.h"
@@ -142,6 +144,26 @@ TEST_P(TimeBoxLayoutTest, TheChallengeScreenAndItsPanelsFitTheDevice) {
 INSTANTIATE_TEST_SUITE_P(EveryDevice, TimeBoxLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
                          vxtest::DeviceTestName());
 
+// The shadowed labels under `node`.
+std::vector<VxLabelFX*> timeBoxLabelsUnder(VxNode* node) {
+  std::vector<VxLabelFX*> found;
+  if (auto* label = dynamic_cast<VxLabelFX*>(node)) found.push_back(label);
+  for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+    for (VxLabelFX* inner : timeBoxLabelsUnder(static_cast<VxNode*>(node->children()->objectAtIndex(i))))
+      found.push_back(inner);
+  }
+  return found;
+}
+
+// A colour's relative luminance, as contrast ratios count it.
+double timeBoxLuminance(int r, int g, int b) {
+  const auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
 // The box in window points of what `node` and its shown children draw
 // (children of no size, such as a tutorial's anchor, left out).
 CGRect timeBoxDrawnBox(VxNode* node) {
@@ -206,56 +228,84 @@ TEST_P(TimeBoxLayoutTest, TheGateTheChestAndTheChapterNamesShowOnEveryDevice) {
   ASSERT_NE(own, nullptr);
   expectInWindow(own, "own player");
 
+  // The fire's frames load on their own time: the arrow is judged once it
+  // burns.
+  auto* arrow = dynamic_cast<VxMenuItemSprite*>(box->menu()->getChildByTag(TimeBox::kRightArrowTag));
+  ASSERT_NE(arrow, nullptr);
+  ASSERT_TRUE(arrow->visible());
+  VxNode* fire = arrow->getChildByTag(TimeBox::kRightFireTag);
+  ASSERT_NE(fire, nullptr);
+  for (int wait = 0; wait < 100 && timeBoxDrawnBox(fire).size.width <= 0; ++wait) advance(0.1);
+  ASSERT_GT(timeBoxDrawnBox(fire).size.width, 0) << "the fire's frames";
+
   vxlayout::LayoutProbe probe(CGSize{width, height}, scale_);
   clearScreen(0, 0, 0, 1);
   probe.capture(scene_.get());
   readScreen();
   VxNode* title = box->getChildByTag(TimeBox::kChapterNameTag);
   ASSERT_NE(title, nullptr);
-  ASSERT_NE(title->getChildByTag(TimeBox::kChapterNamePlateTag), nullptr);
   for (const vxlayout::Finding& finding :
        probe.judgeReadable({title}, &pixels_, GetParam().idiom != Idiom::Pad))
     ADD_FAILURE() << finding.line();
+  // What lies round the name's letters, a point over its box, against its
+  // gold: 4.5 to 1 or more.
+  const std::vector<VxLabelFX*> labels = timeBoxLabelsUnder(title);
+  ASSERT_EQ(labels.size(), 1u);
+  const CGRect nameBox = timeBoxDrawnBox(labels[0]);
+  const int row = static_cast<int>((nameBox.origin.y + nameBox.size.height + 1) * scale_);
+  double under = 0;
+  int samples = 0;
+  for (int x = static_cast<int>(nameBox.origin.x * scale_);
+       x < static_cast<int>((nameBox.origin.x + nameBox.size.width) * scale_); ++x) {
+    const vxtest::Rgba pixel = at(x, row);
+    under += timeBoxLuminance(pixel.r, pixel.g, pixel.b);
+    ++samples;
+  }
+  ASSERT_GT(samples, 0);
+  under /= samples;
+  const double gold = timeBoxLuminance(255, 222, 140);
+  EXPECT_GE((gold + 0.05) / (under + 0.05), 4.5) << "the chapter's name against what lies round it";
 
-  // The right arrow names chapter 4: its name's pixels stay the same
-  // whether its fire burns or not.
-  auto* arrow = dynamic_cast<VxMenuItemSprite*>(box->menu()->getChildByTag(TimeBox::kRightArrowTag));
-  ASSERT_NE(arrow, nullptr);
-  ASSERT_TRUE(arrow->visible());
-  VxNode* fire = arrow->getChildByTag(TimeBox::kRightFireTag);
-  ASSERT_NE(fire, nullptr);
+  // The right arrow names chapter 4: its letters' pixels stay the same
+  // whether its fire burns or not (the plate under them lets the fire
+  // glow through).
   VxNode* name = nullptr;
   for (std::uint32_t i = 0; i < arrow->children()->count(); ++i) {
     auto* child = static_cast<VxNode*>(arrow->children()->objectAtIndex(i));
     if (child != fire && child != arrow->normalImage() && child != arrow->selectedImage() &&
-        dynamic_cast<VxSprite*>(child))
+        dynamic_cast<VxSprite*>(child)) {
       name = child;
+    }
   }
   ASSERT_NE(name, nullptr);
-  const std::vector<std::uint8_t> burning = pixels_;
+  // The letters' band: the picture's rounded ends and its edges above and
+  // below let the ring show round it.
+  const CGRect plate = timeBoxDrawnBox(name);
+  const int left = static_cast<int>((plate.origin.x + plate.size.width * 0.15f) * scale_);
+  const int right = static_cast<int>((plate.origin.x + plate.size.width * 0.85f) * scale_);
+  const int low = static_cast<int>((plate.origin.y + plate.size.height * 0.25f) * scale_);
+  const int high = static_cast<int>((plate.origin.y + plate.size.height * 0.75f) * scale_);
+  std::vector<vxtest::Rgba> burning;
+  for (int y = low; y < high; ++y) {
+    for (int x = left; x < right; ++x) burning.push_back(at(x, y));
+  }
   fire->setVisible(false);
   clearScreen(0, 0, 0, 1);
   scene_->visit();
   readScreen();
-  const CGRect letters = timeBoxDrawnBox(name);
   int changed = 0;
-  for (int y = static_cast<int>(letters.origin.y * scale_);
-       y < static_cast<int>((letters.origin.y + letters.size.height) * scale_); ++y) {
-    for (int x = static_cast<int>(letters.origin.x * scale_);
-         x < static_cast<int>((letters.origin.x + letters.size.width) * scale_); ++x) {
-      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(viewWidth_ * scale_) +
-                              static_cast<std::size_t>(x)) *
-                             4;
-      if (at + 3 >= burning.size()) continue;
-      changed += std::abs(static_cast<int>(burning[at]) - pixels_[at]) +
-                             std::abs(static_cast<int>(burning[at + 1]) - pixels_[at + 1]) +
-                             std::abs(static_cast<int>(burning[at + 2]) - pixels_[at + 2]) >
-                         24
-                     ? 1
-                     : 0;
+  std::size_t k = 0;
+  for (int y = low; y < high; ++y) {
+    for (int x = left; x < right; ++x, ++k) {
+      // The letters are the pale gold of the picture without the fire.
+      const vxtest::Rgba plain = at(x, y);
+      if (plain.r < 180 || plain.g < 150) continue;
+      const int difference = std::abs(plain.r - burning[k].r) + std::abs(plain.g - burning[k].g) +
+                             std::abs(plain.b - burning[k].b);
+      if (difference > 24) ++changed;
     }
   }
-  EXPECT_EQ(changed, 0) << "pixels of the chapter's name under the fire";
+  EXPECT_EQ(changed, 0) << "letter pixels of the chapter's name changed by its fire";
   fire->setVisible(true);
 
   // A chapter with a chest waiting: the chest, in its picture, inside the
