@@ -287,6 +287,7 @@ void TimeBox::handlertBoxEnter(const Value& data) {
   }
   placeEnemies();
   placeGate(!isOpenedGetItem_ && hasBoss_);
+  showChestArea();
   isPlaySendEf_ = false;
 }
 

@@ -74,6 +74,8 @@ class TimeBox : public VxLayer {
   static constexpr int kEnemyPanelTag = 12;
   static constexpr int kGreyKillTag = 13;
   static constexpr int kChapterNameTag = 5;
+  // The dark plate under the chapter's name (in the node tagged 5).
+  static constexpr int kChapterNamePlateTag = 1;
   static constexpr int kTopExtraTag = 6;
   // On the top menu.
   static constexpr int kLeftArrowTag = 1;
@@ -208,6 +210,8 @@ class TimeBox : public VxLayer {
   void drawResetButton();
   void placeEnemies();
   void placeGate(bool shown);
+  // On a phone: raises the map so that the chest's area shows.
+  void showChestArea();
   void removePanels();
   void askReset();
   void clickGate(GameNPC* gate);

@@ -36,6 +36,8 @@
 #include "world/Intro.h"
 #include "world/MapManager.h"
 #include "world/NPCManager.h"
+#include "world/RoleManager.h"
+#include "world/RolePlayer.h"
 
 using platform::Dict;
 using platform::List;
@@ -78,6 +80,16 @@ constexpr int kTimeBoxBadgeTag = 30;
 constexpr float kTimeBoxFaceGrowth = 1.1f;
 constexpr float kTimeBoxEffectFrameDelay = 0.1f;
 constexpr int kTimeBoxTopZ = 2147483647;
+// On a phone, the room kept over the chest's tile for the gate's figure and
+// the least height of the own player's feet over the window's lower edge
+// when the map is raised to show the chest's area.
+constexpr float kTimeBoxGateHeadroom = 60;
+constexpr float kTimeBoxPlayerFloor = 40;
+// The chapter arrows' name picture over their fire ring.
+constexpr int kTimeBoxChapterFireZ = 1;
+constexpr int kTimeBoxChapterNameZ = 2;
+// The plate under the chapter's name along the top.
+constexpr _vxColor4B kTimeBoxNamePlate{40, 26, 16, 255};
 // Rows of the ranking panel: as many as its height holds.
 constexpr std::size_t kTimeBoxRankRows = 3;
 
@@ -269,19 +281,21 @@ void TimeBox::drawArrows() {
   cityNameRight_ = nullptr;
 
   // Only the left arrow's picture is mirrored; the chapter's name on it is
-  // text and reads the right way round on both.
+  // text and reads the right way round on both. The fire rings the name
+  // from under it: over it, its flames covered the name's first and last
+  // letters.
   const auto dress = [](VxNode* arrow, const std::string& nameImage, int fireTag) -> Ref<VxNode> {
     const CGSize size = arrow->contentSize();
     const CGPoint centre{size.width / 2, size.height / 2};
     Ref<VxSprite> name = VxSprite::spriteWithFile(nameImage);
     if (name) {
       name->setPosition(centre);
-      arrow->addChild(name, 1);
+      arrow->addChild(name, kTimeBoxChapterNameZ);
     }
     Ref<AnimationViewer> fire = AnimationViewer::node();
     if (fire) {
       fire->setPosition(centre);
-      arrow->addChild(fire, 2, fireTag);
+      arrow->addChild(fire, kTimeBoxChapterFireZ, fireTag);
       fire->showAnimationByPathForever(kTimeBoxFireFrames);
     }
     return name;
@@ -308,9 +322,21 @@ void TimeBox::drawArrows() {
     if (!name.empty()) {
       // Pale gold ringed by a tight dark shadow: it reads on the grey flags
       // and the sand alike (a wide soft shadow only smudged the letters).
+      // On a dark plate of its own: over the pale flags alone the gold read
+      // poorly, most of all on a phone, where no gate stands behind it.
       Ref<VxLabelFX> label = VxLabelFX::labelWithString(
           name, "Verdana-Bold", 16, CGSize{1, -1}, 0.5f, _vxColor4B{0, 0, 0, 255}, _vxColor4B{255, 222, 140, 255});
-      if (label) title->addChild(label);
+      if (label) {
+        const CGSize text = label->contentSize();
+        const CGSize margin{timeBoxSize(6, 10), timeBoxSize(2, 3)};
+        const CGSize plateSize{text.width + 2 * margin.width, text.height + 2 * margin.height};
+        if (Ref<VxLayerColor> plate =
+                VxLayerColor::layerWithColor(kTimeBoxNamePlate, plateSize.width, plateSize.height)) {
+          plate->setPosition(CGPoint{-plateSize.width / 2, -plateSize.height / 2});
+          title->addChild(plate, -1, kChapterNamePlateTag);
+        }
+        title->addChild(label);
+      }
     }
   }
 }
@@ -408,6 +434,29 @@ void TimeBox::placeGate(bool shown) {
     }
   }
   if (gate) gate->setVisible(shown);
+}
+
+void TimeBox::showChestArea() {
+  // A phone's window holds less of the map than a pad's: the camera, clamped
+  // to the map's lower edge around a player at the start, left the gate and
+  // the chest above the window. The map is raised until they show (with
+  // room for the gate's figure over its tile), no further than its upper
+  // edge, and only as far as the own player stays clear of the lower edge.
+  if (gameui::onPad() || !m_) return;
+  VxNode* content = mapContent();
+  MapManager* maps = MapManager::existing();
+  if (!content || !maps) return;
+  const CGSize win = gameui::windowSize();
+  const CGPoint at = content->position();
+  float y = std::min(at.y, win.height - kTimeBoxGateHeadroom - chestTilePoint().y);
+  y = std::max(y, win.height - maps->size().height);
+  RoleManager* roles = RoleManager::existing();
+  if (RolePlayer* own = roles ? roles->player() : nullptr)
+    y = std::max(y, kTimeBoxPlayerFloor - own->position().y);
+  y = std::min(y, 0.0f);
+  if (y == at.y) return;
+  content->setPosition(CGPoint{at.x, y});
+  maps->checkMapPoint(content->position());
 }
 
 // ---- Effects.

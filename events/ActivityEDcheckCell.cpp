@@ -183,19 +183,33 @@ void ActivityEDcheckCell::build() {
 
   const std::string info = platform::stringValue(platform::get(row, "info"));
   if (!info.empty()) {
-    // From after the picture to the button, on one row. The rich text takes
-    // pad sizes and halves them on a phone: 22 there, so that its letters
-    // stay at 9 points, the least a phone reads, in the window drawn at
-    // 0.85 on the smaller phone.
+    // From after the picture to the button. The rich text takes pad sizes
+    // and halves them on a phone: 22 there, so that its letters stay at 9
+    // points, the least a phone reads, in the window drawn at 0.85 on the
+    // smaller phone. There a name and its count ("银两×640") pass the room
+    // left: the count goes whole to a second line, and the lines stand
+    // without a gap so that both stay inside the cell.
     const float left = edCheckSize(64, 128);
     const float right = button ? button->position().x - button->contentSize().width * button->scaleX()
                                : size.width - edCheckSize(5, 10);
     const float room = std::max(right - left - edCheckSize(2, 4), 1.0f) * (gameui::onPad() ? 1.0f : 2.0f);
-    if (Ref<gameui::StringSprite> text = gameui::StringSprite::create(
-            info, std::string(kEdCheckFont), std::string("ffffff"), CGSize{room, 22}, gameui::onPad() ? 14 : 22,
-            22, true)) {
+    Ref<gameui::StringSprite> text = gameui::StringSprite::node();
+    if (text) {
+      text->setIsDouble(true);
+      text->setViewSize(CGSize{room, 22});
+      text->setRowHeight(22);
+      text->setFontSize(gameui::onPad() ? 14 : 22);
+      text->setColorStr(std::string("ffffff"));
+      text->setContentStr(info);
+      text->setFontName(std::string(kEdCheckFont));
+      if (!gameui::onPad()) text->setGapping(0);
+      text->parse();
       text->setAnchorPoint(CGPoint{0, 0.5f});
-      text->setPosition(CGPoint{left, edCheckSize(15, 30)});
+      // Two lines fill the cell but for a point above and below; the count's
+      // digits leave their descent clear under them, so the pair stands a
+      // point low to look centred.
+      const bool twoLines = !gameui::onPad() && text->layout().wrapped;
+      text->setPosition(CGPoint{left, twoLines ? 14.0f : edCheckSize(15, 30)});
       holder->addChild(text, 1, kDescriptionTag);
     }
   }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -14,6 +17,9 @@
 
 #include "app/GameResourceLoader.h"
 #include "engine/input/VxLayerColor.h"
+#include "engine/input/VxMenuItemSprite.h"
+#include "engine/nodes/VxLabelFX.h"
+#include "engine/nodes/VxSprite.h"
 #include "engine/render/vxMissingImages.h"
 #include "engine/support/VxFileUtils.h"
 #include "platform/image/PngCodec.h"
@@ -23,6 +29,8 @@
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleMaps.h"
 #include "tests/support/SampleStore.h"
+#include "world/RoleManager.h"
+#include "world/RolePlayer.h"
 
 namespace timeboxtest {
 namespace {
@@ -135,6 +143,186 @@ TEST_P(TimeBoxLayoutTest, TheChallengeScreenAndItsPanelsFitTheDevice) {
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, TimeBoxLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
                          vxtest::DeviceTestName());
+
+// The shadowed labels under `node`.
+std::vector<VxLabelFX*> timeBoxLabelsUnder(VxNode* node) {
+  std::vector<VxLabelFX*> found;
+  if (auto* label = dynamic_cast<VxLabelFX*>(node)) found.push_back(label);
+  for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+    for (VxLabelFX* inner : timeBoxLabelsUnder(static_cast<VxNode*>(node->children()->objectAtIndex(i))))
+      found.push_back(inner);
+  }
+  return found;
+}
+
+// A colour's relative luminance, as contrast ratios count it.
+double timeBoxLuminance(int r, int g, int b) {
+  const auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+// The box in window points of what `node` and its shown children draw
+// (children of no size, such as a tutorial's anchor, left out).
+CGRect timeBoxDrawnBox(VxNode* node) {
+  float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+  const auto visit = [&](auto&& self, VxNode* at) -> void {
+    if (!at->visible()) return;
+    const CGSize size = at->contentSize();
+    if (size.width > 0 && size.height > 0) {
+      for (const CGPoint corner : {CGPoint{0, 0}, CGPoint{size.width, size.height}}) {
+        const CGPoint world = at->convertToWorldSpace(corner);
+        left = std::min(left, world.x);
+        right = std::max(right, world.x);
+        bottom = std::min(bottom, world.y);
+        top = std::max(top, world.y);
+      }
+    }
+    for (std::uint32_t i = 0; at->children() && i < at->children()->count(); ++i)
+      self(self, static_cast<VxNode*>(at->children()->objectAtIndex(i)));
+  };
+  visit(visit, node);
+  if (right < left) return CGRect{};
+  return CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}};
+}
+
+// The gate and the chest stand wholly inside the window once a chapter
+// opens (a phone's window holds less of the map than a pad's), with the
+// own player still on it; the chapter's name along the top reads on what
+// lies under it; the next chapter's name on its arrow is not under the
+// arrow's fire.
+TEST_P(TimeBoxLayoutTest, TheGateTheChestAndTheChapterNamesShowOnEveryDevice) {
+  // The gate's figure too, as the sample world serves it.
+  ASSERT_TRUE(vxtest::useSampleStore(
+      *hooks_,
+      {{"images/animations/role", {"r1"}}, {"images/npcs", {"npc_" + std::to_string(TimeBox::kGateNpc)}}}));
+  showChallengeMap(GetParam().idiom, 5, true, GetParam().tall);
+  loadSampleChallengeMap();
+  writeChallengeTables();
+  GameDB::shared()->writeDB(platform::Dict{{"3", platform::Dict{{"id", 3}, {"name", "落雁坡"}}}}, "chapter");
+  TimeBox* box = enterWith(chapterData(3, {1, 1, 1, 1}, {0, 0, 0, 0}, 0, 3, 6));
+  advance(1.5);
+  const float width = static_cast<float>(viewWidth_);
+  const float height = static_cast<float>(viewHeight_);
+  const auto expectInWindow = [&](VxNode* node, const char* what) {
+    const CGRect drawn = timeBoxDrawnBox(node);
+    EXPECT_GT(drawn.size.height, 0) << what;
+    EXPECT_GE(drawn.origin.x, 0) << what;
+    EXPECT_GE(drawn.origin.y, 0) << what;
+    EXPECT_LE(drawn.origin.x + drawn.size.width, width) << what;
+    EXPECT_LE(drawn.origin.y + drawn.size.height, height) << what;
+  };
+  GameNPC* gate = figure(TimeBox::kGateTag);
+  ASSERT_NE(gate, nullptr);
+  EXPECT_TRUE(gate->visible());
+  // The gate's picture leaves room above the arch: its feet and the lower
+  // half of its box show.
+  const CGRect gateBox = timeBoxDrawnBox(gate);
+  EXPECT_GE(gateBox.origin.y, 0);
+  EXPECT_LE(gateBox.origin.y + gateBox.size.height / 2, height);
+  EXPECT_GE(gateBox.origin.x, 0);
+  EXPECT_LE(gateBox.origin.x + gateBox.size.width, width);
+  RolePlayer* own = RoleManager::shared()->player();
+  ASSERT_NE(own, nullptr);
+  expectInWindow(own, "own player");
+
+  // The fire's frames load on their own time: the arrow is judged once it
+  // burns.
+  auto* arrow = dynamic_cast<VxMenuItemSprite*>(box->menu()->getChildByTag(TimeBox::kRightArrowTag));
+  ASSERT_NE(arrow, nullptr);
+  ASSERT_TRUE(arrow->visible());
+  VxNode* fire = arrow->getChildByTag(TimeBox::kRightFireTag);
+  ASSERT_NE(fire, nullptr);
+  for (int wait = 0; wait < 100 && timeBoxDrawnBox(fire).size.width <= 0; ++wait) advance(0.1);
+  ASSERT_GT(timeBoxDrawnBox(fire).size.width, 0) << "the fire's frames";
+
+  vxlayout::LayoutProbe probe(CGSize{width, height}, scale_);
+  clearScreen(0, 0, 0, 1);
+  probe.capture(scene_.get());
+  readScreen();
+  VxNode* title = box->getChildByTag(TimeBox::kChapterNameTag);
+  ASSERT_NE(title, nullptr);
+  for (const vxlayout::Finding& finding :
+       probe.judgeReadable({title}, &pixels_, GetParam().idiom != Idiom::Pad))
+    ADD_FAILURE() << finding.line();
+  // What lies round the name's letters, a point over its box, against its
+  // gold: 4.5 to 1 or more.
+  const std::vector<VxLabelFX*> labels = timeBoxLabelsUnder(title);
+  ASSERT_EQ(labels.size(), 1u);
+  const CGRect nameBox = timeBoxDrawnBox(labels[0]);
+  const int row = static_cast<int>((nameBox.origin.y + nameBox.size.height + 1) * scale_);
+  double under = 0;
+  int samples = 0;
+  for (int x = static_cast<int>(nameBox.origin.x * scale_);
+       x < static_cast<int>((nameBox.origin.x + nameBox.size.width) * scale_); ++x) {
+    const vxtest::Rgba pixel = at(x, row);
+    under += timeBoxLuminance(pixel.r, pixel.g, pixel.b);
+    ++samples;
+  }
+  ASSERT_GT(samples, 0);
+  under /= samples;
+  const double gold = timeBoxLuminance(255, 222, 140);
+  EXPECT_GE((gold + 0.05) / (under + 0.05), 4.5) << "the chapter's name against what lies round it";
+
+  // The right arrow names chapter 4: its letters' pixels stay the same
+  // whether its fire burns or not (the plate under them lets the fire
+  // glow through).
+  VxNode* name = nullptr;
+  for (std::uint32_t i = 0; i < arrow->children()->count(); ++i) {
+    auto* child = static_cast<VxNode*>(arrow->children()->objectAtIndex(i));
+    if (child != fire && child != arrow->normalImage() && child != arrow->selectedImage() &&
+        dynamic_cast<VxSprite*>(child)) {
+      name = child;
+    }
+  }
+  ASSERT_NE(name, nullptr);
+  // The letters' band: the picture's rounded ends and its edges above and
+  // below let the ring show round it.
+  const CGRect plate = timeBoxDrawnBox(name);
+  const int left = static_cast<int>((plate.origin.x + plate.size.width * 0.15f) * scale_);
+  const int right = static_cast<int>((plate.origin.x + plate.size.width * 0.85f) * scale_);
+  const int low = static_cast<int>((plate.origin.y + plate.size.height * 0.25f) * scale_);
+  const int high = static_cast<int>((plate.origin.y + plate.size.height * 0.75f) * scale_);
+  std::vector<vxtest::Rgba> burning;
+  for (int y = low; y < high; ++y) {
+    for (int x = left; x < right; ++x) burning.push_back(at(x, y));
+  }
+  fire->setVisible(false);
+  clearScreen(0, 0, 0, 1);
+  scene_->visit();
+  readScreen();
+  int changed = 0;
+  std::size_t k = 0;
+  for (int y = low; y < high; ++y) {
+    for (int x = left; x < right; ++x, ++k) {
+      // The letters are the pale gold of the picture without the fire.
+      const vxtest::Rgba plain = at(x, y);
+      if (plain.r < 180 || plain.g < 150) continue;
+      const int difference = std::abs(plain.r - burning[k].r) + std::abs(plain.g - burning[k].g) +
+                             std::abs(plain.b - burning[k].b);
+      if (difference > 24) ++changed;
+    }
+  }
+  EXPECT_EQ(changed, 0) << "letter pixels of the chapter's name changed by its fire";
+  fire->setVisible(true);
+
+  // A chapter with a chest waiting: the chest, in its picture, inside the
+  // window.
+  const std::string chest =
+      ",\"wait\":[{\"id\":91,\"pid\":7,\"type\":2,\"items\":\"[{\\\"t\\\":\\\"i\\\",\\\"i\\\":0,\\\"c\\\":1}]"
+      "\"}]";
+  tapMenu(box, TimeBox::kLeftArrowTag);
+  answerAction("tBoxEnter", ok("tBoxEnter", chapterData(2, {0, 1, 1}, {2, 0, 0}, 1, 3, 6, chest)));
+  advance(1.5);
+  ASSERT_NE(box->currenBox(), nullptr);
+  expectInWindow(box->currenBox(), "chest");
+  expectInWindow(own, "own player");
+  for (const std::string& picture : missing_) {
+    EXPECT_EQ(picture.find("ui/timebox/"), std::string::npos) << picture;
+  }
+}
 
 }  // namespace
 }  // namespace timeboxtest

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/uiHooks.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/support/VxArray.h"
 #include "events/ActivityEDcheck.h"
@@ -20,8 +21,10 @@
 #include "events/RoleInfo.h"
 #include "tests/events/MerchantFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/SampleStore.h"
 #include "ui/ClipLayer.h"
 #include "ui/RoleViewerContent.h"
+#include "ui/StringSprite.h"
 #include "ui/VxPanel.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/localizedFormat.h"
@@ -334,7 +337,31 @@ TEST_F(ActivityEDcheckTest, TheHeroCardShowsTheHeroAndClosesOnATouchOffItsFigure
 // ---- The layout on every device ----
 
 class ActivityEDcheckLayoutTest : public ActivityEDcheckTest,
-                                  public ::testing::WithParamInterface<vxtest::DeviceCase> {};
+                                  public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  void SetUp() override {
+    ActivityEDcheckTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The days bring silver, whose icon the sample world serves; the hero's
+    // row is read from the tables as the game reads it, and its battle
+    // figure is downloaded.
+    Dict rewards;
+    for (int rid = 61; rid <= 75; ++rid) {
+      rewards[std::to_string(rid)] =
+          Dict{{"info", "银两×" + std::to_string(rid * 10)}, {"reward", silver(rid * 10)}};
+    }
+    ASSERT_TRUE(GameDB::shared()->writeDB(rewards, "reward"));
+    installDataUiHooks();
+    ASSERT_TRUE(vxtest::useSampleStore(
+        *hooks_, {{"images/ui/item", {"item1"}},
+                  {"images/fight/ani", {"r" + std::to_string(ActivityEDcheck::kShowcaseRole)}}}));
+  }
+  static std::string silver(int count) { return R"([{"t":"i","i":1,"c":)" + std::to_string(count) + "}]"; }
+  void TearDown() override {
+    GameResourceLoader::purgeShared();
+    ActivityEDcheckTest::TearDown();
+  }
+};
 
 TEST_P(ActivityEDcheckLayoutTest, TheCalendarAndTheHeroCardFitTheDevice) {
   watchEventsPictures();
@@ -361,6 +388,54 @@ TEST_P(ActivityEDcheckLayoutTest, TheCalendarAndTheHeroCardFitTheDevice) {
   card->setRid(ActivityEDcheck::kShowcaseRole);
   scene_->addChild(card, RoleInfo::kZ);
   judgeEventsScreen("signin-hero", card.get(), GetParam().profile);
+  ASSERT_NE(card->rvc(), nullptr);
+  EXPECT_TRUE(card->rvc()->isLoaded()) << "the hero stands on the card, not its placeholder";
+}
+
+// The reward texts of the sample world and longer counts: on a phone the
+// cell has room for about four letters before the button, so most take a
+// second line. Each stays inside its plate (its border left clear) and left
+// of the button, and a count ("×640") is never split between lines.
+TEST_P(ActivityEDcheckLayoutTest, EveryRewardTextLiesInsideItsCell) {
+  const std::vector<std::string> texts = {"银两×640",  "银两×1000", "天璇星魂", "坐骑 白鹤", "金疮药×5",
+                                          "强化石×50", "青云甲",    "元宝×10",  "银两×3000", "大还丹×2",
+                                          "招募令",    "礼金×50",   "玉衡星魂", "银宝箱",    "银两×750"};
+  Dict rewards;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    rewards[std::to_string(61 + i)] = Dict{{"info", texts[i]}, {"reward", silver(2)}};
+  }
+  ASSERT_TRUE(GameDB::shared()->writeDB(rewards, "reward"));
+  start(GetParam().idiom, GetParam().tall);
+  Ref<ActivityEDcheck> view = calendar(3, 0);
+  std::vector<ActivityEDcheckCell*> cells = listCells(view.get());
+  ASSERT_EQ(cells.size(), 14u);
+  cells.push_back(dynamic_cast<ActivityEDcheckCell*>(view->getChildByTag(ActivityEDcheck::kBigCellTag)));
+  ASSERT_NE(cells.back(), nullptr);
+  for (ActivityEDcheckCell* cell : cells) {
+    const std::string& text = texts.at(static_cast<std::size_t>(cell->day()));
+    SCOPED_TRACE(text);
+    const std::vector<gameui::StringSprite*> shown = edCheckNodesUnder<gameui::StringSprite>(cell);
+    ASSERT_EQ(shown.size(), 1u);
+    gameui::StringSprite* words = shown[0];
+    const CGSize size = cell->contentSize();
+    const CGPoint low = cell->convertToNodeSpace(words->convertToWorldSpace(CGPoint{0, 0}));
+    const CGPoint high = cell->convertToNodeSpace(
+        words->convertToWorldSpace(CGPoint{words->contentSize().width, words->contentSize().height}));
+    // The plate's border is a thirtieth of its height.
+    const float border = size.height / 30;
+    EXPECT_GE(low.y, border);
+    EXPECT_LE(high.y, size.height - border);
+    const std::vector<VxSimpleButton*> buttons = edCheckNodesUnder<VxSimpleButton>(cell);
+    ASSERT_FALSE(buttons.empty());
+    EXPECT_LE(high.x, cell->convertToNodeSpace(buttons[0]->convertToWorldSpace(CGPoint{0, 0})).x);
+    // Every glyph from the sign on stands on one line.
+    const std::vector<gameui::GlyphPlacement>& glyphs = words->layout().glyphs;
+    const auto sign = std::find_if(glyphs.begin(), glyphs.end(),
+                                   [](const gameui::GlyphPlacement& glyph) { return glyph.glyph == "×"; });
+    for (auto glyph = sign; glyph != glyphs.end(); ++glyph) {
+      EXPECT_EQ(glyph->position.y, sign->position.y) << glyph->glyph;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, ActivityEDcheckLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
