@@ -179,11 +179,14 @@ const std::unordered_map<std::string_view, Apply>& actions() {
     };
     t["allyQuit"] = leftGuild;
     // A guild founded: the price paid, and the player leads the guild of the
-    // name he asked for (its id comes with the guild window's next "allyOwn").
+    // name he asked for (its id comes with the guild window's next "allyOwn");
+    // told as an accepted application is, so that his figure carries the name.
     t["allyCreate"] = [](GameConfigure& store, const Value& d, const Value& arg) {
       store.updatePackage(d);
-      if (has(arg, "name"))
+      if (has(arg, "name")) {
         store.setPlayerAlly(platform::Dict{{"name", platform::get(arg, "name")}, {"duty", 1}});
+        GameConnection::post(kConnPost_AllyApply_success);
+      }
     };
     t["allyDismiss"] = leftGuild;
     // The notice and introduction sent ("ct", "inf") were saved.

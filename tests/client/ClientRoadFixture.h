@@ -303,15 +303,30 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     return GameConfigure::shared().playerId();
   }
   // Pumps until no picture or figure on the scene still waits for its
-  // download and no figure's frames are still being read, so that a picture
-  // taken next shows the screen as it settles rather than its placeholders;
-  // false after `bound` seconds.
+  // download, no downloading ring is shown and no figure's frames are still
+  // being read, so that a picture taken next shows the screen as it settles
+  // rather than its placeholders; false after `bound` seconds. The scene is
+  // drawn as the game draws it each frame (at most once a frame of real
+  // time): some pictures, as the bag's icons, are made when first drawn, and
+  // their downloads start only then.
   bool pumpUntilDownloaded(double bound = 30.0) {
-    return pumpUntil([this] { return AnimationHelper::liveLoads().empty() && !waitsForDownload(scene_.get()); },
-                     bound);
+    auto drawn = std::chrono::steady_clock::time_point{};
+    return pumpUntil(
+        [this, &drawn] {
+          if (const auto now = std::chrono::steady_clock::now();
+              now - drawn >= std::chrono::milliseconds(16)) {
+            scene_->visit();
+            drawn = now;
+          }
+          return AnimationHelper::liveLoads().empty() && !waitsForDownload(scene_.get());
+        },
+        bound);
   }
   static bool waitsForDownload(VxNode* node) {
-    if (!node) return false;
+    if (!node || !node->visible()) return false;
+    // A ring is shown for a picture not there yet, whether or not its
+    // request is still pending.
+    if (dynamic_cast<gameui::IconLoadingViewer*>(node)) return true;
     if (auto* picture = dynamic_cast<gameui::BaseLoaderViewerContent*>(node); picture && picture->helper()) {
       return true;
     }

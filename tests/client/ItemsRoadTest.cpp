@@ -294,6 +294,11 @@ class ItemsPhoneRoadTest : public ItemsRoadTest, public ::testing::WithParamInte
     tallPhone_ = GetParam();
   }
   std::string prefix() const { return tallPhone_ ? "items-tallphone-" : "items-phone-"; }
+  // The picture once every icon on the screen shows its picture.
+  void saveSettled(const std::string& name) {
+    EXPECT_TRUE(pumpUntilDownloaded()) << name << " still shows a downloading ring";
+    saveScreen(prefix() + name);
+  }
   // Opens a window of a type as the NPCs' paths do, once the host takes it.
   void openWindow(int type) {
     ASSERT_TRUE(pumpUntil([] { return gameui::Window::checkCanShowWindow(); }));
@@ -319,14 +324,14 @@ TEST_P(ItemsPhoneRoadTest, TheBagTheJewelWindowAndTheJewelShopFitThePhone) {
   ASSERT_TRUE(pumpUntil([] { return openPanel() != nullptr; }));
   advance(1.0);
   PlayerPanel* panel = openPanel();
-  saveScreen(prefix() + "1-hero-panel");
+  saveSettled("1-hero-panel");
 
   // Batch-sale mode: the ticks beside the pieces' level digits.
   ASSERT_NE(panel->functionButton(PlayerPanel::kBatchSellTag), nullptr);
   tap(centreOf(panel->functionButton(PlayerPanel::kBatchSellTag)));
   advance(0.6);
   ASSERT_TRUE(panel->isMarkModel());
-  saveScreen(prefix() + "2-batch-sale");
+  saveSettled("2-batch-sale");
   ASSERT_NE(panel->functionButton(PlayerPanel::kReturnTag), nullptr);
   tap(centreOf(panel->functionButton(PlayerPanel::kReturnTag)));
   advance(0.6);
@@ -335,7 +340,7 @@ TEST_P(ItemsPhoneRoadTest, TheBagTheJewelWindowAndTheJewelShopFitThePhone) {
   tap(centreOf(panel->sizer()));
   advance(0.6);
   ASSERT_NE(panel->sizer()->dropDown(), nullptr);
-  saveScreen(prefix() + "3-filter-open");
+  saveSettled("3-filter-open");
   tap(centreOf(panel->sizer()));
   advance(0.6);
   tap(centreOf(panel->closeButton()));
@@ -344,7 +349,7 @@ TEST_P(ItemsPhoneRoadTest, TheBagTheJewelWindowAndTheJewelShopFitThePhone) {
   for (const auto& [type, picture] : {std::pair<int, const char*>{35, "4-jewels"}, {39, "5-jewel-shop"}}) {
     SCOPED_TRACE(type);
     ASSERT_NO_FATAL_FAILURE(openWindow(type));
-    saveScreen(prefix() + picture);
+    saveSettled(picture);
     gameui::WindowComponent* window = windowOpen(type);
     ASSERT_NE(window->closeButton(), nullptr);
     tap(centreOf(window->closeButton()));

@@ -136,7 +136,7 @@ TEST_F(PlayerDataHelperTest, LoadingSortsThePartsAndAPassPublishesThePowers) {
   EXPECT_EQ(helper().getRoleDescribetion(13), Dict());
   EXPECT_EQ(helper().getRoleDescribetion(-1), std::nullopt);
   EXPECT_EQ(Value(helper().getRoleCaption(11)), json(R"(["Hero", "30", "Slash", "-57", "Blade", "Front"])"));
-  EXPECT_EQ(platform::get(Value(helper().getRoleCaption(3)), std::size_t{0}), Value("测试玩家"));
+  EXPECT_EQ(platform::get(Value(helper().getRoleCaption(3)), std::size_t{0}), Value("李云起"));
 
   // start() again does not reload.
   PlayerDataHelper* before = PlayerDataHelper::shared();

@@ -30,7 +30,7 @@ class PlayerRecordBuilder {
  public:
   explicit PlayerRecordBuilder(std::int32_t playerId = 1024) {
     namespace f = playerrecord::player;
-    platform::Dict player{{f::kId, playerId},       {f::kUserId, 7},        {f::kName, "测试玩家"},
+    platform::Dict player{{f::kId, playerId},       {f::kUserId, 7},        {f::kName, "李云起"},
                           {f::kRoleId, 0},          {f::kLevel, 1},         {f::kExp, 0},
                           {f::kCoin1, 0},           {f::kCoin2, 0},         {f::kCoin3, 0},
                           {f::kTrain, 0},           {f::kVip, 0},           {f::kVipCoin, 0},

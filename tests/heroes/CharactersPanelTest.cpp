@@ -207,7 +207,7 @@ TEST_F(CharactersPanelTest, EntryListsTheTeamSelectsThePointerAndShowsItsData) {
   // Every hero shows the player's level; only the own hero the player's name.
   select(kMainRole);
   EXPECT_EQ(p->getCurrentRole(), kMainRole);
-  EXPECT_EQ(label(0), "测试玩家");
+  EXPECT_EQ(label(0), "李云起");
   EXPECT_EQ(label(1), "30");
   EXPECT_EQ(buttonText(p->weaponButton()), "紫檀杖  2阶");
   EXPECT_FALSE(fallOutShown());
@@ -507,7 +507,7 @@ TEST_F(CharactersPanelTest, LeavingTheTeamAcceptedOrRefused) {
   EXPECT_EQ(p->Pointer(), kMainRole);
   EXPECT_EQ(cardRoles(), (std::vector<std::int32_t>{kMainRole, 13, 15, 21}));
   EXPECT_EQ(selectedRoles(), std::vector<std::int32_t>{kMainRole});
-  EXPECT_EQ(label(0), "测试玩家");
+  EXPECT_EQ(label(0), "李云起");
   // The re-sort that follows ends the wait.
   EXPECT_TRUE(p->isRequesting());
   EXPECT_TRUE(settleResorts());

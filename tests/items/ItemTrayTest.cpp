@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/items/ItemsFixture.h"
+#include "ui/BaseLoaderViewerContent.h"
 
 namespace itemstest {
 namespace {
@@ -45,6 +48,36 @@ class ItemTrayTest : public ItemsFixture {
   }
   static List batch(std::string_view kind) {
     return platform::listValue(platform::get(helper().batchs(), kind));
+  }
+  // A download that never ends by itself: the test calls its target back.
+  class PendingRequest : public gameui::ResourceRequest {
+   public:
+    bool isError() const override { return false; }
+    void free() override {}
+  };
+  // Whether a visible node of type T is under `node`.
+  template <class T>
+  static bool shows(VxNode* node) {
+    if (!node || !node->visible()) return false;
+    if (dynamic_cast<T*>(node)) return true;
+    for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+      if (shows<T>(static_cast<VxNode*>(node->children()->objectAtIndex(i)))) return true;
+    }
+    return false;
+  }
+  // Whether a picture loader under `node` shows a picture: a sprite of its
+  // own with a texture, besides the ring.
+  static bool showsPicture(VxNode* node) {
+    if (!node || !node->visible()) return false;
+    if (dynamic_cast<gameui::BaseLoaderViewerContent*>(node->parent()) &&
+        !dynamic_cast<gameui::IconLoadingViewer*>(node)) {
+      auto* sprite = dynamic_cast<VxSprite*>(node);
+      if (sprite && sprite->texture()) return true;
+    }
+    for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+      if (showsPicture(static_cast<VxNode*>(node->children()->objectAtIndex(i)))) return true;
+    }
+    return false;
   }
 };
 
@@ -227,6 +260,58 @@ TEST_F(ItemTrayTest, DraggedIconShowsOnlyItsPictureAndComesBackCentred) {
     EXPECT_TRUE(icon->getChildByTag(tag)->visible()) << tag;
   }
   EXPECT_FALSE(icon->getChildByTag(Item::kSelectFrameTag)->visible());
+}
+
+// A slot's icon is made when the slot is first drawn; its picture, missing
+// from the store, is asked for then and a turning ring stands in for it. Once
+// the download ends with the file, the icon shows the picture and the ring
+// goes, without the slot being made again (on the phone, where the bag
+// pictures were seen to keep their rings).
+TEST_F(ItemTrayTest, AnIconsRingGivesWayToItsPictureOnceItsDownloadEnds) {
+  struct Request {
+    std::string path;
+    platform::WeakRef<platform::Object> target;
+    platform::Selector<> call;
+  };
+  std::vector<Request> requests;
+  hooks_->resourcePath = [](int type, const std::string& name) -> std::string {
+    if (type == 31) return "images/ui/equipment/" + name;
+    if (type == 33) return "images/ui/item/" + name;
+    if (type == 82) return "images/ui/jewel/" + name;
+    return {};
+  };
+  hooks_->requestResource = [&requests](const std::string& path, bool, int, platform::Object* target,
+                                        const platform::Selector<>& call) -> Ref<gameui::ResourceRequest> {
+    requests.push_back({path, target, call});
+    return make<PendingRequest>();
+  };
+  enter(record().equipment(501, 3101, 10).item(701, 41, 12).jewel(801, 81, 3));
+  struct Case {
+    const char* what;
+    Value entry;
+    int type;
+    const char* path;
+  } cases[] = {
+      {"piece", helper().getEquipmentById(501), 1, "images/ui/equipment/equip3101.png"},
+      {"stack", helper().getItem(701), 3, "images/ui/item/item41.png"},
+      {"jewel", helper().getJewelBy(801), 6, "images/ui/jewel/jewel81.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    requests.clear();
+    ItemTray* tray = slotWith(c.entry, c.type);
+    scene_->visit();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, c.path);
+    EXPECT_TRUE(shows<gameui::IconLoadingViewer>(tray)) << "the ring while the picture downloads";
+    EXPECT_FALSE(showsPicture(tray));
+
+    writeSolid(c.path, 20, 20, {0, 0, 255, 255});
+    if (auto target = requests[0].target.lock()) requests[0].call(target.get());
+    scene_->visit();
+    EXPECT_FALSE(shows<gameui::IconLoadingViewer>(tray)) << "the ring after the download";
+    EXPECT_TRUE(showsPicture(tray)) << "the picture after the download";
+  }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "battle/FightManager.h"
 #include "battle/FightPlayer.h"
 #include "data/GameConfigure.h"
+#include "data/GameConnectionHelper.h"
 #include "data/GameDB.h"
 #include "dungeons/TimeBox.h"
 #include "engine/core/VxDirector.h"
@@ -1543,13 +1544,20 @@ bool LayoutCheckTest::askServer(const char* action, const platform::Dict& data) 
   return askServerFor(action, data).has_value();
 }
 
-// The same, giving the answer's "d" when its "s" is 1.
+// The same, giving the answer's "d" when its "s" is 1. The answer to leaving
+// or disbanding the guild is applied to the player's state as the game
+// applies it, so that the screens checked later show a player out of a guild
+// (his figure without the guild's name).
 std::optional<platform::Value> LayoutCheckTest::askServerFor(const char* action, const platform::Dict& data) {
   Ref<LayoutReplyCatcher> catcher = platform::make<LayoutReplyCatcher>();
   GameConnection::request(action, data, catcher.get(), VX_SEL(LayoutReplyCatcher::got));
   if (!pumpUntil([&] { return catcher->reply().has_value(); }, 20.0) ||
       platform::intValue(platform::get(*catcher->reply(), "s")) != 1) {
     return std::nullopt;
+  }
+  if (std::string_view(action) == "allyDismiss" || std::string_view(action) == "allyQuit") {
+    GameConnectionHelper::apply(GameConfigure::shared(), *catcher->reply(), platform::Value(data));
+    settle(0.2);
   }
   return platform::get(*catcher->reply(), "d");
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/GameConnectionHelper.h"
 #include "engine/support/VxArray.h"
 #include "net/gameNotifications.h"
 #include "platform/foundation/GeometryText.h"
@@ -324,6 +325,41 @@ TEST_F(RoleManagerTest, TheOwnPlayerIsStoppedSentToTheStartSatDownAndOthersHidde
   EXPECT_FALSE(roles().getOtherPlayerByPid(103)->visible());
   roles().otherPlayerVisible(true);
   for (const auto& role : roles().players()) EXPECT_TRUE(role->visible());
+}
+
+// The guild name over the own figure follows the guild the player holds,
+// wherever he stands, also when the reply that changes it comes after the
+// window that asked has gone (the store applies it then): a guild founded
+// shows its name, one left or disbanded takes it away.
+TEST_F(RoleManagerTest, TheOwnFiguresGuildNameFollowsTheGuildHeldAfterALateReply) {
+  enterRecord();
+  RolePlayer* player = showPlayer();
+  ASSERT_NE(player, nullptr);
+  ASSERT_EQ(player->allyName(), "");
+  // The guild name hangs from the name label, above the name.
+  const auto labelChildren = [player]() -> std::uint32_t {
+    VxNode* name = player->getChildByTag(RolePlayer::kNameTag);
+    return name && name->children() ? name->children()->count() : 0;
+  };
+  const std::uint32_t bare = labelChildren();
+  struct Step {
+    const char* action;
+    platform::Dict arg;
+    std::string held;
+  } steps[] = {
+      {"allyCreate", platform::Dict{{"name", "青云剑宗"}}, "青云剑宗"},
+      {"allyDismiss", platform::Dict{}, ""},
+      {"allyCreate", platform::Dict{{"name", "落雁帮"}}, "落雁帮"},
+      {"allyQuit", platform::Dict{}, ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.action);
+    const Value reply(platform::Dict{{"s", 1}, {"f", step.action}, {"d", platform::Dict{}}});
+    ASSERT_TRUE(GameConnectionHelper::apply(GameConfigure::shared(), reply, Value(step.arg)));
+    advance(0.1);
+    EXPECT_EQ(player->allyName(), step.held);
+    EXPECT_EQ(labelChildren(), step.held.empty() ? bare : bare + 1);
+  }
 }
 
 TEST(OtherPlayerDataTest, EntriesAndPushesReadWholeNumbersTextsAndTilesOnly) {

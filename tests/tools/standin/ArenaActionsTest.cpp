@@ -152,7 +152,7 @@ TEST_F(StandinArenaActionsTest, ANewCharacterFindsTheRankingsPlayersAboveItAndCa
 
 // A simulated player on the ladder shows a battle power reckoned from the
 // sample world's tables for his lone hero (it showed 0): role 4's level row
-// of level 10 (the highest the table holds up to his 30), its weapon's first
+// of level 20 (the highest the table holds up to his 30), its weapon's first
 // level, the suit 青云靴 (SPD 6, MIS 2) and the middle cell's bonus. Without
 // the suit, or without the tables, it is less.
 TEST_F(StandinArenaActionsTest, ASimulatedPlayersPowerComesFromTheTablesForHisHero) {
@@ -162,12 +162,12 @@ TEST_F(StandinArenaActionsTest, ASimulatedPlayersPowerComesFromTheTablesForHisHe
   const array& rivals = d.at("rivals").as_array();
   ASSERT_GE(rivals.size(), 1u);
   EXPECT_EQ(rivals[0].at("pid"), 900001) << "first by his level";
-  EXPECT_EQ(rivals[0].at("CBE"), 446);
+  EXPECT_EQ(rivals[0].at("CBE"), 738);
 
   struct Case {
     std::int64_t roleId, level, suitId, power;
   };
-  for (const Case& c : {Case{4, 30, 103, 446}, Case{4, 30, 0, 430}, Case{4, 5, 103, 301}, Case{1, 1, 0, 167},
+  for (const Case& c : {Case{4, 30, 103, 738}, Case{4, 30, 0, 722}, Case{4, 5, 103, 301}, Case{1, 1, 0, 167},
                         Case{1, 2, 0, 194}, Case{99, 1, 0, 0}}) {
     SCOPED_TRACE(testing::Message() << "role " << c.roleId << ", level " << c.level << ", suit " << c.suitId);
     EXPECT_EQ(standin::loneHeroPower(&tables, c.roleId, c.level, c.suitId), c.power);

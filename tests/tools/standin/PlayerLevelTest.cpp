@@ -77,6 +77,40 @@ TEST(StandinPlayerLevelTest, EveryLevelACharacterStandsAtHasTheNextLevelsRow) {
   EXPECT_GT(static_cast<std::int64_t>(levels.size()), highest) << "the row of level " << highest + 1;
 }
 
+// A hero's attributes come from the "role_level" row of his role at the
+// player's level: every role has a row for every level a character of this
+// world stands at and every level a feature opens at (the characters given to
+// try the mine or the abyss stand there), one a level from 1 on, and no
+// attribute falls from one level to the next. A missing row leaves the hero
+// without attributes.
+TEST(StandinPlayerLevelTest, EveryRoleHasItsAttributesAtEveryLevelACharacterStandsAt) {
+  const standin::SampleWorld world = *standin::SampleWorld::load();
+  const std::int64_t highest = std::max(standin::topPlayerLevel(&world), standin::allFeaturesLevel(world));
+  const boost::json::value* roles = world.table("role");
+  const boost::json::value* levels = world.table("role_level");
+  ASSERT_TRUE(roles && roles->is_array());
+  ASSERT_TRUE(levels && levels->is_object());
+  for (const boost::json::value& role : roles->as_array()) {
+    const std::string id = std::to_string(standin::jsonField(role.as_object(), "id"));
+    SCOPED_TRACE("role " + id);
+    const boost::json::value* rows = levels->as_object().if_contains(id);
+    ASSERT_TRUE(rows && rows->is_array());
+    ASSERT_GE(static_cast<std::int64_t>(rows->as_array().size()), highest);
+    const object* before = nullptr;
+    for (std::size_t i = 0; i < rows->as_array().size(); ++i) {
+      const object& row = rows->as_array()[i].as_object();
+      EXPECT_EQ(standin::jsonField(row, "level"), static_cast<std::int64_t>(i) + 1);
+      for (const char* attribute : {"STR", "INT", "VIT", "DEX"}) {
+        if (before) {
+          EXPECT_GE(standin::jsonField(row, attribute), standin::jsonField(*before, attribute))
+              << attribute << " at level " << i + 1;
+        }
+      }
+      before = &row;
+    }
+  }
+}
+
 class StandinLevelUpTest : public ::testing::Test, public standintest::WorldBench {};
 
 TEST_F(StandinLevelUpTest, ALevelUpByExperienceIsToldToTheCharacterSeenByTheOthersAndListed) {
