@@ -101,10 +101,14 @@ void ActivityPanel::onEnter() {
       touchRegistered_ = true;
     }
   }
+  // The frame stands centred on the tab and content areas.
+  const CGRect tabs = tabArea();
+  const CGRect area = contentArea();
+  centreFrameOn(CGRect{tabs.origin, CGSize{area.origin.x + area.size.width - tabs.origin.x,
+                                           std::max(tabs.size.height, area.size.height)}});
   if (tabsManager_) return;  // built at the first entry
 
   const bool pad = gameui::onPad();
-  const CGRect tabs = tabArea();
   tabFrame_ = areaFrame(tabs);
   if (tabFrame_) addChild(tabFrame_, kAreaZ);
   contentFrame_ = areaFrame(contentArea());

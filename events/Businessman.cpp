@@ -113,6 +113,13 @@ void Businessman::onEnter() {
     addChild(note, 1);
     built_.push_back(note);
   }
+  // The frame stands centred on the two boxes.
+  const CGRect goods = layoutRect(kMerchantGoodsBox.here());
+  const CGRect lately = layoutRect(kMerchantLatelyBox.here());
+  centreFrameOn(CGRect{goods.origin, CGSize{lately.origin.x + lately.size.width - goods.origin.x,
+                                            std::max(goods.origin.y + goods.size.height,
+                                                     lately.origin.y + lately.size.height) -
+                                                goods.origin.y}});
   loadDataByServer();
 }
 

@@ -91,6 +91,10 @@ void ExchangePanel::onEnter() {
     addChild(buyButton_, 2);
     built_.push_back(buyButton_);
   }
+  // The frame stands centred on the two boxes.
+  const CGPoint low = exchangePoint(26, 19);
+  const CGPoint high = exchangePoint(367 + 480, 19 + 491);
+  centreFrameOn(CGRect{low, CGSize{high.x - low.x, high.y - low.y}});
   goodsList_.clear();
   itemList_.clear();
   selectGoodsId_ = 0;

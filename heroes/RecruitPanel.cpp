@@ -1,5 +1,7 @@
 #include "heroes/RecruitPanel.h"
 
+#include <algorithm>
+
 #include "heroes/RecruitRoleInfo.h"
 #include "heroes/recruitRules.h"
 #include "platform/foundation/WeakRef.h"
@@ -44,6 +46,16 @@ void RecruitPanel::onEnter() {
                                         : CGPoint{size.width / 2 + 63, 15});
     addChild(recruitRoleDetail_);
     recruitRoleDetail_->setDelegate(this);
+  }
+  // The frame stands centred on the list and the detail panel together.
+  if (recruitRoleList_ && recruitRoleDetail_) {
+    const CGRect list = recruitRoleList_->boundingBox();
+    const CGRect detail = recruitRoleDetail_->boundingBox();
+    const float left = std::min(list.origin.x, detail.origin.x);
+    const float bottom = std::min(list.origin.y, detail.origin.y);
+    const float right = std::max(list.origin.x + list.size.width, detail.origin.x + detail.size.width);
+    const float top = std::max(list.origin.y + list.size.height, detail.origin.y + detail.size.height);
+    centreFrameOn(CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}});
   }
   if (recruitRoleList_ && recruitRoleDetail_ && recruitRoleList_->lastRoleId() != -1) {
     recruitRoleDetail_->updateByRoleId(recruitRoleList_->lastRoleId());

@@ -211,6 +211,8 @@ void RewardPanel::build() {
     box->setPosition(at(pad ? CGPoint{25, 9} : CGPoint{49, 15}));
     addChild(box, 1);
     box_ = box;
+    // The column headings' line: the middle of the header bar.
+    float headingY = pad ? 444 : 249;
     if (Ref<VxSprite> header = VxSprite::spriteWithFile(kHeaderImage)) {
       header->setAnchorPoint(CGPoint{0, 1});
       const float w = header->contentSize().width;
@@ -218,6 +220,7 @@ void RewardPanel::build() {
       if (!pad) header->setScaleY(1.2f);
       header->setPosition(pad ? CGPoint{9, 458} : CGPoint{4, 255});
       box->addChild(header);
+      headingY = header->position().y - header->contentSize().height * header->scaleY() / 2;
     }
     if (Ref<VxLabelTTF> hint =
             rewardLabel(gameui::localizedText("reward_hold_time"), 15, _vxColor3B{238, 228, 207})) {
@@ -228,16 +231,15 @@ void RewardPanel::build() {
     }
     struct Column {
       const char* key;
-      CGPoint pad, phone;
+      float pad, phone;
     };
-    const Column columns[] = {{"reward_gift_name", {163, 444}, {81, 249}},
-                              {"reward_date", {478, 444}, {239, 249}},
-                              {"reward_operate", {706, 444}, {412, 249}}};
+    const Column columns[] = {
+        {"reward_gift_name", 163, 81}, {"reward_date", 478, 239}, {"reward_operate", 706, 412}};
     for (const Column& column : columns) {
       Ref<VxLabelTTF> label = rewardLabel(gameui::localizedText(column.key), 15, _vxColor3B{62, 23, 8});
       if (!label) continue;
       if (!pad) label->setScale(0.7f);
-      label->setPosition(pad ? column.pad : column.phone);
+      label->setPosition(CGPoint{pad ? column.pad : column.phone, headingY});
       box->addChild(label, 1);
     }
   }
@@ -253,6 +255,11 @@ void RewardPanel::build() {
   getAll_ = VxSimpleButton::spriteWithFile(kGetAllImage, kGetAllPressedImage, this,
                                            VX_SEL(RewardPanel::doGetAll), kButtonPriority);
   if (getAll_) {
+    // Dimmed and deaf while there is nothing to collect.
+    if (Ref<VxSprite> idle = VxSprite::spriteWithFile(kGetAllImage)) {
+      idle->setColor(kIdleButtonColor);
+      getAll_->setInvalidSprite(idle);
+    }
     if (!pad) getAll_->setScale(1.3f);
     getAll_->setPosition(CGPoint{size.width / 2, (pad ? 63.0f : 33.0f) + shift.y});
     addChild(getAll_, 2);
@@ -266,6 +273,9 @@ void RewardPanel::build() {
   panel_->setAnchorPoint(CGPoint{0, 0});
   panel_->setPosition(at(pad ? CGPoint{33, 112} : CGPoint{53, 57}));
   addChild(panel_, 10);
+  // The frame stands centred on the box (the shift above centres it across
+  // only).
+  if (box_) centreFrameOn(box_->boundingBox());
 }
 
 void RewardPanel::showList() {
@@ -300,6 +310,7 @@ void RewardPanel::showList() {
     rows[i]->setPosition(CGPoint{0, y});
     content_->addChild(rows[i]);
   }
+  if (getAll_) getAll_->setInvalid(rows.empty());
   // Without a reward the list says so, in the middle of the view.
   if (rows.empty()) {
     if (Ref<VxLabelTTF> none = gameui::emptyListNote("Verdana", pad ? 22 : 12)) {

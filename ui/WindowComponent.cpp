@@ -1,6 +1,7 @@
 #include "ui/WindowComponent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/core/VxDirector.h"
@@ -224,6 +225,30 @@ CGPoint WindowComponent::getClosePosition() const {
 float WindowComponent::fitScale(CGSize frame, CGSize window) {
   if (frame.width <= 0 || frame.height <= 0 || window.width <= 0 || window.height <= 0) return 1;
   return std::min({1.0f, window.width / frame.width, window.height / frame.height});
+}
+
+void WindowComponent::centreFrameOn(const CGRect& content) {
+  if (!background_) return;
+  const CGSize size = contentSize();
+  const CGPoint already{background_->position().x - size.width / 2,
+                        background_->position().y - size.height / 2};
+  // Whole points, so that the frame's edges stay on the pixel grid.
+  CGPoint shift{std::round(content.origin.x + content.size.width / 2 - size.width / 2),
+                std::round(content.origin.y + content.size.height / 2 - size.height / 2)};
+  // The phone's caption hangs inside the frame's top edge, and the phone
+  // layouts keep their height under it: there the content is centred across
+  // only.
+  if (!onPad()) shift.y = already.y;
+  const CGPoint move{shift.x - already.x, shift.y - already.y};
+  if (move.x == 0 && move.y == 0) return;
+  for (VxNode* part : {static_cast<VxNode*>(background_.get()), static_cast<VxNode*>(caption_.get()),
+                       static_cast<VxNode*>(closeBnt_.get()), static_cast<VxNode*>(ruleButton_.get())}) {
+    if (part) part->setPosition(CGPoint{part->position().x + move.x, part->position().y + move.y});
+  }
+  // The component's anchor is its middle: moving it by the shift (in the
+  // parent's points) puts the frame back where it stood.
+  const CGPoint at = position();
+  setPosition(CGPoint{at.x - move.x * scaleX(), at.y - move.y * scaleY()});
 }
 
 int WindowComponent::ruleType() const {

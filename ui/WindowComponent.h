@@ -72,6 +72,16 @@ class WindowComponent : public VxNode, public VxTouchOneByOneDelegate {
   static float fitScale(CGSize frame, CGSize window);
   // The rule button type of the window type, or 0 for none.
   int ruleType() const;
+  // Moves the frame, with its caption and buttons, so that it stands
+  // centred on `content` (a box in the component's space: the one the
+  // window's own parts fill), and the component the other way, so that the
+  // frame stays where it was on the screen and the content comes to its
+  // middle. On a phone, whose caption hangs inside the frame's top, only
+  // across: the content keeps its height under the caption. A window whose
+  // layout was made for a frame of another size calls it after the base
+  // onEnter; a later entry builds the frame anew in the middle of the
+  // component, and the window calls it again.
+  void centreFrameOn(const CGRect& content);
 
   VxSprite* background() const { return background_.get(); }
   VxSprite* caption() const { return caption_.get(); }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "data/GameConfigure.h"
@@ -15,6 +16,8 @@
 #include "engine/actions/VxSpawn.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
+#include "engine/input/VxLayerColor.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/support/VxArray.h"
 #include "platform/foundation/GeometryText.h"
@@ -256,6 +259,7 @@ void WorldMap::showMaps() {
         addChild(button, 0, chapter);
       }
     }
+    if (!placeName(chapter)) addPlaceName(chapter, map);
     if (curMapIndex_ == 0 && map == currentMap) curMapIndex_ = chapter;
     if (nextMapIndex_ == 0 && nextMap_ != 0 && map == nextMap_) nextMapIndex_ = chapter;
     return true;
@@ -280,6 +284,49 @@ void WorldMap::setButs(bool enabled) {
 VxSimpleButton* WorldMap::chapterButton(std::int32_t chapter) const {
   if (chapter == kBackTag && bBack_) return nullptr;
   return dynamic_cast<VxSimpleButton*>(getChildByTag(chapter));
+}
+
+VxNode* WorldMap::placeName(std::int32_t chapter) const {
+  const auto found = placeNames_.find(chapter);
+  return found == placeNames_.end() ? nullptr : found->second.get();
+}
+
+void WorldMap::addPlaceName(std::int32_t chapter, std::int32_t mapId) {
+  const std::optional<CGPoint> arise = getPositonWithIndex(chapter);
+  GameDB* db = GameDB::shared().get();
+  if (!arise || !db) return;
+  const std::string name = platform::stringValue(platform::get(db->getMapInfo(mapId), "name"));
+  if (name.empty()) return;
+  const bool pad = gameui::onPad();
+  Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(name, "Verdana-Bold", pad ? 18.0f : 10.0f);
+  if (!label) return;
+  label->setColor(kPlaceNameColor);
+  const CGSize text = label->contentSize();
+  const CGSize margin = pad ? CGSize{6, 2} : CGSize{3, 1};
+  const CGSize size{text.width + 2 * margin.width, text.height + 2 * margin.height};
+  Ref<VxLayerColor> plate = VxLayerColor::layerWithColor(kPlaceNamePlate, size.width, size.height);
+  if (!plate) return;
+  label->setPosition(CGPoint{size.width / 2, size.height / 2});
+  plate->addChild(label);
+  // Centred under the ring (its half height and a point of air), clear of
+  // the chapter's plate, which stands up and to the right of the ring.
+  const float ringHalf = pad ? 13.0f : 7.0f;
+  const CGPoint centre = worldMapScreenCentre();
+  CGPoint at{std::round(centre.x + arise->x - size.width / 2),
+             std::round(centre.y + arise->y - ringHalf - 1 - size.height)};
+  // Two near rings (the centre's and the seventh on a phone) would put
+  // their names over each other: the later one steps aside.
+  for (const auto& [other, shown] : placeNames_) {
+    const CGRect box = shown->boundingBox();
+    const bool across = at.x < box.origin.x + box.size.width && box.origin.x < at.x + size.width;
+    const bool up = at.y < box.origin.y + box.size.height && box.origin.y < at.y + size.height;
+    if (!across || !up) continue;
+    at.x = at.x + size.width / 2 >= box.origin.x + box.size.width / 2 ? box.origin.x + box.size.width + 2
+                                                                      : box.origin.x - 2 - size.width;
+  }
+  plate->setPosition(at);
+  addChild(plate, 1);
+  placeNames_[chapter] = plate;
 }
 
 VxSimpleButton* WorldMap::backButton() const {

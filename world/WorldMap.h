@@ -12,6 +12,7 @@
 // arrival, and a switch to or from its map changes the map directly.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 
 #include "engine/input/VxLayer.h"
@@ -39,6 +40,9 @@ class WorldMap : public VxLayer {
   static constexpr const char* kBackgroundImage = "images/ui/world/world.jpg";
   static constexpr const char* kBackImage = "images/ui/button/bt_back.png";
   static constexpr const char* kChapterImageFormat = "images/ui/world/{}.png";
+  // The place names under the arrival rings: light text on a dark plate.
+  static constexpr _vxColor3B kPlaceNameColor{250, 232, 180};
+  static constexpr _vxColor4B kPlaceNamePlate{48, 30, 14, 210};
 
   WorldMap() = default;
   static Ref<WorldMap> node() { return makeNode<WorldMap>(); }
@@ -111,11 +115,16 @@ class WorldMap : public VxLayer {
   VxSprite* background() const { return background_.get(); }
   // The button of a chapter, null when it has none.
   VxSimpleButton* chapterButton(std::int32_t chapter) const;
+  // The plate with the name of a chapter's map under its arrival ring, null
+  // when the chapter has no slot or its map no name.
+  VxNode* placeName(std::int32_t chapter) const;
   VxSimpleButton* backButton() const;
 
  private:
   // Sets the game scene's target map and runs the map change.
   static void changeMapTo(std::int32_t mapId);
+  // The name of the chapter's map on a plate under its arrival ring.
+  void addPlaceName(std::int32_t chapter, std::int32_t mapId);
 
   bool bBack_ = false;
   bool bAuto_ = false;
@@ -127,6 +136,7 @@ class WorldMap : public VxLayer {
   std::int32_t towardIndex_ = 0;
   Ref<AnimationRole> role_;
   Ref<VxSprite> background_;
+  std::map<std::int32_t, Ref<VxNode>> placeNames_;
   platform::WeakRef<platform::Object> target_;
   platform::Selector<> call_;
 };

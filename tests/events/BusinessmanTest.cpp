@@ -14,11 +14,13 @@
 #include "tests/events/MerchantFixture.h"
 #include "tests/quest/questIcons.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/ui/WindowContentBox.h"
+#include "ui/MessageBox.h"
 #include "ui/RichTextLayout.h"
 #include "ui/VxPanel.h"
 #include "ui/iconLoaderSupport.h"
-#include "ui/localizedFormat.h"
 #include "ui/itemColors.h"
+#include "ui/localizedFormat.h"
 
 namespace eventstest {
 namespace {
@@ -347,6 +349,11 @@ TEST_P(BusinessmanLayoutTest, TheGoodsAndThePurchasesFitTheWindow) {
     EXPECT_GE(n.origin.y, p.origin.y + p.size.height - 1) << "the name over the price";
   }
   judgeEventsScreen("merchant", shop, GetParam().profile);
+  // The two boxes stand in the middle of the frame (they stood low, with a
+  // wide field over them).
+  const std::vector<VxNode*> boxes = vxtest::childrenOfType<gameui::MessageBox>(*shop);
+  EXPECT_EQ(boxes.size(), 2u);
+  vxtest::expectContentCentredInFrame(*shop, boxes);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, BusinessmanLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),

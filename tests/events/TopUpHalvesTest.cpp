@@ -18,6 +18,8 @@
 #include "tests/events/VipFixture.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
+#include "tests/ui/WindowContentBox.h"
+#include "ui/MessageBox.h"
 #include "ui/Window.h"
 #include "ui/uiDevice.h"
 
@@ -112,6 +114,11 @@ TEST_P(TopUpHalvesLayoutTest, TheDetailAndTheListFitTheirBoxes) {
   ASSERT_NE(panel->getChildByTag(ExchangeManager::kListTag), nullptr);
   advance(2.5);  // every page built
   judgeEventsScreen("topup-halves", host, GetParam().profile);
+  // The list and the detail stand in the middle of the frame (on the pad
+  // they stood against its left side).
+  const std::vector<VxNode*> boxes = vxtest::childrenOfType<gameui::MessageBox>(*panel);
+  EXPECT_EQ(boxes.size(), 2u);
+  vxtest::expectContentCentredInFrame(*panel, boxes);
 
   // Each cell's free count badge stands inside the list's box (it stood a
   // few points past its right edge), and no picture of a cell but its frames

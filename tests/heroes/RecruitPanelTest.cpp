@@ -18,6 +18,7 @@
 #include "tests/heroes/RecruitFixture.h"
 #include "tests/quest/questIcons.h"
 #include "tests/support/WorldBox.h"
+#include "tests/ui/WindowContentBox.h"
 #include "ui/ClickAnimation.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
@@ -488,6 +489,8 @@ TEST_F(RecruitPanelTest, TheWindowLiesOnEveryScreen) {
     // The list and the detail panel do not overlap.
     EXPECT_LE(list()->convertToWorldSpace(CGPoint{list()->contentSize().width, 0}).x,
               detail()->convertToWorldSpace(CGPoint{0, 0}).x);
+    // The list and the detail stand in the middle of the frame.
+    vxtest::expectContentCentredInFrame(*window, {list(), detail()});
     // A tap on a card works on every device.
     tap(cardPoint(26));
     EXPECT_EQ(detail()->currentRoleId(), 26);

@@ -16,6 +16,10 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "social/installSocialUiHooks.h"
 #include "tests/social/MailFixture.h"
+#include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
+#include "tests/ui/WindowContentBox.h"
+#include "ui/MessageBox.h"
 #include "ui/StringSprite.h"
 #include "ui/localizedFormat.h"
 
@@ -56,8 +60,8 @@ class RewardPanelTest : public mailtest::MailFixture {
     gameui::Window::setPanelMakers(socialWindowMakers());
   }
 
-  RewardPanel* openWindow(Idiom idiom, const List& mails) {
-    start(idiom);
+  RewardPanel* openWindow(Idiom idiom, const List& mails, bool tall = false) {
+    start(idiom, tall);
     enter({}, Value(mails));
     store().start();
     gameui::Window* host = gameui::Window::shared();
@@ -239,6 +243,88 @@ TEST_F(RewardPanelTest, CollectAllClosesTheWindowAndSendsTheRequestsInSequence) 
   answer(R"({"s":1})");
   EXPECT_EQ(receiveIds(), (std::vector<std::int64_t>{1, 2, 3}));
   EXPECT_EQ(heldIds(), (std::vector<std::int64_t>{9}));
+}
+
+// Collect-all has nothing to do on an empty list: it is dimmed and a tap on
+// it neither closes the window nor sends anything; it sleeps when the last
+// row is collected and wakes when a failed collection brings a row back.
+TEST_F(RewardPanelTest, CollectAllSleepsWhileTheListIsEmpty) {
+  RewardPanel* panel = openWindow(Idiom::Phone, List{message(9)});
+  ASSERT_NE(panel, nullptr);
+  VxSimpleButton* all = panel->getAllButton();
+  ASSERT_NE(all, nullptr);
+  EXPECT_FALSE(all->isEnabled());
+  ASSERT_NE(all->invalidSprite(), nullptr);
+  EXPECT_TRUE(all->invalidSprite()->visible());
+  EXPECT_FALSE(all->normalSprite()->visible());
+  tap(centreOf(all));
+  advance(0.5);
+  EXPECT_EQ(RewardPanel::shared(), panel) << "the window stays open";
+  EXPECT_TRUE(receiveIds().empty());
+}
+
+TEST_F(RewardPanelTest, CollectAllWakesAndSleepsWithTheRows) {
+  RewardPanel* panel = openWindow(Idiom::Phone, List{reward(1, 3)});
+  ASSERT_NE(panel, nullptr);
+  VxSimpleButton* all = panel->getAllButton();
+  ASSERT_NE(all, nullptr);
+  EXPECT_TRUE(all->isEnabled());
+  EXPECT_TRUE(all->normalSprite()->visible());
+  EXPECT_FALSE(all->invalidSprite()->visible());
+  // The last row collected: nothing left to take, and a tap on the button
+  // does nothing.
+  ASSERT_EQ(rows(panel).size(), 1u);
+  tap(centreOf(rows(panel)[0]->btn()));
+  ASSERT_TRUE(rows(panel).empty());
+  EXPECT_FALSE(all->isEnabled());
+  EXPECT_TRUE(all->invalidSprite()->visible());
+  tap(centreOf(all));
+  advance(0.5);
+  EXPECT_EQ(RewardPanel::shared(), panel);
+  EXPECT_EQ(receiveIds(), (std::vector<std::int64_t>{1}));
+  // A failed collection brings the row back, and the button with it.
+  answer(R"({"s":0,"m":"#ERROR 1"})");
+  ASSERT_EQ(rows(panel).size(), 1u);
+  EXPECT_TRUE(all->isEnabled());
+}
+
+// On every device the box stands in the middle of the frame, and the column
+// headings in the middle of their bar (on the phones they stood on its upper
+// edge).
+TEST_F(RewardPanelTest, TheBoxAndItsHeadingsStandInTheMiddle) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    RewardPanel* panel = openWindow(device.idiom, List{reward(1, 3)}, device.tall);
+    ASSERT_NE(panel, nullptr);
+    vxtest::expectContentCentredInFrame(*panel, vxtest::childrenOfType<gameui::MessageBox>(*panel));
+    gameui::MessageBox* box = nullptr;
+    for (std::uint32_t i = 0; panel->children() && i < panel->children()->count(); ++i) {
+      if (auto* found = dynamic_cast<gameui::MessageBox*>(panel->children()->objectAtIndex(i))) box = found;
+    }
+    ASSERT_NE(box, nullptr);
+    VxSprite* bar = nullptr;
+    std::vector<VxLabelTTF*> headings;
+    for (std::uint32_t i = 0; box->children() && i < box->children()->count(); ++i) {
+      auto* child = box->children()->objectAtIndex(i);
+      if (auto* sprite = dynamic_cast<VxSprite*>(child); sprite && !dynamic_cast<VxLabelTTF*>(child))
+        bar = sprite;
+      if (auto* label = dynamic_cast<VxLabelTTF*>(child)) {
+        for (const char* key : {"reward_gift_name", "reward_date", "reward_operate"}) {
+          if (label->string() == gameui::localizedText(key)) headings.push_back(label);
+        }
+      }
+    }
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(headings.size(), 3u);
+    const CGRect band = vxtest::worldBox(bar);
+    for (VxLabelTTF* heading : headings) {
+      SCOPED_TRACE(heading->string());
+      const CGRect text = vxtest::worldBox(heading);
+      EXPECT_NEAR(text.origin.y + text.size.height / 2, band.origin.y + band.size.height / 2, 1.5f);
+    }
+    gameui::Window::shared()->removeAllWindows();
+    advance(0.5);
+  }
 }
 
 }  // namespace

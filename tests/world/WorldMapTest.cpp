@@ -10,18 +10,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/GameLoading.h"
 #include "data/GameConfigure.h"
+#include "data/GameDB.h"
 #include "data/playerRecord.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/core/VxTouchHandler.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WorldBox.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/VxSimpleButton.h"
 #include "world/AnimationRole.h"
@@ -76,6 +82,21 @@ class WorldMapTest : public worldtest::RolesFixture {
     return CGPoint{effect->position().x - width_ / 2, effect->position().y - height_ / 2};
   }
   std::vector<std::string> searchPath_;
+
+  // The sample world's map table (the stand-in's), in the game's store: its
+  // rows by id.
+  platform::Dict writeSampleMaps() {
+    const std::optional<platform::Value> table =
+        platform::parseJson(vxtest::readFile(vxtest::sourceDir() / "tools/standin/world/map.json"));
+    platform::Dict rows;
+    EXPECT_TRUE(table && table->is_array());
+    if (!table || !table->is_array()) return rows;
+    for (const platform::Value& row : table->as_array()) {
+      rows[std::to_string(platform::int64Value(platform::get(row, "id")))] = row;
+    }
+    EXPECT_TRUE(GameDB::shared()->writeDB(rows, "map"));
+    return rows;
+  }
 
   // Time passes until the arrival under way ends (or the bound is reached).
   void untilAriseEnds(WorldMap* map) {
@@ -377,7 +398,9 @@ TEST_F(WorldMapTest, HeadlessScreenshotsOnPadAndPhone) {
   std::filesystem::create_directories(folder);
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;
-    enterWorld(idiom, "1:1001|2:1002|3:1005|4:1006|5:1007|6:1008|7:1009");
+    // The sample world's places, named as a player sees them.
+    writeSampleMaps();
+    enterWorld(idiom, "1:1|2:2|3:1001|4:1003|5:1004|6:1005|7:1011");
     WorldMap::show();
     WorldMap* map = WorldMap::existing();
     ASSERT_NE(map, nullptr);
@@ -395,6 +418,76 @@ TEST_F(WorldMapTest, HeadlessScreenshotsOnPadAndPhone) {
     // The background covers the screen.
     const vxtest::Rgba corner = atPoint(3, 3);
     EXPECT_FALSE(corner.r == 0 && corner.g == 0 && corner.b == 0);
+    WorldMap::stopAll();
+  }
+}
+
+// Every travel point shows the name of its chapter's map from the sample
+// world's map table, on a plate under its ring: wholly on the screen, clear
+// of the chapter plates, the back button and the other names, on the pad and
+// both retina phones. A chapter without a slot has none.
+TEST_F(WorldMapTest, EachTravelPointShowsItsMapsNameUnderItsRing) {
+  platform::Dict rows = writeSampleMaps();
+  ASSERT_FALSE(rows.empty());
+  const auto nameOf = [&rows](std::int32_t mapId) {
+    return platform::stringValue(platform::get(platform::dictValue(rows[std::to_string(mapId)]), "name"));
+  };
+  // Seven chapters on the sample's maps, the longest names among them, and
+  // chapter 9 (no slot).
+  const std::map<std::int32_t, std::int32_t> chapters{{1, 1},    {2, 2},    {3, 1001}, {4, 1003},
+                                                      {5, 1004}, {6, 1005}, {7, 1011}, {9, 1007}};
+  std::string worldMap;
+  for (const auto& [chapter, mapId] : chapters) {
+    worldMap += (worldMap.empty() ? "" : "|") + std::to_string(chapter) + ":" + std::to_string(mapId);
+  }
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    WorldMap::stopAll();
+    datatest::PlayerRecordBuilder record;
+    record.player("id", kOwnId).player("rid", 1).player("wMap", worldMap.c_str());
+    record.player(playerrecord::player::kMapId, kMapId).player("pos", "{3, 3}");
+    GameConfigure::shared().initPlayerData(record.build());
+    start(device.idiom, device.tall);
+    writeShownMap("town", std::vector<std::uint32_t>(20 * 20, 1));
+    loadShownMap("town", kMapId, 1, CGPoint{10, 10});
+    WorldMap::show();
+    WorldMap* map = WorldMap::existing();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->placeName(9), nullptr);
+    std::vector<CGRect> others;
+    for (std::int32_t chapter = 1; chapter <= WorldMap::kSlotCount; ++chapter) {
+      if (VxNode* button = map->chapterButton(chapter)) others.push_back(vxtest::worldBox(button));
+    }
+    ASSERT_NE(map->backButton(), nullptr);
+    others.push_back(vxtest::worldBox(map->backButton()));
+    std::vector<CGRect> plates;
+    for (std::int32_t chapter = 1; chapter <= WorldMap::kSlotCount; ++chapter) {
+      SCOPED_TRACE(chapter);
+      VxNode* plate = map->placeName(chapter);
+      ASSERT_NE(plate, nullptr);
+      ASSERT_NE(plate->children(), nullptr);
+      auto* label = dynamic_cast<VxLabelTTF*>(plate->children()->objectAtIndex(0));
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->string(), nameOf(chapters.at(chapter)));
+      const CGRect box = vxtest::worldBox(plate);
+      const CGRect text = vxtest::worldBox(label);
+      EXPECT_GE(text.size.height, device.idiom == Idiom::Pad ? 20.0f : 11.0f) << "readable";
+      EXPECT_GE(box.origin.x, 0);
+      EXPECT_GE(box.origin.y, 0);
+      EXPECT_LE(box.origin.x + box.size.width, width_);
+      EXPECT_LE(box.origin.y + box.size.height, height_);
+      // Under the ring (centred on it, unless a near name made it step aside).
+      const CGPoint ring{width_ / 2 + WorldMap::getPositonWithIndex(chapter)->x,
+                         height_ / 2 + WorldMap::getPositonWithIndex(chapter)->y};
+      EXPECT_LE(box.origin.x, ring.x);
+      EXPECT_GE(box.origin.x + box.size.width, ring.x);
+      EXPECT_LE(box.origin.y + box.size.height, ring.y - (device.idiom == Idiom::Pad ? 12 : 6));
+      for (const CGRect& other : others) {
+        EXPECT_FALSE(vxtest::overlap(box, other)) << "a name under a chapter plate or the back button";
+      }
+      for (const CGRect& other : plates) EXPECT_FALSE(vxtest::overlap(box, other)) << "two names overlap";
+      plates.push_back(box);
+    }
     WorldMap::stopAll();
   }
 }
