@@ -648,6 +648,20 @@ void PlayerPanel::requestShowItemTrayDescribe(std::int32_t id, std::int32_t type
   popup->setPosition(
       CGPoint{origin.x + cell * std::trunc((panelPos_.x - origin.x) / cell) - size.width,
               origin.y + cell * std::trunc((panelPos_.y - origin.y) / cell) - size.height / 2});
+  // Not part-way across the weapon and fate buttons: a pop-up reaching into
+  // them from below stops under them, so that no caption shows half hidden.
+  for (FunctionButton* button : {weaponButton_.get(), fateButton_.get()}) {
+    if (!button || !button->visible()) continue;
+    const CGSize own = button->contentSize();
+    const CGPoint low = convertToNodeSpace(button->convertToWorldSpace(CGPoint{0, 0}));
+    const CGPoint high = convertToNodeSpace(button->convertToWorldSpace(CGPoint{own.width, own.height}));
+    const CGRect box = popup->boundingBox();
+    const bool across = box.origin.x < high.x && low.x < box.origin.x + box.size.width;
+    const float top = box.origin.y + box.size.height;
+    if (across && top > low.y && box.origin.y < low.y) {
+      popup->setPosition(CGPoint{popup->position().x, popup->position().y - (top - low.y)});
+    }
+  }
   popup->keepInsideWindow();
 }
 

@@ -871,11 +871,25 @@ TEST_F(PlayerPanelTest, ThePopupOfASlotAtTheBagsEdgeLiesWhollyOnTheScreen) {
       EXPECT_GE(box.origin.y, -0.01f);
       EXPECT_LE(box.origin.x + box.size.width, screen.width + 0.01f);
       EXPECT_LE(box.origin.y + box.size.height, screen.height + 0.01f);
-      // Where it fits, it keeps its place: its right edge on the column's left.
+      // Where it fits, it keeps its place: its right edge on the column's left;
+      // one that would reach part-way into the weapon or fate button from
+      // below stops under it instead.
       const float y = bagY + cell * row - size.height / 2;
       const CGPoint lowest = panel->convertToWorldSpace(CGPoint{0, y});
+      float under = y;
+      for (VxNode* button :
+           {static_cast<VxNode*>(panel->weaponButton()), static_cast<VxNode*>(panel->fateButton())}) {
+        const CGRect b = vxtest::worldBox(button);
+        if (box.origin.x < b.origin.x + b.size.width && b.origin.x < box.origin.x + box.size.width &&
+            panel->convertToWorldSpace(CGPoint{0, y + size.height}).y > b.origin.y && lowest.y < b.origin.y) {
+          under = std::min(under, panel->convertToNodeSpace(CGPoint{0, b.origin.y}).y - size.height);
+        }
+        EXPECT_FALSE(box.origin.y < b.origin.y && box.origin.y + box.size.height > b.origin.y &&
+                     box.origin.x < b.origin.x + b.size.width && b.origin.x < box.origin.x + box.size.width)
+            << "the pop-up reaches part-way into a button from below";
+      }
       if (lowest.y >= 0 && panel->convertToWorldSpace(CGPoint{0, y + size.height}).y <= screen.height) {
-        EXPECT_FLOAT_EQ(popup->position().y, y);
+        EXPECT_NEAR(popup->position().y, under, 0.01f);
       }
       EXPECT_NEAR(popup->position().x, bagX + cell * column - size.width, 0.01f);
       panel->removeChildByTag(PlayerPanel::kDescribetionTag, true);
