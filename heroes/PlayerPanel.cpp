@@ -339,6 +339,7 @@ void PlayerPanel::showPackageBackground() {
     back->setScaleX(1.23f);
   }
   addChild(back, kBackgroundZ);
+  packageBack_ = back;
 }
 
 void PlayerPanel::showCharacterBackground() {
@@ -377,19 +378,12 @@ void PlayerPanel::showFunctionBnts() {
 
 namespace {
 
-void playerPanelAddFunction(PlayerPanel& panel, const std::string& images, VxSimpleButton::Call call, int tag,
-                            bool left) {
-  const bool pad = gameui::onPad();
+void playerPanelAddFunction(PlayerPanel& panel, const std::string& images, VxSimpleButton::Call call,
+                            int tag) {
   Ref<VxSimpleButton> button =
       VxSimpleButton::spriteWithFile(images + "_1.png", images + "_2.png", &panel, call);
   if (!button) return;
-  const float w = panel.contentSize().width;
-  if (pad) {
-    button->setPosition(CGPoint{w - (left ? 235.0f : 95.0f), 50});
-  } else {
-    button->setPosition(CGPoint{w - (left ? 177.5f : 89.5f), 35});
-    button->setScale(1.27f);
-  }
+  if (!gameui::onPad()) button->setScale(1.27f);
   panel.addChild(button, PlayerPanel::kFunctionZ, tag);
 }
 
@@ -398,17 +392,43 @@ void playerPanelAddFunction(PlayerPanel& panel, const std::string& images, VxSim
 void PlayerPanel::showFunctions_1() {
   for (int tag = kSynthesizeTag; tag <= 916; ++tag) removeChildByTag(tag, true);
   playerPanelAddFunction(*this, "images/ui/button/bt_synthesize", VX_SEL(PlayerPanel::doSynthesize),
-                         kSynthesizeTag, true);
+                         kSynthesizeTag);
   playerPanelAddFunction(*this, "images/ui/button/bt_batch_sell", VX_SEL(PlayerPanel::doBatchSell),
-                         kBatchSellTag, false);
+                         kBatchSellTag);
+  placeFunctions(kSynthesizeTag, kBatchSellTag);
 }
 
 void PlayerPanel::showFunctions_2() {
   for (int tag = kSynthesizeTag; tag <= 916; ++tag) removeChildByTag(tag, true);
   playerPanelAddFunction(*this, "images/ui/button/bt_return", VX_SEL(PlayerPanel::doCanelBatchModel),
-                         kReturnTag, true);
+                         kReturnTag);
   playerPanelAddFunction(*this, "images/ui/button/bt_sell_select", VX_SEL(PlayerPanel::doConfirmBatchModel),
-                         kSellSelectedTag, false);
+                         kSellSelectedTag);
+  placeFunctions(kReturnTag, kSellSelectedTag);
+}
+
+void PlayerPanel::placeFunctions(int leftTag, int rightTag) {
+  VxSimpleButton* left = functionButton(leftTag);
+  VxSimpleButton* right = functionButton(rightTag);
+  if (!left || !right) return;
+  const bool pad = onPadLayout();
+  const float w = contentSize().width;
+  // Without the frame: where they stood beside each other before.
+  left->setPosition(pad ? CGPoint{w - 235, 50} : CGPoint{w - 177.5f, 35});
+  right->setPosition(pad ? CGPoint{w - 95, 50} : CGPoint{w - 89.5f, 35});
+  if (!packageBack_) return;
+  // Wholly inside the frame, under the grid: the room the two leave spread
+  // evenly before, between and after them; their middles on one line that
+  // keeps the taller of either mode (the synthesis button) above the frame's
+  // lower edge.
+  const CGRect frame = packageBack_->boundingBox();
+  const CGRect l = left->boundingBox();
+  const CGRect r = right->boundingBox();
+  const float gap = std::max(frame.size.width - l.size.width - r.size.width, 0.0f) / 3;
+  const float halfTallest = (pad ? 48.0f : 24.0f * 1.27f) / 2;
+  const float y = std::max(pad ? 50.0f : 35.0f, frame.origin.y + 4 + halfTallest);
+  left->setPosition(CGPoint{frame.origin.x + gap + l.size.width / 2, y});
+  right->setPosition(CGPoint{frame.origin.x + frame.size.width - gap - r.size.width / 2, y});
 }
 
 VxSimpleButton* PlayerPanel::functionButton(int tag) const {
@@ -460,7 +480,7 @@ void PlayerPanel::showPackage() {
   if (!bag_) {
     bag_ = ItemManager::create(pad ? CGSize{276, 368} : CGSize{138, 184});
     if (bag_) {
-      bag_->setPosition(pad ? CGPoint{567, 80} : CGPoint{363.5f, 56});
+      bag_->setPosition(pad ? CGPoint{567, 104} : CGPoint{363.5f, 56});
       addChild(bag_, kSlotZ);
     }
   }
@@ -468,7 +488,7 @@ void PlayerPanel::showPackage() {
     sizer_ = ItemSizer::node();
     if (sizer_) {
       sizer_->setAnchorPoint(CGPoint{1, 0.5f});
-      sizer_->setPosition(pad ? CGPoint{840, 500} : CGPoint{506, 270});
+      sizer_->setPosition(pad ? CGPoint{840, 524} : CGPoint{506, 270});
       addChild(sizer_, kTopZ);
       sizer_->setTarget(this);
       sizer_->setCall(VX_SEL(PlayerPanel::updatePackage));
@@ -606,7 +626,7 @@ void PlayerPanel::updatePackageAmount() {
   Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(text, kPanelFont, pad ? 16 : 9);
   if (!label) return;
   label->setAnchorPoint(CGPoint{0, 0.5f});
-  label->setPosition(pad ? CGPoint{570, 500} : CGPoint{355, 270});
+  label->setPosition(pad ? CGPoint{570, 524} : CGPoint{361, 270});
   addChild(label, kSlotZ, kCapacityTag);
 }
 
@@ -628,6 +648,20 @@ void PlayerPanel::requestShowItemTrayDescribe(std::int32_t id, std::int32_t type
   popup->setPosition(
       CGPoint{origin.x + cell * std::trunc((panelPos_.x - origin.x) / cell) - size.width,
               origin.y + cell * std::trunc((panelPos_.y - origin.y) / cell) - size.height / 2});
+  // Not part-way across the weapon and fate buttons: a pop-up reaching into
+  // them from below stops under them, so that no caption shows half hidden.
+  for (FunctionButton* button : {weaponButton_.get(), fateButton_.get()}) {
+    if (!button || !button->visible()) continue;
+    const CGSize own = button->contentSize();
+    const CGPoint low = convertToNodeSpace(button->convertToWorldSpace(CGPoint{0, 0}));
+    const CGPoint high = convertToNodeSpace(button->convertToWorldSpace(CGPoint{own.width, own.height}));
+    const CGRect box = popup->boundingBox();
+    const bool across = box.origin.x < high.x && low.x < box.origin.x + box.size.width;
+    const float top = box.origin.y + box.size.height;
+    if (across && top > low.y && box.origin.y < low.y) {
+      popup->setPosition(CGPoint{popup->position().x, popup->position().y - (top - low.y)});
+    }
+  }
   popup->keepInsideWindow();
 }
 

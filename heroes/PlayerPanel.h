@@ -212,6 +212,8 @@ class PlayerPanel : public gameui::WindowComponent, public HeroPanelLink {
   bool isButtonTouch() const { return isButtonTouch_; }
   VxLabelTTF* caption(int index) const;
   VxLabelTTF* capacityLabel() const;
+  // The bag's framed background, null until the panel is built.
+  VxSprite* packageBackground() const { return packageBack_.get(); }
   VxSimpleButton* functionButton(int tag) const;
   FunctionButton* weaponButton() const { return weaponButton_.get(); }
   FunctionButton* fateButton() const { return fateButton_.get(); }
@@ -241,6 +243,8 @@ class PlayerPanel : public gameui::WindowComponent, public HeroPanelLink {
   // Synthesis and batch sale (normal mode) or return and sell selected.
   void showFunctions_1();
   void showFunctions_2();
+  // The two function buttons of either mode side by side in the bag's frame.
+  void placeFunctions(int leftTag, int rightTag);
   void showEquipmentTabs();
   void showLabels();
   void showPackage();
@@ -250,6 +254,7 @@ class PlayerPanel : public gameui::WindowComponent, public HeroPanelLink {
   Ref<gameui::ButtonGroup> tabs_;
   Ref<gameui::MessageBox> msgMgr_;
   Ref<ItemManager> bag_;
+  Ref<VxSprite> packageBack_;
   Ref<ItemSizer> sizer_;
   Ref<RoleDescribetion> rDescribetion_;
   Ref<PowerSprite> power_;

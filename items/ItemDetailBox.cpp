@@ -1,14 +1,38 @@
 #include "items/ItemDetailBox.h"
 
+#include <cmath>
 #include <utility>
 
 #include "engine/core/VxTouch.h"
 #include "engine/core/VxTouchDispatcher.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxDrawingPrimitives.h"
 #include "items/cardDictionary.h"
+#include "platform/foundation/Strings.h"
 #include "ui/RichTextLayout.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
+
+void ItemDetailBox::visit() {
+  // The message box lays each segment out in a box of its letters at the
+  // size asked for; a phone raises letters that would show too small once
+  // their scale is known, and the last of them would fall outside that box.
+  if (messageBox_ && messageBox_->children()) {
+    VxLabelTTF::settleLabelsUnder(messageBox_.get());
+    VxArray* children = messageBox_->children();
+    for (std::uint32_t i = 0; i < children->count(); ++i) {
+      auto* label = dynamic_cast<VxLabelTTF*>(children->objectAtIndex(i));
+      if (!label) continue;
+      const CGSize box = label->dimensions();
+      // A glyph's advance is its font size at most; a point spare for the
+      // rounding up of the raised size.
+      const float wanted =
+          std::ceil(static_cast<float>(platform::utf16Length(label->string())) * label->fontSize()) + 1;
+      if (box.width > 0 && box.width < wanted) label->setDimensions(CGSize{wanted, box.height});
+    }
+  }
+  VxLayerColor::visit();
+}
 
 void ItemDetailBox::draw() {
   VxLayerColor::draw();

@@ -29,6 +29,9 @@ class ItemDetailBox : public VxLayerColor {
   static constexpr std::int32_t kFateWithInfo = 37;
 
   void draw() override;
+  // Before the children are drawn, a label of the message raised on a phone
+  // gets a box wide enough for its raised letters.
+  void visit() override;
 
   // The texts; nothing when the record or its static row is missing (for a
   // fate also when its level is not 1 to 10).

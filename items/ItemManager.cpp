@@ -282,6 +282,35 @@ void ItemManager::offer(const platform::Value& entry, std::int32_t type) {
   if (canvas_ && !canvas_->addItem(entry, type)) ++hiddenCount_;
 }
 
+namespace {
+
+// A plate under a label's letters, their size and an inset all round. A
+// phone raises small letters when they are first drawn: the plate takes the
+// label's size again at each drawing, so it is never smaller than they are.
+class NotePlate : public VxLayerColor {
+ public:
+  static Ref<NotePlate> create(const _vxColor4B& colour, float inset) {
+    auto plate = make<NotePlate>();
+    if (!plate->initWithColor(colour, 0, 0)) return nullptr;
+    plate->inset_ = inset;
+    plate->setPosition(CGPoint{-inset, -inset});
+    return plate;
+  }
+  void visit() override {
+    if (VxNode* label = parent()) {
+      const CGSize text = label->contentSize();
+      const CGSize size{text.width + 2 * inset_, text.height + 2 * inset_};
+      if (size.width != contentSize().width || size.height != contentSize().height) setContentSize(size);
+    }
+    VxLayerColor::visit();
+  }
+
+ private:
+  float inset_ = 0;
+};
+
+}  // namespace
+
 void ItemManager::updateHiddenNote() {
   removeChildByTag(kHiddenNoteTag, true);
   const bool pad = gameui::onPad();
@@ -296,11 +325,7 @@ void ItemManager::updateHiddenNote() {
       note->setColor(_vxColor3B{255, 236, 130});
       // On a plate of its own, dark under the pale letters on any panel
       // (the jewel window's band is light).
-      const CGSize text = note->contentSize();
-      const float inset = pad ? 3.0f : 1.5f;
-      if (Ref<VxLayerColor> plate = VxLayerColor::layerWithColor(
-              _vxColor4B{62, 40, 22, 255}, text.width + 2 * inset, text.height + 2 * inset)) {
-        plate->setPosition(CGPoint{-inset, -inset});
+      if (Ref<NotePlate> plate = NotePlate::create(_vxColor4B{62, 40, 22, 255}, pad ? 3.0f : 1.5f)) {
         note->addChild(plate, -1);
       }
       note->setAnchorPoint(CGPoint{1, 0.5f});

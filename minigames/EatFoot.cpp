@@ -345,6 +345,7 @@ void EatFoot::showFoots() {
     Ref<VxLayer> page = VxLayer::node();
     Ref<VxSprite> food = VxSprite::spriteWithFile(footDishPicture(dish, "foot.png"));
     const float foodWidth = food ? food->contentSize().width : 0;
+    widestDish_ = std::max(widestDish_, foodWidth);
     if (food) {
       food->setAnchorPoint(CGPoint{0.5f, 0});
       food->setPosition(CGPoint{win.width / 2, win.height * 0.18f});
@@ -434,15 +435,23 @@ void EatFoot::doShowInfo(platform::Object*) {
   }
   const float k = footScale();
   const CGSize win = gameui::windowSize();
-  // Under the rules button, down to the pay buttons at most: on a low screen
-  // the box is lower than its full height rather than over them.
-  const float top = win.height - 110;
+  // Right of the dish, narrower than its full width where the screen is
+  // too narrow for both; the text below shrinks to fit.
+  const float dishRight = win.width / 2 + widestDish_ / 2 + 6;
+  const float width = std::max(std::min(300 * k, win.width - 10 - dishRight), 120.0f);
+  // Under the rules button (and under the sign where it reaches across it),
+  // down to the pay buttons at most: on a low screen the box is lower than
+  // its full height rather than over them.
+  float top = win.height - 110;
+  if (footSelect_) {
+    const CGRect sign = footSelect_->boundingBox();
+    if (sign.origin.x + sign.size.width > win.width - 10 - width) top = std::min(top, sign.origin.y - 4);
+  }
   float floor = 0;
   for (VxSimpleButton* pay : {pay1_.get(), pay2_.get()}) {
     if (pay) floor = std::max(floor, pay->boundingBox().origin.y + pay->boundingBox().size.height + 4);
   }
   const float height = std::max(std::min(190 * k, top - floor), 60.0f);
-  const float width = 300 * k;
   Ref<VxSprite> frame =
       StretchingImg::stretchingImg(kFootBound, static_cast<int>(width), static_cast<int>(height), 8, 8);
   if (!frame) return;
@@ -452,18 +461,21 @@ void EatFoot::doShowInfo(platform::Object*) {
   // fits the box (a shadowed label measures in pixels).
   const std::string rules = gameui::localizedText("eatfood_rule_text");
   const float pixels = vxContentScaleFactor > 0 ? vxContentScaleFactor : 1.0f;
+  // The text wraps a letter short of the inside, so that a line's last
+  // letter stands clear of the border.
   const CGSize inside{width - 16 * k, height - 16 * k};
   float points = 18 * k;
   for (; points > 9.0f; points -= 0.5f) {
     platform::TextStyle style;
     style.fontName = kFootFont;
     style.fontSize = points * pixels;
-    const auto size = platform::FontRasterizer::shared().measure(rules, style, {inside.width * pixels, 0});
+    const auto size =
+        platform::FontRasterizer::shared().measure(rules, style, {(inside.width - points) * pixels, 0});
     if (!size || size->height <= inside.height * pixels) break;
   }
   if (Ref<VxLabelFX> text =
-          VxLabelFX::labelWithString(rules, CGSize{inside.width * pixels, inside.height * pixels}, 0,
-                                     kFootFont, points * pixels, kFootShadow, 1)) {
+          VxLabelFX::labelWithString(rules, CGSize{(inside.width - points) * pixels, inside.height * pixels},
+                                     0, kFootFont, points * pixels, kFootShadow, 1)) {
     text->setAnchorPoint(CGPoint{0, 1});
     text->setPosition(CGPoint{8 * k, height - 8 * k});
     frame->addChild(text);

@@ -119,6 +119,8 @@ class EatFoot : public VxLayer, public VxScrollLayerDelegate {
   Ref<VxScrollLayer> scrollLayer_;
   Ref<VxNode> footInfo_;
   std::int64_t bTime_ = 0;
+  // The widest dish picture's width: the rules box stands right of it.
+  float widestDish_ = 0;
   Ref<VxSimpleButton> tFoot_;
   Ref<VxLabelFX> timeCount_;
   std::int32_t touchCount_ = 0;

@@ -1,7 +1,11 @@
 #include "quest/MessageNPCAlert.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/nodes/VxSprite.h"
+#include "ui/StretchingImg.h"
 #include "ui/StringSprite.h"
 #include "ui/TaskIconViewerContent.h"
 #include "ui/VxSimpleButton.h"
@@ -47,43 +51,61 @@ void MessageNPCAlert::build() {
   cancelButton_ = nullptr;
 
   const bool pad = gameui::onPad();
+  NPCManager* npcs = NPCManager::shared();
+  const GameNPC* npc = npcs ? npcs->getNPCById(npcId_) : nullptr;
+  isHasNpcFunc_ = npc && npc->isHasFunc();
+  const float gap = pad ? 10.0f : 5.0f;
+  if (isHasNpcFunc_) {
+    ok_ = VxSimpleButton::spriteWithFile(kOkImage, kOkSelectedImage, this, VX_SEL(MessageNPCAlert::selectOK),
+                                         kButtonPriority);
+    cancelButton_ = VxSimpleButton::spriteWithFile(kCancelImage, kCancelSelectedImage, this,
+                                                   VX_SEL(MessageNPCAlert::selectN0), kButtonPriority);
+  }
+  // With buttons the box grows downwards by a band that holds them, a gap
+  // above and below: its picture stretched, its top, portrait and saying
+  // where they were.
+  float band = 0;
+  for (VxSimpleButton* button : {ok_.get(), cancelButton_.get()}) {
+    if (button) band = std::max(band, button->contentSize().height + 2 * gap);
+  }
   background_ = VxSprite::spriteWithFile(kBackgroundImage);
+  if (background_ && band > 0) {
+    const CGSize picture = background_->contentSize();
+    const int cap = pad ? 8 : 4;
+    if (Ref<VxSprite> taller =
+            StretchingImg::stretchingImg(kBackgroundImage, static_cast<int>(picture.width),
+                                         static_cast<int>(std::ceil(picture.height + band)), cap, cap)) {
+      background_ = taller;
+      background_->setPosition(CGPoint{0, -band / 2});
+    } else {
+      band = 0;
+    }
+  }
   if (background_) {
     addChild(background_);
     Ref<gameui::TaskIconViewerContent> portrait = gameui::TaskIconViewerContent::create(std::to_string(npcId_));
     if (portrait) {
       portrait->setAnchorPoint(CGPoint{0.5f, 0});
-      portrait->setPosition(CGPoint{pad ? 60.0f : 30.0f, 0});
+      portrait->setPosition(CGPoint{pad ? 60.0f : 30.0f, band});
       background_->addChild(portrait);
     }
     Ref<gameui::StringSprite> saying = gameui::StringSprite::create(
         message_, std::string(kSayingFont), std::string(kSayingColour), CGSize{400, 50}, 22, 30, true);
     if (saying) {
       saying->setAnchorPoint(CGPoint{0, 1});
-      saying->setPosition(pad ? CGPoint{130, 85} : CGPoint{65, 42});
+      saying->setPosition(pad ? CGPoint{130, 85 + band} : CGPoint{65, 42 + band});
       background_->addChild(saying);
     }
   }
-
-  NPCManager* npcs = NPCManager::shared();
-  const GameNPC* npc = npcs ? npcs->getNPCById(npcId_) : nullptr;
-  isHasNpcFunc_ = npc && npc->isHasFunc();
   if (!isHasNpcFunc_) return;
-  const float gap = pad ? 10.0f : 5.0f;
-  ok_ = VxSimpleButton::spriteWithFile(kOkImage, kOkSelectedImage, this, VX_SEL(MessageNPCAlert::selectOK),
-                                       kButtonPriority);
-  // The buttons hang just under the speech box, whole: the box's lower edge
-  // never runs across them.
-  const float boxBottom = background_ ? -background_->contentSize().height / 2 : (pad ? -64.0f : -32.0f);
-  const float buttonHeight = ok_ ? ok_->contentSize().height : (pad ? 48.0f : 22.0f);
-  const float y = boxBottom - buttonHeight - gap / 2;
+  // The buttons either side of the middle in the band, wholly inside the box.
+  const float boxBottom = background_ ? background_->boundingBox().origin.y : (pad ? -64.0f : -32.0f);
+  const float y = boxBottom + gap;
   if (ok_) {
     ok_->setAnchorPoint(CGPoint{0.5f, 0});
     ok_->setPosition(CGPoint{-ok_->contentSize().width / 2 - gap, y});
     addChild(ok_);
   }
-  cancelButton_ = VxSimpleButton::spriteWithFile(kCancelImage, kCancelSelectedImage, this,
-                                                 VX_SEL(MessageNPCAlert::selectN0), kButtonPriority);
   if (cancelButton_) {
     cancelButton_->setAnchorPoint(CGPoint{0.5f, 0});
     cancelButton_->setPosition(CGPoint{cancelButton_->contentSize().width / 2 + gap, y});

@@ -5,6 +5,7 @@
 #include "engine/core/VxDirector.h"
 #include "ui/AlertManager.h"
 #include "ui/GameHooks.h"
+#include "ui/ShowItem.h"
 #include "ui/uiDevice.h"
 
 namespace gameui {
@@ -33,6 +34,7 @@ void GameAlert::show() {
     const float above = onPad() ? 100.0f : kPhoneAboveCentre;
     setPosition(CGPoint{win.width / 2, win.height / 2 + above});
     added = scene->addChild(self, kZ);
+    if (added) ShowItem::keepOnTop(*scene);
   }
   if (!added) remove();
 }

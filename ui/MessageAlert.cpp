@@ -141,10 +141,13 @@ void MessageAlert::buildBox() {
       if (okButton_) okButton_->setPosition(CGPoint{size.width / 2 - okWidth / 2 - 10, 20});
       if (cancelButton_) cancelButton_->setPosition(CGPoint{size.width / 2 + cancelWidth / 2 + 10, 20});
     } else {
+      // Both drawn at the raised scale: each stands out from the middle by
+      // its drawn half width and half the gap.
       const float okScale = okButton_ ? okButton_->scale() : kPhoneButtonScale;
       if (cancelButton_) cancelButton_->setScale(okScale);
       if (okButton_) okButton_->setPosition(CGPoint{size.width / 2 - okWidth * okScale / 2 - 5, 10});
-      if (cancelButton_) cancelButton_->setPosition(CGPoint{size.width / 2 + cancelWidth / 2 + 5, 10});
+      if (cancelButton_)
+        cancelButton_->setPosition(CGPoint{size.width / 2 + cancelWidth * okScale / 2 + 5, 10});
     }
   }
 

@@ -3,6 +3,7 @@
 #include <deque>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "engine/actions/VxActionEase.h"
 #include "engine/actions/VxCallBlockN.h"
@@ -154,6 +155,17 @@ int ShowItem::tipsOnScreen() { return state().tipsOnScreen; }
 bool ShowItem::tipsFull() { return state().tipsFull; }
 std::size_t ShowItem::queuedCount() { return state().queue ? state().queue->size() : 0; }
 bool ShowItem::isPlayPending() { return state().pending != 0; }
+
+void ShowItem::keepOnTop(VxNode& scene) {
+  if (!scene.children()) return;
+  std::vector<Ref<VxNode>> toasts;
+  for (std::uint32_t i = 0; i < scene.children()->count(); ++i) {
+    auto* child = dynamic_cast<StringSprite*>(scene.children()->objectAtIndex(i));
+    if (child && child->zOrder() == kZ) toasts.emplace_back(child);
+  }
+  // In their own order, each after every node before it.
+  for (const Ref<VxNode>& toast : toasts) scene.reorderChild(toast, kZ);
+}
 
 float ShowItem::startHeight(float screenHeight) {
   return screenHeight / 2 + (StringSprite::isPad() ? kPadStartOffset : kPhoneStartOffset);

@@ -17,7 +17,9 @@ namespace gameui {
 
 class ShowItem {
  public:
-  static constexpr int kZ = 2147483637;
+  // The alerts' z: a toast stands over every alert, one shown after it too
+  // (an alert put on the scene calls keepOnTop).
+  static constexpr int kZ = 2147483647;
   // The middle line of the horn banner's bar, as a share of the screen's
   // height; the first toast rests this far (points) below it, the others a
   // step lower each: a band's height (28 points on a pad, 18 on a phone) and
@@ -45,6 +47,8 @@ class ShowItem {
   static void checkNext();
   // The end of a toast.
   static void tipsFinlish(VxNode* toast);
+  // Puts the toasts on `scene` over its other children of their z.
+  static void keepOnTop(VxNode& scene);
   // Drops the waiting texts; toasts on screen go on.
   static void removeAllTips();
   // Counters back to zero and the pending play cancelled; the queue stays.

@@ -141,7 +141,7 @@ TEST_F(PlayerPanelTest, OpensWithTheTabsSlotsBagAndFilterAndIsTheHeroPanelUntilI
     CGPoint head, ring;
   };
   for (const Case& c :
-       {Case{Idiom::Pad, {567, 80}, {276, 368 + 35}, 1, {180, 380}, {505, 185}},
+       {Case{Idiom::Pad, {567, 104}, {276, 368 + 35}, 1, {180, 380}, {505, 185}},
         Case{Idiom::Phone, {363.5f, 56}, {138, 184 + 17.5f}, 1.1f, {134, 215}, {296.5f, 117.5f}}}) {
     SCOPED_TRACE(c.slotScale);
     PlayerPanel* panel = open(c.idiom);
@@ -817,7 +817,7 @@ TEST_F(PlayerPanelTest, ATappedSlotGetsItsPopupBesideItsColumnAndTheNextTouchEls
     Idiom idiom;
     float bagX, bagY, cell;
   };
-  for (const Case& c : {Case{Idiom::Pad, 567, 80, 92}, Case{Idiom::Phone, 363.5f, 56, 46}}) {
+  for (const Case& c : {Case{Idiom::Pad, 567, 104, 92}, Case{Idiom::Phone, 363.5f, 56, 46}}) {
     SCOPED_TRACE(c.cell);
     PlayerPanel* panel = open(c.idiom);
     ASSERT_NE(panel, nullptr);
@@ -854,7 +854,7 @@ TEST_F(PlayerPanelTest, ThePopupOfASlotAtTheBagsEdgeLiesWhollyOnTheScreen) {
     const CGSize screen = director_->winSize();
     ASSERT_EQ(screen.width, device.idiom == Idiom::Pad ? 1024 : (device.tall ? 568 : 480));
     const bool pad = device.idiom == Idiom::Pad;
-    const float bagX = pad ? 567 : 363.5f, bagY = pad ? 80 : 56, cell = pad ? 92 : 46;
+    const float bagX = pad ? 567 : 363.5f, bagY = pad ? 104 : 56, cell = pad ? 92 : 46;
     // Cells by column and row (row 0 at the bottom); the piece 601 is shown
     // whatever the cell holds.
     for (const auto& [column, row] : {std::pair{0, 0}, std::pair{2, 0}, std::pair{0, 3}, std::pair{1, 2}}) {
@@ -871,11 +871,25 @@ TEST_F(PlayerPanelTest, ThePopupOfASlotAtTheBagsEdgeLiesWhollyOnTheScreen) {
       EXPECT_GE(box.origin.y, -0.01f);
       EXPECT_LE(box.origin.x + box.size.width, screen.width + 0.01f);
       EXPECT_LE(box.origin.y + box.size.height, screen.height + 0.01f);
-      // Where it fits, it keeps its place: its right edge on the column's left.
+      // Where it fits, it keeps its place: its right edge on the column's left;
+      // one that would reach part-way into the weapon or fate button from
+      // below stops under it instead.
       const float y = bagY + cell * row - size.height / 2;
       const CGPoint lowest = panel->convertToWorldSpace(CGPoint{0, y});
+      float under = y;
+      for (VxNode* button :
+           {static_cast<VxNode*>(panel->weaponButton()), static_cast<VxNode*>(panel->fateButton())}) {
+        const CGRect b = vxtest::worldBox(button);
+        if (box.origin.x < b.origin.x + b.size.width && b.origin.x < box.origin.x + box.size.width &&
+            panel->convertToWorldSpace(CGPoint{0, y + size.height}).y > b.origin.y && lowest.y < b.origin.y) {
+          under = std::min(under, panel->convertToNodeSpace(CGPoint{0, b.origin.y}).y - size.height);
+        }
+        EXPECT_FALSE(box.origin.y < b.origin.y && box.origin.y + box.size.height > b.origin.y &&
+                     box.origin.x < b.origin.x + b.size.width && b.origin.x < box.origin.x + box.size.width)
+            << "the pop-up reaches part-way into a button from below";
+      }
       if (lowest.y >= 0 && panel->convertToWorldSpace(CGPoint{0, y + size.height}).y <= screen.height) {
-        EXPECT_FLOAT_EQ(popup->position().y, y);
+        EXPECT_NEAR(popup->position().y, under, 0.01f);
       }
       EXPECT_NEAR(popup->position().x, bagX + cell * column - size.width, 0.01f);
       panel->removeChildByTag(PlayerPanel::kDescribetionTag, true);
@@ -910,6 +924,64 @@ TEST_F(PlayerPanelTest, TheWindowLiesWithinEveryScreen) {
     const CGPoint bagFar = panel->bag()->convertToWorldSpace(CGPoint{bagSize.width, bagSize.height});
     EXPECT_NEAR(clip.origin.x + clip.size.width, bagFar.x, 1.0f);
     EXPECT_NEAR(clip.origin.y + clip.size.height, bagFar.y, 1.0f);
+    close();
+  }
+}
+
+// On every device, as drawn, in both modes of the bag: its count stands
+// inside the bag's frame clear of the border and of the filter, and the two
+// function buttons lie wholly inside the frame, apart from each other and
+// under the grid.
+TEST_F(PlayerPanelTest, TheBagsCountAndButtonsLieInsideItsFrameOnEveryDevice) {
+  // The frame's own picture.
+  bundleResources_ = true;
+  VxFileUtils::sharedFileUtils()->setBundle(vxtest::resourcesDir());
+  VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  auto inside = [](const CGRect& inner, const CGRect& outer, float margin) {
+    return inner.origin.x >= outer.origin.x + margin && inner.origin.y >= outer.origin.y + margin &&
+           inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width - margin &&
+           inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height - margin;
+  };
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    PlayerPanel* panel = open(device.idiom, heroPanelRecord(), device.tall);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->packageBackground(), nullptr);
+    // Drawn: a phone raises small letters at their first drawing; the widest
+    // count a full bag of two-digit size shows.
+    ASSERT_NE(panel->capacityLabel(), nullptr);
+    panel->capacityLabel()->setString(gameui::localizedFormat("player_capacity", {84LL, 84LL}));
+    scene_->visit();
+    advance(0.1);
+    scene_->visit();
+    const CGRect frame = vxtest::worldBox(panel->packageBackground());
+    const CGRect count = vxtest::worldBox(panel->capacityLabel());
+    const CGRect filter = vxtest::worldBox(panel->sizer());
+    const CGRect grid = vxtest::worldBox(panel->bag());
+    EXPECT_TRUE(inside(count, frame, 3)) << "count x " << count.origin.x << " frame x " << frame.origin.x;
+    EXPECT_LE(count.origin.x + count.size.width, filter.origin.x) << "the count runs into the filter";
+    EXPECT_GE(count.origin.y, grid.origin.y + grid.size.height) << "the count on the grid";
+    for (bool batch : {false, true}) {
+      SCOPED_TRACE(batch ? "batch sale" : "normal");
+      if (batch) panel->doBatchSell(nullptr);
+      VxSimpleButton* left =
+          panel->functionButton(batch ? PlayerPanel::kReturnTag : PlayerPanel::kSynthesizeTag);
+      VxSimpleButton* right =
+          panel->functionButton(batch ? PlayerPanel::kSellSelectedTag : PlayerPanel::kBatchSellTag);
+      ASSERT_NE(left, nullptr);
+      ASSERT_NE(right, nullptr);
+      const CGRect l = vxtest::worldBox(left);
+      const CGRect r = vxtest::worldBox(right);
+      for (const CGRect& button : {l, r}) {
+        EXPECT_TRUE(inside(button, frame, 2))
+            << "button " << button.origin.x << "," << button.origin.y << " " << button.size.width << "x"
+            << button.size.height << " frame " << frame.origin.x << "," << frame.origin.y << " "
+            << frame.size.width << "x" << frame.size.height;
+        EXPECT_LE(button.origin.y + button.size.height, grid.origin.y) << "a button over the grid";
+      }
+      EXPECT_GE(r.origin.x - (l.origin.x + l.size.width), 4.0f) << "the buttons touch";
+      if (batch) panel->doCanelBatchModel(nullptr);
+    }
     close();
   }
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/VxScissorStack.h"
 #include "items/HeroPanelLink.h"
@@ -19,6 +20,7 @@
 #include "items/ItemTrayContainer.h"
 #include "items/JewelDropTarget.h"
 #include "tests/items/ItemsFixture.h"
+#include "tests/support/WorldBox.h"
 #include "ui/PageDot.h"
 #include "ui/localizedFormat.h"
 
@@ -507,6 +509,19 @@ TEST_F(ItemManagerTest, TheNoteOfHiddenEntriesStandsInTheBandBesideTheDots) {
       EXPECT_GE(box.origin.y, 0.0f);
       EXPECT_LE(box.origin.y + box.size.height, band);
       EXPECT_LE(box.origin.x + box.size.width, bag->contentSize().width);
+      // Its plate lies under all its letters, raised on a phone or not, as drawn.
+      scene_->visit();
+      VxLayerColor* plate = nullptr;
+      for (std::uint32_t i = 0; note->children() && i < note->children()->count(); ++i) {
+        if (auto* layer = dynamic_cast<VxLayerColor*>(note->children()->objectAtIndex(i))) plate = layer;
+      }
+      ASSERT_NE(plate, nullptr);
+      const CGRect letters = vxtest::worldBox(note);
+      const CGRect under = vxtest::worldBox(plate);
+      EXPECT_LE(under.origin.x, letters.origin.x);
+      EXPECT_LE(under.origin.y, letters.origin.y);
+      EXPECT_GE(under.origin.x + under.size.width, letters.origin.x + letters.size.width);
+      EXPECT_GE(under.origin.y + under.size.height, letters.origin.y + letters.size.height);
       gameui::PageDot* dots = bag->pageDot();
       ASSERT_EQ(dots->dotCount(), c.pages);
       VxNode* last = dots->getChildByTag(gameui::PageDot::kFirstDotTag + static_cast<int>(c.pages) - 1);

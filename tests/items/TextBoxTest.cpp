@@ -10,8 +10,10 @@
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/input/VxLayer.h"
 #include "engine/input/VxMenuItem.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "items/TextBox.h"
 #include "items/cardDictionary.h"
+#include "platform/text/FontRasterizer.h"
 #include "tests/items/CardsFixture.h"
 
 namespace {
@@ -151,6 +153,35 @@ TEST_F(TextBoxTest, BoxTakesTheTextsSizeAndKeepsItForMissingTexts) {
   detail->setMessageBoxWith(kItemSystemTypeFate, 999, 1);
   EXPECT_EQ(detail->messageBox()->children()->count(), 0u);
   EXPECT_EQ(detail->contentSize(), (CGSize{text.width + 20, text.height + 20}));
+}
+
+// On a phone the box is drawn at half its size and its small letters are
+// raised to stay readable: every segment's box still holds all its letters
+// ("可交易" lost its last one).
+TEST_F(TextBoxTest, RaisedLettersOnAPhoneStayWhole) {
+  startOn(Idiom::Phone);
+  writeDetailRows();
+  startDetailRecord(1);
+  auto detail = box();
+  detail->setMessageBoxWith(kItemSystemTypeEquipment, 501, 1);
+  detail->setScale(0.5f);
+  scene_->visit();
+  int raised = 0;
+  VxArray* labels = detail->messageBox()->children();
+  ASSERT_NE(labels, nullptr);
+  for (std::uint32_t i = 0; i < labels->count(); ++i) {
+    auto* label = dynamic_cast<VxLabelTTF*>(labels->objectAtIndex(i));
+    if (!label || label->string().empty()) continue;
+    SCOPED_TRACE(label->string());
+    if (label->fontSize() > label->dimensions().height) ++raised;
+    platform::TextStyle style;
+    style.fontName = label->fontName();
+    style.fontSize = label->fontSize() * vxContentScaleFactor;
+    const auto size = platform::FontRasterizer::shared().measure(label->string(), style);
+    ASSERT_TRUE(size.has_value());
+    EXPECT_LE(size->width, label->dimensions().width * vxContentScaleFactor + 0.5f);
+  }
+  EXPECT_GT(raised, 0) << "no letters raised: the case is not shown";
 }
 
 TEST_F(TextBoxTest, ButtonsLeaveRoomAndSpreadAlongTheBottom) {

@@ -18,6 +18,8 @@
 #include "tests/minigames/EatFootFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
+#include "ui/VxScrollLayer.h"
 
 namespace eatfoottest {
 namespace {
@@ -56,6 +58,36 @@ class EatFootLayoutTest : public EatFootFixture, public ::testing::WithParamInte
             box.origin.x >= pay.origin.x + pay.size.width || pay.origin.x >= box.origin.x + box.size.width ||
             box.origin.y >= pay.origin.y + pay.size.height || pay.origin.y >= box.origin.y + box.size.height;
         EXPECT_TRUE(apart) << "the rules box covers pay button " << tag;
+      }
+      // Nor does it lie over the dish on show or the sign above it.
+      const CGRect drawn = vxtest::worldBox(rules);
+      std::vector<VxNode*> under;
+      auto* eatFoot = dynamic_cast<EatFoot*>(hall);
+      VxScrollLayer* pager = eatFoot ? eatFoot->pager() : nullptr;
+      if (pager && pager->parent()) {
+        const auto page = static_cast<std::size_t>(pager->currentScreen());
+        if (page < pager->pages().size() && pager->pages()[page]->children()) {
+          for (std::uint32_t i = 0; i < pager->pages()[page]->children()->count(); ++i) {
+            under.push_back(dynamic_cast<VxNode*>(pager->pages()[page]->children()->objectAtIndex(i)));
+          }
+        }
+      }
+      if (eatFoot && eatFoot->dishButton() && eatFoot->dishButton()->visible()) {
+        under.push_back(eatFoot->dishButton());
+      }
+      if (screen == "choosing") {
+        ASSERT_FALSE(under.empty()) << "no dish on show";
+      }
+      for (std::uint32_t i = 0; i < hall->children()->count(); ++i) {
+        auto* sign = dynamic_cast<VxSprite*>(hall->children()->objectAtIndex(i));
+        if (sign && sign->visible() && sign->position().y > viewHeight_ * 0.6f &&
+            sign->position().x == viewWidth_ / 2.0f) {
+          under.push_back(sign);
+        }
+      }
+      for (VxNode* node : under) {
+        if (node)
+          EXPECT_FALSE(vxtest::overlap(drawn, vxtest::worldBox(node))) << "the rules box over the dish";
       }
     }
     for (const std::string& picture : missing_) {

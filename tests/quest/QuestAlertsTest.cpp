@@ -177,7 +177,7 @@ TEST_F(QuestAlertsTest, NpcMessageButtonsOnlyForAnNpcWithAFunction) {
   }
 }
 
-TEST_F(QuestAlertsTest, TheNpcBoxPlacesItsButtonsEitherSideOfTheCentreUnderTheBox) {
+TEST_F(QuestAlertsTest, TheNpcBoxHoldsItsButtonsEitherSideOfTheCentreUnderItsSaying) {
   npcOnMap(kNpcWithFunc);
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;
@@ -193,15 +193,32 @@ TEST_F(QuestAlertsTest, TheNpcBoxPlacesItsButtonsEitherSideOfTheCentreUnderTheBo
     const float gap = pad ? 10 : 5;
     EXPECT_FLOAT_EQ(ok->position().x, -ok->contentSize().width / 2 - gap);
     EXPECT_FLOAT_EQ(cancel->position().x, cancel->contentSize().width / 2 + gap);
-    // Both hang wholly under the speech box, close to it: its lower edge
-    // runs across neither.
-    ASSERT_NE(alert->background(), nullptr);
-    const float boxBottom = alert->background()->boundingBox().origin.y;
+    // Both lie wholly inside the box, a gap above its lower edge, under the
+    // saying and clear of the portrait; the box's top stays where a box
+    // without buttons has it.
+    VxSprite* background = alert->background();
+    ASSERT_NE(background, nullptr);
+    const CGRect frame = background->boundingBox();
+    std::vector<CGRect> others;
+    for (std::uint32_t i = 0; background->children() && i < background->children()->count(); ++i) {
+      auto* child = dynamic_cast<VxNode*>(background->children()->objectAtIndex(i));
+      const CGRect local = child->boundingBox();
+      others.push_back(
+          CGRect{CGPoint{frame.origin.x + local.origin.x, frame.origin.y + local.origin.y}, local.size});
+    }
+    ASSERT_EQ(others.size(), 2u) << "the portrait and the saying";
     for (VxSimpleButton* button : {ok, cancel}) {
       const CGRect box = button->boundingBox();
-      EXPECT_LE(box.origin.y + box.size.height, boxBottom);
-      EXPECT_GE(box.origin.y + box.size.height, boxBottom - gap);
+      EXPECT_GE(box.origin.x, frame.origin.x);
+      EXPECT_LE(box.origin.x + box.size.width, frame.origin.x + frame.size.width);
+      EXPECT_FLOAT_EQ(box.origin.y, frame.origin.y + gap);
+      for (const CGRect& other : others) {
+        EXPECT_LE(box.origin.y + box.size.height, other.origin.y + 0.01f) << "a button over the saying";
+      }
     }
+    Ref<VxSprite> picture = VxSprite::spriteWithFile(MessageNPCAlert::kBackgroundImage);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FLOAT_EQ(frame.origin.y + frame.size.height, picture->contentSize().height / 2);
     EXPECT_EQ(ok->priority(), MessageNPCAlert::kButtonPriority);
     scene_->removeChild(alert, true);
   }

@@ -8,6 +8,8 @@
 
 #include "engine/input/VxMenuItemToggle.h"
 #include "tests/ui/AlertFixture.h"
+#include "ui/ShowItem.h"
+#include "ui/StringSprite.h"
 #include "ui/VxSimpleButton.h"
 
 namespace {
@@ -139,12 +141,13 @@ TEST_F(MessageAlertTest, OkAndCancelStandSideBySide) {
     const char* name;
     Idiom idiom;
     CGPoint ok, cancel;
-    float scale;
+    float scale, gap;
   };
-  // Buttons of 60 x 22 on a phone (drawn at 1.3), 140 x 48 on a pad.
+  // Buttons of 60 x 22 on a phone (drawn at 1.3), 140 x 48 on a pad; as
+  // drawn, they stand the gap apart, mirrored about the middle.
   const Case cases[] = {
-      {"phone", Idiom::Phone, {139.5f - 39 - 5, 10}, {139.5f + 30 + 5, 10}, 1.3f},
-      {"pad", Idiom::Pad, {279 - 70 - 10, 20}, {279 + 70 + 10, 20}, 1.0f},
+      {"phone", Idiom::Phone, {139.5f - 39 - 5, 10}, {139.5f + 39 + 5, 10}, 1.3f, 10},
+      {"pad", Idiom::Pad, {279 - 70 - 10, 20}, {279 + 70 + 10, 20}, 1.0f, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,6 +159,10 @@ TEST_F(MessageAlertTest, OkAndCancelStandSideBySide) {
     EXPECT_EQ(alert->cancelButton()->position(), c.cancel);
     EXPECT_FLOAT_EQ(alert->okButton()->scale(), c.scale);
     EXPECT_FLOAT_EQ(alert->cancelButton()->scale(), c.scale);
+    const CGRect ok = alert->okButton()->boundingBox();
+    const CGRect cancel = alert->cancelButton()->boundingBox();
+    EXPECT_FLOAT_EQ(cancel.origin.x - (ok.origin.x + ok.size.width), c.gap);
+    EXPECT_FLOAT_EQ(ok.size.width, cancel.size.width);
     EXPECT_EQ(alert->toggle(), nullptr);
     AlertManager::stopAll();
   }
@@ -277,6 +284,45 @@ TEST_F(MessageAlertTest, AnEmptyCancelStillMakesTheConfirmAndCancelAlert) {
   EXPECT_EQ(running(), alert) << "it waits for a tap";
   tapOn(alert->okButton());
   EXPECT_EQ(receiver_->log, (Log{"confirm"}));
+}
+
+// A toast is drawn over an alert, whichever came on the scene first.
+TEST_F(MessageAlertTest, ToastsAreDrawnOverAnAlertShownBeforeOrAfterThem) {
+  auto drawnAfter = [this](VxNode* over, VxNode* under) {
+    scene_->sortAllChildren();
+    int overAt = -1, underAt = -1;
+    for (std::uint32_t i = 0; i < scene_->children()->count(); ++i) {
+      VxNode* child = dynamic_cast<VxNode*>(scene_->children()->objectAtIndex(i));
+      if (child == over) overAt = static_cast<int>(i);
+      if (child == under) underAt = static_cast<int>(i);
+    }
+    return overAt >= 0 && underAt >= 0 && overAt > underAt;
+  };
+  auto toastOf = [this](const std::string& text) -> gameui::StringSprite* {
+    for (std::uint32_t i = 0; i < scene_->children()->count(); ++i) {
+      auto* toast = dynamic_cast<gameui::StringSprite*>(scene_->children()->objectAtIndex(i));
+      if (toast && toast->contentStr() == text) return toast;
+    }
+    return nullptr;
+  };
+  gameui::ShowItem::removeAllTips();
+  gameui::ShowItem::stopAll();
+  gameui::ShowItem::showItemAct("before");
+  manager()->showMessageDelay("bubble", receiver_.get(), GameAlert::Call{}, 5.0f);
+  Ref<MessageAlert> bubble(running());
+  ASSERT_TRUE(bubble);
+  ASSERT_EQ(bubble->parent(), scene_.get());
+  gameui::ShowItem::showItemAct("after");
+  advance(0.6);
+  for (const char* text : {"before", "after"}) {
+    SCOPED_TRACE(text);
+    gameui::StringSprite* toast = toastOf(text);
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(drawnAfter(toast, bubble.get()));
+  }
+  AlertManager::stopAll();
+  gameui::ShowItem::removeAllTips();
+  gameui::ShowItem::stopAll();
 }
 
 TEST_F(MessageAlertTest, ATimedBubbleGoesAfterItsDelayAndTheNextAlertFollowsASecondLater) {
