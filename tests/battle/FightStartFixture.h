@@ -112,8 +112,7 @@ class FightStartFixture : public vxtest::OverlayFixture {
   std::vector<platform::Value> sent() const {
     std::vector<platform::Value> out;
     for (const auto& [bytes, tag] : socket_.writes) {
-      out.push_back(gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end()))));
+      out.push_back(gamelinktest::writtenRequest(bytes));
     }
     return out;
   }

@@ -29,14 +29,7 @@ class BattlePowerReportTest : public GameLinkTest {
     GameLinkTest::TearDown();
   }
   static GameConfigure& store() { return GameConfigure::shared(); }
-  std::vector<Value> sent() const {
-    std::vector<Value> out;
-    for (const auto& [bytes, tag] : socket.writes) {
-      out.push_back(
-          json(inflateText(Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end()))));
-    }
-    return out;
-  }
+  std::vector<Value> sent() const { return gamelinktest::writtenRequests(socket); }
 };
 
 TEST_F(BattlePowerReportTest, ThePowersOfThePlacedHeroesAreSummed) {

@@ -52,14 +52,7 @@ class GameConfigureFunctionsTest : public GameLinkTest {
   }
 
   // The JSON of each request written so far.
-  std::vector<Value> sent() const {
-    std::vector<Value> out;
-    for (const auto& [bytes, tag] : socket.writes) {
-      out.push_back(
-          json(inflateText(Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end()))));
-    }
-    return out;
-  }
+  std::vector<Value> sent() const { return gamelinktest::writtenRequests(socket); }
 
   Ref<GameConfigure> store = make<GameConfigure>();
 };

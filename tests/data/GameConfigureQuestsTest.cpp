@@ -38,13 +38,7 @@ class GameConfigureQuestsTest : public GameLinkTest {
     return out;
   }
   // The JSON of each request written so far.
-  std::vector<Value> sent() const {
-    std::vector<Value> out;
-    for (const auto& [bytes, tag] : socket.writes) {
-      out.push_back(json(inflateText(Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end()))));
-    }
-    return out;
-  }
+  std::vector<Value> sent() const { return gamelinktest::writtenRequests(socket); }
 };
 
 TEST_F(GameConfigureQuestsTest, EditsReplaceTheEntryInPlaceAndSendTheAction) {

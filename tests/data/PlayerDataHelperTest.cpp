@@ -101,14 +101,7 @@ class PlayerDataHelperTest : public GameLinkTest {
         10.0);
   }
   static PlayerDataHelper& helper() { return *PlayerDataHelper::shared(); }
-  std::vector<Value> sent() const {
-    std::vector<Value> out;
-    for (const auto& [bytes, tag] : socket.writes) {
-      out.push_back(
-          json(inflateText(Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end()))));
-    }
-    return out;
-  }
+  std::vector<Value> sent() const { return gamelinktest::writtenRequests(socket); }
   static std::vector<std::int32_t> ids(const platform::List& list) {
     std::vector<std::int32_t> out;
     for (const Value& entry : list) out.push_back(platform::intValue(platform::get(entry, "id")));

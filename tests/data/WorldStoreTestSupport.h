@@ -73,14 +73,7 @@ class WorldStoreTest : public gamelinktest::GameLinkTest {
   }
 
   // The requests written so far, decoded: {"f": action, "d": parameters}.
-  std::vector<Value> sent() const {
-    std::vector<Value> out;
-    for (const auto& [bytes, tag] : socket.writes) {
-      out.push_back(json(gamelinktest::inflateText(
-          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end()))));
-    }
-    return out;
-  }
+  std::vector<Value> sent() const { return gamelinktest::writtenRequests(socket); }
   void clearSeen() {
     socket.writes.clear();
     recorder->notes.clear();

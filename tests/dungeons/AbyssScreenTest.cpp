@@ -303,15 +303,8 @@ class AbyssScreenLayoutTest : public AbyssFixture, public ::testing::WithParamIn
           platform::RunLoop::main().runUntil([] { return AnimationHelper::liveLoads().empty(); }, 10.0));
       advance(0.1);
     }
-    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
-                                scale_);
-    clearScreen(0.2f, 0.2f, 0.25f, 1);
-    probe.capture(scene_.get());
-    readScreen();
-    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
-    std::filesystem::create_directories(folder);
-    platform::writePng(folder / ("abyss-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
-                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get(), 0.2f, 0.2f, 0.25f);
+    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("abyss-" + screen + ".png"));
     for (const vxlayout::Finding& finding : probe.judge({manager})) ADD_FAILURE() << finding.line();
     // The words read on what lies under them: the rows, the countdown, the
     // floor's banner.

@@ -107,21 +107,9 @@ class ArenaFixture : public vxtest::OverlayFixture {
   }
 
   // The requests written so far, decoded: {"f": action, "d": parameters}.
-  std::vector<platform::Value> sent() const {
-    std::vector<platform::Value> out;
-    for (const auto& [bytes, tag] : socket_.writes) {
-      out.push_back(gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end()))));
-    }
-    return out;
-  }
+  std::vector<platform::Value> sent() const { return gamelinktest::writtenRequests(socket_); }
   std::vector<platform::Value> sentOf(std::string_view action) const {
-    std::vector<platform::Value> out;
-    for (const platform::Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action)
-        out.push_back(platform::get(request, "d"));
-    }
-    return out;
+    return gamelinktest::parametersOf(sent(), action);
   }
   // Answers the newest live request of that action.
   void answer(std::string_view action, std::string_view reply) {

@@ -17,6 +17,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "tests/dungeons/ArenaFixture.h"
 #include "tests/layout/LayoutProbe.h"
+#include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
 #include "ui/MessageAlert.h"
@@ -381,15 +382,6 @@ TEST_P(ArenaLogPlacementTest, ANamesLettersStandInsideTheCardBesideTheLevel) {
   }
 }
 
-// Relative luminance of a pixel, for the contrast ratio of two.
-double arenaLuminance(const vxtest::Rgba& p) {
-  const auto channel = [](int c) {
-    const double v = c / 255.0;
-    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(p.r) + 0.7152 * channel(p.g) + 0.0722 * channel(p.b);
-}
-
 // The places on the ladder above the cards read on what is drawn under
 // them (they were white and gold on the cream strip, and ran into the title's
 // band on a phone), and so do the levels' digits on the cards' cream tops
@@ -400,11 +392,7 @@ TEST_P(ArenaLogPlacementTest, ThePlacesAndTheLevelsReadOnTheCream) {
   ASSERT_NE(arena, nullptr);
   answer("arenaEnter", entryReply(0));
   advance(0.5);
-  vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
-                              scale_);
-  clearScreen(0, 0, 0, 1);
-  probe.capture(scene_.get());
-  readScreen();
+  const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
   std::vector<VxNode*> places;
   for (const Arena::Card& card : arena->cards()) {
     ASSERT_NE(card.place, nullptr);
@@ -440,13 +428,13 @@ TEST_P(ArenaLogPlacementTest, ThePlacesAndTheLevelsReadOnTheCream) {
     std::vector<double> ink;
     for (const vxtest::Rgba& p : seen) {
       if (std::abs(p.r - ground.r) + std::abs(p.g - ground.g) + std::abs(p.b - ground.b) > 60) {
-        ink.push_back(arenaLuminance(p));
+        ink.push_back(vxtest::luminance(p));
       }
     }
     if (ink.empty()) return 0.0;
     std::nth_element(ink.begin(), ink.begin() + ink.size() / 2, ink.end());
-    const double letters = ink[ink.size() / 2], under = arenaLuminance(ground);
-    return (std::max(letters, under) + 0.05) / (std::min(letters, under) + 0.05);
+    const double letters = ink[ink.size() / 2], under = vxtest::luminance(ground);
+    return vxtest::luminanceContrast(letters, under);
   };
   for (const Arena::Card& card : arena->cards()) {
     SCOPED_TRACE(card.name->string());

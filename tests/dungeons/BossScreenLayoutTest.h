@@ -69,16 +69,9 @@ class BossScreenLayoutTest : public Fixture, public ::testing::WithParamInterfac
   void check(const std::string& screen, const std::vector<VxNode*>& roots) {
     SCOPED_TRACE(screen);
     this->advance(0.5);
-    vxlayout::LayoutProbe probe(
-        CGSize{static_cast<float>(this->viewWidth_), static_cast<float>(this->viewHeight_)}, this->scale_);
-    this->clearScreen(0, 0, 0, 1);
-    probe.capture(this->scene_.get());
-    this->readScreen();
-    const auto folder = vxtest::testOutputDir() / "layout" / this->GetParam().profile;
-    std::filesystem::create_directories(folder);
-    platform::writePng(folder / (prefix_ + "-" + screen + ".png"), this->pixels_.data(),
-                       this->viewWidth_ * this->scale_, this->viewHeight_ * this->scale_,
-                       static_cast<std::size_t>(this->viewWidth_ * this->scale_) * 4);
+    const auto probe = this->template captureScreen<vxlayout::LayoutProbe>(this->scene_.get());
+    this->writeScreen(vxtest::testOutputDir() / "layout" / this->GetParam().profile /
+                      (prefix_ + "-" + screen + ".png"));
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
     for (const std::string& picture : missing_) {
       for (const std::string& own : ours_) {

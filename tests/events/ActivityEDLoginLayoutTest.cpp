@@ -73,15 +73,8 @@ class ActivityEDLoginLayoutTest : public dungeonstest::ArenaFixture,
     advance(0.5);
     ActivityPanel* panel = ActivityPanel::shared();
     ASSERT_NE(panel, nullptr);
-    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
-                                scale_);
-    clearScreen(0, 0, 0, 1);
-    probe.capture(scene_.get());
-    readScreen();
-    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
-    std::filesystem::create_directories(folder);
-    platform::writePng(folder / ("luck-draw-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
-                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("luck-draw-" + screen + ".png"));
     for (const vxlayout::Finding& finding : probe.judge({panel})) ADD_FAILURE() << finding.line();
     // Animated icons find their last frame by a look-up past it: only the
     // draw's own pictures must all be there.

@@ -36,15 +36,8 @@ class DailyPanelLayoutTest : public eventstest::DailyFixture,
   void check(const std::string& screen, const std::vector<VxNode*>& roots) {
     SCOPED_TRACE(screen);
     advance(0.5);
-    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
-                                scale_);
-    clearScreen(0, 0, 0, 1);
-    probe.capture(scene_.get());
-    readScreen();
-    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
-    std::filesystem::create_directories(folder);
-    platform::writePng(folder / ("daily-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
-                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("daily-" + screen + ".png"));
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
     for (const std::string& picture : missing_) ADD_FAILURE() << "missing picture " << picture;
     missing_.clear();

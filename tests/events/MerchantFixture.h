@@ -68,15 +68,8 @@ class MerchantFixture : public dungeonstest::ArenaFixture {
   void judgeEventsScreen(const std::string& file, VxNode* root, const char* profile, bool readable = false) {
     SCOPED_TRACE(file);
     advance(1.0);
-    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
-                                scale_);
-    clearScreen(0, 0, 0, 1);
-    probe.capture(scene_.get());
-    readScreen();
-    const auto folder = vxtest::testOutputDir() / "layout" / profile;
-    std::filesystem::create_directories(folder);
-    platform::writePng(folder / (file + ".png"), pixels_.data(), viewWidth_ * scale_, viewHeight_ * scale_,
-                       static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+    writeScreen(vxtest::testOutputDir() / "layout" / profile / (file + ".png"));
     for (const vxlayout::Finding& finding : probe.judge({root})) ADD_FAILURE() << finding.line();
     if (readable) {
       const bool phone = std::string_view(profile) != "pad";

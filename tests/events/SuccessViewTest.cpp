@@ -22,6 +22,7 @@
 #include "events/SuccessLog.h"
 #include "events/SuccessView.h"
 #include "tests/events/MerchantFixture.h"
+#include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
 #include "tools/standin/SampleWorld.h"
@@ -395,20 +396,6 @@ std::string sampleProgress(const char* table, std::string* finish) {
   return out + "}";
 }
 
-// The relative luminance of an sRGB colour, and the contrast of two.
-double successLuminance(const std::uint8_t rgb[3]) {
-  double sum = 0;
-  const double weights[3] = {0.2126, 0.7152, 0.0722};
-  for (int c = 0; c < 3; ++c) {
-    const double v = rgb[c] / 255.0;
-    sum += weights[c] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
-  }
-  return sum;
-}
-double successContrast(const std::uint8_t a[3], const std::uint8_t b[3]) {
-  const double la = successLuminance(a), lb = successLuminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 bool successNear(const std::uint8_t* p, const std::uint8_t c[3]) {
   return std::abs(p[0] - c[0]) + std::abs(p[1] - c[1]) + std::abs(p[2] - c[2]) <= 96;
 }
@@ -459,7 +446,7 @@ void expectDoneCountsRead(VxNode* root, const std::vector<std::uint8_t>& pixels,
     const std::uint8_t under[3] = {static_cast<std::uint8_t>(ground[0] / grounds),
                                    static_cast<std::uint8_t>(ground[1] / grounds),
                                    static_cast<std::uint8_t>(ground[2] / grounds)};
-    EXPECT_GE(successContrast(done->data(), under), 3.0)
+    EXPECT_GE(vxtest::contrast(done->data(), under), 3.0)
         << "done count #" << std::hex << int((*done)[0]) << ' ' << int((*done)[1]) << ' ' << int((*done)[2])
         << " on " << int(under[0]) << ' ' << int(under[1]) << ' ' << int(under[2]);
     ++judged;

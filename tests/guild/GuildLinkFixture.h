@@ -76,10 +76,7 @@ class GuildLinkFixture : public vxtest::OverlayFixture {
     for (const auto& [bytes, tag] : socket_.writes) out.push_back(decoded(bytes));
     return out;
   }
-  static platform::Value decoded(const platform::Bytes& frame) {
-    return gamelinktest::json(gamelinktest::inflateText(
-        platform::Bytes(frame.begin() + GameConnectionRequest::kHeaderLength, frame.end())));
-  }
+  static platform::Value decoded(const platform::Bytes& frame) { return gamelinktest::writtenRequest(frame); }
   platform::Value writtenUnder(std::int64_t tag) const {
     for (const auto& [bytes, written] : socket_.writes) {
       if (written == tag) return decoded(bytes);
@@ -88,12 +85,7 @@ class GuildLinkFixture : public vxtest::OverlayFixture {
   }
   // The parameters of each request of the action sent so far.
   std::vector<platform::Value> sentOf(std::string_view action) const {
-    std::vector<platform::Value> out;
-    for (const platform::Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action)
-        out.push_back(platform::get(request, "d"));
-    }
-    return out;
+    return gamelinktest::parametersOf(sent(), action);
   }
   // Whether a request of the action waits for its reply.
   bool waiting(std::string_view action) const {

@@ -77,8 +77,7 @@ class GuildListFixture : public vxtest::OverlayFixture {
   std::vector<Value> sent(std::string_view action = {}) const {
     std::vector<Value> out;
     for (const auto& [bytes, tag] : socket_.writes) {
-      Value request = gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end())));
+      Value request = gamelinktest::writtenRequest(bytes);
       if (action.empty() || platform::stringValue(platform::get(request, "f")) == action)
         out.push_back(request);
     }
@@ -90,9 +89,7 @@ class GuildListFixture : public vxtest::OverlayFixture {
   bool answer(std::string_view action, const Value& reply) {
     for (const auto& request : GameConnectionRequest::liveRequests()) {
       if (!request->target()) continue;
-      const Value sentRequest = gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(request->requestData().begin() + GameConnectionRequest::kHeaderLength,
-                          request->requestData().end())));
+      const Value sentRequest = gamelinktest::writtenRequest(request->requestData());
       if (platform::stringValue(platform::get(sentRequest, "f")) != action) continue;
       Value withAction = reply;
       if (withAction.is_object()) withAction.as_object()["f"] = action;

@@ -177,8 +177,7 @@ class PracticeEntryFixture : public vxtest::OverlayFixture {
  private:
   static Value requestOf(const platform::Bytes& bytes) {
     if (bytes.size() < GameConnectionRequest::kHeaderLength) return Value();
-    return gamelinktest::json(gamelinktest::inflateText(
-        platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end())));
+    return gamelinktest::writtenRequest(bytes);
   }
 };
 

@@ -148,28 +148,16 @@ class PracticeTeamFixture : public vxtest::OverlayFixture {
   static void push(std::string_view name, const Value& data = {}) { GameConnection::post(name, data); }
 
   // The requests written so far, decoded: {"f": action, "d": parameters}.
-  std::vector<Value> sent() const {
-    std::vector<Value> out;
-    for (const auto& [bytes, tag] : socket_.writes) {
-      out.push_back(gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end()))));
-    }
-    return out;
-  }
+  std::vector<Value> sent() const { return gamelinktest::writtenRequests(socket_); }
   std::vector<Value> sentOf(std::string_view action) const {
-    std::vector<Value> out;
-    for (const Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action) out.push_back(platform::get(request, "d"));
-    }
-    return out;
+    return gamelinktest::parametersOf(sent(), action);
   }
   // Answers the newest request of an action that waits for a reply.
   void answer(std::string_view action, std::string_view reply) {
     const auto& live = GameConnectionRequest::liveRequests();
     for (auto it = live.rbegin(); it != live.rend(); ++it) {
       if ((*it)->target() == nullptr) continue;
-      const Value request = gamelinktest::json(gamelinktest::inflateText(platform::Bytes(
-          (*it)->requestData().begin() + GameConnectionRequest::kHeaderLength, (*it)->requestData().end())));
+      const Value request = gamelinktest::writtenRequest((*it)->requestData());
       if (platform::stringValue(platform::get(request, "f")) != action) continue;
       link().socket(&socket_, gamelinktest::replyFrame(static_cast<std::uint16_t>((*it)->tag()), reply), 0);
       platform::RunLoop::main().runOnce();

@@ -187,12 +187,7 @@ class GuanXingTest : public ItemsFixture {
     return out;
   }
   std::vector<Value> sentOf(std::string_view action) const {
-    std::vector<Value> out;
-    for (const Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action)
-        out.push_back(platform::get(request, "d"));
-    }
-    return out;
+    return gamelinktest::parametersOf(sent(), action);
   }
   // A second finger (id 2) at GL points.
   void finger(platform::TouchPhase phase, CGPoint gl, platform::Touch::Id id = 2) {

@@ -189,20 +189,9 @@ class PhalanxFixture : public vxtest::OverlayFixture {
   void release(CGPoint gl) { send(platform::TouchPhase::Ended, gl); }
 
   // The requests written so far, decoded: {"f": action, "d": parameters}.
-  std::vector<Value> sent() const {
-    std::vector<Value> out;
-    for (const auto& [bytes, tag] : socket_.writes) {
-      out.push_back(gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end()))));
-    }
-    return out;
-  }
+  std::vector<Value> sent() const { return gamelinktest::writtenRequests(socket_); }
   std::vector<Value> sentOf(std::string_view action) const {
-    std::vector<Value> out;
-    for (const Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action) out.push_back(platform::get(request, "d"));
-    }
-    return out;
+    return gamelinktest::parametersOf(sent(), action);
   }
   // Answers the newest request that waits for a reply.
   void answer(std::string_view reply) {

@@ -80,11 +80,7 @@ class PlayerPanelTest : public HeroPanelFixture {
     advance(0.5);
   }
   std::vector<Value> sentOf(std::string_view action) const {
-    std::vector<Value> out;
-    for (const Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action) out.push_back(platform::get(request, "d"));
-    }
-    return out;
+    return gamelinktest::parametersOf(sent(), action);
   }
   // The bag slots, in page and tag order, as (slot type, id).
   static std::vector<std::pair<int, int>> bagSlots(PlayerPanel* panel) {

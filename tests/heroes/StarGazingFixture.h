@@ -175,12 +175,7 @@ class StarGazingFixture : public worldtest::RolesFixture {
 
   // The parameters of each request of that action sent so far.
   std::vector<Value> sentOf(std::string_view action) const {
-    std::vector<Value> out;
-    for (const Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action)
-        out.push_back(platform::get(request, "d"));
-    }
-    return out;
+    return gamelinktest::parametersOf(sent(), action);
   }
   // Answers the newest request of that action still waiting.
   void answerTo(std::string_view action, std::string_view reply) {

@@ -131,11 +131,7 @@ class HammerPanelTest : public worldtest::RolesFixture {
   }
 
   std::vector<Value> sentOf(std::string_view action) const {
-    std::vector<Value> out;
-    for (const Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action) out.push_back(platform::get(request, "d"));
-    }
-    return out;
+    return gamelinktest::parametersOf(sent(), action);
   }
   // Answers the newest live request (whatever its target) as the stand-in
   // does from its copy of the record.

@@ -90,14 +90,7 @@ class ItemsFixture : public vxtest::OverlayFixture {
   }
 
   // The requests written so far, decoded: {"f": action, "d": parameters}.
-  std::vector<Value> sent() const {
-    std::vector<Value> out;
-    for (const auto& [bytes, tag] : socket_.writes) {
-      out.push_back(gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end()))));
-    }
-    return out;
-  }
+  std::vector<Value> sent() const { return gamelinktest::writtenRequests(socket_); }
   std::vector<std::string> sentActions() const {
     std::vector<std::string> out;
     for (const Value& request : sent()) out.push_back(platform::stringValue(platform::get(request, "f")));

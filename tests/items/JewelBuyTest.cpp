@@ -37,6 +37,7 @@
 #include "platform/image/PngCodec.h"
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/LayoutSettled.h"
 #include "tests/support/TempDir.h"
@@ -179,8 +180,7 @@ class JewelBuyTest : public vxtest::OverlayFixture {
   std::vector<Sent> sent() const {
     std::vector<Sent> out;
     for (const auto& [bytes, tag] : socket_.writes) {
-      const Value request = gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end())));
+      const Value request = gamelinktest::writtenRequest(bytes);
       out.push_back({platform::stringValue(platform::get(request, "f")), platform::get(request, "d")});
     }
     return out;
@@ -389,18 +389,11 @@ struct JewelBuyCase {
 // Every quality's name colour on the name's strip: the strip is opaque and
 // lies under the whole name, so the name reads whatever the cell shows.
 TEST_F(JewelBuyTest, TheNameReadsOnAnOpaqueStripOnEveryDevice) {
-  const auto luminance = [](const _vxColor3B& c) {
-    const auto channel = [](int v) {
-      const double s = v / 255.0;
-      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-  };
   const _vxColor4B strip = JewelBuyItem::kNameStripColor;
   EXPECT_EQ(strip.a, 255);
-  const double under = luminance(_vxColor3B{strip.r, strip.g, strip.b});
+  const double under = vxtest::luminance(strip);
   for (int quality = 0; quality <= 6; ++quality) {
-    EXPECT_GE((luminance(itemQualityColor(quality)) + 0.05) / (under + 0.05), 4.5) << quality;
+    EXPECT_GE((vxtest::luminance(itemQualityColor(quality)) + 0.05) / (under + 0.05), 4.5) << quality;
   }
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");

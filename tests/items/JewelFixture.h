@@ -152,11 +152,7 @@ class JewelFixture : public worldtest::RolesFixture {
 
   // The requests of one action, their parameters.
   std::vector<Value> sentOf(std::string_view action) const {
-    std::vector<Value> out;
-    for (const Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action) out.push_back(platform::get(request, "d"));
-    }
-    return out;
+    return gamelinktest::parametersOf(sent(), action);
   }
 
   // The world-space centre of a node.

@@ -133,11 +133,7 @@ class PackagePanelTest : public ItemsFixture {
     return out;
   }
   std::vector<Value> sentOf(std::string_view action) const {
-    std::vector<Value> out;
-    for (const Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action) out.push_back(platform::get(request, "d"));
-    }
-    return out;
+    return gamelinktest::parametersOf(sent(), action);
   }
   static gameui::MessageAlert* question() {
     return dynamic_cast<gameui::MessageAlert*>(gameui::AlertManager::shared()->runningAlert());

@@ -21,6 +21,7 @@
 #include "engine/render/VxTexture2D.h"
 #include "engine/support/VxArray.h"
 #include "platform/text/FontRasterizer.h"
+#include "tests/support/Contrast.h"
 #include "ui/StringSprite.h"
 
 namespace vxlayout {
@@ -110,16 +111,6 @@ std::optional<CGSize> measuredText(VxLabelTTF* label) {
       platform::FontRasterizer::shared().measure(label->string(), style, {m.box.width * scale, 0});
   if (!size) return std::nullopt;
   return CGSize{size->width / scale, size->height / scale};
-}
-
-float luminance(const std::uint8_t c[3]) {
-  float out = 0;
-  const float weights[3] = {0.2126f, 0.7152f, 0.0722f};
-  for (int i = 0; i < 3; ++i) {
-    const float v = c[i] / 255.0f;
-    out += weights[i] * (v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f));
-  }
-  return out;
 }
 
 // A label drawn twice, the second copy a shadow or an outline: its sibling
@@ -467,8 +458,7 @@ std::vector<Finding> LayoutProbe::judgeOpaque(VxNode* panel, const std::vector<s
 }
 
 float contrastRatio(const std::uint8_t a[3], const std::uint8_t b[3]) {
-  const float la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+  return static_cast<float>(vxtest::contrast(a, b));
 }
 
 std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& roots,

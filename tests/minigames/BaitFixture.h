@@ -123,8 +123,7 @@ class BaitFixture : public vxtest::OverlayFixture {
   std::vector<Value> sent(std::string_view action) const {
     std::vector<Value> out;
     for (const auto& [bytes, tag] : socket_.writes) {
-      Value request = gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end())));
+      Value request = gamelinktest::writtenRequest(bytes);
       if (platform::stringValue(platform::get(request, "f")) == action)
         out.push_back(platform::get(request, "d"));
     }
@@ -134,9 +133,7 @@ class BaitFixture : public vxtest::OverlayFixture {
   // Answers the oldest live request of `action`; false when none waits.
   bool answer(std::string_view action, Value reply) {
     for (const auto& request : GameConnectionRequest::liveRequests()) {
-      const Value asked = gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(request->requestData().begin() + GameConnectionRequest::kHeaderLength,
-                          request->requestData().end())));
+      const Value asked = gamelinktest::writtenRequest(request->requestData());
       if (platform::stringValue(platform::get(asked, "f")) != action) continue;
       if (reply.is_object()) reply.as_object()["f"] = action;
       GameConnection::share().socket(

@@ -37,15 +37,8 @@ class EatFootLayoutTest : public EatFootFixture, public ::testing::WithParamInte
 
   void check(const std::string& screen, VxNode* hall) {
     SCOPED_TRACE(screen);
-    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
-                                scale_);
-    clearScreen(0, 0, 0, 1);
-    probe.capture(scene_.get());
-    readScreen();
-    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
-    std::filesystem::create_directories(folder);
-    platform::writePng(folder / ("foodhall-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
-                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("foodhall-" + screen + ".png"));
     for (const vxlayout::Finding& finding : probe.judge({hall})) ADD_FAILURE() << finding.line();
     // The rules box, drawn over the pay buttons, leaves them wholly free.
     if (VxNode* rules = hall->getChildByTag(EatFoot::kBoxTag); rules && rules->visible()) {

@@ -93,15 +93,8 @@ class FishGameLayoutTest : public worldtest::RolesFixture,
 
   void check(const std::string& screen, const std::vector<VxNode*>& roots) {
     SCOPED_TRACE(screen);
-    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
-                                scale_);
-    clearScreen(0.25f, 0.45f, 0.3f, 1);
-    probe.capture(scene_.get());
-    readScreen();
-    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
-    std::filesystem::create_directories(folder);
-    platform::writePng(folder / ("fishgame-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
-                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get(), 0.25f, 0.45f, 0.3f);
+    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("fishgame-" + screen + ".png"));
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
     for (const std::string& picture : missing_) {
       // The frame loader looks one frame past the last: that one is not a

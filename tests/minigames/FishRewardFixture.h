@@ -101,8 +101,7 @@ class FishRewardWindowFixture : public vxtest::OverlayFixture {
   std::vector<platform::Value> sentOf(std::string_view action) const {
     std::vector<platform::Value> out;
     for (const auto& [bytes, tag] : socket_.writes) {
-      const platform::Value request = gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end())));
+      const platform::Value request = gamelinktest::writtenRequest(bytes);
       if (platform::stringValue(platform::get(request, "f")) == action)
         out.push_back(platform::get(request, "d"));
     }
@@ -114,8 +113,7 @@ class FishRewardWindowFixture : public vxtest::OverlayFixture {
     for (auto it = live.rbegin(); it != live.rend(); ++it) {
       for (const auto& [bytes, tag] : socket_.writes) {
         if (tag != (*it)->tag()) continue;
-        const platform::Value request = gamelinktest::json(gamelinktest::inflateText(
-            platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end())));
+        const platform::Value request = gamelinktest::writtenRequest(bytes);
         if (platform::stringValue(platform::get(request, "f")) != action) continue;
         GameConnection::share().socket(
             &socket_, gamelinktest::replyFrame(static_cast<std::uint16_t>((*it)->tag()), reply), 0);

@@ -97,15 +97,8 @@ class FishingLayoutTest : public FishingFixture, public ::testing::WithParamInte
     advance(1.5);
     ASSERT_NO_FATAL_FAILURE(figuresLoaded());
     advance(0.1);
-    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
-                                scale_);
-    clearScreen(0, 0, 0, 1);
-    probe.capture(scene_.get());
-    readScreen();
-    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
-    std::filesystem::create_directories(folder);
-    platform::writePng(folder / ("fishing-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
-                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("fishing-" + screen + ".png"));
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
     for (const std::string& picture : missingFishing_) {
       if (picture.find("ui/fish/") != std::string::npos || picture.find("ui/timebox/") != std::string::npos ||
@@ -139,10 +132,7 @@ class FishingLayoutTest : public FishingFixture, public ::testing::WithParamInte
     clearScreen(0, 0, 0, 1);
     scene_->visit();
     readScreen();
-    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
-    std::filesystem::create_directories(folder);
-    platform::writePng(folder / ("fishing-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
-                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("fishing-" + screen + ".png"));
   }
 
   std::set<std::string> missingFishing_;

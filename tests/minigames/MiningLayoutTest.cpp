@@ -74,15 +74,8 @@ class MiningLayoutTest : public MiningFixture, public ::testing::WithParamInterf
   void check(const std::string& screen, const std::vector<VxNode*>& roots, double settle = 1.0) {
     SCOPED_TRACE(screen);
     advance(settle);
-    vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
-                                scale_);
-    clearScreen(0, 0, 0, 1);
-    probe.capture(scene_.get());
-    readScreen();
-    const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
-    std::filesystem::create_directories(folder);
-    platform::writePng(folder / ("mining-" + screen + ".png"), pixels_.data(), viewWidth_ * scale_,
-                       viewHeight_ * scale_, static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+    const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("mining-" + screen + ".png"));
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
     // Words read on the sand and grass of the mine as on any panel.
     const bool phone = std::string_view(GetParam().profile) != "pad";

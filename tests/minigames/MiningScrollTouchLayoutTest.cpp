@@ -75,15 +75,8 @@ TEST_P(MiningScrollTouchLayoutTest, TheBarItsCounterAndThePanelFitTheDevice) {
   advance(0.5);
   ASSERT_EQ(bar->rules().hits(), 1);
 
-  vxlayout::LayoutProbe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)},
-                              scale_);
-  clearScreen(0.2f, 0.3f, 0.2f, 1);
-  probe.capture(scene_.get());
-  readScreen();
-  const auto folder = vxtest::testOutputDir() / "layout" / GetParam().profile;
-  std::filesystem::create_directories(folder);
-  platform::writePng(folder / "miningbar.png", pixels_.data(), viewWidth_ * scale_, viewHeight_ * scale_,
-                     static_cast<std::size_t>(viewWidth_ * scale_) * 4);
+  const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get(), 0.2f, 0.3f, 0.2f);
+  writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / "miningbar.png");
   for (const vxlayout::Finding& finding : probe.judge({host.get()})) ADD_FAILURE() << finding.line();
   for (const std::string& picture : missing_) ADD_FAILURE() << "missing picture " << picture;
   // The info panel leaves the player's figure under the bar in sight: on a

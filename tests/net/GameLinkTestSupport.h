@@ -166,4 +166,24 @@ inline Bytes replyFrame(std::uint16_t tag, std::string_view json, bool gzip = fa
 inline Value json(std::string_view text) { return *platform::parseJson(text); }
 inline const Value kFailure = json(R"({"s":"0","m":"#ERROR 1"})");
 
+// The request in a frame the link wrote, decoded: {"f": action, "d": parameters}.
+inline Value writtenRequest(const Bytes& frame) {
+  return json(inflateText(Bytes(frame.begin() + GameConnectionRequest::kHeaderLength, frame.end())));
+}
+// The requests written to the socket so far, decoded, oldest first.
+inline std::vector<Value> writtenRequests(const FakeSocket& socket) {
+  std::vector<Value> out;
+  for (const auto& [bytes, tag] : socket.writes) out.push_back(writtenRequest(bytes));
+  return out;
+}
+// The parameters of each of `requests` that asks for `action`, in order.
+inline std::vector<Value> parametersOf(const std::vector<Value>& requests, std::string_view action) {
+  std::vector<Value> out;
+  for (const Value& request : requests) {
+    if (platform::stringValue(platform::get(request, "f")) == action)
+      out.push_back(platform::get(request, "d"));
+  }
+  return out;
+}
+
 }  // namespace gamelinktest

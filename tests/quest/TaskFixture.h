@@ -65,14 +65,7 @@ class TaskFixture : public gamelinktest::GameLinkTest {
   }
 
   // The requests written so far, decoded: {"f": action, "d": parameters}.
-  std::vector<Value> sent() const {
-    std::vector<Value> out;
-    for (const auto& [bytes, tag] : socket.writes) {
-      out.push_back(gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end()))));
-    }
-    return out;
-  }
+  std::vector<Value> sent() const { return gamelinktest::writtenRequests(socket); }
   std::vector<std::string> sentActions() const {
     std::vector<std::string> out;
     for (const Value& request : sent()) out.push_back(platform::stringValue(platform::get(request, "f")));

@@ -179,8 +179,7 @@ class TaskOfferPanelTest : public vxtest::OverlayFixture {
   std::vector<Sent> sent() const {
     std::vector<Sent> out;
     for (const auto& [bytes, tag] : socket_.writes) {
-      const Value request = gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end())));
+      const Value request = gamelinktest::writtenRequest(bytes);
       out.push_back({platform::stringValue(platform::get(request, "f")), platform::get(request, "d"), tag});
     }
     return out;

@@ -123,8 +123,7 @@ class ChatPanelBaseTest : public vxtest::OverlayFixture {
   std::vector<Value> sentChats() const {
     std::vector<Value> out;
     for (const auto& [bytes, tag] : socket_.writes) {
-      const Value request = gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end())));
+      const Value request = gamelinktest::writtenRequest(bytes);
       if (platform::stringValue(platform::get(request, "f")) == "chatSend")
         out.push_back(platform::get(request, "d"));
     }

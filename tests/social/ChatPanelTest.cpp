@@ -147,8 +147,7 @@ class ChatPanelTest : public vxtest::OverlayFixture {
   std::vector<platform::Value> sentChats() const {
     std::vector<platform::Value> out;
     for (const auto& [bytes, tag] : socket_.writes) {
-      const platform::Value request = gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end())));
+      const platform::Value request = gamelinktest::writtenRequest(bytes);
       if (platform::stringValue(platform::get(request, "f")) == "chatSend")
         out.push_back(platform::get(request, "d"));
     }

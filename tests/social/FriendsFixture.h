@@ -110,10 +110,7 @@ class FriendsFixture : public vxtest::OverlayFixture {
     for (const auto& [bytes, tag] : socket_.writes) out.push_back(decoded(bytes));
     return out;
   }
-  static Value decoded(const platform::Bytes& frame) {
-    return gamelinktest::json(gamelinktest::inflateText(
-        platform::Bytes(frame.begin() + GameConnectionRequest::kHeaderLength, frame.end())));
-  }
+  static Value decoded(const platform::Bytes& frame) { return gamelinktest::writtenRequest(frame); }
   // The request written under the tag, null when none.
   Value writtenUnder(std::int64_t tag) const {
     for (const auto& [bytes, written] : socket_.writes) {
@@ -122,12 +119,7 @@ class FriendsFixture : public vxtest::OverlayFixture {
     return {};
   }
   std::vector<Value> sentOf(std::string_view action) const {
-    std::vector<Value> out;
-    for (const Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action)
-        out.push_back(platform::get(request, "d"));
-    }
-    return out;
+    return gamelinktest::parametersOf(sent(), action);
   }
   // The "page" of every "socialGetInfo" of a list type sent so far.
   std::vector<int> pagesAsked(std::int32_t type) const {

@@ -134,14 +134,7 @@ class MailFixture : public vxtest::OverlayFixture {
   }
 
   // The requests written so far, decoded: {"f": action, "d": parameters}.
-  std::vector<Value> sent() const {
-    std::vector<Value> out;
-    for (const auto& [bytes, tag] : socket_.writes) {
-      out.push_back(gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end()))));
-    }
-    return out;
-  }
+  std::vector<Value> sent() const { return gamelinktest::writtenRequests(socket_); }
   // The ids of the "mailReceive" requests sent so far.
   std::vector<std::int64_t> receiveIds() const {
     std::vector<std::int64_t> ids;

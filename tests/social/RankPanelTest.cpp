@@ -79,8 +79,7 @@ class RankPanelTest : public vxtest::OverlayFixture {
   std::vector<Value> asked() const {
     std::vector<Value> out;
     for (const auto& [bytes, tag] : socket_.writes) {
-      const Value request = gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end())));
+      const Value request = gamelinktest::writtenRequest(bytes);
       if (platform::stringValue(platform::get(request, "f")) == "rankEnter") {
         out.push_back(platform::get(request, "d"));
       }

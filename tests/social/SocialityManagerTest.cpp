@@ -18,6 +18,7 @@
 #include "social/ChatPanel.h"
 #include "social/installSocialUiHooks.h"
 #include "tests/social/FriendsFixture.h"
+#include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
 #include "ui/localizedFormat.h"
 
@@ -197,17 +198,6 @@ TEST_F(SocialityManagerTest, StatusColoursTheRowAndOnlyStatusOneCountsAsOnline) 
 // dark backdrop, its gold highlight under a selected row, and the phone's
 // pale page, where the dark backdrop's colours would fade into the paper.
 TEST_F(SocialityManagerTest, RowTextsReadOnTheirGroundAndOverTheHighlight) {
-  const auto luminance = [](_vxColor3B c) {
-    const auto channel = [](std::uint8_t v) {
-      const double s = v / 255.0;
-      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-  };
-  const auto contrast = [&](_vxColor3B a, _vxColor3B b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-  };
   // The grounds as drawn: the pad's gold highlight, the phone's page and
   // its paler highlight.
   constexpr _vxColor3B kPadHighlight{160, 143, 103};
@@ -229,8 +219,8 @@ TEST_F(SocialityManagerTest, RowTextsReadOnTheirGroundAndOverTheHighlight) {
       SocialityItem* row = friendsList()->rowOf(pid);
       ASSERT_NE(row, nullptr) << c.what;
       row->setIsSelected(c.selected);
-      EXPECT_GE(contrast(row->nameLabel()->color(), c.ground), 3.0) << c.what << ", row " << pid;
-      EXPECT_GE(contrast(row->levelLabel()->color(), c.ground), 3.0) << c.what << ", row " << pid;
+      EXPECT_GE(vxtest::contrast(row->nameLabel()->color(), c.ground), 3.0) << c.what << ", row " << pid;
+      EXPECT_GE(vxtest::contrast(row->levelLabel()->color(), c.ground), 3.0) << c.what << ", row " << pid;
     }
   }
   // Deselected on the dark backdrop, a row has its status colours again.
@@ -503,19 +493,8 @@ TEST_P(SocialityManagerDeviceTest, AFullPageDrawsInsideTheViewOnly) {
     const CGPoint gap = selected->convertToWorldSpace(
         CGPoint{name.origin.x + name.size.width + 6, name.origin.y + name.size.height / 2});
     const vxtest::Rgba under = atPoint(gap.x, gap.y);
-    auto luminance = [](double r, double g, double b) {
-      auto channel = [](double c) {
-        c /= 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-      };
-      return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
-    };
-    const double ground = luminance(under.r, under.g, under.b);
     for (VxLabelTTF* label : {selected->nameLabel(), selected->levelLabel()}) {
-      const _vxColor3B c = label->color();
-      const double text = luminance(c.r, c.g, c.b);
-      const double ratio = (std::max(text, ground) + 0.05) / (std::min(text, ground) + 0.05);
-      EXPECT_GE(ratio, 3.0) << label->string();
+      EXPECT_GE(vxtest::contrast(label->color(), under), 3.0) << label->string();
     }
   }
   // The rows drew inside the view; under it, where the "more" line lies,

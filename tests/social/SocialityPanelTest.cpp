@@ -99,14 +99,7 @@ class SocialityPanelTest : public vxtest::OverlayFixture {
   }
 
   // The requests written so far: {"f", "d"}.
-  std::vector<Value> sent() const {
-    std::vector<Value> out;
-    for (const auto& [bytes, tag] : socket_.writes) {
-      out.push_back(gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end()))));
-    }
-    return out;
-  }
+  std::vector<Value> sent() const { return gamelinktest::writtenRequests(socket_); }
   static Value request(const char* action, Dict data) {
     return Value(Dict{{"f", action}, {"d", Value(std::move(data))}});
   }

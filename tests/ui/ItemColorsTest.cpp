@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tests/support/Contrast.h"
+
 namespace {
 
 TEST(ItemColorsTest, QualityColoursAndTheirHexTextsWithAFallbackForOtherValues) {
@@ -36,15 +38,6 @@ TEST(ItemColorsTest, HexTextIsRedFirstInCapitalsAndReadsOnlyTheLowTwentyFourBits
   EXPECT_EQ(packItemColor({1, 2, 3}), 0x030201u);
 }
 
-// Relative luminance, as screen contrast is measured.
-double luminance(const _vxColor3B& c) {
-  const auto channel = [](std::uint8_t v) {
-    const double x = v / 255.0;
-    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-}
-
 TEST(ItemColorsTest, NameColoursLiftedForDarkBoardsReadOnTheWoodTheShopAndTeamListsUse) {
   // The shop cells' and the practice rows' wood, as drawn.
   const _vxColor3B boards[] = {{91, 59, 46}, {75, 43, 53}, {70, 45, 25}};
@@ -57,13 +50,12 @@ TEST(ItemColorsTest, NameColoursLiftedForDarkBoardsReadOnTheWoodTheShopAndTeamLi
     EXPECT_GE(lifted.g, base.g);
     EXPECT_GE(lifted.b, base.b);
     for (const _vxColor3B& board : boards) {
-      const double a = luminance(lifted), b = luminance(board);
-      EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 3.0);
+      EXPECT_GE(vxtest::contrast(lifted, board), 3.0);
     }
   }
   // The practice list's purple from the static data lifts as well.
   const _vxColor3B purple = onDarkBoard({192, 0, 255});
-  EXPECT_GE((luminance(purple) + 0.05) / (luminance({75, 43, 53}) + 0.05), 3.0);
+  EXPECT_GE((vxtest::luminance(purple) + 0.05) / (vxtest::luminance(_vxColor3B{75, 43, 53}) + 0.05), 3.0);
 }
 
 }  // namespace

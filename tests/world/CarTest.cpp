@@ -118,12 +118,7 @@ class CarTest : public worldtest::RolesFixture {
 
   // The requests of an action sent so far, their parameters.
   std::vector<Value> sentOf(std::string_view action) const {
-    std::vector<Value> out;
-    for (const Value& request : sent()) {
-      if (platform::stringValue(platform::get(request, "f")) == action)
-        out.push_back(platform::get(request, "d"));
-    }
-    return out;
+    return gamelinktest::parametersOf(sent(), action);
   }
   // Answers the newest live request whatever its target (one the window let
   // go of has none).

@@ -205,14 +205,7 @@ class RolesFixture : public vxtest::OverlayFixture {
   static CGPoint centre(float x, float y) { return MapManager::shared()->getTileToPosition(CGPoint{x, y}); }
 
   // The requests written so far, decoded: {"f": action, "d": parameters}.
-  std::vector<platform::Value> sent() const {
-    std::vector<platform::Value> out;
-    for (const auto& [bytes, tag] : socket_.writes) {
-      out.push_back(gamelinktest::json(gamelinktest::inflateText(
-          platform::Bytes(bytes.begin() + GameConnectionRequest::kHeaderLength, bytes.end()))));
-    }
-    return out;
-  }
+  std::vector<platform::Value> sent() const { return gamelinktest::writtenRequests(socket_); }
   // The "pos" of every "move" sent.
   std::vector<std::string> moves() const {
     std::vector<std::string> out;

@@ -7,6 +7,7 @@
 #include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
 #include "engine/support/vxGLStateCache.h"
+#include "platform/image/PngCodec.h"
 #include "tests/support/engine/KeptShaderPrograms.h"
 
 namespace vxtest {
@@ -86,6 +87,13 @@ void HeadlessDirector::readScreen() {
   glFinish();
   pixels_ = gl_->readPixels();
   ASSERT_EQ(pixels_.size(), static_cast<std::size_t>(viewWidth_ * scale_) * viewHeight_ * scale_ * 4);
+}
+
+bool HeadlessDirector::writeScreen(const std::filesystem::path& file) const {
+  std::filesystem::create_directories(file.parent_path());
+  const int width = viewWidth_ * scale_;
+  return platform::writePng(file, pixels_.data(), width, viewHeight_ * scale_,
+                            static_cast<std::size_t>(width) * 4);
 }
 
 Rgba HeadlessDirector::at(int x, int y) const {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,20 @@ class HeadlessDirector : public ::testing::Test {
   // The pixel of pixels_ at (x, y) in pixels (points at scale 1), origin at
   // the lower-left corner (GL's).
   Rgba at(int x, int y) const;
+  // One frame of `scene` drawn over (r, g, b) with a probe of the attached
+  // view noting it (a Probe is made from the view's size in points and its
+  // scale and has capture(scene)); the frame's pixels are read into pixels_.
+  template <class Probe>
+  Probe captureScreen(VxNode* scene, float r = 0, float g = 0, float b = 0) {
+    Probe probe(CGSize{static_cast<float>(viewWidth_), static_cast<float>(viewHeight_)}, scale_);
+    clearScreen(r, g, b, 1);
+    probe.capture(scene);
+    readScreen();
+    return probe;
+  }
+  // Writes pixels_ (the attached view's frame, as readScreen left it) to
+  // `file` as PNG, creating its folder. False when it cannot be written.
+  bool writeScreen(const std::filesystem::path& file) const;
 
   platform::GLContext* gl_ = nullptr;
   VxDirector* director_ = nullptr;

@@ -24,6 +24,7 @@
 #include "platform/image/JpegCodec.h"
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/Contrast.h"
 #include "tests/ui/UiImagesFixture.h"
 
 namespace {
@@ -171,15 +172,6 @@ TEST(UiImages, TheNineSliceFrameRepeatsBetweenItsCaps) {
   }
 }
 
-// Relative luminance of an sRGB colour, 0 (black) to 1 (white).
-double luminance(int r, int g, int b) {
-  const auto linear = [](int c) {
-    const double v = c / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
-}
-
 // The chat strip's lines name items in their quality colours; they read
 // (3:1 at least) over the strip's plate wherever the plate lies, the map
 // under it white or black, on both devices.
@@ -204,12 +196,12 @@ TEST(UiImages, TheChatStripsPlateLetEveryQualityColourRead) {
         const std::uint8_t* p = &image->rgba[(static_cast<std::size_t>(y) * w + x) * 4];
         for (const int map : {0, 255}) {
           const auto over = [&](int c) { return (c * p[3] + map * (255 - p[3])) / 255; };
-          worst = std::max(worst, luminance(over(p[0]), over(p[1]), over(p[2])));
+          worst = std::max(worst, vxtest::luminance(over(p[0]), over(p[1]), over(p[2])));
         }
       }
     }
     for (const Ink& ink : inks) {
-      const double ratio = (luminance(ink.r, ink.g, ink.b) + 0.05) / (worst + 0.05);
+      const double ratio = (vxtest::luminance(ink.r, ink.g, ink.b) + 0.05) / (worst + 0.05);
       EXPECT_GE(ratio, 3.0) << ink.what;
     }
   }
@@ -230,11 +222,11 @@ TEST(UiImages, TheAbyssFloorBannersWordsReadOnTheRewardPanel) {
     for (int y = h / 4; y < h - h / 4; ++y) {
       for (int x = w / 4; x < w - w / 4; ++x) {
         const std::uint8_t* p = &image->rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-        worst = std::max(worst, luminance(p[0], p[1], p[2]));
+        worst = std::max(worst, vxtest::luminance(p[0], p[1], p[2]));
       }
     }
-    EXPECT_GE((luminance(0xEB, 0xE2, 0xD0) + 0.05) / (worst + 0.05), 3.0) << "the title";
-    EXPECT_GE((luminance(0xFF, 0xFF, 0x00) + 0.05) / (worst + 0.05), 3.0) << "the floor";
+    EXPECT_GE((vxtest::luminance(0xEB, 0xE2, 0xD0) + 0.05) / (worst + 0.05), 3.0) << "the title";
+    EXPECT_GE((vxtest::luminance(0xFF, 0xFF, 0x00) + 0.05) / (worst + 0.05), 3.0) << "the floor";
   }
 }
 
