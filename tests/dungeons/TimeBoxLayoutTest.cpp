@@ -26,6 +26,7 @@
 #include "tests/dungeons/TimeBoxFixture.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleMaps.h"
 #include "tests/support/SampleStore.h"
@@ -148,15 +149,6 @@ std::vector<VxLabelFX*> timeBoxLabelsUnder(VxNode* node) {
   return found;
 }
 
-// A colour's relative luminance, as contrast ratios count it.
-double timeBoxLuminance(int r, int g, int b) {
-  const auto linear = [](int channel) {
-    const double c = channel / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
-}
-
 // The box in window points of what `node` and its shown children draw
 // (children of no size, such as a tutorial's anchor, left out).
 CGRect timeBoxDrawnBox(VxNode* node) {
@@ -231,10 +223,7 @@ TEST_P(TimeBoxLayoutTest, TheGateTheChestAndTheChapterNamesShowOnEveryDevice) {
   for (int wait = 0; wait < 100 && timeBoxDrawnBox(fire).size.width <= 0; ++wait) advance(0.1);
   ASSERT_GT(timeBoxDrawnBox(fire).size.width, 0) << "the fire's frames";
 
-  vxlayout::LayoutProbe probe(CGSize{width, height}, scale_);
-  clearScreen(0, 0, 0, 1);
-  probe.capture(scene_.get());
-  readScreen();
+  const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
   VxNode* title = box->getChildByTag(TimeBox::kChapterNameTag);
   ASSERT_NE(title, nullptr);
   for (const vxlayout::Finding& finding :
@@ -251,12 +240,12 @@ TEST_P(TimeBoxLayoutTest, TheGateTheChestAndTheChapterNamesShowOnEveryDevice) {
   for (int x = static_cast<int>(nameBox.origin.x * scale_);
        x < static_cast<int>((nameBox.origin.x + nameBox.size.width) * scale_); ++x) {
     const vxtest::Rgba pixel = at(x, row);
-    under += timeBoxLuminance(pixel.r, pixel.g, pixel.b);
+    under += vxtest::luminance(pixel.r, pixel.g, pixel.b);
     ++samples;
   }
   ASSERT_GT(samples, 0);
   under /= samples;
-  const double gold = timeBoxLuminance(255, 222, 140);
+  const double gold = vxtest::luminance(255, 222, 140);
   EXPECT_GE((gold + 0.05) / (under + 0.05), 4.5) << "the chapter's name against what lies round it";
 
   // The right arrow names chapter 4: its letters' pixels stay the same
