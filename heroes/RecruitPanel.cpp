@@ -37,14 +37,12 @@ void RecruitPanel::onEnter() {
   if (recruitRoleList_) {
     recruitRoleList_->setPosition(pad ? CGPoint{size.width / 2 - 410, size.height / 2 - 232}
                                       : CGPoint{44, 15});
-    addChild(recruitRoleList_, kListZ);
     recruitRoleList_->setDelegate(this);
   }
   recruitRoleDetail_ = RecruitRoleDetail::node();
   if (recruitRoleDetail_) {
     recruitRoleDetail_->setPosition(pad ? CGPoint{size.width / 2 + 127, size.height / 2 - 232}
                                         : CGPoint{size.width / 2 + 63, 15});
-    addChild(recruitRoleDetail_);
     recruitRoleDetail_->setDelegate(this);
   }
   // The frame stands centred on the list and the detail panel together.
@@ -57,6 +55,11 @@ void RecruitPanel::onEnter() {
     const float top = std::max(list.origin.y + list.size.height, detail.origin.y + detail.size.height);
     centreFrameOn(CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}});
   }
+  // Added once the window stands where it stays: entering, the list and the
+  // detail place the tutorial's pointer on their buttons from where they are
+  // on the screen.
+  if (recruitRoleList_) addChild(recruitRoleList_, kListZ);
+  if (recruitRoleDetail_) addChild(recruitRoleDetail_);
   if (recruitRoleList_ && recruitRoleDetail_ && recruitRoleList_->lastRoleId() != -1) {
     recruitRoleDetail_->updateByRoleId(recruitRoleList_->lastRoleId());
   }

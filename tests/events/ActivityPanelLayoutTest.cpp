@@ -30,6 +30,8 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
+#include "tests/ui/WindowContentBox.h"
+#include "ui/Frame.h"
 #include "ui/RuleButton.h"
 #include "ui/iconLoaderSupport.h"
 
@@ -77,40 +79,6 @@ class ActivityPanelLayoutTest : public dungeonstest::ArenaFixture,
     }
     for (const std::string& picture : missing_) ADD_FAILURE() << "missing picture " << picture;
     missing_.clear();
-  }
-
-  // The contrast a player sees of a label's strokes: among the pixels of its
-  // box that stand apart from the most common one (what lies under it), the
-  // colour of the strokes' core (a quarter of them stand out more), against
-  // that one. Thin strokes blend with what lies under them, so this falls
-  // below the contrast of the label's own colour.
-  double strokeContrast(VxNode* label) const {
-    const CGRect box = vxtest::worldBox(label);
-    const float k = static_cast<float>(scale_);
-    std::map<std::array<std::uint8_t, 3>, int> counts;
-    std::vector<std::array<std::uint8_t, 3>> pixels;
-    for (int y = static_cast<int>(std::ceil(box.origin.y * k));
-         y < static_cast<int>((box.origin.y + box.size.height) * k); ++y) {
-      for (int x = static_cast<int>(std::ceil(box.origin.x * k));
-           x < static_cast<int>((box.origin.x + box.size.width) * k); ++x) {
-        const vxtest::Rgba p = at(x, y);
-        pixels.push_back({p.r, p.g, p.b});
-        ++counts[pixels.back()];
-      }
-    }
-    if (counts.empty()) return 0;
-    const auto under = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                         return a.second < b.second;
-                       })->first;
-    std::vector<double> strokes;
-    for (const auto& p : pixels) {
-      const double ratio = vxlayout::contrastRatio(p.data(), under.data());
-      if (ratio > 1.2) strokes.push_back(ratio);
-    }
-    if (strokes.empty()) return 1;
-    const std::size_t core = strokes.size() * 3 / 4;
-    std::nth_element(strokes.begin(), strokes.begin() + static_cast<std::ptrdiff_t>(core), strokes.end());
-    return strokes[core];
   }
 
   // The pixels of the band just over the tab column's frame, across it,
@@ -164,6 +132,13 @@ TEST_P(ActivityPanelLayoutTest, TheActivityWindowFitsTheDevice) {
   ActivityPanel* panel = ActivityPanel::shared();
   ASSERT_NE(panel, nullptr);
   ASSERT_EQ(panel->tabsManager()->menuUIData().size(), 7u);
+  // The tab column and the content area stand in the middle of the frame
+  // (they stood against its left side on the pad, a wide field at their right).
+  {
+    const std::vector<VxNode*> areas = vxtest::childrenOfType<gameui::Frame>(*panel);
+    EXPECT_EQ(areas.size(), 2u) << "the tab area and the content area";
+    vxtest::expectContentCentredInFrame(*panel, areas);
+  }
   answer(
       "dayLuckEnter",
       R"({"s":1,"f":"dayLuckEnter","d":{"mdraws":3,"draws":1,"state":0,"items":[{"index":2,"t":"i","i":203,"c":1}]}})");
@@ -205,7 +180,7 @@ TEST_P(ActivityPanelLayoutTest, TheActivityWindowFitsTheDevice) {
         box.origin.y + box.size.height > column.origin.y + column.size.height)
       continue;
     SCOPED_TRACE(tab->name());
-    EXPECT_GE(strokeContrast(tips), 3.0);
+    EXPECT_GE(strokeContrast(vxtest::worldBox(tips)), 3.0);
   }
 
   // The column dragged up to its last tab.

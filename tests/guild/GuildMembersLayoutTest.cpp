@@ -76,40 +76,6 @@ class GuildMembersLayoutTest : public GuildMembersFixture,
     missing_.clear();
   }
 
-  // The contrast a player sees of a label's strokes: among the pixels of its
-  // box that stand apart from the most common one (what lies under it), the
-  // core of the strokes (a quarter of them stand out more) against that one.
-  // Thin strokes blend with what lies under them, so this falls below the
-  // contrast of the label's own colour.
-  double strokeContrast(VxNode* label) const {
-    const CGRect box = vxtest::worldBox(label);
-    const float k = static_cast<float>(scale_);
-    std::map<std::array<std::uint8_t, 3>, int> counts;
-    std::vector<std::array<std::uint8_t, 3>> pixels;
-    for (int y = static_cast<int>(std::ceil(box.origin.y * k));
-         y < static_cast<int>((box.origin.y + box.size.height) * k); ++y) {
-      for (int x = static_cast<int>(std::ceil(box.origin.x * k));
-           x < static_cast<int>((box.origin.x + box.size.width) * k); ++x) {
-        const vxtest::Rgba p = at(x, y);
-        pixels.push_back({p.r, p.g, p.b});
-        ++counts[pixels.back()];
-      }
-    }
-    if (counts.empty()) return 0;
-    const auto under = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                         return a.second < b.second;
-                       })->first;
-    std::vector<double> strokes;
-    for (const auto& p : pixels) {
-      const double ratio = vxlayout::contrastRatio(p.data(), under.data());
-      if (ratio > 1.2) strokes.push_back(ratio);
-    }
-    if (strokes.empty()) return 1;
-    const std::size_t core = strokes.size() * 3 / 4;
-    std::nth_element(strokes.begin(), strokes.begin() + static_cast<std::ptrdiff_t>(core), strokes.end());
-    return strokes[core];
-  }
-
   static std::vector<VxNode*> childrenOf(VxNode* node) {
     std::vector<VxNode*> out;
     if (!node || !node->children()) return out;
@@ -146,7 +112,7 @@ TEST_P(GuildMembersLayoutTest, TheMembersAndApplicantsScreensFitTheDevice) {
   // The selected tab's title reads on its face, as the others do on theirs.
   for (const Ref<UnionTabItem>& tab : tabs->tabItems()) {
     SCOPED_TRACE(tab->label()->string());
-    EXPECT_GE(strokeContrast(tab->label()), 3.0) << (tab->isSelected() ? "selected" : "plain");
+    EXPECT_GE(strokeContrast(vxtest::worldBox(tab->label())), 3.0) << (tab->isSelected() ? "selected" : "plain");
   }
   // The columns of a row read apart: level from duty, contribution from
   // state ("37副会长", "4568501小时前" ran together on a phone).

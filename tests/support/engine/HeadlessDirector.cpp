@@ -2,12 +2,18 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/vxDrawingPrimitives.h"
 #include "engine/support/VxConfiguration.h"
 #include "engine/support/VxFileUtils.h"
 #include "engine/support/vxGLStateCache.h"
 #include "platform/image/PngCodec.h"
+#include "tests/support/Contrast.h"
 #include "tests/support/engine/KeptShaderPrograms.h"
 
 namespace vxtest {
@@ -98,6 +104,35 @@ bool HeadlessDirector::writeScreen(const std::filesystem::path& file) const {
 
 Rgba HeadlessDirector::at(int x, int y) const {
   return pixelAt(pixels_, viewWidth_ * scale_, x, viewHeight_ * scale_ - 1 - y);
+}
+
+double HeadlessDirector::strokeContrast(const CGRect& box) const {
+  const auto k = static_cast<float>(scale_);
+  std::map<std::array<std::uint8_t, 3>, int> counts;
+  std::vector<std::array<std::uint8_t, 3>> pixels;
+  for (int y = static_cast<int>(std::ceil(box.origin.y * k)); y < static_cast<int>((box.origin.y + box.size.height) * k);
+       ++y) {
+    for (int x = static_cast<int>(std::ceil(box.origin.x * k));
+         x < static_cast<int>((box.origin.x + box.size.width) * k); ++x) {
+      const Rgba p = at(x, y);
+      pixels.push_back({p.r, p.g, p.b});
+      ++counts[pixels.back()];
+    }
+  }
+  if (counts.empty()) return 0;
+  const auto under =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+          ->first;
+  const double underLuminance = luminance(under.data());
+  std::vector<double> strokes;
+  for (const auto& p : pixels) {
+    const double ratio = luminanceContrast(luminance(p.data()), underLuminance);
+    if (ratio > 1.2) strokes.push_back(ratio);
+  }
+  if (strokes.empty()) return 1;
+  const std::size_t core = strokes.size() * 3 / 4;
+  std::nth_element(strokes.begin(), strokes.begin() + static_cast<std::ptrdiff_t>(core), strokes.end());
+  return strokes[core];
 }
 
 }  // namespace vxtest

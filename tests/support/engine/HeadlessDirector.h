@@ -67,6 +67,13 @@ class HeadlessDirector : public ::testing::Test {
     readScreen();
     return probe;
   }
+  // How a text inside `box` (window points) stands out of pixels_: the most
+  // common colour in the box is taken as what lies under it, and the result
+  // is the contrast of the strokes' core (the quarter that stands out most)
+  // against it. Thin strokes blend with what lies under them, so this falls
+  // below the contrast of the text's own colour. 0 for a box of no pixel, 1
+  // when nothing stands out.
+  double strokeContrast(const CGRect& box) const;
   // Writes pixels_ (the attached view's frame, as readScreen left it) to
   // `file` as PNG, creating its folder. False when it cannot be written.
   bool writeScreen(const std::filesystem::path& file) const;
