@@ -112,7 +112,8 @@ TEST_P(GuildMembersLayoutTest, TheMembersAndApplicantsScreensFitTheDevice) {
   // The selected tab's title reads on its face, as the others do on theirs.
   for (const Ref<UnionTabItem>& tab : tabs->tabItems()) {
     SCOPED_TRACE(tab->label()->string());
-    EXPECT_GE(strokeContrast(vxtest::worldBox(tab->label())), 3.0) << (tab->isSelected() ? "selected" : "plain");
+    EXPECT_GE(strokeContrast(vxtest::worldBox(tab->label())), 3.0)
+        << (tab->isSelected() ? "selected" : "plain");
   }
   // The columns of a row read apart: level from duty, contribution from
   // state ("37副会长", "4568501小时前" ran together on a phone).

@@ -110,8 +110,8 @@ double HeadlessDirector::strokeContrast(const CGRect& box) const {
   const auto k = static_cast<float>(scale_);
   std::map<std::array<std::uint8_t, 3>, int> counts;
   std::vector<std::array<std::uint8_t, 3>> pixels;
-  for (int y = static_cast<int>(std::ceil(box.origin.y * k)); y < static_cast<int>((box.origin.y + box.size.height) * k);
-       ++y) {
+  for (int y = static_cast<int>(std::ceil(box.origin.y * k));
+       y < static_cast<int>((box.origin.y + box.size.height) * k); ++y) {
     for (int x = static_cast<int>(std::ceil(box.origin.x * k));
          x < static_cast<int>((box.origin.x + box.size.width) * k); ++x) {
       const Rgba p = at(x, y);
@@ -120,9 +120,9 @@ double HeadlessDirector::strokeContrast(const CGRect& box) const {
     }
   }
   if (counts.empty()) return 0;
-  const auto under =
-      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
-          ->first;
+  const auto under = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                       return a.second < b.second;
+                     })->first;
   const double underLuminance = luminance(under.data());
   std::vector<double> strokes;
   for (const auto& p : pixels) {
