@@ -79,8 +79,9 @@ class EatFootLayoutTest : public EatFootFixture, public ::testing::WithParamInte
         }
       }
       for (VxNode* node : under) {
-        if (node)
+        if (node) {
           EXPECT_FALSE(vxtest::overlap(drawn, vxtest::worldBox(node))) << "the rules box over the dish";
+        }
       }
     }
     for (const std::string& picture : missing_) {
