@@ -188,13 +188,18 @@ TEST(WorldFigures, EveryHeroHasItsPackAndTheStartingRolesTheirSuitsWithStandRunA
   EXPECT_EQ(startingRoles, 6) << "six starting roles";
 }
 
-TEST(WorldFigures, EveryNpcAndMonsterFigureHasItsPack) {
-  std::set<std::int64_t> npcFigures;
+// The figures the NPC table names: a row's "res", or its own id without one.
+std::set<std::int64_t> npcFigureIds() {
+  std::set<std::int64_t> ids;
   for (const auto& row : table("npc")) {
     const std::int64_t res = number(row, "res");
-    npcFigures.insert(res < 1 ? number(row, "id") : res);
+    ids.insert(res < 1 ? number(row, "id") : res);
   }
-  for (const std::int64_t id : npcFigures) {
+  return ids;
+}
+
+TEST(WorldFigures, EveryNpcAndMonsterFigureHasItsPack) {
+  for (const std::int64_t id : npcFigureIds()) {
     const std::string name = "npc_" + std::to_string(id);
     SCOPED_TRACE(name);
     vxtest::TempDir dir;
@@ -317,12 +322,7 @@ TEST(WorldFigures, HeroAndNpcFramesEndJustOverTheHead) {
       EXPECT_TRUE(height) << "no frame";
     }
   }
-  std::set<std::int64_t> npcFigures;
-  for (const auto& row : table("npc")) {
-    const std::int64_t res = number(row, "res");
-    npcFigures.insert(res < 1 ? number(row, "id") : res);
-  }
-  for (const std::int64_t id : npcFigures) {
+  for (const std::int64_t id : npcFigureIds()) {
     const std::string name = "npc_" + std::to_string(id);
     SCOPED_TRACE(name);
     vxtest::TempDir dir;
