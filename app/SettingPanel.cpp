@@ -188,14 +188,6 @@ void PlateSprite::onEnter() {
     plate->setPosition(CGPoint{25, 25});
     addChild(plate);
   }
-  if (txt_) txt_->removeFromParentAndCleanup(true);
-  txt_ = VxLabelTTF::labelWithString("0", kSettingFont, 10);
-  if (txt_) {
-    txt_->setPosition(CGPoint{25, 25 + settingByDevice(15, 7.5f)});
-    if (!gameui::onPad()) txt_->setScale(0.8f);
-    addChild(txt_, 1);
-    txt_->setString(std::to_string(static_cast<int>(nowValue_)));
-  }
   if (offLen_ == 0) offLen_ = settingByDevice(100, 50);
 }
 
@@ -216,7 +208,6 @@ void PlateSprite::setValue(int value) {
 }
 
 void PlateSprite::setTextWithValue(int value) {
-  if (txt_) txt_->setString(std::to_string(value));
   nowValue_ = static_cast<float>(value);
   if (targer_) targer_->setPlayersWithValue(value);
 }
@@ -361,8 +352,17 @@ void SettingPanel::onEnter() {
     keep(made, 0);
     return made;
   };
-  if (auto title = label(gameui::localizedText("setting_players"), 22, {50, 180}, {120, 130}, 0.6f))
-    title->setColor(_vxColor3B{250, 170, 20});
+  title_ = label(gameui::localizedText("setting_players"), 22, {50, 180}, {120, 130}, 0.6f);
+  value_.reset();
+  if (title_) {
+    title_->setColor(_vxColor3B{250, 170, 20});
+    // The number the knob stands at reads after the title, on its line: on a
+    // phone the knob has the end labels under it and the title over it, and
+    // no room of its own for a number a player can read.
+    const CGPoint at = title_->position();
+    const float after = at.x + title_->contentSize().width * title_->scaleX() + settingByDevice(12, 6);
+    value_ = label("0", 22, {after, at.y}, {after, at.y}, 0.6f);
+  }
   label(gameui::localizedFormat("setting_show", {static_cast<long long>(mapRolesMax_)}), 14, {280, 80}, {280, 60}, 0.8f);
   label(gameui::localizedText("setting_show_zero"), 14, {50, 80}, {120, 60}, 0.8f);
 
@@ -442,7 +442,9 @@ void SettingPanel::setLoadWithValue(int value) {
   }
 }
 
-void SettingPanel::setPlayersWithValue(int /*value*/) {}
+void SettingPanel::setPlayersWithValue(int value) {
+  if (value_) value_->setString(std::to_string(value));
+}
 
 void SettingPanel::menuCallbackBack(platform::Object* sender) {
   if (serviceTips_) return;

@@ -1,6 +1,7 @@
 #pragma once
 // The settings window (window type 14): the visible-players slider (a bar and
-// a knob of its own), the sound-effects and music check boxes, and the link
+// a knob of its own, the number it stands at read in the slider's title line),
+// the sound-effects and music check boxes, and the link
 // buttons of the build's channel (switch server, questions, official site,
 // support tickets, forum, the channel's user centre). The slider's value
 // reaches the role manager only when the finger lifts from the knob. The web
@@ -61,11 +62,13 @@ class LoadSprite : public VxSprite {
   float fillWidth_ = 0;
 };
 
-// The knob: dragged along offLen points from where it was placed, showing a
-// value between startValue and endValue and telling its target of each change.
+// The knob: dragged along offLen points from where it was placed, standing
+// for a value between startValue and endValue and telling its target of each
+// value it takes (the target shows the number: the knob is too small to carry
+// it readably).
 class PlateSprite : public VxSprite {
  public:
-  // Told of every value the knob shows.
+  // Told of every value the knob takes.
   class Target {
    public:
     virtual ~Target() = default;
@@ -94,12 +97,10 @@ class PlateSprite : public VxSprite {
   float endValue() const { return endValue_; }
   void setEndValue(float value) { endValue_ = value; }
   CGPoint startPos() const { return startPos_; }
-  VxLabelTTF* txt() const { return txt_.get(); }
 
  private:
   void moveTo(const CGPoint& position) { VxSprite::setPosition(position); }
 
-  Ref<VxLabelTTF> txt_;
   CGPoint startPos_{};
   float offLen_ = 0;
   float startValue_ = 0;
@@ -165,6 +166,9 @@ class SettingPanel : public gameui::WindowComponent, public PlateSprite::Target 
   int mapRolesMax() const { return mapRolesMax_; }
   LoadSprite* bar() const;
   PlateSprite* plate() const;
+  // The slider's title and, after it on its line, the number the knob stands at.
+  VxLabelTTF* titleLabel() const { return title_.get(); }
+  VxLabelTTF* valueLabel() const { return value_.get(); }
 
  private:
   void openButton(int id);
@@ -175,6 +179,8 @@ class SettingPanel : public gameui::WindowComponent, public PlateSprite::Target 
   bool isMenuTouch_ = false;
   bool isTouch_ = false;
   Ref<VxSprite> serviceTips_;
+  Ref<VxLabelTTF> title_;
+  Ref<VxLabelTTF> value_;
   // The background, divider and labels of the last build.
   std::vector<Ref<VxNode>> built_;
   int mapRolesMax_ = kMapRolesMax;

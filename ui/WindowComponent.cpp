@@ -238,7 +238,10 @@ void WindowComponent::centreFrameOn(const CGRect& content) {
   // The phone's caption hangs inside the frame's top edge, and the phone
   // layouts keep their height under it: there the content is centred across
   // only.
-  if (!onPad()) shift.y = already.y;
+  if (!onPad()) {
+    shift.y = already.y;
+    liftCaptionOff(content);
+  }
   const CGPoint move{shift.x - already.x, shift.y - already.y};
   if (move.x == 0 && move.y == 0) return;
   for (VxNode* part : {static_cast<VxNode*>(background_.get()), static_cast<VxNode*>(caption_.get()),
@@ -249,6 +252,30 @@ void WindowComponent::centreFrameOn(const CGRect& content) {
   // parent's points) puts the frame back where it stood.
   const CGPoint at = position();
   setPosition(CGPoint{at.x - move.x * scaleX(), at.y - move.y * scaleY()});
+}
+
+void WindowComponent::liftCaptionOff(const CGRect& content) {
+  if (!caption_ || !background_) return;
+  const CGRect box = caption_->boundingBox();
+  const float contentTop = content.origin.y + content.size.height;
+  const float over = contentTop - box.origin.y;
+  if (over <= 0) return;
+  // Up, no higher than the frame's top edge.
+  const CGRect frame = background_->boundingBox();
+  const float frameTop = frame.origin.y + frame.size.height;
+  const float lift = std::min(over, std::max(frameTop - (box.origin.y + box.size.height), 0.0f));
+  const float top = box.origin.y + box.size.height + lift;
+  float height = box.size.height;
+  // Then smaller, its top kept, down to its picture's own size at most.
+  const float scale = caption_->scale();
+  if (lift < over && scale > 1 && height > 0) {
+    const float smaller = std::max(scale * (top - contentTop) / height, 1.0f);
+    if (smaller < scale) {
+      caption_->setScale(smaller);
+      height *= smaller / scale;
+    }
+  }
+  caption_->setPosition(CGPoint{caption_->position().x, top - height / 2});
 }
 
 int WindowComponent::ruleType() const {

@@ -77,7 +77,9 @@ class WindowComponent : public VxNode, public VxTouchOneByOneDelegate {
   // window's own parts fill), and the component the other way, so that the
   // frame stays where it was on the screen and the content comes to its
   // middle. On a phone, whose caption hangs inside the frame's top, only
-  // across: the content keeps its height under the caption. A window whose
+  // across: the content keeps its height under the caption, which rises off
+  // a content reaching into it up to the frame's top edge, then shrinks
+  // under that edge, no smaller than its picture's own size. A window whose
   // layout was made for a frame of another size calls it after the base
   // onEnter; a later entry builds the frame anew in the middle of the
   // component, and the window calls it again.
@@ -92,6 +94,11 @@ class WindowComponent : public VxNode, public VxTouchOneByOneDelegate {
   void initBackground();
 
  private:
+  // On a phone: raises the caption until its bottom clears the content's top
+  // (the component's space), no higher than the frame's top edge, then
+  // shrinks it there, no smaller than scale 1.
+  void liftCaptionOff(const CGRect& content);
+
   int windowType_ = 0;
   Ref<VxSprite> background_;
   Ref<VxSprite> caption_;

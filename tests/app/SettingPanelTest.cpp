@@ -8,7 +8,9 @@
 // which keeps every other control still while it shows. With the bundle's
 // own pictures on a pad and a retina phone the window is drawn and kept under
 // <build>/test-output/settings/<device>/ for a person to look at; its links,
-// switches and slider do not cover one another.
+// switches and slider do not cover one another, and on the pad and both
+// phones the slider's number reads clear of the knob, track, end labels and
+// title wherever the knob stands.
 
 #include "app/SettingPanel.h"
 
@@ -29,12 +31,14 @@
 #include "app/installAppUiHooks.h"
 #include "engine/input/VxMenu.h"
 #include "engine/input/VxMenuItemToggle.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "platform/app/SystemBrowser.h"
 #include "platform/app/Touch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/MessageBox.h"
@@ -228,7 +232,8 @@ TEST_F(SettingPanelTest, TwentyFivePlayersFillHalfTheBarWithTheHeadAtTheFillsEnd
     EXPECT_FLOAT_EQ(fill->boundingBox().size.width, (w - 13) / 2);
     PlateSprite* knob = panel->plate();
     EXPECT_FLOAT_EQ(knob->position().x, knob->startPos().x + knob->offLen() / 2);
-    EXPECT_EQ(knob->txt()->string(), "25");
+    ASSERT_NE(panel->valueLabel(), nullptr);
+    EXPECT_EQ(panel->valueLabel()->string(), "25") << "the number read after the title";
 
     // Out-of-range fractions are held to the bar.
     bar->setLoadFloatValue(3);
@@ -443,16 +448,21 @@ TEST_F(SettingPanelTest, TheContactBoxMailsAPercentEncodedAddressAndStillsThePan
   EXPECT_EQ(opened_.size(), 1u) << "OK only closes the box";
 }
 
-class SettingPanelShowcaseTest : public SettingPanelTest, public ::testing::WithParamInterface<bool> {
+// The window with the bundle's own pictures, drawn and kept for a person to
+// look at.
+class SettingPanelPicturesTest : public SettingPanelTest {
  protected:
-  // Opens the window with the bundle's pictures; the phone is a retina one
-  // (2 pixels a point), whose pictures they are.
-  SettingPanel* openWithBundle(bool pad) {
+  // Opens the window with the bundle's pictures; a phone is a retina one
+  // (2 pixels a point), whose pictures they are, 480 or (tall) 568 points
+  // wide.
+  SettingPanel* openWithBundle(bool pad, bool tall = false) {
     VxFileUtils::sharedFileUtils()->setBundle(vxtest::resourcesDir());
-    start(pad ? Device::Pad : Device::Phone);
+    start(pad ? Device::Pad : tall ? Device::TallPhone : Device::Phone);
     if (HasFatalFailure()) return nullptr;
     if (!pad) {
-      HeadlessDirector::attachView(480, 320, 2, platform::DeviceProfile::Idiom::Phone);
+      HeadlessDirector::attachView(tall ? 568 : 480, 320, 2, platform::DeviceProfile::Idiom::Phone, tall);
+      VxConfiguration::sharedConfiguration()->setDeviceProfile(
+          platform::DeviceProfile(platform::DeviceProfile::Idiom::Phone, 2, tall));
       VxFileUtils::sharedFileUtils()->buildSearchResolutionsOrder();
       VxFileUtils::sharedFileUtils()->purgeCachedEntries();
       VxTextureCache::purgeSharedTextureCache();
@@ -478,6 +488,8 @@ class SettingPanelShowcaseTest : public SettingPanelTest, public ::testing::With
               static_cast<int>(points.y * static_cast<float>(scale_)));
   }
 };
+
+class SettingPanelShowcaseTest : public SettingPanelPicturesTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SettingPanelShowcaseTest, TheWindowAsAPersonSeesIt) {
   const bool pad = GetParam();
@@ -554,5 +566,84 @@ TEST_P(SettingPanelShowcaseTest, TheWindowAsAPersonSeesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, SettingPanelShowcaseTest, ::testing::Values(true, false),
                          [](const auto& param) { return param.param ? "Pad" : "Phone"; });
+
+// The labels under a node, however deep, whose text is `text`.
+std::vector<VxLabelTTF*> labelsReading(VxNode* node, const std::string& text) {
+  std::vector<VxLabelTTF*> found;
+  auto* label = dynamic_cast<VxLabelTTF*>(node);
+  if (label && label->string() == text) found.push_back(label);
+  for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+    for (VxLabelTTF* inner : labelsReading(static_cast<VxNode*>(node->children()->objectAtIndex(i)), text))
+      found.push_back(inner);
+  }
+  return found;
+}
+
+class SettingPanelValueTest : public SettingPanelPicturesTest,
+                              public ::testing::WithParamInterface<vxtest::DeviceCase> {};
+
+// The number the slider stands at reads clearly wherever the knob is: its
+// text lies clear of the knob, the track, the end labels and the title, on
+// the window's field, in letters no smaller than the end labels'.
+TEST_P(SettingPanelValueTest, TheSlidersNumberStandsClearOfEverythingAroundIt) {
+  const vxtest::DeviceCase& device = GetParam();
+  const bool pad = device.idiom == platform::DeviceProfile::Idiom::Pad;
+  stored_ = 25;
+  SettingPanel* panel = openWithBundle(pad, device.tall);
+  ASSERT_NE(panel, nullptr);
+  PlateSprite* knob = panel->plate();
+  ASSERT_NE(knob, nullptr);
+  VxSprite* plate = nullptr;  // the knob's picture
+  for (std::uint32_t i = 0; knob->children() && i < knob->children()->count(); ++i) {
+    auto* child = dynamic_cast<VxSprite*>(knob->children()->objectAtIndex(i));
+    if (child && !dynamic_cast<VxLabelTTF*>(child)) plate = child;
+  }
+  ASSERT_NE(plate, nullptr);
+  auto only = [&](const std::string& text) -> VxLabelTTF* {
+    const std::vector<VxLabelTTF*> found = labelsReading(panel, text);
+    EXPECT_EQ(found.size(), 1u) << "labels reading \"" << text << "\"";
+    return found.empty() ? nullptr : found.front();
+  };
+  VxLabelTTF* title = only(gameui::localizedText("setting_players"));
+  VxLabelTTF* low = only(gameui::localizedText("setting_show_zero"));
+  VxLabelTTF* high =
+      only(gameui::localizedFormat("setting_show", {static_cast<long long>(SettingPanel::kMapRolesMax)}));
+  ASSERT_TRUE(title && low && high);
+  gameui::MessageBox* field = nullptr;
+  for (std::uint32_t i = 0; i < panel->children()->count(); ++i) {
+    if (auto* found = dynamic_cast<gameui::MessageBox*>(panel->children()->objectAtIndex(i))) field = found;
+  }
+  ASSERT_NE(field, nullptr);
+  const CGRect fieldBox = vxtest::worldBox(field);
+
+  for (int value : {0, 25, SettingPanel::kMapRolesMax}) {
+    SCOPED_TRACE("at " + std::to_string(value));
+    panel->setLoadWithValue(value);
+    shoot(device.picture, "value-" + std::to_string(value));
+    VxLabelTTF* number = only(std::to_string(value));
+    ASSERT_NE(number, nullptr);
+    EXPECT_TRUE(number->visible());
+    const CGRect box = vxtest::worldBox(number);
+    const std::pair<const char*, CGRect> around[] = {
+        {"the knob", vxtest::worldBox(plate)}, {"the track", vxtest::worldBox(panel->bar())},
+        {"the low end's label", vxtest::worldBox(low)}, {"the high end's label", vxtest::worldBox(high)},
+        {"the title", vxtest::worldBox(title)}};
+    for (const auto& [name, other] : around) {
+      EXPECT_FALSE(vxtest::overlap(box, other))
+          << "the number (" << box.origin.x << ", " << box.origin.y << ", " << box.size.width << " x "
+          << box.size.height << ") over " << name << " (" << other.origin.x << ", " << other.origin.y << ", "
+          << other.size.width << " x " << other.size.height << ")";
+    }
+    EXPECT_GE(box.origin.x, fieldBox.origin.x);
+    EXPECT_GE(box.origin.y, fieldBox.origin.y);
+    EXPECT_LE(box.origin.x + box.size.width, fieldBox.origin.x + fieldBox.size.width);
+    EXPECT_LE(box.origin.y + box.size.height, fieldBox.origin.y + fieldBox.size.height);
+    EXPECT_GE(box.size.height, vxtest::worldBox(low).size.height - 0.01f)
+        << "letters as large as the end labels' at least";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SettingPanelValueTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
 
 }  // namespace

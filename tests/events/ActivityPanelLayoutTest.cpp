@@ -138,6 +138,8 @@ TEST_P(ActivityPanelLayoutTest, TheActivityWindowFitsTheDevice) {
     const std::vector<VxNode*> areas = vxtest::childrenOfType<gameui::Frame>(*panel);
     EXPECT_EQ(areas.size(), 2u) << "the tab area and the content area";
     vxtest::expectContentCentredInFrame(*panel, areas);
+    // The caption stands clear of both.
+    vxtest::expectCaptionClearOfContent(*panel, areas);
   }
   answer(
       "dayLuckEnter",

@@ -491,6 +491,8 @@ TEST_F(RecruitPanelTest, TheWindowLiesOnEveryScreen) {
               detail()->convertToWorldSpace(CGPoint{0, 0}).x);
     // The list and the detail stand in the middle of the frame.
     vxtest::expectContentCentredInFrame(*window, {list(), detail()});
+    // The caption stands clear of both.
+    vxtest::expectCaptionClearOfContent(*window, {list(), detail()});
     // A tap on a card works on every device.
     tap(cardPoint(26));
     EXPECT_EQ(detail()->currentRoleId(), 26);

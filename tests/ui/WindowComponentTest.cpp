@@ -310,6 +310,48 @@ TEST_F(WindowComponentTest, TouchRegistrationFollowsTheSettersAtOnce) {
   EXPECT_FALSE(handlerOf(other.get()));
 }
 
+// A window centring its frame on its content: on a phone the caption, which
+// hangs inside the frame's top, rises off a content reaching into it, just
+// clear of it, up to the frame's top edge, then shrinks there, no smaller
+// than its picture's own size; on a pad, where it stands over the frame's
+// top edge, it keeps its place and size.
+TEST_F(WindowComponentTest, ThePhonesCaptionClearsTheContentWithinTheFrame) {
+  // The caption of window 14 is 26 points high, 1.19 times that on a phone.
+  const float half = 26 * 1.19f / 2;
+  struct Case {
+    const char* name;
+    Device device;
+    float contentTop;  // in the component's points
+    float captionY;    // the caption's middle after centring
+    float captionScale;
+  };
+  const Case cases[] = {
+      {"clear of the caption", Device::TallPhone, 280, 302, 1.19f},
+      {"just under its bottom edge", Device::TallPhone, 302 - half, 302, 1.19f},
+      {"into the caption", Device::TallPhone, 288, 288 + half, 1.19f},
+      {"into the caption, on the 480-point phone", Device::Phone, 288, 288 + half, 1.19f},
+      {"past where it can rise", Device::TallPhone, 293, 320 - 27.0f / 2, 27.0f / 26},
+      {"past its picture's own size", Device::TallPhone, 300, 320 - 13, 1},
+      {"on a pad", Device::Pad, 425, 420, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.device);
+    auto component = entered(14);
+    ASSERT_NE(component->caption(), nullptr);
+    const float x = component->caption()->position().x;
+    // On a pad the content stands in the middle of the frame's height: it
+    // moves across only.
+    const float bottom = c.device == Device::Pad ? 430 - c.contentTop : 13.0f;
+    component->centreFrameOn(CGRect{CGPoint{40, bottom}, CGSize{490, c.contentTop - bottom}});
+    EXPECT_NEAR(component->caption()->position().y, c.captionY, 1e-3);
+    EXPECT_NEAR(component->caption()->scale(), c.captionScale, 1e-5);
+    EXPECT_NEAR(component->caption()->position().x - component->background()->position().x,
+                x - component->contentSize().width / 2, 1e-3)
+        << "the caption stays in the middle of the frame";
+  }
+}
+
 TEST_F(WindowComponentTest, EnteringAgainBuildsOneFrameCaptionAndButtonOfEachKind) {
   start(Device::Phone);
   auto component = entered(9);

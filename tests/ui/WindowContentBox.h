@@ -2,7 +2,7 @@
 // Where a window's content lies against its frame, in world points: the box
 // round the parts that hold the window's content (its boxes, list and detail
 // panels), for the tests that check that the content stands in the middle
-// of the frame it is drawn on.
+// of the frame it is drawn on, and that the caption stands clear of it.
 
 #include <gtest/gtest.h>
 
@@ -71,6 +71,22 @@ inline void expectContentCentredInFrame(gameui::WindowComponent& window, const s
         << "up: content from " << content.origin.y << " to " << content.origin.y + content.size.height
         << ", frame from " << frame.origin.y << " to " << frame.origin.y + frame.size.height;
   }
+}
+
+// The window's caption stands clear of each part (over none of their boxes)
+// and inside the screen.
+inline void expectCaptionClearOfContent(gameui::WindowComponent& window, const std::vector<VxNode*>& parts) {
+  ASSERT_NE(window.caption(), nullptr) << "the window has no caption";
+  const CGRect caption = worldBox(window.caption());
+  for (VxNode* part : parts) {
+    const CGRect box = worldBox(part);
+    EXPECT_FALSE(overlap(caption, box))
+        << "the caption, " << caption.origin.y << " to " << caption.origin.y + caption.size.height
+        << " up, over a part from " << box.origin.y << " to " << box.origin.y + box.size.height;
+  }
+  const CGSize screen = gameui::windowSize();
+  EXPECT_GE(caption.origin.y, 0);
+  EXPECT_LE(caption.origin.y + caption.size.height, screen.height + 1e-3f);
 }
 
 }  // namespace vxtest
