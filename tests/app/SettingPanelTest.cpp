@@ -489,7 +489,8 @@ class SettingPanelPicturesTest : public SettingPanelTest {
   }
 };
 
-class SettingPanelShowcaseTest : public SettingPanelPicturesTest, public ::testing::WithParamInterface<bool> {};
+class SettingPanelShowcaseTest : public SettingPanelPicturesTest,
+                                 public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SettingPanelShowcaseTest, TheWindowAsAPersonSeesIt) {
   const bool pad = GetParam();
@@ -624,10 +625,11 @@ TEST_P(SettingPanelValueTest, TheSlidersNumberStandsClearOfEverythingAroundIt) {
     ASSERT_NE(number, nullptr);
     EXPECT_TRUE(number->visible());
     const CGRect box = vxtest::worldBox(number);
-    const std::pair<const char*, CGRect> around[] = {
-        {"the knob", vxtest::worldBox(plate)}, {"the track", vxtest::worldBox(panel->bar())},
-        {"the low end's label", vxtest::worldBox(low)}, {"the high end's label", vxtest::worldBox(high)},
-        {"the title", vxtest::worldBox(title)}};
+    const std::pair<const char*, CGRect> around[] = {{"the knob", vxtest::worldBox(plate)},
+                                                     {"the track", vxtest::worldBox(panel->bar())},
+                                                     {"the low end's label", vxtest::worldBox(low)},
+                                                     {"the high end's label", vxtest::worldBox(high)},
+                                                     {"the title", vxtest::worldBox(title)}};
     for (const auto& [name, other] : around) {
       EXPECT_FALSE(vxtest::overlap(box, other))
           << "the number (" << box.origin.x << ", " << box.origin.y << ", " << box.size.width << " x "
