@@ -82,6 +82,7 @@ class PlateSprite : public VxSprite {
   void setPosition(const CGPoint& position) override;
   // Puts the knob at a value (the start is kept).
   void setValue(int value);
+  // Takes the value and tells the target, which shows it (the knob stays).
   void setTextWithValue(int value);
   // Drags the knob to the point's x, held between the start and offLen
   // further.
