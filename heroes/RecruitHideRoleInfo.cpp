@@ -34,6 +34,19 @@ void RecruitHideRoleInfo::setRecruitRoleInfo(const Ref<RecruitRoleInfo>& card) {
   currentRoleId_ = card->currentRoleId();
   const bool pad = gameui::onPad();
   card->setPosition(pad ? CGPoint{10, 180} : CGPoint{7, 127});
+  if (!pad && bg_) {
+    const float rim = kPhoneRim * bg_->scaleX();
+    const float frameWidth = bg_->contentSize().width * bg_->scaleX();
+    const float room = frameWidth - 2 * rim;
+    const CGRect was = card->boundingBox();
+    if (room > 0 && was.size.width > room) {
+      card->setScale(card->scale() * room / was.size.width);
+      const CGRect now = card->boundingBox();
+      const CGPoint at = card->position();
+      card->setPosition(CGPoint{at.x + (frameWidth - now.size.width) / 2 - now.origin.x,
+                                at.y + (was.origin.y + was.size.height) - (now.origin.y + now.size.height)});
+    }
+  }
   addChild(card);
   pendingLines_ = card->conditionStatusArray();
 }

@@ -14,6 +14,9 @@
 class RecruitHideRoleInfo : public VxLayerColor {
  public:
   static constexpr const char* kTickImage = "images/ui/common/done.png";
+  // The frame picture's rim (its gold lines) on a phone, in points of the
+  // picture across.
+  static constexpr float kPhoneRim = 5.5f;
 
   static Ref<RecruitHideRoleInfo> node() { return makeNode<RecruitHideRoleInfo>(); }
 
@@ -21,7 +24,9 @@ class RecruitHideRoleInfo : public VxLayerColor {
   bool init() override;
   // Takes the hero card as a child at its top, with its id, and lists the
   // card's condition lines under it (rendered at the first drawing, or by
-  // showLines).
+  // showLines). On a phone a card wider than the frame inside its rim (one
+  // scaled as its neighbours in the list) shrinks to that width, centred
+  // across, its top kept.
   void setRecruitRoleInfo(const Ref<RecruitRoleInfo>& card);
   // Makes the condition lines' labels and ticks now if they are not made yet.
   void showLines();

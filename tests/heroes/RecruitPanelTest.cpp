@@ -493,6 +493,26 @@ TEST_F(RecruitPanelTest, TheWindowLiesOnEveryScreen) {
     vxtest::expectContentCentredInFrame(*window, {list(), detail()});
     // The caption stands clear of both.
     vxtest::expectCaptionClearOfContent(*window, {list(), detail()});
+    // A hidden hero's card stands inside its frame's gold rim (11 pixels of
+    // the phone's picture; the pad's card is placed on its own rim).
+    int hiddenCards = 0;
+    for (VxNode* child : childrenOf(list()->listLayer())) {
+      auto* hidden = dynamic_cast<RecruitHideRoleInfo*>(child);
+      if (!hidden || !hidden->recruitRoleInfo()) continue;
+      ++hiddenCards;
+      auto* face = dynamic_cast<VxSprite*>(childrenOf(hidden).front());
+      ASSERT_NE(face, nullptr);
+      const CGRect frame = vxtest::worldBox(face);
+      const CGRect card = vxtest::worldBox(hidden->recruitRoleInfo());
+      const float rim =
+          idiom == Idiom::Pad ? 0 : 5.5f * frame.size.width / face->contentSize().width;
+      EXPECT_GE(card.origin.x, frame.origin.x + rim - 0.01f) << "card " << hidden->currentRoleId();
+      EXPECT_LE(card.origin.x + card.size.width, frame.origin.x + frame.size.width - rim + 0.01f)
+          << "card " << hidden->currentRoleId();
+      EXPECT_LE(card.origin.y + card.size.height, frame.origin.y + frame.size.height - rim + 0.01f)
+          << "card " << hidden->currentRoleId();
+    }
+    EXPECT_GT(hiddenCards, 0);
     // A tap on a card works on every device.
     tap(cardPoint(26));
     EXPECT_EQ(detail()->currentRoleId(), 26);
