@@ -504,8 +504,7 @@ TEST_F(RecruitPanelTest, TheWindowLiesOnEveryScreen) {
       ASSERT_NE(face, nullptr);
       const CGRect frame = vxtest::worldBox(face);
       const CGRect card = vxtest::worldBox(hidden->recruitRoleInfo());
-      const float rim =
-          idiom == Idiom::Pad ? 0 : 5.5f * frame.size.width / face->contentSize().width;
+      const float rim = idiom == Idiom::Pad ? 0 : 5.5f * frame.size.width / face->contentSize().width;
       EXPECT_GE(card.origin.x, frame.origin.x + rim - 0.01f) << "card " << hidden->currentRoleId();
       EXPECT_LE(card.origin.x + card.size.width, frame.origin.x + frame.size.width - rim + 0.01f)
           << "card " << hidden->currentRoleId();
