@@ -3,7 +3,9 @@
 // (select, recruit and call back from the badge, a drag that ends on a card
 // doing nothing), the seal bar, recruiting and calling back with their
 // refusals and replies, the success stamp clear of the cards, the sacrifice
-// window from the get-seal button, and the window on both devices.
+// window from the get-seal button, and the window on the pad and both
+// phones (its caption clear of the list and the detail, a hidden hero's card
+// inside its frame's rim).
 
 #include <gtest/gtest.h>
 
