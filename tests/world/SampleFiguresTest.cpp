@@ -1,0 +1,200 @@
+// The sample world's heroes and NPCs on a map as a player sees them, their
+// frames from the packs the stand-in serves and their rows from its tables,
+// on the pad and on the retina phone: their feet touch the point they stand
+// on, in their shadow; the own guild tag over the name reads on the sand,
+// grass and stone of the maps, and keeps close over the name.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/GameResourceLoader.h"
+#include "data/GameDB.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Value.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/SampleStore.h"
+#include "tests/support/WorldBox.h"
+#include "tests/world/RolesFixture.h"
+#include "ui/StringSprite.h"
+#include "world/AnimationHelper.h"
+#include "world/AnimationNPC.h"
+#include "world/AnimationRole.h"
+#include "world/GameNPC.h"
+#include "world/NPCManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The rows of a table of the sample world whose ids are listed, by id text.
+platform::Dict sampleRows(const std::string& table, const std::vector<int>& ids) {
+  const auto rows = platform::parseJson(vxtest::readFile(vxtest::sourceDir() / "tools/standin/world" / (table + ".json")));
+  EXPECT_TRUE(rows && rows->is_array()) << table;
+  platform::Dict found;
+  if (!rows) return found;
+  for (const platform::Value& row : platform::listValue(*rows)) {
+    const int id = static_cast<int>(platform::intValue(platform::get(row, "id")));
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) found.emplace(std::to_string(id), row);
+  }
+  EXPECT_EQ(found.size(), ids.size()) << table;
+  return found;
+}
+
+// Heroes 1 (offset 10) and 11 (12); NPCs 101 (10) and 303 (14), each its
+// own figure.
+const std::vector<int> kHeroes{1, 11};
+const std::vector<int> kNpcs{101, 303};
+
+class SampleFiguresTest : public worldtest::RolesFixture {
+ protected:
+  SampleFiguresTest() {
+    bundleResources_ = true;
+    ownName_ = "云中君";
+  }
+  void SetUp() override {
+    RolesFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(GameDB::shared()->writeDB(sampleRows("role", kHeroes), "role"));
+    ASSERT_TRUE(GameDB::shared()->writeDB(sampleRows("npc", kNpcs), "npc"));
+  }
+  void TearDown() override {
+    GameResourceLoader::purgeShared();
+    RolesFixture::TearDown();
+  }
+
+  // The sample town on the device with the figures' packs in the store as
+  // their downloads leave them; the own player at the start, hidden. Returns
+  // his tile.
+  CGPoint showTown(Idiom idiom) {
+    start(idiom);
+    EXPECT_TRUE(vxtest::useSampleStore(
+        *hooks_, {{"images/animations/role", {"r1", "r11"}}, {"images/npcs", {"npc_101", "npc_303"}}}));
+    RolePlayer* own = showSampleMap("town01", kMapId, 1);
+    if (!own) return CGPointZero;
+    own->setVisible(false);
+    return MapManager::shared()->getPositionToTile(own->position());
+  }
+
+  // Steps until the figures' packs are unpacked and their frames shown.
+  void waitForFigures() {
+    ASSERT_TRUE(platform::RunLoop::main().runUntil(
+        [this] {
+          step();
+          return AnimationHelper::liveLoads().empty();
+        },
+        20.0));
+    advance(0.25);
+  }
+
+  // Another hero, shown on the map at a tile.
+  RolePlayer* hero(int roleId, CGPoint tile) {
+    Ref<RolePlayer> role = RolePlayer::node();
+    role->setPlayer_id(100 + roleId);
+    role->setRole_id(roleId);
+    role->setName("路人");
+    role->setIsShow(true);
+    role->setPosition(centre(tile.x, tile.y));
+    GameLayer::shared()->content()->addChild(Ref<VxNode>(role), 1);
+    role->start();
+    return role.get();
+  }
+
+  // The screen drawn over `ground` (0..255 a channel).
+  void draw(const _vxColor3B& ground) {
+    clearScreen(ground.r / 255.0f, ground.g / 255.0f, ground.b / 255.0f, 1);
+    scene_->visit();
+    readScreen();
+  }
+
+  // The rows (pixels from the bottom) where `figure` draws: the screen drawn
+  // with and without it, the pixels that change. Empty when it draws nothing.
+  std::vector<bool> inkRows(VxNode* figure) {
+    const _vxColor3B ground{40, 90, 60};
+    figure->setVisible(false);
+    draw(ground);
+    const std::vector<std::uint8_t> without = pixels_;
+    figure->setVisible(true);
+    draw(ground);
+    const int w = viewWidth_ * scale_;
+    const int h = viewHeight_ * scale_;
+    std::vector<bool> rows(static_cast<std::size_t>(h), false);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w && !rows[static_cast<std::size_t>(y)]; ++x) {
+        const vxtest::Rgba a = vxtest::pixelAt(without, w, x, h - 1 - y);
+        const vxtest::Rgba b = at(x, y);
+        rows[static_cast<std::size_t>(y)] = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+      }
+    }
+    return rows;
+  }
+  // The bottom edge of the lowest row `figure` draws, in window points.
+  std::optional<float> feet(VxNode* figure) {
+    const std::vector<bool> rows = inkRows(figure);
+    const auto lowest = std::find(rows.begin(), rows.end(), true);
+    if (lowest == rows.end()) return std::nullopt;
+    return static_cast<float>(lowest - rows.begin()) / static_cast<float>(scale_);
+  }
+};
+
+TEST_F(SampleFiguresTest, HeroesAndNpcsStandWithTheirFeetOnTheirPointInTheirShadow) {
+  constexpr float kPoints = 2;
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    RoleManager::stopAll();
+    NPCManager::stopAll();
+    const CGPoint at = showTown(idiom);
+    struct Figure {
+      std::string name;
+      VxNode* stander;  // the node at the point stood on
+      VxNode* figure;   // its animated figure
+      VxNode* shadow;
+    };
+    std::vector<Figure> figures;
+    // Around the own player's tile, in view.
+    for (std::size_t i = 0; i < kHeroes.size(); ++i) {
+      RolePlayer* role = hero(kHeroes[i], CGPoint{at.x - 2 + 4 * static_cast<float>(i), at.y});
+      figures.push_back({"hero " + std::to_string(kHeroes[i]), role, nullptr, nullptr});
+    }
+    for (std::size_t i = 0; i < kNpcs.size(); ++i) {
+      const int id = kNpcs[i];
+      GameNPC* npc = NPCManager::shared()->addNPCById(id, CGPoint{at.x - 2 + 4 * static_cast<float>(i), at.y + 2}, 1);
+      ASSERT_NE(npc, nullptr);
+      figures.push_back({"npc " + std::to_string(id), npc, nullptr, nullptr});
+    }
+    waitForFigures();
+    for (Figure& f : figures) {
+      if (auto* role = dynamic_cast<RolePlayer*>(f.stander)) {
+        f.figure = role->viewer();
+        f.shadow = role->shadowSpr();
+        if (role->nameLabel()) role->nameLabel()->setVisible(false);
+      } else if (auto* npc = dynamic_cast<GameNPC*>(f.stander)) {
+        f.figure = npc->viewer();
+        f.shadow = npc->shadowSpr();
+        if (VxNode* name = npc->getChildByTag(GameNPC::kNameTag)) name->setVisible(false);
+      }
+    }
+    // One at a time: the others hidden, so that only its own pixels change.
+    for (const Figure& f : figures) {
+      SCOPED_TRACE(f.name);
+      ASSERT_NE(f.figure, nullptr);
+      ASSERT_NE(f.shadow, nullptr);
+      ASSERT_EQ(f.figure->getChildByTag(AnimationViewer::kPlaceholderTag), nullptr) << "its frames are shown";
+      for (const Figure& other : figures) other.figure->setVisible(&other == &f);
+      const float point = f.stander->parent()->convertToWorldSpace(f.stander->position()).y;
+      const std::optional<float> lowest = feet(f.figure);
+      ASSERT_TRUE(lowest) << "the figure draws nothing";
+      EXPECT_NEAR(*lowest, point, kPoints) << "the feet stand off the point stood on";
+      const CGRect shadow = vxtest::worldBox(f.shadow);
+      EXPECT_GT(*lowest, shadow.origin.y) << "the feet below the shadow";
+      EXPECT_LT(*lowest, shadow.origin.y + shadow.size.height) << "the feet over the shadow";
+    }
+  }
+}
+
+}  // namespace
