@@ -197,4 +197,76 @@ TEST_F(SampleFiguresTest, HeroesAndNpcsStandWithTheirFeetOnTheirPointInTheirShad
   }
 }
 
+// The ground of the sample maps (tools/world-maps): sand, grass, stone.
+struct Ground {
+  const char* name;
+  _vxColor3B colour;
+};
+constexpr Ground kGrounds[] = {{"sand", {214, 196, 140}}, {"grass", {92, 150, 64}}, {"stone", {132, 128, 122}}};
+
+// The own player with his guild's name over his own, the figure hidden:
+// only the name and the tag draw. Returns the tag.
+gameui::StringSprite* ownTag(RolePlayer* own) {
+  own->setVisible(true);
+  own->setAllyName("青龙会");
+  own->showName();
+  if (own->viewer()) own->viewer()->setVisible(false);
+  if (own->shadowSpr()) own->shadowSpr()->setVisible(false);
+  VxNode* name = own->nameLabel();
+  if (!name || !name->children()) return nullptr;
+  for (std::uint32_t i = 0; i < name->children()->count(); ++i) {
+    if (auto* tag = dynamic_cast<gameui::StringSprite*>(name->children()->objectAtIndex(i))) return tag;
+  }
+  return nullptr;
+}
+
+TEST_F(SampleFiguresTest, TheOwnGuildTagReadsOnSandGrassAndStone) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    RoleManager::stopAll();
+    showTown(idiom);
+    gameui::StringSprite* tag = ownTag(RoleManager::shared()->player());
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->colorStr(), "ff7c24") << "the own guild's colour";
+    advance(0.1);
+    for (const Ground& ground : kGrounds) {
+      SCOPED_TRACE(ground.name);
+      // The map's pictures hidden: the tag over the ground's colour alone.
+      MapManager::shared()->setVisible(false);
+      draw(ground.colour);
+      const double contrast = strokeContrast(vxtest::worldBox(tag));
+      EXPECT_GE(contrast, 4.5) << "the tag's strokes on the ground";
+    }
+    MapManager::shared()->setVisible(true);
+  }
+}
+
+TEST_F(SampleFiguresTest, TheGuildTagStandsACoupleOfPointsOverTheName) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    RoleManager::stopAll();
+    showTown(idiom);
+    RolePlayer* own = RoleManager::shared()->player();
+    gameui::StringSprite* tag = ownTag(own);
+    ASSERT_NE(tag, nullptr);
+    advance(0.1);
+    MapManager::shared()->setVisible(false);
+    // The rows where the name and the tag draw, inside the name's columns
+    // and the tag's: the name's band, a clear gap, the tag's band.
+    const std::vector<bool> rows = inkRows(own->nameLabel());
+    MapManager::shared()->setVisible(true);
+    const float k = static_cast<float>(scale_);
+    const CGRect name = vxtest::worldBox(own->nameLabel());
+    int y = static_cast<int>(name.origin.y * k);
+    while (y < static_cast<int>(rows.size()) && !rows[static_cast<std::size_t>(y)]) ++y;
+    while (y < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(y)]) ++y;
+    const int nameTop = y;
+    while (y < static_cast<int>(rows.size()) && !rows[static_cast<std::size_t>(y)]) ++y;
+    ASSERT_LT(y, static_cast<int>(rows.size())) << "no tag over the name";
+    const float gap = static_cast<float>(y - nameTop) / k;
+    EXPECT_GE(gap, 0.5f) << "the tag touches the name";
+    EXPECT_LE(gap, 3.0f) << "the tag floats over the name";
+  }
+}
+
 }  // namespace
