@@ -21,6 +21,7 @@
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "tests/world/RolesFixture.h"
+#include "tests/world/SampleFigures.h"
 #include "ui/StringSprite.h"
 #include "world/AnimationHelper.h"
 #include "world/AnimationNPC.h"
@@ -31,20 +32,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The rows of a table of the sample world whose ids are listed, by id text.
-platform::Dict sampleRows(const std::string& table, const std::vector<int>& ids) {
-  const auto rows = platform::parseJson(vxtest::readFile(vxtest::sourceDir() / "tools/standin/world" / (table + ".json")));
-  EXPECT_TRUE(rows && rows->is_array()) << table;
-  platform::Dict found;
-  if (!rows) return found;
-  for (const platform::Value& row : platform::listValue(*rows)) {
-    const int id = static_cast<int>(platform::intValue(platform::get(row, "id")));
-    if (std::find(ids.begin(), ids.end(), id) != ids.end()) found.emplace(std::to_string(id), row);
-  }
-  EXPECT_EQ(found.size(), ids.size()) << table;
-  return found;
-}
 
 // Heroes 1 (offset 10) and 11 (12); NPCs 101 (10) and 303 (14), each its
 // own figure.
@@ -60,8 +47,11 @@ class SampleFiguresTest : public worldtest::RolesFixture {
   void SetUp() override {
     RolesFixture::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(GameDB::shared()->writeDB(sampleRows("role", kHeroes), "role"));
-    ASSERT_TRUE(GameDB::shared()->writeDB(sampleRows("npc", kNpcs), "npc"));
+    platform::Dict heroes, npcs;
+    ASSERT_TRUE(worldtest::sampleTableRows("role", kHeroes, heroes));
+    ASSERT_TRUE(worldtest::sampleTableRows("npc", kNpcs, npcs));
+    ASSERT_TRUE(GameDB::shared()->writeDB(heroes, "role"));
+    ASSERT_TRUE(GameDB::shared()->writeDB(npcs, "npc"));
   }
   void TearDown() override {
     GameResourceLoader::purgeShared();
@@ -72,6 +62,8 @@ class SampleFiguresTest : public worldtest::RolesFixture {
   // their downloads leave them; the own player at the start, hidden. Returns
   // his tile.
   CGPoint showTown(Idiom idiom) {
+    // The world layer made anew: nothing of the other device's map stays.
+    GameLayer::stopAll();
     start(idiom);
     EXPECT_TRUE(vxtest::useSampleStore(
         *hooks_, {{"images/animations/role", {"r1", "r11"}}, {"images/npcs", {"npc_101", "npc_303"}}}));
