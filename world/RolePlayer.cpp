@@ -141,8 +141,14 @@ void addTagRim(gameui::StringSprite& tag) {
   VxSprite* text = tag.textSprite();
   if (!text || !text->texture()) return;
   static constexpr float kDiagonal = 0.7071f;
-  static constexpr CGPoint kDirections[8] = {{1, 0},  {-1, 0}, {0, 1},  {0, -1}, {kDiagonal, kDiagonal},
-                                             {-kDiagonal, kDiagonal}, {kDiagonal, -kDiagonal}, {-kDiagonal, -kDiagonal}};
+  static constexpr CGPoint kDirections[8] = {{1, 0},
+                                             {-1, 0},
+                                             {0, 1},
+                                             {0, -1},
+                                             {kDiagonal, kDiagonal},
+                                             {-kDiagonal, kDiagonal},
+                                             {kDiagonal, -kDiagonal},
+                                             {-kDiagonal, -kDiagonal}};
   for (const CGPoint& direction : kDirections) {
     Ref<VxSprite> copy = VxSprite::spriteWithTexture(Ref<VxTexture2D>(text->texture()), text->textureRect());
     if (!copy) continue;

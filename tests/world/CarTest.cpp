@@ -466,7 +466,8 @@ class CarShotTest : public CarTest {
   // Whether a picture under `node` still waits for its download: a figure's
   // placeholder, or a loader's turning indicator or placeholder.
   static bool waiting(VxNode* node) {
-    if (dynamic_cast<AnimationViewer*>(node) && node->getChildByTag(AnimationViewer::kPlaceholderTag)) return true;
+    if (dynamic_cast<AnimationViewer*>(node) && node->getChildByTag(AnimationViewer::kPlaceholderTag))
+      return true;
     if (dynamic_cast<gameui::BaseLoaderViewerContent*>(node) &&
         (node->getChildByTag(gameui::BaseLoaderViewerContent::kLoaderTag) ||
          node->getChildByTag(gameui::BaseLoaderViewerContent::kPlaceholderTag))) {

@@ -309,7 +309,8 @@ TEST_F(PlayerSitShowcaseTest, HeadlessScreenshotsOnPadAndPhone) {
     GameLayer::stopAll();
     setLevelAndExp(20, 1000);
     start(idiom);
-    ASSERT_TRUE(worldtest::useSampleFigures(*hooks_, {{"images/animations/role", {"r1"}}, {"images/npcs", {}}}));
+    ASSERT_TRUE(
+        worldtest::useSampleFigures(*hooks_, {{"images/animations/role", {"r1"}}, {"images/npcs", {}}}));
     RolePlayer* player = showSampleMap("town01", kMapId, 1);
     ASSERT_NE(player, nullptr);
     player->setState(1);
@@ -321,10 +322,12 @@ TEST_F(PlayerSitShowcaseTest, HeadlessScreenshotsOnPadAndPhone) {
         },
         20.0));
     ASSERT_NE(player->viewer(), nullptr);
-    EXPECT_EQ(player->viewer()->getChildByTag(AnimationViewer::kPlaceholderTag), nullptr) << "the player's figure";
+    EXPECT_EQ(player->viewer()->getChildByTag(AnimationViewer::kPlaceholderTag), nullptr)
+        << "the player's figure";
     for (const Ref<GameNPC>& npc : NPCManager::shared()->npcs()) {
       ASSERT_NE(npc->viewer(), nullptr);
-      EXPECT_EQ(npc->viewer()->getChildByTag(AnimationViewer::kPlaceholderTag), nullptr) << "npc " << npc->npcId();
+      EXPECT_EQ(npc->viewer()->getChildByTag(AnimationViewer::kPlaceholderTag), nullptr)
+          << "npc " << npc->npcId();
     }
     // On a pad the panel stands on the world layer; on a phone it stands on
     // the game scene at (0, -20), which here is the test's own scene.

@@ -24,10 +24,12 @@ inline ::testing::AssertionResult sampleTableRows(const std::string& name, const
                                                   platform::Dict& rows) {
   const auto table =
       platform::parseJson(vxtest::readFile(vxtest::sourceDir() / "tools/standin/world" / (name + ".json")));
-  if (!table || !table->is_array()) return ::testing::AssertionFailure() << "the table " << name << " does not read";
+  if (!table || !table->is_array())
+    return ::testing::AssertionFailure() << "the table " << name << " does not read";
   for (const platform::Value& row : platform::listValue(*table)) {
     const int id = static_cast<int>(platform::intValue(platform::get(row, "id")));
-    if (ids.empty() || std::find(ids.begin(), ids.end(), id) != ids.end()) rows.emplace(std::to_string(id), row);
+    if (ids.empty() || std::find(ids.begin(), ids.end(), id) != ids.end())
+      rows.emplace(std::to_string(id), row);
   }
   if (!ids.empty() && rows.size() != ids.size()) {
     return ::testing::AssertionFailure() << "the table " << name << " lacks some of the ids asked for";

@@ -120,7 +120,8 @@ class SampleFiguresTest : public worldtest::RolesFixture {
       for (int x = 0; x < w && !rows[static_cast<std::size_t>(y)]; ++x) {
         const vxtest::Rgba a = vxtest::pixelAt(without, w, x, h - 1 - y);
         const vxtest::Rgba b = at(x, y);
-        rows[static_cast<std::size_t>(y)] = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+        rows[static_cast<std::size_t>(y)] =
+            std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
       }
     }
     return rows;
@@ -155,7 +156,8 @@ TEST_F(SampleFiguresTest, HeroesAndNpcsStandWithTheirFeetOnTheirPointInTheirShad
     }
     for (std::size_t i = 0; i < kNpcs.size(); ++i) {
       const int id = kNpcs[i];
-      GameNPC* npc = NPCManager::shared()->addNPCById(id, CGPoint{at.x - 2 + 4 * static_cast<float>(i), at.y + 2}, 1);
+      GameNPC* npc =
+          NPCManager::shared()->addNPCById(id, CGPoint{at.x - 2 + 4 * static_cast<float>(i), at.y + 2}, 1);
       ASSERT_NE(npc, nullptr);
       figures.push_back({"npc " + std::to_string(id), npc, nullptr, nullptr});
     }
@@ -194,7 +196,8 @@ struct Ground {
   const char* name;
   _vxColor3B colour;
 };
-constexpr Ground kGrounds[] = {{"sand", {214, 196, 140}}, {"grass", {92, 150, 64}}, {"stone", {132, 128, 122}}};
+constexpr Ground kGrounds[] = {
+    {"sand", {214, 196, 140}}, {"grass", {92, 150, 64}}, {"stone", {132, 128, 122}}};
 
 // The own player with his guild's name over his own, the figure hidden:
 // only the name and the tag draw. Returns the tag.

@@ -367,8 +367,8 @@ TEST(WorldFigures, HeroAndNpcFeetStandTheirRowsOffsetOverTheFrameBottom) {
   }
   for (const auto& row : table("npc")) {
     const std::int64_t res = number(row, "res");
-    figures.push_back({"images/npcs", "npc_" + std::to_string(res < 1 ? number(row, "id") : res),
-                       number(row, "offset")});
+    figures.push_back(
+        {"images/npcs", "npc_" + std::to_string(res < 1 ? number(row, "id") : res), number(row, "offset")});
   }
   for (const Figure& figure : figures) {
     SCOPED_TRACE(figure.pack + " offset " + std::to_string(figure.offset));
