@@ -7,4 +7,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j2 --target vx_world_figures_tool
-build/ci/tools/world-figures/vx_world_figures_tool tools/standin/resources resources
+build/ci/tools/world-figures/vx_world_figures_tool tools/standin/world tools/standin/resources resources

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,9 +63,43 @@ float padOr(float pad, float phone) { return playerOnPad() ? pad : phone; }
 
 constexpr _vxColor3B kNameColor{38, 198, 255};
 constexpr float kNameOutline = 1.2f;
+// The guild tag's dark rim, in the tag's own points (a phone's tag is drawn
+// at twice its size and shown at half): it reads on sand, grass and stone
+// alike, where no colour of its own would.
+constexpr float kTagRim = 1.0f;
+// The clear space between the name's letters and the tag's, in the name's
+// own points.
+constexpr float kTagGapPad = 1.0f;
+constexpr float kTagGapPhone = 3.0f;
 
-// The name drawn with a black outline into a texture of the label's size.
-Ref<VxSprite> outlinedName(const std::string& name) {
+// The clear rows over and under what a picture shows, in its points.
+struct ClearBands {
+  float top = 0;
+  float bottom = 0;
+};
+ClearBands clearBandsOf(const std::optional<VxRenderTexture::Image>& image) {
+  ClearBands bands;
+  if (!image || image->width < 1 || image->height < 1) return bands;
+  const auto inked = [&](int row) {
+    for (int x = 0; x < image->width; ++x) {
+      if (image->rgba[(static_cast<std::size_t>(row) * image->width + x) * 4 + 3] != 0) return true;
+    }
+    return false;
+  };
+  int top = 0;
+  while (top < image->height && !inked(top)) ++top;
+  if (top == image->height) return bands;
+  int bottom = image->height - 1;
+  while (bottom > top && !inked(bottom)) --bottom;
+  const float scale = vxContentScaleFactor > 0 ? vxContentScaleFactor : 1.0f;
+  bands.top = static_cast<float>(top) / scale;
+  bands.bottom = static_cast<float>(image->height - 1 - bottom) / scale;
+  return bands;
+}
+
+// The name drawn with a black outline into a texture of the label's size;
+// `bands` takes the clear rows over and under its letters.
+Ref<VxSprite> outlinedName(const std::string& name, ClearBands& bands) {
   Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(name, RolePlayer::kNameFont, padOr(16, 20));
   if (!label) return VxSprite::node();
   const CGSize size = label->contentSize();
@@ -87,6 +122,7 @@ Ref<VxSprite> outlinedName(const std::string& name) {
   label->setPosition(centre);
   label->visit();
   target->end();
+  bands = clearBandsOf(target->newCGImage());
   // Drawn once, shown every frame: from a plain copy of the target.
   Ref<VxTexture2D> copy = target->newPlainTexture();
   if (!copy) return VxSprite::node();
@@ -97,6 +133,51 @@ Ref<VxSprite> outlinedName(const std::string& name) {
   sprite->setBlendFunc(_vxBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
   if (!playerOnPad()) sprite->setScale(0.5f);
   return sprite;
+}
+
+// Gives the tag's text a dark rim: eight black copies of its letters around
+// them, under them.
+void addTagRim(gameui::StringSprite& tag) {
+  VxSprite* text = tag.textSprite();
+  if (!text || !text->texture()) return;
+  static constexpr float kDiagonal = 0.7071f;
+  static constexpr CGPoint kDirections[8] = {{1, 0},
+                                             {-1, 0},
+                                             {0, 1},
+                                             {0, -1},
+                                             {kDiagonal, kDiagonal},
+                                             {-kDiagonal, kDiagonal},
+                                             {kDiagonal, -kDiagonal},
+                                             {-kDiagonal, -kDiagonal}};
+  for (const CGPoint& direction : kDirections) {
+    Ref<VxSprite> copy = VxSprite::spriteWithTexture(Ref<VxTexture2D>(text->texture()), text->textureRect());
+    if (!copy) continue;
+    copy->setFlipY(text->flipY());
+    copy->setBlendFunc(text->blendFunc());
+    copy->setColor(_vxColor3B{0, 0, 0});
+    copy->setAnchorPoint(text->anchorPoint());
+    copy->setPosition(
+        CGPoint{text->position().x + direction.x * kTagRim, text->position().y + direction.y * kTagRim});
+    tag.addChild(Ref<VxNode>(copy), -1);
+  }
+}
+
+// The clear rows over and under what `node` draws, in its own points: the
+// node drawn alone into a target of its size.
+ClearBands clearBandsOfNode(VxNode& node) {
+  const CGSize size = node.contentSize();
+  const int w = static_cast<int>(std::ceil(size.width));
+  const int h = static_cast<int>(std::ceil(size.height));
+  if (w < 1 || h < 1) return {};
+  Ref<VxRenderTexture> target = VxRenderTexture::renderTextureWithWidth(w, h);
+  if (!target) return {};
+  const CGPoint kept = node.position();
+  node.setPosition(CGPoint{size.width * node.anchorPoint().x, size.height * node.anchorPoint().y});
+  target->beginWithClear(0, 0, 0, 0);
+  node.visit();
+  target->end();
+  node.setPosition(kept);
+  return clearBandsOf(target->newCGImage());
 }
 
 }  // namespace
@@ -419,7 +500,8 @@ void RolePlayer::removeSitEffect() {
 
 void RolePlayer::showName() {
   removeChildByTag(kNameTag, true);
-  nameLabel_ = outlinedName(name_);
+  ClearBands name;
+  nameLabel_ = outlinedName(name_, name);
   nameLabel_->setAnchorPoint(CGPoint{0.5f, 0.0f});
   const float y = viewer_ ? viewer_->position().y + viewer_->contentSize().height : 0.0f;
   nameLabel_->setPosition(CGPoint{0, y < 0 ? 130.0f : y});
@@ -429,9 +511,15 @@ void RolePlayer::showName() {
         "<" + gameui::markupEscape(allyName_) + ">", std::string(kNameFont),
         std::string(isOwnPlayer() ? "ff7c24" : "fff8e1"), CGSize{500, 30}, pad ? 16 : 40, pad ? 18 : 48, true);
     if (ally) {
-      const CGSize name = nameLabel_->contentSize();
+      addTagRim(*ally);
+      const CGSize size = nameLabel_->contentSize();
+      const CGSize own = ally->contentSize();
+      // The tag's letters a couple of points over the name's, whatever clear
+      // rows either picture keeps over or under them.
+      const ClearBands tag = clearBandsOfNode(*ally);
+      const float letters = size.height - name.top + (pad ? kTagGapPad : kTagGapPhone);
       ally->setAnchorPoint(CGPoint{0.5f, 0.5f});
-      ally->setPosition(CGPoint{name.width / 2, name.height + ally->contentSize().height / 2});
+      ally->setPosition(CGPoint{size.width / 2, letters - tag.bottom + own.height / 2});
       nameLabel_->addChild(Ref<VxNode>(ally));
     }
   }

@@ -104,7 +104,8 @@ class RolePlayer : public VxSprite, public VxTouchOneByOneDelegate, public Anima
   void setState(std::int32_t state);
   void showSitEffect();
   void removeSitEffect();
-  // The name sprite (tag 123) with the guild name under it.
+  // The name sprite (tag 123) with the guild name over it: its letters in a
+  // dark rim, a couple of points over the name's.
   void showName();
   // The figure changed: the name is placed on it again.
   void updateViewer() override { showName(); }

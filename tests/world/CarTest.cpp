@@ -20,11 +20,15 @@
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/world/RolesFixture.h"
+#include "tests/world/SampleFigures.h"
 #include "ui/AlertManager.h"
+#include "ui/BaseLoaderViewerContent.h"
 #include "ui/MessageAlert.h"
 #include "ui/ShowItem.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
+#include "world/AnimationHelper.h"
+#include "world/AnimationViewer.h"
 #include "world/installWorldUiHooks.h"
 
 namespace {
@@ -445,12 +449,62 @@ TEST_F(CarTest, RepliesThatComeAfterTheWindowClosedAreStillApplied) {
 
 // Pictures of the window on both devices, drawn with the application's own
 // images, for a person to look at: riding mount 2, whose stand, buttons and
-// item counts must not cover one another.
+// item counts must not cover one another. The window stands over the sample
+// town; the figures, the mounts' icons and the items' icons are what the
+// stand-in serves, all arrived before the picture is taken.
 class CarShotTest : public CarTest {
  protected:
   void SetUp() override {
     bundleResources_ = true;
     CarTest::SetUp();
+  }
+  void TearDown() override {
+    GameResourceLoader::purgeShared();
+    CarTest::TearDown();
+  }
+
+  // Whether a picture under `node` still waits for its download: a figure's
+  // placeholder, or a loader's turning indicator or placeholder.
+  static bool waiting(VxNode* node) {
+    if (dynamic_cast<AnimationViewer*>(node) && node->getChildByTag(AnimationViewer::kPlaceholderTag))
+      return true;
+    if (dynamic_cast<gameui::BaseLoaderViewerContent*>(node) &&
+        (node->getChildByTag(gameui::BaseLoaderViewerContent::kLoaderTag) ||
+         node->getChildByTag(gameui::BaseLoaderViewerContent::kPlaceholderTag))) {
+      return true;
+    }
+    for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+      if (waiting(static_cast<VxNode*>(node->children()->objectAtIndex(i)))) return true;
+    }
+    return false;
+  }
+
+  // The window over the sample town, the own player at its start riding
+  // `ridden`; returns once every picture of the scene has arrived.
+  Car* openInTown(Idiom idiom, int ridden) {
+    // The world layer made anew: nothing of the other device's map stays.
+    GameLayer::stopAll();
+    ownMounts(ridden);
+    start(idiom);
+    EXPECT_TRUE(worldtest::useSampleFigures(*hooks_, {{"images/animations/role", {"r1"}},
+                                                      {"images/npcs", {}},
+                                                      {"images/animations/car", {}},
+                                                      {"images/ui/carIcons", {}},
+                                                      {"images/ui/item", {"item24", "item25"}}}));
+    EXPECT_TRUE(worldtest::useSampleTables({"car"}));
+    RolePlayer* player = showSampleMap("town01", kMapId, 1);
+    if (player && ridden > 0) player->updateCar(ridden);
+    gameui::Window::setPanelMakers(worldWindowMakers());
+    EXPECT_EQ(gameui::Window::shared()->showWindow(Car::kWindowType, true), 1);
+    EXPECT_TRUE(platform::RunLoop::main().runUntil(
+        [this] {
+          step();
+          return AnimationHelper::liveLoads().empty() && !waiting(scene_.get());
+        },
+        20.0))
+        << "a picture did not arrive";
+    advance(0.5);
+    return shown();
   }
 };
 
@@ -460,9 +514,8 @@ TEST_F(CarShotTest, HeadlessScreenshotsOnPadAndPhone) {
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;
     SCOPED_TRACE(pad ? "pad" : "phone");
-    Car* car = open(idiom, 2);
+    Car* car = openInTown(idiom, 2);
     ASSERT_NE(car, nullptr);
-    advance(0.5);
     clearScreen(0.1f, 0.1f, 0.1f, 1);
     scene_->visit();
     readScreen();

@@ -13,8 +13,11 @@
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/world/RolesFixture.h"
+#include "tests/world/SampleFigures.h"
 #include "ui/AlertManager.h"
 #include "ui/localizedFormat.h"
+#include "world/AnimationHelper.h"
+#include "world/GameNPC.h"
 #include "world/PlayerSit.h"
 #include "world/PlayerSitManager.h"
 #include "world/WorldHooks.h"
@@ -284,10 +287,15 @@ TEST_F(PlayerSitManagerTest, ThePanelShowsTheExperienceSpeedAndTimeSat) {
 }
 
 // Pictures of the sitting panel on both devices, with the application's own
-// plate, for a person to look at.
+// plate, for a person to look at: the player sits in the sample town, his
+// figure and the NPCs' from the packs the stand-in serves, all arrived.
 class PlayerSitShowcaseTest : public PlayerSitManagerTest {
  protected:
   PlayerSitShowcaseTest() { bundleResources_ = true; }
+  void TearDown() override {
+    GameResourceLoader::purgeShared();
+    PlayerSitManagerTest::TearDown();
+  }
 };
 
 TEST_F(PlayerSitShowcaseTest, HeadlessScreenshotsOnPadAndPhone) {
@@ -297,11 +305,30 @@ TEST_F(PlayerSitShowcaseTest, HeadlessScreenshotsOnPadAndPhone) {
     const bool pad = idiom == Idiom::Pad;
     SCOPED_TRACE(pad ? "pad" : "phone");
     PlayerSitManager::stopAll();
-    RoleManager::stopAll();
+    // The world layer made anew: nothing of the other device's map stays.
+    GameLayer::stopAll();
     setLevelAndExp(20, 1000);
-    RolePlayer* player = showPlayer(idiom);
+    start(idiom);
+    ASSERT_TRUE(
+        worldtest::useSampleFigures(*hooks_, {{"images/animations/role", {"r1"}}, {"images/npcs", {}}}));
+    RolePlayer* player = showSampleMap("town01", kMapId, 1);
     ASSERT_NE(player, nullptr);
     player->setState(1);
+    // The figures' packs unpacked and their frames shown.
+    ASSERT_TRUE(platform::RunLoop::main().runUntil(
+        [this] {
+          step();
+          return AnimationHelper::liveLoads().empty();
+        },
+        20.0));
+    ASSERT_NE(player->viewer(), nullptr);
+    EXPECT_EQ(player->viewer()->getChildByTag(AnimationViewer::kPlaceholderTag), nullptr)
+        << "the player's figure";
+    for (const Ref<GameNPC>& npc : NPCManager::shared()->npcs()) {
+      ASSERT_NE(npc->viewer(), nullptr);
+      EXPECT_EQ(npc->viewer()->getChildByTag(AnimationViewer::kPlaceholderTag), nullptr)
+          << "npc " << npc->npcId();
+    }
     // On a pad the panel stands on the world layer; on a phone it stands on
     // the game scene at (0, -20), which here is the test's own scene.
     Ref<PlayerSit> phonePanel;

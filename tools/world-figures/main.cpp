@@ -1,7 +1,10 @@
 // vx_world_figures_tool: draws the figures that stand and walk on the sample
 // world's maps, and the effects, markers and bars around them.
 //
-//   vx_world_figures_tool RESOURCES_DIR BUNDLE_DIR   (or scripts/make-world-figures.sh)
+//   vx_world_figures_tool WORLD_DIR RESOURCES_DIR BUNDLE_DIR   (or scripts/make-world-figures.sh)
+//
+// WORLD_DIR holds the sample world's tables (tools/standin/world): the
+// heroes' and NPCs' "offset" are read from the "role" and "npc" rows.
 //
 // Into RESOURCES_DIR (tools/standin/resources, what the stand-in's resource
 // server hands out on demand) go the figure packs, each a ".qy" zip archive
@@ -24,8 +27,11 @@
 // Hero and NPC frames are cut to the figure's height: the client stands a
 // figure's name (and what goes over the name, the markers and the action
 // ring) on the frame's top, so the top row of a pack's tallest frame is at
-// most a pixel or two above its head (or hat, or arch); the feet stay on the
-// bottom edge, where the client anchors the figure.
+// most a pixel or two above its head (or hat, or arch). The client lowers a
+// figure by its row's "offset" (pixels here, pad points, halved on a phone),
+// so the pack's lowest feet stand that many clear rows over the frame's
+// bottom edge: on the map they touch the point the figure stands on, in the
+// middle of its shadow.
 //
 // The frames are what a player sees: the figure alone, no label, arrow or
 // frame number (the client mirrors the right-hand side for the left, where a
@@ -49,13 +55,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <numbers>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "platform/foundation/Value.h"
 #include "platform/text/FontRasterizer.h"
 #include "tools/ui-images/Canvas.h"
 #include "tools/ui-images/ImageWriter.h"
@@ -181,7 +192,8 @@ enum class Action { Stand = 1, Run = 2, Sit = 3 };
 
 // One frame of a role figure: the hero's colour on the tunic, a chest plate
 // in the suit's colour over it when a suit is worn; long hair for the
-// heroines. The feet stand on the frame's bottom edge.
+// heroines. The feet stand near the frame's bottom edge (addCutToFigure
+// puts the row's offset under them).
 Canvas drawRole(int role, int suit, Action action, int dir, int frame) {
   Canvas c(kRoleWidth, kRoleHeight);
   const double cx = kRoleWidth / 2.0;
@@ -387,12 +399,26 @@ int firstInkRow(const Canvas& c) {
   return c.height();
 }
 
-// `c` without its top `rows` rows: the same pixels, moved up.
-Canvas withoutTopRows(const Canvas& c, int rows) {
-  Canvas cut(c.width(), c.height() - rows);
+// The last row of `c` with any ink, or -1 when it is clear.
+int lastInkRow(const Canvas& c) {
   const std::vector<std::uint8_t> rgba = c.straightRgba();
   const auto width = static_cast<std::size_t>(c.width());
-  cut.fill(roundRect(-2, -2, cut.width() + 2, cut.height() + 2, 0), [&](double x, double y) {
+  for (int y = c.height() - 1; y >= 0; --y) {
+    for (std::size_t x = 0; x < width; ++x) {
+      if (rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3] != 0) return y;
+    }
+  }
+  return -1;
+}
+
+// `c` without its top `rows` rows, `height` rows high: the same pixels,
+// moved up, and clear rows under them where the height asks for more.
+Canvas recut(const Canvas& c, int rows, int height) {
+  Canvas cut(c.width(), height);
+  const std::vector<std::uint8_t> rgba = c.straightRgba();
+  const auto width = static_cast<std::size_t>(c.width());
+  const int kept = std::min(height, c.height() - rows);
+  cut.fill(roundRect(-2, -2, cut.width() + 2, kept, 0), [&](double x, double y) {
     const std::size_t i = ((static_cast<std::size_t>(y) + static_cast<std::size_t>(rows)) * width +
                            static_cast<std::size_t>(x)) *
                           4;
@@ -403,16 +429,68 @@ Canvas withoutTopRows(const Canvas& c, int rows) {
 
 // Adds the frames to the pack, all cut by the same even number of rows (a
 // phone point is two pixels) so that the tallest keeps kHeadroom or one more
-// clear rows over it; the bottom edge, the feet, stays where it is.
-void addCutToFigure(PackWriter& pack, const Frames& frames) {
+// clear rows over it, and all of one height that leaves `feet` clear rows
+// under the pack's lowest ink: the figure's row's offset, by which the
+// client lowers it.
+void addCutToFigure(PackWriter& pack, const Frames& frames, int feet) {
   if (frames.empty()) return;
   int top = frames.front().second.height();
-  for (const auto& [path, frame] : frames) top = std::min(top, firstInkRow(frame));
+  int bottom = -1;
+  for (const auto& [path, frame] : frames) {
+    top = std::min(top, firstInkRow(frame));
+    bottom = std::max(bottom, lastInkRow(frame));
+  }
   const int rows = std::max(0, top - kHeadroom) / 2 * 2;
-  for (const auto& [path, frame] : frames) pack.add(path, withoutTopRows(frame, rows));
+  const int height = std::max(bottom + 1, 1) + std::max(feet, 0) - rows;
+  for (const auto& [path, frame] : frames) pack.add(path, recut(frame, rows, height));
 }
 
-void drawRolePacks(ImageWriter& out) {
+// The "offset" of the sample world's heroes and NPC figures: how far the
+// client lowers each figure under the point it stands on.
+struct Offsets {
+  std::map<int, int> roles;
+  // By figure: a row's "res", or its own id without one; the first row
+  // naming a figure gives it.
+  std::map<int, int> npcFigures;
+
+  bool load(const fs::path& world) {
+    const auto rows = [&](const char* name) -> std::optional<platform::List> {
+      std::ifstream in(world / (std::string(name) + ".json"), std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      const auto value = in ? platform::parseJson(text.str()) : std::nullopt;
+      if (!value || !value->is_array()) {
+        fmt::print(stderr, "vx_world_figures_tool: cannot read the table {} in {}\n", name, world.string());
+        return std::nullopt;
+      }
+      return platform::listValue(*value);
+    };
+    const auto role = rows("role");
+    const auto npc = rows("npc");
+    if (!role || !npc) return false;
+    const auto number = [](const platform::Value& row, const char* key) {
+      return static_cast<int>(platform::intValue(platform::get(row, key)));
+    };
+    for (const auto& row : *role) roles[number(row, "id")] = number(row, "offset");
+    for (const auto& row : *npc) {
+      const int res = number(row, "res");
+      npcFigures.try_emplace(res < 1 ? number(row, "id") : res, number(row, "offset"));
+    }
+    return true;
+  }
+  // The offset of a figure the tool draws; a figure without a row stands
+  // on the frame's bottom edge.
+  static int of(const std::map<int, int>& table, int id) {
+    const auto found = table.find(id);
+    if (found == table.end()) {
+      fmt::print(stderr, "vx_world_figures_tool: no row for figure {}: its feet on the bottom edge\n", id);
+      return 0;
+    }
+    return found->second;
+  }
+};
+
+void drawRolePacks(ImageWriter& out, const Offsets& offsets) {
   std::vector<int> suits{0};
   suits.insert(suits.end(), std::begin(kSuits), std::end(kSuits));
   for (int role : kRoles) {
@@ -436,7 +514,7 @@ void drawRolePacks(ImageWriter& out) {
       for (int frame = 0; frame < kSitFrames; ++frame) {
         frames.emplace_back(fmt::format("3/{}.png", frame), drawRole(role, suit, Action::Sit, 5, frame));
       }
-      addCutToFigure(pack, frames);
+      addCutToFigure(pack, frames, Offsets::of(offsets.roles, role));
       pack.close();
     }
   }
@@ -468,13 +546,13 @@ Canvas drawDoor(int id, int frame) {
   return c;
 }
 
-void drawNpcPacks(ImageWriter& out) {
+void drawNpcPacks(ImageWriter& out, const Offsets& offsets) {
   for (int id : kNpcFigures) {
     PackWriter pack(out, "images/npcs", fmt::format("npc_{}", id));
     Frames frames;
     for (int frame = 0; frame < kNpcFrames; ++frame)
       frames.emplace_back(fmt::format("{}.png", frame), drawNpc(id, frame));
-    addCutToFigure(pack, frames);
+    addCutToFigure(pack, frames, Offsets::of(offsets.npcFigures, id));
     pack.close();
   }
   for (int id : kDoorFigures) {
@@ -482,7 +560,7 @@ void drawNpcPacks(ImageWriter& out) {
     Frames frames;
     for (int frame = 0; frame < kNpcFrames; ++frame)
       frames.emplace_back(fmt::format("{}.png", frame), drawDoor(id, frame));
-    addCutToFigure(pack, frames);
+    addCutToFigure(pack, frames, Offsets::of(offsets.npcFigures, id));
     pack.close();
   }
 }
@@ -717,12 +795,14 @@ void drawMapPointer(ImageWriter& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    fmt::print(stderr, "Usage: vx_world_figures_tool RESOURCES_DIR BUNDLE_DIR\n");
+  if (argc != 4) {
+    fmt::print(stderr, "Usage: vx_world_figures_tool WORLD_DIR RESOURCES_DIR BUNDLE_DIR\n");
     return 2;
   }
-  const fs::path root(argv[1]);
-  const fs::path bundle(argv[2]);
+  Offsets offsets;
+  if (!offsets.load(argv[1])) return 1;
+  const fs::path root(argv[2]);
+  const fs::path bundle(argv[3]);
   platform::FontRasterizer fonts;
   if (!uiimages::loadFonts(fonts, bundle, "vx_world_figures_tool", {kCjkFont, kLatinBold})) return 1;
   std::error_code error;
@@ -737,8 +817,8 @@ int main(int argc, char** argv) {
 
   // PNG pictures only: the JPEG settings are never used.
   ImageWriter packs{root, "vx_world_figures_tool", Colour{}, 85};
-  drawRolePacks(packs);
-  drawNpcPacks(packs);
+  drawRolePacks(packs, offsets);
+  drawNpcPacks(packs, offsets);
   drawMonsterPacks(packs);
   drawMountPacks(packs);
 

@@ -337,6 +337,54 @@ TEST(WorldFigures, HeroAndNpcFramesEndJustOverTheHead) {
   }
 }
 
+// The last row of the frame with any ink; -1 when it is clear.
+int lastInkRow(const platform::PngImage& png) {
+  for (int y = png.height - 1; y >= 0; --y) {
+    for (int x = 0; x < png.width; ++x) {
+      if (inked(png, x, y)) return y;
+    }
+  }
+  return -1;
+}
+
+// The client lowers a hero or an NPC by its row's "offset" (pixels of the
+// frame on a pad, halved on a phone): the pack's lowest feet stand exactly
+// that many clear rows over its frames' bottom edge, so that on the map they
+// touch the point the figure stands on. A figure several rows name takes the
+// offset of each.
+TEST(WorldFigures, HeroAndNpcFeetStandTheirRowsOffsetOverTheFrameBottom) {
+  struct Figure {
+    std::string folder, pack;
+    std::int64_t offset;
+  };
+  std::vector<Figure> figures;
+  for (const auto& row : table("role")) {
+    const std::string name = "r" + std::to_string(number(row, "id"));
+    for (const std::string& pack : {name, name + "_1012"}) {
+      if (fs::is_regular_file(kServed / "images/animations/role" / (pack + ".qy")))
+        figures.push_back({"images/animations/role", pack, number(row, "offset")});
+    }
+  }
+  for (const auto& row : table("npc")) {
+    const std::int64_t res = number(row, "res");
+    figures.push_back(
+        {"images/npcs", "npc_" + std::to_string(res < 1 ? number(row, "id") : res), number(row, "offset")});
+  }
+  for (const Figure& figure : figures) {
+    SCOPED_TRACE(figure.pack + " offset " + std::to_string(figure.offset));
+    vxtest::TempDir dir;
+    unpack(figure.folder, figure.pack, dir.path());
+    int clear = 1 << 16;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path() / figure.pack)) {
+      if (!entry.is_regular_file()) continue;
+      const auto png = decodeFrame(entry.path());
+      ASSERT_TRUE(png) << entry.path();
+      clear = std::min(clear, png->height - 1 - lastInkRow(*png));
+    }
+    EXPECT_EQ(clear, figure.offset) << "clear rows under the pack's lowest feet";
+  }
+}
+
 TEST(WorldFigures, TheBundleHoldsTheMapEffectsMarkersAndBarsForBothDevices) {
   const char* pictures[] = {
       "images/shadow.png",

@@ -1,0 +1,267 @@
+// The sample world's heroes and NPCs on a map as a player sees them, their
+// frames from the packs the stand-in serves and their rows from its tables,
+// on the pad and on the retina phone: their feet touch the point they stand
+// on, in their shadow; the own guild tag over the name reads on the sand,
+// grass and stone of the maps, and keeps close over the name.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/GameResourceLoader.h"
+#include "data/GameDB.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Value.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/SampleStore.h"
+#include "tests/support/WorldBox.h"
+#include "tests/world/RolesFixture.h"
+#include "tests/world/SampleFigures.h"
+#include "ui/StringSprite.h"
+#include "world/AnimationHelper.h"
+#include "world/AnimationNPC.h"
+#include "world/AnimationRole.h"
+#include "world/GameNPC.h"
+#include "world/NPCManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Heroes 1 (offset 10) and 11 (12); NPCs 101 (10) and 303 (14), each its
+// own figure.
+const std::vector<int> kHeroes{1, 11};
+const std::vector<int> kNpcs{101, 303};
+
+class SampleFiguresTest : public worldtest::RolesFixture {
+ protected:
+  SampleFiguresTest() {
+    bundleResources_ = true;
+    ownName_ = "云中君";
+  }
+  void SetUp() override {
+    RolesFixture::SetUp();
+    if (HasFatalFailure()) return;
+    platform::Dict heroes, npcs;
+    ASSERT_TRUE(worldtest::sampleTableRows("role", kHeroes, heroes));
+    ASSERT_TRUE(worldtest::sampleTableRows("npc", kNpcs, npcs));
+    ASSERT_TRUE(GameDB::shared()->writeDB(heroes, "role"));
+    ASSERT_TRUE(GameDB::shared()->writeDB(npcs, "npc"));
+  }
+  void TearDown() override {
+    GameResourceLoader::purgeShared();
+    RolesFixture::TearDown();
+  }
+
+  // The sample town on the device with the figures' packs in the store as
+  // their downloads leave them; the own player at the start, hidden. Returns
+  // his tile.
+  CGPoint showTown(Idiom idiom) {
+    // The world layer made anew: nothing of the other device's map stays.
+    GameLayer::stopAll();
+    start(idiom);
+    EXPECT_TRUE(vxtest::useSampleStore(
+        *hooks_, {{"images/animations/role", {"r1", "r11"}}, {"images/npcs", {"npc_101", "npc_303"}}}));
+    RolePlayer* own = showSampleMap("town01", kMapId, 1);
+    if (!own) return CGPointZero;
+    own->setVisible(false);
+    return MapManager::shared()->getPositionToTile(own->position());
+  }
+
+  // Steps until the figures' packs are unpacked and their frames shown.
+  void waitForFigures() {
+    ASSERT_TRUE(platform::RunLoop::main().runUntil(
+        [this] {
+          step();
+          return AnimationHelper::liveLoads().empty();
+        },
+        20.0));
+    advance(0.25);
+  }
+
+  // Another hero, shown on the map at a tile.
+  RolePlayer* hero(int roleId, CGPoint tile) {
+    Ref<RolePlayer> role = RolePlayer::node();
+    role->setPlayer_id(100 + roleId);
+    role->setRole_id(roleId);
+    role->setName("路人");
+    role->setIsShow(true);
+    role->setPosition(centre(tile.x, tile.y));
+    GameLayer::shared()->content()->addChild(Ref<VxNode>(role), 1);
+    role->start();
+    return role.get();
+  }
+
+  // The screen drawn over `ground` (0..255 a channel).
+  void draw(const _vxColor3B& ground) {
+    clearScreen(ground.r / 255.0f, ground.g / 255.0f, ground.b / 255.0f, 1);
+    scene_->visit();
+    readScreen();
+  }
+
+  // The rows (pixels from the bottom) where `figure` draws: the screen drawn
+  // with and without it, the pixels that change. Empty when it draws nothing.
+  std::vector<bool> inkRows(VxNode* figure) {
+    const _vxColor3B ground{40, 90, 60};
+    figure->setVisible(false);
+    draw(ground);
+    const std::vector<std::uint8_t> without = pixels_;
+    figure->setVisible(true);
+    draw(ground);
+    const int w = viewWidth_ * scale_;
+    const int h = viewHeight_ * scale_;
+    std::vector<bool> rows(static_cast<std::size_t>(h), false);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w && !rows[static_cast<std::size_t>(y)]; ++x) {
+        const vxtest::Rgba a = vxtest::pixelAt(without, w, x, h - 1 - y);
+        const vxtest::Rgba b = at(x, y);
+        rows[static_cast<std::size_t>(y)] =
+            std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+      }
+    }
+    return rows;
+  }
+  // The bottom edge of the lowest row `figure` draws, in window points.
+  std::optional<float> feet(VxNode* figure) {
+    const std::vector<bool> rows = inkRows(figure);
+    const auto lowest = std::find(rows.begin(), rows.end(), true);
+    if (lowest == rows.end()) return std::nullopt;
+    return static_cast<float>(lowest - rows.begin()) / static_cast<float>(scale_);
+  }
+};
+
+TEST_F(SampleFiguresTest, HeroesAndNpcsStandWithTheirFeetOnTheirPointInTheirShadow) {
+  constexpr float kPoints = 2;
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    RoleManager::stopAll();
+    NPCManager::stopAll();
+    const CGPoint at = showTown(idiom);
+    struct Figure {
+      std::string name;
+      VxNode* stander;  // the node at the point stood on
+      VxNode* figure;   // its animated figure
+      VxNode* shadow;
+    };
+    std::vector<Figure> figures;
+    // Around the own player's tile, in view.
+    for (std::size_t i = 0; i < kHeroes.size(); ++i) {
+      RolePlayer* role = hero(kHeroes[i], CGPoint{at.x - 2 + 4 * static_cast<float>(i), at.y});
+      figures.push_back({"hero " + std::to_string(kHeroes[i]), role, nullptr, nullptr});
+    }
+    for (std::size_t i = 0; i < kNpcs.size(); ++i) {
+      const int id = kNpcs[i];
+      GameNPC* npc =
+          NPCManager::shared()->addNPCById(id, CGPoint{at.x - 2 + 4 * static_cast<float>(i), at.y + 2}, 1);
+      ASSERT_NE(npc, nullptr);
+      figures.push_back({"npc " + std::to_string(id), npc, nullptr, nullptr});
+    }
+    waitForFigures();
+    for (Figure& f : figures) {
+      if (auto* role = dynamic_cast<RolePlayer*>(f.stander)) {
+        f.figure = role->viewer();
+        f.shadow = role->shadowSpr();
+        if (role->nameLabel()) role->nameLabel()->setVisible(false);
+      } else if (auto* npc = dynamic_cast<GameNPC*>(f.stander)) {
+        f.figure = npc->viewer();
+        f.shadow = npc->shadowSpr();
+        if (VxNode* name = npc->getChildByTag(GameNPC::kNameTag)) name->setVisible(false);
+      }
+    }
+    // One at a time: the others hidden, so that only its own pixels change.
+    for (const Figure& f : figures) {
+      SCOPED_TRACE(f.name);
+      ASSERT_NE(f.figure, nullptr);
+      ASSERT_NE(f.shadow, nullptr);
+      ASSERT_EQ(f.figure->getChildByTag(AnimationViewer::kPlaceholderTag), nullptr) << "its frames are shown";
+      for (const Figure& other : figures) other.figure->setVisible(&other == &f);
+      const float point = f.stander->parent()->convertToWorldSpace(f.stander->position()).y;
+      const std::optional<float> lowest = feet(f.figure);
+      ASSERT_TRUE(lowest) << "the figure draws nothing";
+      EXPECT_NEAR(*lowest, point, kPoints) << "the feet stand off the point stood on";
+      const CGRect shadow = vxtest::worldBox(f.shadow);
+      EXPECT_GT(*lowest, shadow.origin.y) << "the feet below the shadow";
+      EXPECT_LT(*lowest, shadow.origin.y + shadow.size.height) << "the feet over the shadow";
+    }
+  }
+}
+
+// The ground of the sample maps (tools/world-maps): sand, grass, stone.
+struct Ground {
+  const char* name;
+  _vxColor3B colour;
+};
+constexpr Ground kGrounds[] = {
+    {"sand", {214, 196, 140}}, {"grass", {92, 150, 64}}, {"stone", {132, 128, 122}}};
+
+// The own player with his guild's name over his own, the figure hidden:
+// only the name and the tag draw. Returns the tag.
+gameui::StringSprite* ownTag(RolePlayer* own) {
+  own->setVisible(true);
+  own->setAllyName("青龙会");
+  own->showName();
+  if (own->viewer()) own->viewer()->setVisible(false);
+  if (own->shadowSpr()) own->shadowSpr()->setVisible(false);
+  VxNode* name = own->nameLabel();
+  if (!name || !name->children()) return nullptr;
+  for (std::uint32_t i = 0; i < name->children()->count(); ++i) {
+    if (auto* tag = dynamic_cast<gameui::StringSprite*>(name->children()->objectAtIndex(i))) return tag;
+  }
+  return nullptr;
+}
+
+TEST_F(SampleFiguresTest, TheOwnGuildTagReadsOnSandGrassAndStone) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    RoleManager::stopAll();
+    showTown(idiom);
+    gameui::StringSprite* tag = ownTag(RoleManager::shared()->player());
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->colorStr(), "ff7c24") << "the own guild's colour";
+    advance(0.1);
+    for (const Ground& ground : kGrounds) {
+      SCOPED_TRACE(ground.name);
+      // The map's pictures hidden: the tag over the ground's colour alone.
+      MapManager::shared()->setVisible(false);
+      draw(ground.colour);
+      const double contrast = strokeContrast(vxtest::worldBox(tag));
+      EXPECT_GE(contrast, 4.5) << "the tag's strokes on the ground";
+    }
+    MapManager::shared()->setVisible(true);
+  }
+}
+
+TEST_F(SampleFiguresTest, TheGuildTagStandsACoupleOfPointsOverTheName) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    RoleManager::stopAll();
+    showTown(idiom);
+    RolePlayer* own = RoleManager::shared()->player();
+    gameui::StringSprite* tag = ownTag(own);
+    ASSERT_NE(tag, nullptr);
+    advance(0.1);
+    MapManager::shared()->setVisible(false);
+    // The rows where the name and the tag draw, inside the name's columns
+    // and the tag's: the name's band, a clear gap, the tag's band.
+    const std::vector<bool> rows = inkRows(own->nameLabel());
+    MapManager::shared()->setVisible(true);
+    const float k = static_cast<float>(scale_);
+    const CGRect name = vxtest::worldBox(own->nameLabel());
+    int y = static_cast<int>(name.origin.y * k);
+    while (y < static_cast<int>(rows.size()) && !rows[static_cast<std::size_t>(y)]) ++y;
+    while (y < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(y)]) ++y;
+    const int nameTop = y;
+    while (y < static_cast<int>(rows.size()) && !rows[static_cast<std::size_t>(y)]) ++y;
+    ASSERT_LT(y, static_cast<int>(rows.size())) << "no tag over the name";
+    const float gap = static_cast<float>(y - nameTop) / k;
+    EXPECT_GE(gap, 0.5f) << "the tag touches the name";
+    EXPECT_LE(gap, 3.0f) << "the tag floats over the name";
+  }
+}
+
+}  // namespace
