@@ -20,6 +20,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/PendingDispatch.h"
 #include "tests/items/ItemsFixture.h"
+#include "tests/support/Contrast.h"
 #include "ui/CFDialog.h"
 #include "ui/InfoAlert.h"
 #include "ui/StringSprite.h"
@@ -286,6 +287,41 @@ TEST_F(GuanXingTest, TheGridHoldsUnwornFatesByQualityAndStaticIdInWholePages) {
   window = open(team());
   EXPECT_EQ(window->grid()->getPagesCount(), 1);
   EXPECT_TRUE(gridIds(window).empty());
+}
+
+// A fate's level ("+n" at the card's corner) stands on the fate's icon with
+// a dark edge: its letters are drawn in the label's colour, which must read
+// against that edge (letters filled black vanish into it and into the dark
+// card under them).
+TEST_F(GuanXingTest, AFatesLevelIsDrawnInItsColourInsideItsDarkEdge) {
+  auto builder = team();
+  for (std::int32_t i = 0; i < 5; ++i) builder.fate(600 + i, 61 + i);
+  GuanXing* window = open(builder);
+  // The cards make their pictures when first drawn.
+  scene_->visit();
+  advance(kStep);
+  int levels = 0;
+  for (Card* card : window->grid()->getLayerItemArray()) {
+    auto* level = dynamic_cast<VxLabelTTF*>(card->getChildByTag(Card::kLevelTag));
+    if (!level || !level->visible()) continue;
+    ++levels;
+    SCOPED_TRACE(level->string());
+    // What a label draws: its letters' fill (white without a stroke) tinted
+    // by its colour; the stroke tinted alike.
+    const _vxColor3B fill = level->isStrokeEnabled() ? level->fontFillColor() : _vxColor3B{255, 255, 255};
+    const _vxColor3B tint = level->color();
+    const _vxColor3B letters{static_cast<GLubyte>(fill.r * tint.r / 255), static_cast<GLubyte>(fill.g * tint.g / 255),
+                             static_cast<GLubyte>(fill.b * tint.b / 255)};
+    EXPECT_GE(vxtest::luminance(letters.r, letters.g, letters.b), 0.3) << "letters too dark to read";
+    if (level->isStrokeEnabled()) {
+      const _vxColor3B edge = level->strokeColor();
+      EXPECT_GE(vxtest::luminanceContrast(vxtest::luminance(letters.r, letters.g, letters.b),
+                                          vxtest::luminance(edge.r * tint.r / 255, edge.g * tint.g / 255,
+                                                            edge.b * tint.b / 255)),
+                3.0);
+    }
+  }
+  EXPECT_GT(levels, 0) << "no fate showed its level";
 }
 
 // The snapshot reads the store's list in place; what it took stays as it was
