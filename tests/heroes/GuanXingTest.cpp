@@ -19,6 +19,8 @@
 #include "items/TextBox.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/PendingDispatch.h"
+#include "platform/foundation/Strings.h"
+#include "platform/text/FontRasterizer.h"
 #include "tests/items/ItemsFixture.h"
 #include "tests/support/Contrast.h"
 #include "ui/CFDialog.h"
@@ -460,6 +462,40 @@ TEST_F(GuanXingTest, WearingSendsTheSlotAndTheHeroRecordAndFillsTheSlotOnTheRepl
     EXPECT_EQ(platform::intValue(platform::get(store().getPlayerRoleFromListById(12), "fate3")), 501);
     EXPECT_EQ(window->touchCard(), nullptr);
     EXPECT_FALSE(window->isSend());
+  }
+}
+
+// On a phone the hint takes two lines in its box: each line, at the size
+// the label draws at (raised to stay readable, more on the 480-point phone),
+// fits the box's width, so that no line is broken inside a clause ("拖到另
+// / 一个命格" on the 568-point phone), and the text is whole.
+TEST_F(GuanXingTest, OnAPhoneTheHintBreaksOnlyBetweenItsClauses) {
+  const std::string hint = gameui::localizedText("guanxing_info");
+  for (const bool tall : {false, true}) {
+    SCOPED_TRACE(tall ? "568" : "480");
+    GuanXing* window = open(team(), Idiom::Phone, tall);
+    scene_->visit();
+    advance(kStep);
+    VxLabelTTF* label = nullptr;
+    for (std::uint32_t i = 0; window->children() && i < window->children()->count(); ++i) {
+      auto* text = dynamic_cast<VxLabelTTF*>(window->children()->objectAtIndex(i));
+      if (text && text->string().find("吞噬") != std::string::npos) label = text;
+    }
+    ASSERT_NE(label, nullptr);
+    std::string joined;
+    for (const std::string& line : platform::split(label->string(), "\n")) {
+      SCOPED_TRACE(line);
+      platform::TextStyle style;
+      style.fontName = label->fontName();
+      style.fontSize = label->fontSize();
+      const auto size = platform::FontRasterizer::shared().measure(line, style);
+      ASSERT_TRUE(size.has_value());
+      EXPECT_LE(size->width, label->dimensions().width);
+      joined += line;
+    }
+    EXPECT_EQ(joined, hint);
+    window_->removeFromParentAndCleanup(true);
+    window_ = nullptr;
   }
 }
 
