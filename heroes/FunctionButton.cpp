@@ -69,4 +69,22 @@ void FunctionButton::setInfo(const std::optional<std::string>& text) {
     label = made.get();
   }
   label->setString(*text);
+  fitInfo();
+}
+
+void FunctionButton::fitInfo() {
+  VxLabelTTF* label = infoLabel();
+  if (!label) return;
+  // The plate's ends are half circles: the text stops a third of its height
+  // short of the right end.
+  const CGSize size = contentSize();
+  const float room = size.width - label->position().x - size.height / 3;
+  const float width = label->contentSize().width * label->scaleY();
+  const float scaleX = width > room && room > 0 ? label->scaleY() * room / width : label->scaleY();
+  if (label->scaleX() != scaleX) label->setScaleX(scaleX);
+}
+
+void FunctionButton::visit() {
+  fitInfo();
+  VxSimpleButton::visit();
 }

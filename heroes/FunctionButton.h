@@ -36,12 +36,18 @@ class FunctionButton : public VxSimpleButton {
   void onEnter() override;
 
   // The text line, made on first use; an absent text keeps the one shown.
+  // A line longer than the plate's room is narrowed to end before the
+  // plate's round end, its letters as tall as given (a phone raises them
+  // when first drawn, so it is fitted again then).
   void setInfo(const std::optional<std::string>& text);
   VxLabelTTF* infoLabel() const;
+  void visit() override;
 
   std::int32_t func() const { return func_; }
   void setFunc(std::int32_t func) { func_ = func; }
 
  private:
+  void fitInfo();
+
   std::int32_t func_ = 0;
 };

@@ -146,10 +146,16 @@ void GuanXing::onEnter() {
     // grid: one line on a pad, two on a phone (where one line would run under
     // the fate-value bar or past the field).
     const CGPoint fieldCorner = pad ? CGPoint{c.x + 409, c.y + 224} : CGPoint{c.x + 233.5f, c.y + 129};
+    // A phone's two lines part between the hint's clauses, after its comma,
+    // rather than wherever the raised letters run out of room.
+    std::string hint = gameui::localizedText("guanxing_info");
+    if (!pad) {
+      const std::size_t comma = hint.find("，");
+      if (comma != std::string::npos) hint.insert(comma + std::string_view("，").size(), "\n");
+    }
     const Ref<VxLabelTTF> info =
-        pad ? VxLabelTTF::labelWithString(gameui::localizedText("guanxing_info"), kGuanXingFont, 14)
-            : VxLabelTTF::labelWithString(gameui::localizedText("guanxing_info"), kGuanXingFont, 9,
-                                          CGSize{136, 28}, kVxAlignRight, kVxAlignTop);
+        pad ? VxLabelTTF::labelWithString(hint, kGuanXingFont, 14)
+            : VxLabelTTF::labelWithString(hint, kGuanXingFont, 9, CGSize{136, 28}, kVxAlignRight, kVxAlignTop);
     if (info) {
       info->setAnchorPoint(CGPoint{1, 1});
       info->setPosition(CGPoint{fieldCorner.x - (pad ? 10.0f : 5.0f), fieldCorner.y - (pad ? 8.0f : 2.0f)});

@@ -21,6 +21,10 @@ constexpr float kPhoneFontSize = 18;
 constexpr float kPhoneLineX = 34;
 // Right of kPhoneLineX, inside the plate's border.
 constexpr float kPhoneLineRoom = 33;
+// A pad's line starts here and ends a point inside the plate's rim (5
+// points wide).
+constexpr float kPadLineX = 68;
+constexpr float kPadLineEndInset = 6;
 
 }  // namespace
 
@@ -68,7 +72,7 @@ bool PhalanxInfoMenu::initWithPhalanxId(std::int32_t formationId) {
   if (title_) {
     title_->setColor(kColor);
     title_->setAnchorPoint(CGPoint{0, 0.5f});
-    title_->setPosition(pad ? CGPoint{68, 42} : CGPoint{kPhoneLineX, size.height - 20});
+    title_->setPosition(pad ? CGPoint{kPadLineX, 42} : CGPoint{kPhoneLineX, size.height - 20});
     if (!pad) title_->setScale(0.5f);
     addChild(title_);
   }
@@ -91,17 +95,18 @@ void PhalanxInfoMenu::setTitle(const std::string& name, std::int32_t level) {
   if (!title_) return;
   if (!level_) {
     title_->setString(gameui::localizedFormat("phalanx_level", {name, static_cast<long long>(level)}));
+    fitLine(title_.get(), contentSize().width - kPadLineEndInset - kPadLineX);
     return;
   }
   title_->setString(name);
   level_->setString(gameui::localizedFormat("phalanx_level_only", {static_cast<long long>(level)}));
-  fitLine(title_.get());
-  fitLine(level_.get());
+  fitLine(title_.get(), kPhoneLineRoom);
+  fitLine(level_.get(), kPhoneLineRoom);
 }
 
-void PhalanxInfoMenu::fitLine(VxLabelTTF* line) const {
+void PhalanxInfoMenu::fitLine(VxLabelTTF* line, float room) const {
   const float width = line->contentSize().width * line->scaleY();
-  line->setScaleX(width > kPhoneLineRoom ? line->scaleY() * kPhoneLineRoom / width : line->scaleY());
+  line->setScaleX(width > room ? line->scaleY() * room / width : line->scaleY());
 }
 
 void PhalanxInfoMenu::showHighlight(bool on) {

@@ -48,9 +48,9 @@ class PhalanxInfoMenu : public VxListItem {
 
  private:
   void showHighlight(bool on);
-  // Narrows a phone's line that is wider than the room right of the icon,
-  // keeping its letters' height.
-  void fitLine(VxLabelTTF* line) const;
+  // Narrows a line that is wider than the room right of the icon, keeping
+  // its letters' height.
+  void fitLine(VxLabelTTF* line, float room) const;
 
   Ref<VxSprite> itemBg_;
   Ref<VxSprite> currentItemBg_;

@@ -354,6 +354,7 @@ void PlayerPanel::showCharacterBackground() {
     if (back->contentSize().height > 0) back->setScale(275 / back->contentSize().height);
   }
   addChild(back, kBackgroundZ);
+  characterBack_ = back;
 }
 
 void PlayerPanel::showFunctionBnts() {
@@ -362,8 +363,8 @@ void PlayerPanel::showFunctionBnts() {
   if (weaponButton_) {
     weaponButton_->setTarget(this);
     weaponButton_->setCall(VX_SEL(PlayerPanel::doFunctionWeapon));
+    // On a phone both stand within the figure plate's rim, side by side.
     weaponButton_->setPosition(pad ? CGPoint{230, 480} : CGPoint{159, 270});
-    if (!pad) weaponButton_->setScale(1.1f);
     addChild(weaponButton_, kWeaponButtonZ, kWeaponButtonTag);
   }
   fateButton_ = FunctionButton::makeFate();
@@ -371,7 +372,6 @@ void PlayerPanel::showFunctionBnts() {
     fateButton_->setTarget(this);
     fateButton_->setCall(VX_SEL(PlayerPanel::doFunctionFate));
     fateButton_->setPosition(pad ? CGPoint{455, 480} : CGPoint{271.5f, 270});
-    if (!pad) fateButton_->setScale(1.1f);
     addChild(fateButton_, kFunctionZ, kFateButtonTag);
   }
 }

@@ -214,6 +214,7 @@ class PlayerPanel : public gameui::WindowComponent, public HeroPanelLink {
   VxLabelTTF* capacityLabel() const;
   // The bag's framed background, null until the panel is built.
   VxSprite* packageBackground() const { return packageBack_.get(); }
+  VxSprite* characterBackground() const { return characterBack_.get(); }
   VxSimpleButton* functionButton(int tag) const;
   FunctionButton* weaponButton() const { return weaponButton_.get(); }
   FunctionButton* fateButton() const { return fateButton_.get(); }
@@ -255,6 +256,7 @@ class PlayerPanel : public gameui::WindowComponent, public HeroPanelLink {
   Ref<gameui::MessageBox> msgMgr_;
   Ref<ItemManager> bag_;
   Ref<VxSprite> packageBack_;
+  Ref<VxSprite> characterBack_;
   Ref<ItemSizer> sizer_;
   Ref<RoleDescribetion> rDescribetion_;
   Ref<PowerSprite> power_;

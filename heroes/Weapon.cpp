@@ -177,7 +177,10 @@ void Weapon::buildWindow() {
   };
   effects_ = boxed(CGSize{300, 300}, CGPoint{640, 352}, CGPoint{410, 201});
   perEffects_ = boxed(CGSize{300, 300}, CGPoint{750, 352}, CGPoint{465, 201});
-  nextEffect_ = boxed(pad ? CGSize{300, 100} : CGSize{300, 140}, CGPoint{680, 177}, CGPoint{418, 117});
+  // On a phone the letters are raised to stay readable and the column is
+  // narrow: the next level's lines start under the caption, as the values
+  // do, so that the widest ("伤害加成：+24.0%") ends inside the column's rim.
+  nextEffect_ = boxed(pad ? CGSize{300, 100} : CGSize{300, 140}, CGPoint{680, 177}, CGPoint{410, 117});
   levelNeed_ = addLabel("", 16, pad ? CGPoint{400, 72} : CGPoint{270, 61}, CGPoint{0.5f, 0.5f}, kWeaponLabelZ);
   if (levelNeed_) {
     levelNeed_->setColor(kWeaponCaptionColour);

@@ -19,7 +19,10 @@
 #include "items/TextBox.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/PendingDispatch.h"
+#include "platform/foundation/Strings.h"
+#include "platform/text/FontRasterizer.h"
 #include "tests/items/ItemsFixture.h"
+#include "tests/support/Contrast.h"
 #include "ui/CFDialog.h"
 #include "ui/InfoAlert.h"
 #include "ui/StringSprite.h"
@@ -288,6 +291,41 @@ TEST_F(GuanXingTest, TheGridHoldsUnwornFatesByQualityAndStaticIdInWholePages) {
   EXPECT_TRUE(gridIds(window).empty());
 }
 
+// A fate's level ("+n" at the card's corner) stands on the fate's icon with
+// a dark edge: its letters are drawn in the label's colour, which must read
+// against that edge (letters filled black vanish into it and into the dark
+// card under them).
+TEST_F(GuanXingTest, AFatesLevelIsDrawnInItsColourInsideItsDarkEdge) {
+  auto builder = team();
+  for (std::int32_t i = 0; i < 5; ++i) builder.fate(600 + i, 61 + i);
+  GuanXing* window = open(builder);
+  // The cards make their pictures when first drawn.
+  scene_->visit();
+  advance(kStep);
+  int levels = 0;
+  for (Card* card : window->grid()->getLayerItemArray()) {
+    auto* level = dynamic_cast<VxLabelTTF*>(card->getChildByTag(Card::kLevelTag));
+    if (!level || !level->visible()) continue;
+    ++levels;
+    SCOPED_TRACE(level->string());
+    // What a label draws: its letters' fill (white without a stroke) tinted
+    // by its colour; the stroke tinted alike.
+    const _vxColor3B fill = level->isStrokeEnabled() ? level->fontFillColor() : _vxColor3B{255, 255, 255};
+    const _vxColor3B tint = level->color();
+    const _vxColor3B letters{static_cast<GLubyte>(fill.r * tint.r / 255), static_cast<GLubyte>(fill.g * tint.g / 255),
+                             static_cast<GLubyte>(fill.b * tint.b / 255)};
+    EXPECT_GE(vxtest::luminance(letters.r, letters.g, letters.b), 0.3) << "letters too dark to read";
+    if (level->isStrokeEnabled()) {
+      const _vxColor3B edge = level->strokeColor();
+      EXPECT_GE(vxtest::luminanceContrast(vxtest::luminance(letters.r, letters.g, letters.b),
+                                          vxtest::luminance(edge.r * tint.r / 255, edge.g * tint.g / 255,
+                                                            edge.b * tint.b / 255)),
+                3.0);
+    }
+  }
+  EXPECT_GT(levels, 0) << "no fate showed its level";
+}
+
 // The snapshot reads the store's list in place; what it took stays as it was
 // when the store changes afterwards (the build runs later, on the queue).
 TEST_F(GuanXingTest, AFateSnapshotKeepsTheFatesAsTakenWhileTheStoreChanges) {
@@ -424,6 +462,40 @@ TEST_F(GuanXingTest, WearingSendsTheSlotAndTheHeroRecordAndFillsTheSlotOnTheRepl
     EXPECT_EQ(platform::intValue(platform::get(store().getPlayerRoleFromListById(12), "fate3")), 501);
     EXPECT_EQ(window->touchCard(), nullptr);
     EXPECT_FALSE(window->isSend());
+  }
+}
+
+// On a phone the hint takes two lines in its box: each line, at the size
+// the label draws at (raised to stay readable, more on the 480-point phone),
+// fits the box's width, so that no line is broken inside a clause ("拖到另
+// / 一个命格" on the 568-point phone), and the text is whole.
+TEST_F(GuanXingTest, OnAPhoneTheHintBreaksOnlyBetweenItsClauses) {
+  const std::string hint = gameui::localizedText("guanxing_info");
+  for (const bool tall : {false, true}) {
+    SCOPED_TRACE(tall ? "568" : "480");
+    GuanXing* window = open(team(), Idiom::Phone, tall);
+    scene_->visit();
+    advance(kStep);
+    VxLabelTTF* label = nullptr;
+    for (std::uint32_t i = 0; window->children() && i < window->children()->count(); ++i) {
+      auto* text = dynamic_cast<VxLabelTTF*>(window->children()->objectAtIndex(i));
+      if (text && text->string().find("吞噬") != std::string::npos) label = text;
+    }
+    ASSERT_NE(label, nullptr);
+    std::string joined;
+    for (const std::string& line : platform::split(label->string(), "\n")) {
+      SCOPED_TRACE(line);
+      platform::TextStyle style;
+      style.fontName = label->fontName();
+      style.fontSize = label->fontSize();
+      const auto size = platform::FontRasterizer::shared().measure(line, style);
+      ASSERT_TRUE(size.has_value());
+      EXPECT_LE(size->width, label->dimensions().width);
+      joined += line;
+    }
+    EXPECT_EQ(joined, hint);
+    window_->removeFromParentAndCleanup(true);
+    window_ = nullptr;
   }
 }
 

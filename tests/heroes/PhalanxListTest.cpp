@@ -63,9 +63,10 @@ TEST_F(PhalanxListTest, OwnedAndOfferedFormationsInNumericOrder) {
   }
 }
 
-// A pad shows "name Lv.n" on one line; a phone the name over the level, and
-// a name too long for the room right of the icon is narrowed to fit, its
-// letters as tall as the others'.
+// A pad shows "name Lv.n" on one line; a phone the name over the level. A
+// line too long for the room right of the icon is narrowed to end inside the
+// plate's rim (2.5 design points wide: 5 of the pad's points, 2.5 of the
+// phone's), its letters as tall as the others'.
 TEST_F(PhalanxListTest, TheTitleTakesOneLineOnAPadAndTwoOnAPhone) {
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
@@ -74,10 +75,14 @@ TEST_F(PhalanxListTest, TheTitleTakesOneLineOnAPadAndTwoOnAPhone) {
     ASSERT_NE(entry, nullptr);
     for (const char* name : {"一字阵", "锋矢阵·改改改"}) {
       SCOPED_TRACE(name);
-      entry->setTitle(name, 3);
+      entry->setTitle(name, idiom == Idiom::Pad ? 1 : 3);
       if (idiom == Idiom::Pad) {
         EXPECT_EQ(entry->level(), nullptr);
-        EXPECT_EQ(entry->title()->string(), gameui::localizedFormat("phalanx_level", {name, 3LL}));
+        EXPECT_EQ(entry->title()->string(), gameui::localizedFormat("phalanx_level", {name, 1LL}));
+        EXPECT_EQ(entry->title()->scaleY(), 1.0f);
+        const float right =
+            entry->title()->position().x + entry->title()->contentSize().width * entry->title()->scaleX();
+        EXPECT_LE(right, entry->contentSize().width - 5);
         continue;
       }
       ASSERT_NE(entry->level(), nullptr);

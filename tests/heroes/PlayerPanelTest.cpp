@@ -982,6 +982,49 @@ TEST_F(PlayerPanelTest, TheBagsCountAndButtonsLieInsideItsFrameOnEveryDevice) {
   }
 }
 
+// On every device, as drawn: the weapon and fate buttons lie wholly inside
+// the figure's plate, within its gold rim (1.5 of its 215 design points),
+// apart from each other, and the text each shows ends inside its button.
+TEST_F(PlayerPanelTest, TheWeaponAndFateButtonsLieInsideTheFiguresPlateOnEveryDevice) {
+  // The plate's own picture.
+  bundleResources_ = true;
+  VxFileUtils::sharedFileUtils()->setBundle(vxtest::resourcesDir());
+  VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    PlayerPanel* panel = open(device.idiom, heroPanelRecord(), device.tall);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->characterBackground(), nullptr);
+    ASSERT_NE(panel->weaponButton(), nullptr);
+    ASSERT_NE(panel->fateButton(), nullptr);
+    // The widest texts the sample world's heroes show.
+    panel->weaponButton()->setInfo(gameui::localizedFormat("player_rank", {"青锋剑", 10LL}));
+    panel->fateButton()->setInfo(gameui::localizedFormat("player_fate", {9999LL}));
+    // Drawn: a phone raises small letters at their first drawing.
+    scene_->visit();
+    advance(0.1);
+    scene_->visit();
+    const CGRect plate = vxtest::worldBox(panel->characterBackground());
+    const float rim = plate.size.width * 1.5f / 215;
+    CGRect previous{};
+    for (FunctionButton* button : {panel->weaponButton(), panel->fateButton()}) {
+      const CGRect b = vxtest::worldBox(button);
+      EXPECT_GE(b.origin.x, plate.origin.x + rim) << "past the plate's left rim";
+      EXPECT_LE(b.origin.x + b.size.width, plate.origin.x + plate.size.width - rim)
+          << "past the plate's right rim";
+      EXPECT_LE(b.origin.y + b.size.height, plate.origin.y + plate.size.height - rim) << "past its top";
+      ASSERT_NE(button->infoLabel(), nullptr);
+      const CGRect text = vxtest::worldBox(button->infoLabel());
+      EXPECT_LE(text.origin.x + text.size.width, b.origin.x + b.size.width) << button->infoLabel()->string();
+      if (button == panel->fateButton()) {
+        EXPECT_GE(b.origin.x, previous.origin.x + previous.size.width) << "the buttons overlap";
+      }
+      previous = b;
+    }
+    close();
+  }
+}
+
 // On every device, as drawn: the two rows of captions under the figure stand
 // apart though a phone draws their letters larger to keep them legible, the
 // weapon and fate buttons keep their size through a touch on them, and a

@@ -404,31 +404,47 @@ CGSize drawnText(VxLabelTTF* label) {
   return size ? CGSize{size->width, size->height} : CGSize{0, 0};
 }
 
-// The hero with the most and the widest lines (three values, three next
-// ones), with the window's pictures: the values end inside the stats
-// panel, over the next level's lines, and those end above the reset button.
+// The widest lines, with the window's pictures: a weapon at its top level
+// (three values, "伤害加成：24.0%" the widest) and one a level under it
+// (three next ones, "伤害加成：+24.0%" the widest). The values stand inside
+// the field's text column (from 68 % of the field's width to its rim, 4
+// design points in from the right edge), over the next level's lines, and
+// those end above the reset button.
 TEST_F(WeaponScreenshotTest, TheValuesAndTheNextLevelFitTheStatsPanelOverTheResetButton) {
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
-    Weapon* w = openWeapon(idiom, player(30, 0, 4).heroField(2, "armLevel", 12));
-    select(12);
+    Weapon* w = openWeapon(idiom, player(30, 0, 11).heroField(2, "armLevel", 12));
     const bool pad = idiom == Idiom::Pad;
-    const float panelRight = pad ? 129 + 720 : 102.5f + 417.5f;
-    for (VxLabelTTF* values : {w->effects(), w->perEffects(), w->nextEffect()}) {
-      ASSERT_NE(values, nullptr);
-      if (values->string().empty()) continue;
-      const CGSize text = drawnText(values);
-      EXPECT_LE(values->position().x + text.width * values->scaleX(), panelRight) << values->string();
+    VxSprite* field = nullptr;
+    for (VxNode* child : childrenOf(w)) {
+      auto* sprite = dynamic_cast<VxSprite*>(child);
+      if (!sprite || sprite == w->background()) continue;
+      if (!field || sprite->boundingBox().size.width > field->boundingBox().size.width) field = sprite;
     }
-    const float valuesEnd =
-        w->effects()->position().y - drawnText(w->effects()).height * w->effects()->scaleY();
-    const CGSize next = drawnText(w->nextEffect());
-    EXPECT_GT(valuesEnd, w->nextEffect()->position().y);
-    ASSERT_NE(w->resetItem(), nullptr);
-    const CGRect reset = w->resetItem()->boundingBox();
-    EXPECT_GE(w->nextEffect()->position().y - next.height * w->nextEffect()->scaleY(),
-              reset.origin.y + reset.size.height)
-        << w->nextEffect()->string();
+    ASSERT_NE(field, nullptr);
+    const CGRect f = field->boundingBox();
+    const float k = f.size.width / (pad ? 356.0f : 415.0f);
+    const float columnLeft = f.origin.x + f.size.width * 0.68f, columnRight = f.origin.x + f.size.width - 4 * k;
+    for (const std::int32_t role : {12, kMainRole}) {
+      SCOPED_TRACE(role);
+      select(role);
+      for (VxLabelTTF* values : {w->effects(), w->perEffects(), w->nextEffect()}) {
+        ASSERT_NE(values, nullptr);
+        if (values->string().empty()) continue;
+        const CGSize text = drawnText(values);
+        EXPECT_GE(values->position().x, columnLeft) << values->string();
+        EXPECT_LE(values->position().x + text.width * values->scaleX(), columnRight) << values->string();
+      }
+      const float valuesEnd =
+          w->effects()->position().y - drawnText(w->effects()).height * w->effects()->scaleY();
+      const CGSize next = drawnText(w->nextEffect());
+      EXPECT_GT(valuesEnd, w->nextEffect()->position().y);
+      ASSERT_NE(w->resetItem(), nullptr);
+      const CGRect reset = w->resetItem()->boundingBox();
+      EXPECT_GE(w->nextEffect()->position().y - next.height * w->nextEffect()->scaleY(),
+                reset.origin.y + reset.size.height)
+          << w->nextEffect()->string();
+    }
     closeWeapon();
   }
 }
