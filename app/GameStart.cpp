@@ -544,7 +544,8 @@ void GameStart::showVersion() {
       gameui::formatText("v%@", {gameui::formatText("%@_%i", {bundleVersion(), static_cast<long long>(8)})});
   if (auto label = shadowLabel(text, kBold, 18, CGSize{0, 0}, 0, kGold)) {
     label->setAnchorPoint(CGPoint{1, 0});
-    CGPoint at = pad() ? CGPoint{win().width - 18, 8} : CGPoint{win().width - 9, 4};
+    const float margin = pad() ? 18.0f : 9.0f;
+    CGPoint at{win().width - margin, pad() ? 8.0f : 4.0f};
     // Over the frame's bottom bar where the two meet (the phone's bar lies
     // across the screen's lower edge): the label stands on the bar's top.
     VxNode* bar =
@@ -552,9 +553,15 @@ void GameStart::showVersion() {
     if (bar) {
       const CGRect box = bar->boundingBox();
       const float left = at.x - label->contentSize().width;
-      const bool across = left < box.origin.x + box.size.width && at.x > box.origin.x;
+      const float right = box.origin.x + box.size.width;
+      const bool across = left < right && at.x > box.origin.x;
       const float top = box.origin.y + box.size.height;
-      if (across && at.y < top && at.y + label->contentSize().height > box.origin.y) at.y = top;
+      if (across && at.y < top && at.y + label->contentSize().height > box.origin.y) {
+        at.y = top;
+        // Standing on the frame, it keeps inside the frame's side (the
+        // screen's margin from it) rather than straddling it.
+        at.x = std::min(at.x, right - margin);
+      }
     }
     label->setPosition(at);
     addChild(label, 100, kVersionTag);

@@ -293,8 +293,10 @@ void UnionInfo::build() {
                : std::to_string(exp);
   expLabel_ = VxLabelFX::labelWithString(expText, "STHeitiTC-Medium", pad ? 12 : 15, CGSize{-1.5f, -1.5f}, 1);
   if (expLabel_) {
-    expLabel_->setAnchorPoint(CGPoint{1, 1});
-    expLabel_->setPosition(pad ? barCorner : CGPoint{barCorner.x, barCorner.y + 2});
+    // Under the bar's right end on a pad; the phone's frame ends under its
+    // bar, so there the count stands on the bar, its foot on the bar's.
+    expLabel_->setAnchorPoint(pad ? CGPoint{1, 1} : CGPoint{1, 0});
+    expLabel_->setPosition(barCorner);
     summary->addChild(expLabel_, 3);
   }
 

@@ -63,7 +63,9 @@ void MessageNPCAlert::build() {
   }
   // With buttons the box grows downwards by a band that holds them, a gap
   // above and below: its picture stretched, its top, portrait and saying
-  // where they were.
+  // where they were. The row stretched is the picture's middle one, plain
+  // body: a row nearer its top would lie in the rounded corners and the
+  // inner line, and stretched it would draw their curves again down the box.
   float band = 0;
   for (VxSimpleButton* button : {ok_.get(), cancelButton_.get()}) {
     if (button) band = std::max(band, button->contentSize().height + 2 * gap);
@@ -71,10 +73,9 @@ void MessageNPCAlert::build() {
   background_ = VxSprite::spriteWithFile(kBackgroundImage);
   if (background_ && band > 0) {
     const CGSize picture = background_->contentSize();
-    const int cap = pad ? 8 : 4;
-    if (Ref<VxSprite> taller =
-            StretchingImg::stretchingImg(kBackgroundImage, static_cast<int>(picture.width),
-                                         static_cast<int>(std::ceil(picture.height + band)), cap, cap)) {
+    if (Ref<VxSprite> taller = StretchingImg::stretchingImg(
+            kBackgroundImage, static_cast<int>(picture.width), static_cast<int>(std::ceil(picture.height + band)),
+            static_cast<int>(picture.width / 2), static_cast<int>(picture.height / 2))) {
       background_ = taller;
       background_->setPosition(CGPoint{0, -band / 2});
     } else {

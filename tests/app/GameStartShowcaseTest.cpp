@@ -145,13 +145,24 @@ TEST_P(GameStartShowcaseTest, TitleServerListAndCreationPages) {
   const CGSize size = button->contentSize();
   tap(button->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
   EXPECT_EQ(shoot("2-servers-loading"), shoot("2-servers-loading")) << "drawing twice gives the same picture";
-  // The version stands clear of the frame's bottom bar; the loading text is
+  // The version stands clear of the frame's bottom bar, and wholly on the
+  // frame or wholly beside or under it, never across its side (the frame
+  // rises from its bottom bar); the loading text is
   // as large as the gap under the tapped row holds, and no smaller than the
   // phone's 15 points.
   VxNode* version = screen->getChildByTag(GameStart::kVersionTag);
   VxNode* bar = screen->bottomBar();
   ASSERT_TRUE(version && bar);
-  EXPECT_FALSE(vxtest::overlap(vxtest::worldBox(version), vxtest::worldBox(bar)));
+  const CGRect versionBox = vxtest::worldBox(version);
+  const CGRect barBox = vxtest::worldBox(bar);
+  EXPECT_FALSE(vxtest::overlap(versionBox, barBox));
+  const float versionRight = versionBox.origin.x + versionBox.size.width;
+  const float frameRight = barBox.origin.x + barBox.size.width;
+  const bool onFrame = versionBox.origin.x >= barBox.origin.x && versionRight <= frameRight;
+  const bool besideFrame = versionBox.origin.x >= frameRight || versionRight <= barBox.origin.x ||
+                           versionBox.origin.y + versionBox.size.height <= barBox.origin.y;
+  EXPECT_TRUE(onFrame || besideFrame) << "the version spans " << versionBox.origin.x << " to " << versionRight
+                                      << ", the frame's side at " << frameRight;
   VxNode* loading = screen->layerServer()->getChildByTag(GameStart::kLoadingTag);
   ASSERT_TRUE(loading);
   EXPECT_GE(vxtest::worldBox(loading).size.height, 15);

@@ -132,8 +132,9 @@ TEST_F(UnionInfoTest, TheSummaryNamesTheGuildItsRankMembersLevelAndLeader) {
 }
 
 // With the window's pictures, on a device: the leader's name starts past
-// the summary's "leader:" words and below its first line, and the summary's
-// five lines end over the disband button.
+// the summary's "leader:" words and below its first line, the summary's
+// five lines end over the disband button, and the experience count lies on
+// the summary's frame.
 class UnionInfoPicturesTest : public UnionInfoTest {
  protected:
   UnionInfoPicturesTest() { bundleResources_ = true; }
@@ -188,6 +189,15 @@ class UnionInfoPicturesTest : public UnionInfoTest {
       EXPECT_LE(b.origin.x + b.size.width, rim.origin.x + rim.size.width - 7);
       EXPECT_GE(b.origin.y, rim.origin.y + 7);
     }
+    // The experience count reads inside the frame, by its bar: its digits
+    // over the frame's lower edge (the label's box may pass it by the
+    // font's descent and the shadow under the digits, a quarter of its
+    // height).
+    ASSERT_NE(page->experienceLabel(), nullptr);
+    const CGRect count = vxtest::worldBox(page->experienceLabel());
+    EXPECT_GE(count.origin.y + count.size.height / 4, rim.origin.y);
+    EXPECT_GE(count.origin.x, rim.origin.x);
+    EXPECT_LE(count.origin.x + count.size.width, rim.origin.x + rim.size.width);
   }
 };
 

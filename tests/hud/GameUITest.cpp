@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/GameResourceLoader.h"
 #include "data/GameConfigure.h"
+#include "data/GameDB.h"
 #include "engine/core/VxNode.h"
 #include "engine/input/VxMenuItemSprite.h"
 #include "hud/ChatStrip.h"
@@ -23,7 +25,9 @@
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/hud/HudChatStripStandIn.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/hud/RecordingMailColumn.h"
+#include "tests/support/hud/SampleTown.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/ScreenCover.h"
 #include "ui/VxSimpleButton.h"
@@ -38,6 +42,9 @@ class GameUITest : public vxtest::OverlayFixture {
  protected:
   void SetUp() override {
     bundleResources_ = true;
+    // The static store, which the sample town's rows go into, lies in the
+    // test's own home.
+    GameDB::stopAll();
     vxtest::OverlayFixture::SetUp();
     world_->checkCanSkipChapter = [this] { return canSkip_; };
     world_->skipChapter = [this] { ++skips_; };
@@ -48,17 +55,22 @@ class GameUITest : public vxtest::OverlayFixture {
     GameUI::stopAll();
     MapManager::stopAll();
     GameConfigure::stopAll();
+    GameDB::stopAll();
     vxtest::OverlayFixture::TearDown();
   }
 
   // The HUD on the running scene of the device, on a map of the type, for a
   // player past the early chapters and on no chapter.
+  // With sampleTown_, the player plays the sample world's first role in its
+  // town (a map of its own type), as a player's HUD stands in play.
   GameUI* startHud(Idiom idiom, int mapType, bool tall = false) {
     start(idiom, tall);
     datatest::PlayerRecordBuilder record(7);
     record.player("level", 12).player("chapter", 5).player("coin1", 1).player("coin2", 2).player("coin3", 3);
+    if (sampleTown_) record.player("rid", hudtest::kSampleRoleId).player("name", "云中君");
     GameConfigure::shared().initPlayerData(record.build());
     MapManager::shared()->setMapType(mapType);
+    if (sampleTown_) EXPECT_TRUE(hudtest::standOnSampleTown());
     GameUI* hud = GameUI::shared();
     scene_->addChild(Ref<VxNode>(hud), 10);
     hud->displayUI();
@@ -70,8 +82,10 @@ class GameUITest : public vxtest::OverlayFixture {
     EXPECT_FLOAT_EQ(actual.y, expected.y);
   }
 
+  vxtest::ScopedHome home_;
   gameworld::ScopedWorldHooks world_;
   bool canSkip_ = false;
+  bool sampleTown_ = false;
   int skips_ = 0;
   int luckChecks_ = 0;
 };
@@ -564,11 +578,17 @@ TEST_F(GameUITest, QuestUpdatesReachTheTrackerAndAllZeroEndsItsPointer) {
 // skip-chapter button where it stands.
 TEST_F(GameUITest, HeadlessScreenshotsOnPadAndPhone) {
   canSkip_ = true;
+  sampleTown_ = true;
+  // The role heads come from the bundle through the resource folders.
+  hooks_->resourcePath = [](int type, const std::string& name) {
+    return GameResourceLoader::getFilePathByType(type, name);
+  };
   const auto folder = vxtest::testOutputDir() / "hud";
   std::filesystem::create_directories(folder);
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;
     GameUI* hud = startHud(idiom, 1);
+    hudtest::expectPortraitAndPlaceName(*hud);
     advance(0.1);
     clearScreen(0.2f, 0.3f, 0.2f, 1);
     scene_->visit();
@@ -580,7 +600,6 @@ TEST_F(GameUITest, HeadlessScreenshotsOnPadAndPhone) {
     // The button's middle is not the cleared background.
     const vxtest::Rgba middle = atPoint(width_ / 2, pad ? 70 : 35);
     EXPECT_FALSE(middle.r == 51 && middle.g == 76 && middle.b == 51);
-    (void)hud;
     GameUI::stopAll();
   }
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameResourceLoader.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/core/VxNode.h"
@@ -31,6 +32,7 @@
 #include "tests/hud/HudChatStripStandIn.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/hud/RecordingMailColumn.h"
+#include "tests/support/hud/SampleTown.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
@@ -86,8 +88,12 @@ class MainMenuTest : public vxtest::OverlayFixture {
         .player("chapter", 5)
         .player("funcs", functionMask)
         .set("userMenu", platform::List{});
+    // With sampleTown_, the player plays the sample world's first role in
+    // its town (a map of its own type), as a player's HUD stands in play.
+    if (sampleTown_) record.player("rid", hudtest::kSampleRoleId).player("name", "云中君");
     GameConfigure::shared().initPlayerData(record.build());
     MapManager::shared()->setMapType(mapType);
+    if (sampleTown_) EXPECT_TRUE(hudtest::standOnSampleTown());
     world_->makeMailColumn = [] { return Ref<VxNode>(vxtest::RecordingMailColumn::node()); };
     GameUI* hud = GameUI::shared();
     scene_->addChild(Ref<VxNode>(hud), 10);
@@ -142,6 +148,7 @@ class MainMenuTest : public vxtest::OverlayFixture {
   }
 
   gameworld::ScopedWorldHooks world_;
+  bool sampleTown_ = false;
   int clicks_ = 0;
   std::vector<int> opened_;
 };
@@ -682,9 +689,15 @@ TEST_F(MainMenuTest, MapTypesShowTheBarAndAChapterHidesItWhereTheChapterRulesFol
 TEST_F(MainMenuTest, HeadlessScreenshotsUnfoldedAndFolded) {
   const auto folder = vxtest::testOutputDir() / "hud";
   std::filesystem::create_directories(folder);
+  sampleTown_ = true;
+  // The role heads come from the bundle through the resource folders.
+  hooks_->resourcePath = [](int type, const std::string& name) {
+    return GameResourceLoader::getFilePathByType(type, name);
+  };
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;
     MainMenu* menu = startBar(idiom, barFunctions(kEveryBarFunction));
+    hudtest::expectPortraitAndPlaceName(*GameUI::shared());
     ASSERT_TRUE(GameDB::shared()->writeDB(platform::Dict{{"13", platform::Dict{{"level", 13}, {"exp", 600}}}},
                                           "role_exp"));
     GameConfigure::shared().setPlayerExp(400);

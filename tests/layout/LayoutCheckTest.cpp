@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -1633,15 +1634,19 @@ void LayoutCheckTest::checkLeaderGuildScreens() {
          }
          const std::int64_t now = GameConnection::share().server_time();
          // The events a guild's log holds: joining, leaving, a contribution,
-         // a new duty, a removal.
+         // a new duty, a removal, each by one of the guild's members (the
+         // leader names the duties and removals) about another.
          constexpr int kEvents[] = {1, 2, 3, 6, 7};
+         const char* members[] = {"司马仲达", "周公瑾", "陆伯言", "赵子龙", "马孟起", "黄汉升", "姜伯约"};
+         constexpr std::size_t kMembers = std::size(members);
          platform::List log;
-         for (int n = 0; n < 14; ++n) {
+         for (std::size_t n = 0; n < 14; ++n) {
            const int event = kEvents[n % 5];
-           log.push_back(platform::Dict{{"ct", now - 4000 * n},
+           const bool byLeader = event == 6 || event == 7;
+           log.push_back(platform::Dict{{"ct", now - 4000 * static_cast<std::int64_t>(n)},
                                         {"t", event},
-                                        {"n1", "诸葛孔明"},
-                                        {"n2", "司马仲达"},
+                                        {"n1", byLeader ? "布局巡查" : members[n % kMembers]},
+                                        {"n2", members[(n + 3) % kMembers]},
                                         {"v1", event == 3 ? 12000 : 2}});
          }
          trends->didAllyLog(platform::Value(platform::Dict{{"s", 1}, {"d", log}}), platform::Value());

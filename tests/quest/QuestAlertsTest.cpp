@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -445,6 +447,49 @@ TEST_F(QuestAlertsTest, AQuestAlertShowsOnlyWhereNothingElseHasTheScreen) {
 }
 
 // Pictures of both alerts on both devices, for a person to look at.
+// Grown to hold its buttons, the NPC box is its picture made taller, upright:
+// down a column clear of what stands on it, its gold border shows only at its
+// top and bottom edges, with the picture's body between (no second frame's
+// edge across the saying, no band of the border's colours stretched down).
+TEST_F(QuestAlertsTest, TheGrownNpcBoxIsOneFrameWithItsBorderOnlyAtItsEdges) {
+  npcOnMap(kNpcWithFunc);
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    const bool pad = device.idiom == Idiom::Pad;
+    start(device.idiom, device.tall);
+    auto box = VxNode::makeNode<Counted<MessageNPCAlert>>();
+    box->setNpcId(kNpcWithFunc);
+    box->setMessage("少侠来得正好，镇外山贼横行。");
+    place(box);
+    VxSprite* frame = box->background();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(box->okButton(), nullptr) << "a box with buttons grows";
+    // The frame alone: its portrait, saying and buttons hidden.
+    for (VxNode* button : {static_cast<VxNode*>(box->okButton()), static_cast<VxNode*>(box->cancelButton())})
+      button->setVisible(false);
+    for (std::uint32_t i = 0; frame->children() && i < frame->children()->count(); ++i)
+      dynamic_cast<VxNode*>(frame->children()->objectAtIndex(i))->setVisible(false);
+    clearScreen(0.2f, 0.3f, 0.2f, 1);
+    scene_->visit();
+    readScreen();
+    const CGRect area = vxtest::worldBox(frame);
+    const float edge = pad ? 10.0f : 5.0f;  // the border's and the corners' depth
+    const float x = area.origin.x + area.size.width * 0.8f;
+    const vxtest::Rgba body = atPoint(x, area.origin.y + area.size.height / 2);
+    std::vector<int> strayRows;
+    for (float y = area.origin.y + edge; y < area.origin.y + area.size.height - edge; y += 1.0f) {
+      const vxtest::Rgba p = atPoint(x, y);
+      if (std::abs(p.r - body.r) + std::abs(p.g - body.g) + std::abs(p.b - body.b) > 24)
+        strayRows.push_back(static_cast<int>(y - area.origin.y));
+    }
+    EXPECT_TRUE(strayRows.empty()) << strayRows.size() << " rows, the first " << strayRows.front()
+                                   << " points above the box's foot, differ from its body";
+    EXPECT_GT(atPoint(x, area.origin.y + area.size.height - 1.5f).r, body.r + 60) << "the top border";
+    EXPECT_GT(atPoint(x, area.origin.y + 1.5f).r, body.r + 60) << "the bottom border";
+    scene_->removeChild(box, true);
+  }
+}
+
 TEST_F(QuestAlertsTest, HeadlessScreenshotsOfBothAlerts) {
   const auto folder = vxtest::testOutputDir() / "quest";
   std::filesystem::create_directories(folder);

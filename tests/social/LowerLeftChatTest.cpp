@@ -18,6 +18,7 @@
 
 #include "app/GameResourceLoader.h"
 #include "data/GameConfigure.h"
+#include "data/GameDB.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/support/VxArray.h"
 #include "hud/GameUI.h"
@@ -30,7 +31,9 @@
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WorldBox.h"
+#include "tests/support/hud/SampleTown.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/RichTextLayout.h"
@@ -491,10 +494,16 @@ TEST_F(LowerLeftChatTest, ClearTextEmptiesThePadsFieldAndForgetsThePrivateTarget
 TEST_F(LowerLeftChatTest, HeadlessScreenshotsOfTheHeadAndTheStrip) {
   const auto folder = vxtest::testOutputDir() / "hud";
   std::filesystem::create_directories(folder);
+  // The player stands in the sample world's town, whose rows go into a
+  // static store of the test's own.
+  GameDB::stopAll();
+  vxtest::ScopedHome home;
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     const Idiom idiom = device.idiom;
     const bool pad = idiom == Idiom::Pad;
+    ASSERT_TRUE(hudtest::standOnSampleTown());
     GameUI* hud = startHud(idiom, device.tall);
+    hudtest::expectPortraitAndPlaceName(*hud);
     pushChat(
         R"([[1,"大家好，今天一起打副本吗？","阿青"],[6,"系统：世界首领将在十分钟后出现"],[1,"好的","小白"],)"
         R"( [5,"{!07}组队吗？","小白"]])");
@@ -540,8 +549,11 @@ TEST_F(LowerLeftChatTest, HeadlessScreenshotsOfTheHeadAndTheStrip) {
       readScreen();
       EXPECT_TRUE(platform::writePng(folder / "chat-channels-faces-pad.png", pixels_.data(), w, h, w * 4));
     }
+    // The next device's picture shows its own gain alone.
+    gameui::AlertManager::stopAll();
     GameUI::stopAll();
   }
+  GameDB::stopAll();
 }
 
 // Private chat opens the strip on the pad and the chat window on the phone,
