@@ -208,8 +208,8 @@ void UnionBossSetting::build() {
     open->setPosition(CGPoint{bg.width / 2, 65 * k});
     bg_->addChild(open, 1, kOpenTextTag);
   }
-  if (Ref<VxNode> change =
-          bossSettingText(gameui::localizedText("union_boss_set_change"), "ffffff", 1000, bossLineSize(), 24)) {
+  if (Ref<VxNode> change = bossSettingText(gameui::localizedText("union_boss_set_change"), "ffffff", 1000,
+                                           bossLineSize(), 24)) {
     change->setPosition(CGPoint{bg.width / 2, 50 * k});
     bg_->addChild(change, 1);
   }
@@ -232,7 +232,8 @@ void UnionBossSetting::build() {
       box->addChild(timeBox_);
     }
   }
-  weekDayStr_ = bossSettingText(gameui::localizedText("union_boss_set_week"), kChoiceColour, 100, bossLineSize(), 24);
+  weekDayStr_ =
+      bossSettingText(gameui::localizedText("union_boss_set_week"), kChoiceColour, 100, bossLineSize(), 24);
   if (weekDayStr_) {
     weekDayStr_->setAnchorPoint(CGPoint{0, 0.5f});
     weekDayStr_->setPosition(CGPoint{155 * k, lineY});
@@ -315,8 +316,8 @@ void UnionBossSetting::didRecvallyGetBossTime(const Value& reply, const Value& /
   }
   VxNode* open = bg_ ? bg_->getChildByTag(kOpenTextTag) : nullptr;
   if (!open) return;
-  if (Ref<VxNode> next =
-          bossSettingText(gameui::localizedText("union_boss_next_set_open"), "ffffff", 1000, bossLineSize(), 24)) {
+  if (Ref<VxNode> next = bossSettingText(gameui::localizedText("union_boss_next_set_open"), "ffffff", 1000,
+                                         bossLineSize(), 24)) {
     next->setAnchorPoint(open->anchorPoint());
     next->setPosition(open->position());
     const int z = open->zOrder();

@@ -257,8 +257,7 @@ void SuccessComponent::drawLogRow() {
       // Rewards too many for one line take two, as long as the cell holds
       // them, before they shrink.
       const std::string lines = successTwoLines(rewards);
-      Ref<VxLabelTTF> two =
-          lines == rewards ? nullptr : successLabel(lines, 10, 18, kLogTextColour);
+      Ref<VxLabelTTF> two = lines == rewards ? nullptr : successLabel(lines, 10, 18, kLogTextColour);
       if (two && two->contentSize().height <= image->contentSize().height - margin) {
         two->setHorizontalAlignment(kVxAlignCentre);
         label = two;

@@ -161,8 +161,9 @@ void CashCowManager::clearCaptionOfCards() {
     VxNode* tree = card->getChildByTag(CashCard::kBackgroundTag);
     if (!tree) continue;
     const CGRect box = boxHere(tree);
-    const bool across = own.origin.x < box.origin.x + box.size.width && box.origin.x < own.origin.x + own.size.width &&
-                        own.origin.y < box.origin.y + box.size.height && box.origin.y < own.origin.y + own.size.height;
+    const bool across =
+        own.origin.x < box.origin.x + box.size.width && box.origin.x < own.origin.x + own.size.width &&
+        own.origin.y < box.origin.y + box.size.height && box.origin.y < own.origin.y + own.size.height;
     if (across) shift = std::max(shift, box.origin.x + box.size.width + gap - own.origin.x);
   }
   if (shift <= 0) return;

@@ -53,7 +53,9 @@ class FishRewardLayoutTest : public fishrewardtest::FishRewardWindowFixture,
     writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("fish-market-" + screen + ".png"));
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
     // Its words read: large enough on a phone, standing off what lies under them.
-    for (const vxlayout::Finding& finding : probe.judgeReadable(roots, &pixels_, std::string_view(GetParam().profile) != "pad")) ADD_FAILURE() << finding.line();
+    for (const vxlayout::Finding& finding :
+         probe.judgeReadable(roots, &pixels_, std::string_view(GetParam().profile) != "pad"))
+      ADD_FAILURE() << finding.line();
     for (const std::string& picture : missing_) {
       if (picture.find("ctree") != std::string::npos || picture.find("bt_change") != std::string::npos ||
           picture.find("p29") != std::string::npos || picture.find("panel/t6") != std::string::npos ||
