@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "dungeons/bossLabels.h"
+#include "engine/input/VxLayerColor.h"
 #include "net/GameConnection.h"
 #include "ui/AnimationPlayer.h"
 #include "ui/VxSimpleButton.h"
@@ -15,6 +16,10 @@ namespace {
 constexpr float kActionTick = 1.0f;
 constexpr float kActionCountdownSize = 18;
 constexpr _vxColor3B kActionCountdownFill{251, 237, 197};
+// The countdown stands on the button's lower rim, over the map (sand, the
+// fire wall): a dark plate of its own keeps its light figures readable.
+constexpr _vxColor4B kActionCountdownPlate{40, 26, 16, 230};
+constexpr int kActionCountdownPlateTag = 1;
 
 void setBossMapBlocking(bool blocking) {
   if (MapManager* maps = MapManager::existing()) maps->setIsBlock(blocking);
@@ -66,8 +71,23 @@ void BossAction::addCountdownLabel() {
   Ref<VxLabelFX> label = gamedungeons::bossLabel("", kActionCountdownSize, kActionCountdownFill);
   if (!label) return;
   label->setPosition(CGPoint{contentSize().width / 2, 0});
+  if (Ref<VxLayerColor> plate = VxLayerColor::layerWithColor(kActionCountdownPlate, 0, 0)) {
+    plate->setVisible(false);
+    label->addChild(plate, -1, kActionCountdownPlateTag);
+  }
   // Over the glow, which would hide most of it.
   addChild(label, 11, kTimeTag);
+}
+
+void BossAction::fitCountdownPlate() {
+  VxNode* label = getChildByTag(kTimeTag);
+  auto* plate = label ? dynamic_cast<VxLayerColor*>(label->getChildByTag(kActionCountdownPlateTag)) : nullptr;
+  if (!plate) return;
+  const CGSize text = label->contentSize();
+  plate->setVisible(text.width > 0 && text.height > 0);
+  const CGSize margin{gamedungeons::bossByDevice(3, 6), gamedungeons::bossByDevice(1, 2)};
+  plate->changeWidth(text.width + 2 * margin.width, text.height + 2 * margin.height);
+  plate->setPosition(CGPoint{-margin.width, -margin.height});
 }
 
 void BossAction::addGlow() {
@@ -93,6 +113,7 @@ void BossAction::showTime(float) {
   }
   if (type_ != kTypeWait && type_ != kTypeCool) return;
   gamedungeons::setBossLabelText(dynamic_cast<VxLabelFX*>(getChildByTag(kTimeTag)), timeToString());
+  fitCountdownPlate();
 }
 
 std::string BossAction::timeToString() const { return bossTimeText(stopTime_); }

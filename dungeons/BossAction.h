@@ -63,6 +63,8 @@ class BossAction : public VxSprite {
 
  private:
   void addCountdownLabel();
+  // Sizes the countdown's plate to its text (hidden while it has none).
+  void fitCountdownPlate();
   void addGlow();
 
   int type_ = kTypeNone;

@@ -47,6 +47,10 @@ platform::WeakRef<UnionBossSetting>& openBossSetting() {
   return panel;
 }
 
+// The size of the panel's lines in pad points (a phone draws half): on a
+// phone 11 points, which stay above 9 in a window drawn at 0.85.
+int bossLineSize() { return gameui::onPad() ? 20 : 22; }
+
 // The panel's rich-text line: outlined, one row of `row` points.
 Ref<VxNode> bossSettingText(const std::string& text, const char* colour, float viewWidth, int fontSize,
                             int row) {
@@ -137,7 +141,7 @@ VxSimpleButton* UnionBossSetting::dayButton(int index) const {
 }
 
 Ref<VxNode> UnionBossSetting::dayLabel(int index, const char* colour) const {
-  return bossSettingText(dayText(index), colour, 100, gameui::onPad() ? 20 : 22, 24);
+  return bossSettingText(dayText(index), colour, 100, bossLineSize(), 24);
 }
 
 void UnionBossSetting::placeDayLabel(VxSimpleButton* button, const Ref<VxNode>& label) const {
@@ -199,13 +203,13 @@ void UnionBossSetting::build() {
 
   // The open text ends where the chosen day and time begin, on their line.
   if (Ref<VxNode> open =
-          bossSettingText(gameui::localizedText("union_boss_set_open"), "ffffff", 1000, 20, 24)) {
+          bossSettingText(gameui::localizedText("union_boss_set_open"), "ffffff", 1000, bossLineSize(), 24)) {
     open->setAnchorPoint(CGPoint{1, 0.5f});
     open->setPosition(CGPoint{bg.width / 2, 65 * k});
     bg_->addChild(open, 1, kOpenTextTag);
   }
-  if (Ref<VxNode> change =
-          bossSettingText(gameui::localizedText("union_boss_set_change"), "ffffff", 1000, 20, 24)) {
+  if (Ref<VxNode> change = bossSettingText(gameui::localizedText("union_boss_set_change"), "ffffff", 1000,
+                                           bossLineSize(), 24)) {
     change->setPosition(CGPoint{bg.width / 2, 50 * k});
     bg_->addChild(change, 1);
   }
@@ -228,13 +232,14 @@ void UnionBossSetting::build() {
       box->addChild(timeBox_);
     }
   }
-  weekDayStr_ = bossSettingText(gameui::localizedText("union_boss_set_week"), kChoiceColour, 100, 20, 24);
+  weekDayStr_ =
+      bossSettingText(gameui::localizedText("union_boss_set_week"), kChoiceColour, 100, bossLineSize(), 24);
   if (weekDayStr_) {
     weekDayStr_->setAnchorPoint(CGPoint{0, 0.5f});
     weekDayStr_->setPosition(CGPoint{155 * k, lineY});
     bg_->addChild(weekDayStr_, 2);
   }
-  timeStr_ = bossSettingText("01:23", kChoiceColour, 100, 20, 24);
+  timeStr_ = bossSettingText("01:23", kChoiceColour, 100, bossLineSize(), 24);
   if (timeStr_) {
     timeStr_->setAnchorPoint(CGPoint{0, 0.5f});
     timeStr_->setPosition(CGPoint{180 * k, lineY});
@@ -311,8 +316,8 @@ void UnionBossSetting::didRecvallyGetBossTime(const Value& reply, const Value& /
   }
   VxNode* open = bg_ ? bg_->getChildByTag(kOpenTextTag) : nullptr;
   if (!open) return;
-  if (Ref<VxNode> next =
-          bossSettingText(gameui::localizedText("union_boss_next_set_open"), "ffffff", 1000, 20, 24)) {
+  if (Ref<VxNode> next = bossSettingText(gameui::localizedText("union_boss_next_set_open"), "ffffff", 1000,
+                                         bossLineSize(), 24)) {
     next->setAnchorPoint(open->anchorPoint());
     next->setPosition(open->position());
     const int z = open->zOrder();
@@ -370,7 +375,7 @@ void UnionBossSetting::setWeekTimeDay(const std::string& text, VxNode* old, bool
   const CGPoint at = old->position();
   const int z = old->zOrder();
   old->removeFromParentAndCleanup(true);
-  Ref<VxNode> label = bossSettingText(text, kChoiceColour, 100, 20, 24);
+  Ref<VxNode> label = bossSettingText(text, kChoiceColour, 100, bossLineSize(), 24);
   if (label) {
     label->setAnchorPoint(CGPoint{0, 0.5f});
     label->setPosition(at);

@@ -352,9 +352,12 @@ void ActivityEDLogin::openOtherPocker(float /*dt*/) {
 
 void ActivityEDLogin::creatMaxLuckDLabel(std::int64_t count) {
   removeChildByTag(kCountTag, true);
-  Ref<gameui::StringSprite> label =
-      gameui::StringSprite::create(fmt::format("{}", count), std::string("Verdana-Bold"),
-                                   std::string("ffdf08"), CGSize{200, 18}, 18, 22, true);
+  // On a phone 11 points (sizes in pad points, drawn at half): the count
+  // keeps its size in a window drawn at 0.85 there.
+  const bool pad = gameui::onPad();
+  Ref<gameui::StringSprite> label = gameui::StringSprite::create(
+      fmt::format("{}", count), std::string("Verdana-Bold"), std::string("ffdf08"), CGSize{200, 18},
+      pad ? 18 : 22, pad ? 22 : 26, true);
   if (!label) return;
   label->setPosition(gameui::onPad() ? CGPoint{485, 75} : CGPoint{272.5f, 40});
   addChild(label, 1, kCountTag);

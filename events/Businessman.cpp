@@ -19,6 +19,14 @@ namespace {
 
 bool merchantPurchaseLock = false;
 
+// A name's quality colour lifted halfway toward white: on the purchases
+// list's grey the purples and blues, even a third of the way lifted as on
+// the wooden boards, hardly stood off it.
+_vxColor3B onLatelyGround(const _vxColor3B& color) {
+  const auto lift = [](GLubyte c) { return static_cast<GLubyte>(c + (255 - c) / 2); };
+  return _vxColor3B{lift(color.r), lift(color.g), lift(color.b)};
+}
+
 // The boxes, pad points then the phone's own.
 struct MerchantBox {
   CGRect pad;
@@ -228,8 +236,7 @@ std::vector<std::string> Businessman::latelyLines(const platform::Value& lately)
     lines.push_back(gameui::localizedFormat(
         "businessman_buying", {gameui::markupEscape(platform::stringValue(platform::get(entry, "name"))),
                                gameui::markupEscape(platform::stringValue(platform::get(row, "name"))),
-                               // Lifted to read on the list's grey ground.
-                               colorHexString(packItemColor(onDarkBoard(
+                               colorHexString(packItemColor(onLatelyGround(
                                    itemQualityColor(platform::intValue(platform::get(row, "quality"))))))}));
   }
   return lines;
@@ -247,9 +254,11 @@ void Businessman::setLately(const platform::Value& lately) {
   float stacked = 0;
   for (const std::string& markup : latelyLines(lately)) {
     if (stacked >= limit) break;
+    // On a phone 11 points (sizes in pad points, drawn at half): a rich
+    // text keeps its size, and the window is drawn at 0.85 there.
     Ref<gameui::StringSprite> line =
         gameui::StringSprite::create(markup, std::string(kTitleFont), std::string("#FFFFFF"), CGSize{308, 0},
-                                     gameui::onPad() ? 16 : 18, 21, true);
+                                     gameui::onPad() ? 16 : 22, gameui::onPad() ? 21 : 26, true);
     if (!line) continue;
     line->setAnchorPoint(CGPoint{0, 0});
     line->setPosition(CGPoint{0, std::trunc(stacked)});

@@ -28,6 +28,7 @@ constexpr const char* kDailyFont = "Helvetica-Bold";
 constexpr _vxColor3B kDailyNameColor{46, 16, 9};
 constexpr _vxColor3B kDailyInfoColor{238, 228, 207};
 constexpr _vxColor3B kDailyTipsColor{253, 245, 111};
+constexpr _vxColor3B kDailyTipsRim{70, 40, 10};
 constexpr const char* kDailyWeekdays[] = {"daily_monday",   "daily_tuesday", "daily_wednesday",
                                           "daily_thursday", "daily_friday",  "daily_saturday",
                                           "daily_sunday"};
@@ -256,6 +257,8 @@ bool DailyItem::initWithDictionary(const Value& row, bool isEnable) {
   const float nameWidth = name_ ? name_->contentSize().width : 0;
   tipsLabel_ = dailyLabel("", 16, kDailyTipsColor);
   if (tipsLabel_) {
+    // A dark rim: the pale yellow alone hardly stands off the row's brown.
+    tipsLabel_->enableStrokeWithColor(kDailyTipsRim, 1, true);
     tipsLabel_->setPosition(gameui::onPad() ? CGPoint{nameX + nameWidth + 12, 50}
                                             : CGPoint{nameX + nameWidth / 2 + 6, 25});
     addChild(tipsLabel_, 5);

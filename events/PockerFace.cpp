@@ -20,6 +20,7 @@ namespace {
 
 constexpr const char* kPockerFont = "Verdana-Bold";
 constexpr _vxColor3B kPockerNameColor{67, 39, 5};
+constexpr _vxColor3B kPockerVeiledNameColor{235, 226, 208};
 constexpr _vxColor4B kPockerCountColor{0, 255, 0, 255};
 constexpr _vxColor4B kPockerVeilColor{10, 10, 10, 150};
 
@@ -110,7 +111,9 @@ void PockerFace::setItemInfo(const platform::Value& item, bool flipX, bool mask,
 
   const CGSize size = frontsp_->contentSize();
   if (Ref<VxLabelTTF> name = VxLabelTTF::labelWithString(look.name, kPockerFont, pockerSize(9, 18))) {
-    name->setColor(kPockerNameColor);
+    // Under the veil of a card not drawn, the dark brown would sink into
+    // the veiled plate: there the name is light.
+    name->setColor(mask ? kPockerVeiledNameColor : kPockerNameColor);
     name->setPosition(CGPoint{size.width / 2, pockerSize(11.5f, 23)});
     name->setFlipX(flipX);
     frontsp_->addChild(name, kNameZ, kNameTag);

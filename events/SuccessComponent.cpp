@@ -20,6 +20,11 @@ namespace {
 
 // The colour of the count done in a row under way.
 constexpr const char* kDoneCountColour = "#4A0000";
+// The log's texts after the name: white, as a list row's description, reads
+// on the cells' light brown (a light grey there did not).
+constexpr _vxColor3B kLogTextColour{255, 255, 255};
+// The count's size on a phone in pad points (drawn at half).
+constexpr int kPhoneProgressSize = 22;
 
 // A size of the achievement views: the phone's, the pad's.
 float successSize(float phone, float pad) { return gameui::onPad() ? pad : phone; }
@@ -96,12 +101,14 @@ Ref<SuccessComponent> SuccessComponent::create(const SuccessLine& line) {
       !(line.state == SuccessHelper::kRewardTaken && line.kind == SuccessHelper::kLasting)) {
     // The count done in a deep red that reads on the row's brown (a bright
     // red there is as light as the brown), the rest in the yellow of a
-    // finished row's count.
+    // finished row's count. A rich text keeps the size it is given: on a
+    // phone 11 points, which stay above 9 in a window drawn at 0.85, as a
+    // finished row's count grows to.
     const bool pad = gameui::onPad();
+    const int size = pad ? 14 : kPhoneProgressSize;
     row->progressText_ = gameui::StringSprite::create(
-        fmt::format("( |{}{}#{}#0|/{} )", line.done, kDoneCountColour, pad ? 14 : 16, line.needed),
-        std::string(kFont), std::string("#FFFF00"), pad ? CGSize{200, 20} : CGSize{200, 24}, pad ? 14 : 16,
-        pad ? 16 : 20, false);
+        fmt::format("( |{}{}#{}#0|/{} )", line.done, kDoneCountColour, size, line.needed), std::string(kFont),
+        std::string("#FFFF00"), CGSize{200, 0}, size, pad ? 16 : kPhoneProgressSize + 4, false);
   }
   return row;
 }
@@ -242,7 +249,7 @@ void SuccessComponent::drawLogRow() {
     VxNode* image = getChildByTag(kLogColumnTag + column);
     if (!image) continue;
     Ref<VxLabelTTF> label = column == 0 ? successLabel(*texts[column], 12, 22, _vxColor3B{0, 0, 0})
-                                        : successLabel(*texts[column], 10, 18, _vxColor3B{200, 200, 200});
+                                        : successLabel(*texts[column], 10, 18, kLogTextColour);
     if (!label) continue;
     const float width = image->contentSize().width;
     const float margin = successSize(4, 8);
@@ -250,8 +257,7 @@ void SuccessComponent::drawLogRow() {
       // Rewards too many for one line take two, as long as the cell holds
       // them, before they shrink.
       const std::string lines = successTwoLines(rewards);
-      Ref<VxLabelTTF> two =
-          lines == rewards ? nullptr : successLabel(lines, 10, 18, _vxColor3B{200, 200, 200});
+      Ref<VxLabelTTF> two = lines == rewards ? nullptr : successLabel(lines, 10, 18, kLogTextColour);
       if (two && two->contentSize().height <= image->contentSize().height - margin) {
         two->setHorizontalAlignment(kVxAlignCentre);
         label = two;

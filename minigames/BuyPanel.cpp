@@ -137,7 +137,9 @@ void BuyPanel::build() {
       addChild(icon, 1);
     }
     if (Ref<VxLabelTTF> name = buyPanelLabel(itemName_, 18 * k)) {
-      name->setColor(itemQualityColor(quality_));
+      // Lifted as on the other dark boards: the deep blue of a rare item
+      // hardly read on the panel's brown.
+      name->setColor(onDarkBoard(itemQualityColor(quality_)));
       name->setAnchorPoint(CGPoint{0, 0.5f});
       name->setPosition(CGPoint{textX, 205 * k});
       addChild(name);

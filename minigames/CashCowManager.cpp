@@ -1,5 +1,7 @@
 #include "minigames/CashCowManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -137,6 +139,37 @@ void CashCowManager::setCardPosition() {
   for (const Ref<CashCard>& card : cards_) {
     card->setPosition(CGPoint{x, y});
     x += kCardSpacing;
+  }
+  clearCaptionOfCards();
+}
+
+void CashCowManager::clearCaptionOfCards() {
+  VxNode* caption = getChildByTag(kCaptionTag);
+  if (!caption) return;
+  // A box of a card's part in this layer's space.
+  const auto boxHere = [this](VxNode* part) {
+    const CGSize size = part->contentSize();
+    const CGPoint a = convertToNodeSpace(part->convertToWorldSpace(CGPoint{0, 0}));
+    const CGPoint b = convertToNodeSpace(part->convertToWorldSpace(CGPoint{size.width, size.height}));
+    return CGRect{CGPoint{std::min(a.x, b.x), std::min(a.y, b.y)},
+                  CGSize{std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+  };
+  const CGRect own = boxHere(caption);
+  const float gap = gameui::onPad() ? 8.0f : 4.0f;
+  float shift = 0;
+  for (const Ref<CashCard>& card : cards_) {
+    VxNode* tree = card->getChildByTag(CashCard::kBackgroundTag);
+    if (!tree) continue;
+    const CGRect box = boxHere(tree);
+    const bool across =
+        own.origin.x < box.origin.x + box.size.width && box.origin.x < own.origin.x + own.size.width &&
+        own.origin.y < box.origin.y + box.size.height && box.origin.y < own.origin.y + own.size.height;
+    if (across) shift = std::max(shift, box.origin.x + box.size.width + gap - own.origin.x);
+  }
+  if (shift <= 0) return;
+  caption->setPosition(CGPoint{caption->position().x + shift, caption->position().y});
+  if (VxNode* times = getChildByTag(kTimesTag)) {
+    times->setPosition(CGPoint{times->position().x + shift, times->position().y});
   }
 }
 

@@ -62,6 +62,9 @@ class CashCowManager : public gameui::WindowComponent {
   void showTextLabelWithTimes(std::int64_t times);
   void addCardWithCount(std::int64_t count, std::int64_t coin1, std::int64_t coin2);
   void setCardPosition();
+  // Moves the caption and its count right of any card they would stand
+  // across (on a narrow phone the caption's place reaches over the card).
+  void clearCaptionOfCards();
   void cashCardCallBack(platform::Object* card);
   void redeem(int type);
   void ctreeSend();

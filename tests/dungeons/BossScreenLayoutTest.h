@@ -73,6 +73,10 @@ class BossScreenLayoutTest : public Fixture, public ::testing::WithParamInterfac
     this->writeScreen(vxtest::testOutputDir() / "layout" / this->GetParam().profile /
                       (prefix_ + "-" + screen + ".png"));
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
+    // Its words read: large enough on a phone, standing off what lies under them.
+    for (const vxlayout::Finding& finding :
+         probe.judgeReadable(roots, &this->pixels_, std::string_view(this->GetParam().profile) != "pad"))
+      ADD_FAILURE() << finding.line();
     for (const std::string& picture : missing_) {
       for (const std::string& own : ours_) {
         if (picture.find(own) != std::string::npos) {

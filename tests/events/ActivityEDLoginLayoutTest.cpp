@@ -76,6 +76,10 @@ class ActivityEDLoginLayoutTest : public dungeonstest::ArenaFixture,
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
     writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("luck-draw-" + screen + ".png"));
     for (const vxlayout::Finding& finding : probe.judge({panel})) ADD_FAILURE() << finding.line();
+    // Its words read: large enough on a phone, standing off what lies under them.
+    for (const vxlayout::Finding& finding :
+         probe.judgeReadable({panel}, &pixels_, std::string_view(GetParam().profile) != "pad"))
+      ADD_FAILURE() << finding.line();
     // Animated icons find their last frame by a look-up past it: only the
     // draw's own pictures must all be there.
     for (const std::string& picture : missing_) {

@@ -379,7 +379,7 @@ TEST_P(ActivityEDcheckLayoutTest, TheCalendarAndTheHeroCardFitTheDevice) {
   tapNode(tab);
   ASSERT_EQ(panel->selectRecord(), ActivityPanel::kSignInTab);
   answer("daySignDid", signReply("daySignDid", 3, 0));
-  judgeEventsScreen("signin-calendar", panel->content(), GetParam().profile, true);
+  judgeEventsScreen("signin-calendar", panel->content(), GetParam().profile);
   const std::vector<ActivityEDcheck*> calendars = edCheckNodesUnder<ActivityEDcheck>(panel);
   ASSERT_EQ(calendars.size(), 1u);
   expectWholeRows(calendars[0]);

@@ -199,10 +199,11 @@ TEST_F(BusinessmanTest, TheBuyRepliesFreeTheLockAndOnlyASuccessTurnsTheCellBough
 }
 
 TEST_F(BusinessmanTest, ThePurchasesListReadsEighteenEntriesAndSkipsOtherKindsAndMissingRows) {
-  // The names in their quality's colour lifted toward white, which reads on
-  // the list's grey (the plain blues and purples hardly did).
-  const std::string item = gameui::localizedFormat("businessman_buying", {"甲", "铁矿", "#79CF8E"});
-  const std::string fate = gameui::localizedFormat("businessman_buying", {"乙", "天罡", "#F45BE9"});
+  // The names in their quality's colour lifted halfway toward white, which
+  // reads on the list's grey (the plain blues and purples hardly did, nor
+  // the purple lifted a third of the way).
+  const std::string item = gameui::localizedFormat("businessman_buying", {"甲", "铁矿", "#98DAA8"});
+  const std::string fate = gameui::localizedFormat("businessman_buying", {"乙", "天罡", "#F781EE"});
   auto entry = [](const char* name, int id, int kind) {
     return Value(platform::Dict{{"name", name}, {"iid", id}, {"t", kind}});
   };
@@ -231,7 +232,7 @@ TEST_F(BusinessmanTest, ThePurchasesListReadsEighteenEntriesAndSkipsOtherKindsAn
       Businessman::latelyLines(Value(platform::List{entry("A|B#ff0000", 9, 1)}));
   ASSERT_EQ(escaped.size(), 1u);
   EXPECT_EQ(escaped[0], gameui::localizedFormat("businessman_buying",
-                                                {gameui::markupEscape("A|B#ff0000"), "铁矿", "#79CF8E"}));
+                                                {gameui::markupEscape("A|B#ff0000"), "铁矿", "#98DAA8"}));
   EXPECT_EQ(escaped[0].find("A|B"), std::string::npos);
 }
 

@@ -39,6 +39,10 @@ class DailyPanelLayoutTest : public eventstest::DailyFixture,
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
     writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("daily-" + screen + ".png"));
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
+    // Its words read: large enough on a phone, standing off what lies under them.
+    for (const vxlayout::Finding& finding :
+         probe.judgeReadable(roots, &pixels_, std::string_view(GetParam().profile) != "pad"))
+      ADD_FAILURE() << finding.line();
     for (const std::string& picture : missing_) ADD_FAILURE() << "missing picture " << picture;
     missing_.clear();
   }

@@ -63,19 +63,17 @@ class MerchantFixture : public dungeonstest::ArenaFixture {
   }
   // Draws the scene, leaves its picture as <profile>/<file>.png under the
   // layout output, and fails on the layout probe's findings about `root`
-  // and on the UI's pictures that did not load (the icons' animations are
-  // theirs); with `readable`, on its words' size on a phone and contrast too.
-  void judgeEventsScreen(const std::string& file, VxNode* root, const char* profile, bool readable = false) {
+  // (its words' size on a phone and their contrast included) and on the
+  // UI's pictures that did not load (the icons' animations are theirs).
+  void judgeEventsScreen(const std::string& file, VxNode* root, const char* profile) {
     SCOPED_TRACE(file);
     advance(1.0);
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
     writeScreen(vxtest::testOutputDir() / "layout" / profile / (file + ".png"));
     for (const vxlayout::Finding& finding : probe.judge({root})) ADD_FAILURE() << finding.line();
-    if (readable) {
-      const bool phone = std::string_view(profile) != "pad";
-      for (const vxlayout::Finding& finding : probe.judgeReadable({root}, &pixels_, phone))
-        ADD_FAILURE() << finding.line();
-    }
+    const bool phone = std::string_view(profile) != "pad";
+    for (const vxlayout::Finding& finding : probe.judgeReadable({root}, &pixels_, phone))
+      ADD_FAILURE() << finding.line();
     for (const std::string& picture : eventsMissing_) {
       if (picture.find("images/ui/") != std::string::npos) ADD_FAILURE() << "missing picture " << picture;
     }

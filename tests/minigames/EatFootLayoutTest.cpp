@@ -40,6 +40,10 @@ class EatFootLayoutTest : public EatFootFixture, public ::testing::WithParamInte
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
     writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("foodhall-" + screen + ".png"));
     for (const vxlayout::Finding& finding : probe.judge({hall})) ADD_FAILURE() << finding.line();
+    // Its words read: large enough on a phone, standing off what lies under them.
+    for (const vxlayout::Finding& finding :
+         probe.judgeReadable({hall}, &pixels_, std::string_view(GetParam().profile) != "pad"))
+      ADD_FAILURE() << finding.line();
     // The rules box, drawn over the pay buttons, leaves them wholly free.
     if (VxNode* rules = hall->getChildByTag(EatFoot::kBoxTag); rules && rules->visible()) {
       const CGRect box = rules->boundingBox();

@@ -96,6 +96,10 @@ class FishGameLayoutTest : public worldtest::RolesFixture,
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get(), 0.25f, 0.45f, 0.3f);
     writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("fishgame-" + screen + ".png"));
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
+    // Its words read: large enough on a phone, standing off what lies under them.
+    for (const vxlayout::Finding& finding :
+         probe.judgeReadable(roots, &pixels_, std::string_view(GetParam().profile) != "pad"))
+      ADD_FAILURE() << finding.line();
     for (const std::string& picture : missing_) {
       // The frame loader looks one frame past the last: that one is not a
       // missing picture.

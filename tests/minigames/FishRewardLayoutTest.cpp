@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/render/vxMissingImages.h"
+#include "minigames/CashCard.h"
 #include "minigames/CashCowManager.h"
 #include "minigames/FishItem.h"
 #include "minigames/FishReward.h"
@@ -23,6 +24,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleStore.h"
+#include "tests/support/WorldBox.h"
 #include "ui/BaseLoaderViewerContent.h"
 
 namespace {
@@ -50,6 +52,10 @@ class FishRewardLayoutTest : public fishrewardtest::FishRewardWindowFixture,
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
     writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("fish-market-" + screen + ".png"));
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
+    // Its words read: large enough on a phone, standing off what lies under them.
+    for (const vxlayout::Finding& finding :
+         probe.judgeReadable(roots, &pixels_, std::string_view(GetParam().profile) != "pad"))
+      ADD_FAILURE() << finding.line();
     for (const std::string& picture : missing_) {
       if (picture.find("ctree") != std::string::npos || picture.find("bt_change") != std::string::npos ||
           picture.find("p29") != std::string::npos || picture.find("panel/t6") != std::string::npos ||
@@ -105,6 +111,17 @@ TEST_P(FishRewardLayoutTest, TheFishMarketAndTheCashCowFitTheDevice) {
   answer("ctreeEnter", R"({"s":1,"f":"ctreeEnter","d":{"num":5,"c2toc1":"10:5000"}})");
   ASSERT_EQ(cow->cards().size(), 1u);
   checkScreen("cash-cow", {gameui::Window::existing()});
+  // The caption of the exchanges left and its count stand beside the tree,
+  // not across its frame.
+  {
+    VxNode* tree = cow->cards()[0]->getChildByTag(CashCard::kBackgroundTag);
+    ASSERT_NE(tree, nullptr);
+    for (int tag : {CashCowManager::kCaptionTag, CashCowManager::kTimesTag}) {
+      VxNode* part = cow->getChildByTag(tag);
+      ASSERT_NE(part, nullptr) << tag;
+      EXPECT_FALSE(vxtest::overlap(vxtest::worldBox(part), vxtest::worldBox(tree))) << tag;
+    }
+  }
   cow->redeem(0);
   advance(0.5);
   ASSERT_NE(runningAlert(), nullptr);

@@ -100,6 +100,10 @@ class FishingLayoutTest : public FishingFixture, public ::testing::WithParamInte
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
     writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("fishing-" + screen + ".png"));
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
+    // Its words read: large enough on a phone, standing off what lies under them.
+    for (const vxlayout::Finding& finding :
+         probe.judgeReadable(roots, &pixels_, std::string_view(GetParam().profile) != "pad"))
+      ADD_FAILURE() << finding.line();
     for (const std::string& picture : missingFishing_) {
       if (picture.find("ui/fish/") != std::string::npos || picture.find("ui/timebox/") != std::string::npos ||
           picture.find("bt_backmap") != std::string::npos) {

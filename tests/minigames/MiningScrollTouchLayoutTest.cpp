@@ -78,6 +78,10 @@ TEST_P(MiningScrollTouchLayoutTest, TheBarItsCounterAndThePanelFitTheDevice) {
   const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get(), 0.2f, 0.3f, 0.2f);
   writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / "miningbar.png");
   for (const vxlayout::Finding& finding : probe.judge({host.get()})) ADD_FAILURE() << finding.line();
+  // Its words read: large enough on a phone, standing off what lies under them.
+  for (const vxlayout::Finding& finding :
+       probe.judgeReadable({host.get()}, &pixels_, std::string_view(GetParam().profile) != "pad"))
+    ADD_FAILURE() << finding.line();
   for (const std::string& picture : missing_) ADD_FAILURE() << "missing picture " << picture;
   // The info panel leaves the player's figure under the bar in sight: on a
   // phone it covered his head.
