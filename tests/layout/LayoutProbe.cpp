@@ -415,7 +415,7 @@ std::vector<Finding> LayoutProbe::judge(const std::vector<VxNode*>& roots) const
       if (o.order <= l.order) continue;  // drawn under the label
       auto* rgba = dynamic_cast<VxRGBAProtocol*>(o.node);
       if (rgba && rgba->displayedOpacity() < 128) continue;
-      if (over.area() > 0.3f * text.area()) {
+      if (over.area() > kCoversLabelShare * text.area()) {
         findings.push_back({"covers label", l.name, l.box, "by " + o.name + " " + o.box.text()});
       }
     }
@@ -463,7 +463,8 @@ float contrastRatio(const std::uint8_t a[3], const std::uint8_t b[3]) {
 
 std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& roots,
                                                 const std::vector<std::uint8_t>* frame, bool phone,
-                                                const std::set<VxNode*>& unseen) const {
+                                                const std::set<VxNode*>& unseen,
+                                                const std::vector<std::uint8_t>* ground) const {
   std::vector<Finding> findings;
   const Box screen{0, 0, screen_.width, screen_.height};
   const int w = static_cast<int>(screen_.width) * scale_;
@@ -518,6 +519,43 @@ std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& root
                                     ink[1], ink[2], under[0], under[1], under[2])});
   };
 
+  // The letters as drawn: each pixel of the box the text changes (against
+  // the frame drawn without the texts) against what lies under it there.
+  // The strokes are those that stand out at all (1.2:1), and their core (a
+  // quarter of them stand out more) must reach kMinContrast: thin strokes
+  // blend with what lies under them and read less than their colour does,
+  // while a shadow or an outline drawn with them adds to what stands out.
+  // A text mostly cut away by a clip is left to the clip's rules.
+  const bool strokes = pixels && ground && ground->size() == frame->size();
+  const auto judgeStrokes = [&](const Box& box, const std::string& node) {
+    const int x0 = std::clamp(static_cast<int>(std::floor(box.x0 * scale_)), 0, w);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(box.x1 * scale_)), 0, w);
+    const int y0 = std::clamp(h - static_cast<int>(std::ceil(box.y1 * scale_)), 0, h);
+    const int y1 = std::clamp(h - static_cast<int>(std::floor(box.y0 * scale_)), 0, h);
+    std::vector<double> standOut;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const std::size_t at = (static_cast<std::size_t>(y) * w + x) * 4;
+        const std::uint8_t* p = &(*frame)[at];
+        const std::uint8_t* g = &(*ground)[at];
+        if (std::max({std::abs(p[0] - g[0]), std::abs(p[1] - g[1]), std::abs(p[2] - g[2])}) <= 8) continue;
+        const double ratio = vxtest::luminanceContrast(vxtest::luminance(p), vxtest::luminance(g));
+        if (ratio > 1.2) standOut.push_back(ratio);
+      }
+    }
+    // Letters that change nothing where they stand do not show at all.
+    if (x1 <= x0 || y1 <= y0 || static_cast<long>(x1 - x0) * (y1 - y0) < 16) return;
+    double core = 1;
+    if (!standOut.empty()) {
+      const auto at = standOut.begin() + static_cast<std::ptrdiff_t>(standOut.size() * 3 / 4);
+      std::nth_element(standOut.begin(), at, standOut.end());
+      core = *at;
+    }
+    if (core >= kMinContrast) return;
+    findings.push_back({"low contrast", node, box,
+                        fmt::format("{:.1f}:1, the strokes' core against what lies under them", core)});
+  };
+
   for (const Drawn& d : drawnUnder(roots)) {
     const Box text = d.box.intersect(d.visible).intersect(screen);
     if (text.empty() || unseen.count(d.node)) continue;
@@ -528,6 +566,10 @@ std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& root
         findings.push_back({"small text", name, d.box, fmt::format("letters {:.1f} pt", letters)});
       }
       if (!pixels || label->displayedOpacity() < 128 || hasTwin(label)) continue;
+      if (strokes) {
+        if (text.area() >= 0.5f * d.box.area()) judgeStrokes(text, name);
+        continue;
+      }
       const _vxColor3B tint = label->displayedColor();
       std::uint8_t ink[3] = {tint.r, tint.g, tint.b};
       std::uint8_t shadow[3] = {0, 0, 0};
@@ -575,6 +617,10 @@ std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& root
     }
     auto* sprite = dynamic_cast<VxSprite*>(d.node);
     if (!pixels || !sprite || sprite->displayedOpacity() < 128) continue;
+    if (strokes) {
+      if (text.area() >= 0.5f * d.box.area()) judgeStrokes(text, name);
+      continue;
+    }
     static const std::uint8_t black[3] = {0, 0, 0};
     for (const _vxColor3B& c : colours) {
       const std::uint8_t ink[3] = {c.r, c.g, c.b};

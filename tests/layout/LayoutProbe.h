@@ -79,6 +79,8 @@ class LayoutProbe {
   static constexpr float kTolerance = 1.0f;      // points a node may reach past its edge
   static constexpr float kMinFontPoints = 6.0f;  // smallest readable letter size
   static constexpr float kSeeThroughShare = 0.02f;
+  // The share of a label's text a picture drawn over it may hide.
+  static constexpr float kCoversLabelShare = 0.3f;
 
   // The screen in points and the device's pixels per point.
   LayoutProbe(CGSize screen, int scale) : screen_(screen), scale_(scale) {}
@@ -110,9 +112,14 @@ class LayoutProbe {
   // lets its letters read where it stands apart from what lies around it.
   // The texts in `unseen` (a label, a rich text's sprite of its words) are
   // not judged: the player does not see them (wholly hidden under a pop-up).
+  // With `ground`, the same frame drawn without the texts, the contrast is
+  // that of the strokes as drawn instead: each pixel a text changes against
+  // the pixel under it, the core of those that stand out (a quarter stand
+  // out more) at kMinContrast at least.
   std::vector<Finding> judgeReadable(const std::vector<VxNode*>& roots,
                                      const std::vector<std::uint8_t>* frame, bool phone,
-                                     const std::set<VxNode*>& unseen = {}) const;
+                                     const std::set<VxNode*>& unseen = {},
+                                     const std::vector<std::uint8_t>* ground = nullptr) const;
 
   // The node's name as findings give it: class, tag and text.
   static std::string nameOf(VxNode* node);
