@@ -100,18 +100,18 @@ LabelMeasures measuresOf(VxLabelTTF* label) {
 
 // The text a label needs, laid out as its texture is (word wrap within the
 // box's width), in points; nothing when the font cannot be used.
-std::optional<CGSize> measuredText(VxLabelTTF* label) {
+std::optional<CGSize> measuredText(VxLabelTTF* label, const std::string& text) {
   const float scale = vxContentScaleFactor > 0 ? vxContentScaleFactor : 1.0f;
   const LabelMeasures m = measuresOf(label);
   platform::TextStyle style;
   style.fontName = label->fontName();
   style.fontSize = m.fontSize * scale;
   style.lineBreak = platform::LineBreakMode::WordWrap;
-  const auto size =
-      platform::FontRasterizer::shared().measure(label->string(), style, {m.box.width * scale, 0});
+  const auto size = platform::FontRasterizer::shared().measure(text, style, {m.box.width * scale, 0});
   if (!size) return std::nullopt;
   return CGSize{size->width / scale, size->height / scale};
 }
+std::optional<CGSize> measuredText(VxLabelTTF* label) { return measuredText(label, label->string()); }
 
 // A label drawn twice, the second copy a shadow or an outline: its sibling
 // of the same text.
@@ -183,6 +183,31 @@ Box LayoutProbe::visibleFor(VxNode* node) const {
     if (auto it = seen_.find(n); it != seen_.end()) return it->second.clip;
   }
   return Box{};
+}
+
+Box LayoutProbe::lettersBox(VxNode* node) const {
+  Box box = drawnBox(node);
+  auto* label = dynamic_cast<VxLabelTTF*>(node);
+  if (!label || box.empty()) return box;
+  // A one-line text's blanks at either end advance the pen but draw
+  // nothing.
+  const std::string& text = label->string();
+  const std::size_t first = text.find_first_not_of(' ');
+  const std::size_t last = text.find_last_not_of(' ');
+  if (first == std::string::npos || text.find('\n') != std::string::npos ||
+      (first == 0 && last + 1 == text.size()))
+    return box;
+  const auto whole = measuredText(label, text);
+  const auto before = measuredText(label, text.substr(0, first) + "x");
+  const auto letter = measuredText(label, "x");
+  const auto after = measuredText(label, "x" + text.substr(last + 1));
+  if (!whole || !before || !letter || !after || whole->width <= 0) return box;
+  // The blanks' advance, on the screen.
+  const float perPoint = box.width() / whole->width;
+  const float lead = first > 0 ? std::max(before->width - letter->width, 0.0f) * perPoint : 0.0f;
+  const float trail = last + 1 < text.size() ? std::max(after->width - letter->width, 0.0f) * perPoint : 0.0f;
+  if (lead + trail >= box.width()) return box;
+  return Box{box.x0 + lead, box.y0, box.x1 - trail, box.y1};
 }
 
 Box LayoutProbe::drawnBox(VxNode* node) const {
@@ -271,6 +296,12 @@ bool LayoutProbe::reached(VxNode* node) const {
     if (seen_.count(n)) return true;
   }
   return false;
+}
+
+std::optional<std::uint32_t> LayoutProbe::orderOf(VxNode* node) const {
+  const auto it = seen_.find(node);
+  if (it == seen_.end()) return std::nullopt;
+  return it->second.order;
 }
 
 Box LayoutProbe::contentBox(VxNode* node) {

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -138,6 +139,9 @@ class LayoutProbe {
   std::vector<Drawn> drawnUnder(const std::vector<VxNode*>& roots) const;
   // Whether the last frame reached the node (it or an ancestor was visited).
   bool reached(VxNode* node) const;
+  // When the last frame visited the node, in the walk's order; nothing for
+  // a node it did not visit.
+  std::optional<std::uint32_t> orderOf(VxNode* node) const;
   // A node's content rectangle in world points.
   static Box contentBox(VxNode* node);
   // How many world points one point of the node's own space is, upright.
@@ -147,6 +151,9 @@ class LayoutProbe {
   // The node's drawn box in world points (a sprite's inked texels, a
   // label's text); empty for a node that draws nothing.
   Box drawnBox(VxNode* node) const;
+  // A label's drawn box less the blanks at the ends of its line: where its
+  // letters stand. Any other node's drawn box.
+  Box lettersBox(VxNode* node) const;
   // The visible area (screen and clips) when the node, or its nearest
   // ancestor the last frame reached, was reached; empty for neither.
   Box visibleFor(VxNode* node) const;

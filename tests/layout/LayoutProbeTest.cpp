@@ -864,7 +864,7 @@ TEST_F(PanelJudgeTest, AListsRowsShowOnlyWhereTheListStands) {
 // outside any dialog (the HUD's) pass.
 TEST_F(PanelJudgeTest, AButtonOverTheRimOfAFrameOfItsDialogStraddlesIt) {
   enum class Kind { kButton, kMenuItem };
-  enum class Where { kOwnDialog, kOnPopUp, kOtherDialog, kNoDialog };
+  enum class Where { kOwnDialog, kOnPopUp, kInPopUp, kOtherDialog, kNoDialog };
   const struct Case {
     const char* what;
     Kind kind;
@@ -879,6 +879,7 @@ TEST_F(PanelJudgeTest, AButtonOverTheRimOfAFrameOfItsDialogStraddlesIt) {
       {"a button beside the frame", Kind::kButton, 163, 40, Where::kOwnDialog, 0},
       {"a close button across the top right corner", Kind::kButton, 145, 78, Where::kOwnDialog, 0},
       {"a button on a pop-up's back over the rim", Kind::kButton, 145, 40, Where::kOnPopUp, 0},
+      {"a button in a pop-up drawing its own back", Kind::kButton, 145, 40, Where::kInPopUp, 0},
       {"a button over another dialog's frame", Kind::kButton, 145, 40, Where::kOtherDialog, 0},
       {"a button of a strip outside any dialog", Kind::kButton, 145, 40, Where::kNoDialog, 0},
   };
@@ -891,12 +892,22 @@ TEST_F(PanelJudgeTest, AButtonOverTheRimOfAFrameOfItsDialogStraddlesIt) {
     root_->addChild(other);
     sprite(40, 20, 120, 70, c.where == Where::kOtherDialog ? other.get() : dialog.get());  // the frame
     if (c.where == Where::kOnPopUp) sprite(c.x - 30, c.y - 10, 80, 40, dialog.get());
+    // A pop-up whose colour is clear draws its back in its own draw: the
+    // probe sees no picture of it.
+    Ref<VxLayerColor> popUp = VxLayerColor::layerWithColor({0, 0, 0, 0}, 80, 40);
+    popUp->setPosition({c.x - 30, c.y - 10});
+    if (c.where == Where::kInPopUp) dialog->addChild(popUp, 1);
     Ref<VxSprite> face = VxSprite::spriteWithTexture(solidTexture(30, 20, vxtest::Rgba{200, 60, 40, 255}));
     if (c.kind == Kind::kButton) {
       Ref<VxSimpleButton> button = VxSimpleButton::spriteWithNode(face);
       button->setAnchorPoint({0, 0});
-      button->setPosition({c.x, c.y});
-      dialog->addChild(button, 1);
+      if (c.where == Where::kInPopUp) {
+        button->setPosition({30, 10});
+        popUp->addChild(button);
+      } else {
+        button->setPosition({c.x, c.y});
+        dialog->addChild(button, 1);
+      }
     } else {
       Ref<VxMenu> menu = VxMenu::node();
       menu->setPosition({0, 0});
@@ -934,6 +945,7 @@ TEST_F(PanelJudgeTest, ATextOnTheRimOfAFrameIsFound) {
       {"beside the frame", "背包", 10, 60, 70, false, true, 0},
       {"on its plate across the top edge", "背包: 80/84", 60, 82, 70, true, true, 0},
       {"a count on an icon's corner", "+5", 40, 44, 40, false, true, 0},
+      {"a count whose trailing blank reaches the rim", "1000 ", -1, 60, 70, false, true, 0},
       {"on a strip's edge outside any dialog", "背包: 80/84", 40, 60, 70, false, false, 0},
   };
   for (const Case& c : cases) {
@@ -943,7 +955,10 @@ TEST_F(PanelJudgeTest, ATextOnTheRimOfAFrameIsFound) {
     root_->addChild(dialog);
     sprite(40, 20, 120, c.frameHigh, dialog.get());
     if (c.plate) sprite(c.x - 4, c.y - 2, 80, 20, dialog.get());
-    label(c.text, c.x, c.y, CGSize{}, 12, dialog.get());
+    // x -1: the letters end 3 points inside the frame's right edge.
+    float x = c.x;
+    if (x < 0) x = 157 - VxLabelTTF::labelWithString("1000", "Helvetica", 12)->contentSize().width;
+    label(c.text, x, c.y, CGSize{}, 12, dialog.get());
     const auto findings = judgePanels();
     EXPECT_EQ(count(findings, "text on frame rim"), c.found) << all(findings);
   }
@@ -951,8 +966,9 @@ TEST_F(PanelJudgeTest, ATextOnTheRimOfAFrameIsFound) {
 
 // An opaque box of a screen's part over part of its pictures or texts: the
 // food hall's rules box over the dish and the sign on a phone. A box beside
-// the dish, one standing on it, a badge on its corner, a see-through box, a
-// box wholly over it (a pop-up's) and another part's box pass.
+// the dish, one standing on it, a badge on its corner, a piece of the same
+// plate lined up with it, a see-through box, a box wholly over it (a
+// pop-up's) and another part's box pass.
 TEST_F(PanelJudgeTest, AnOpaqueBoxOverPartOfAPictureOrATextIsFound) {
   const struct Case {
     const char* what;
@@ -963,7 +979,8 @@ TEST_F(PanelJudgeTest, AnOpaqueBoxOverPartOfAPictureOrATextIsFound) {
     bool samePart;
     int found;
   } cases[] = {
-      {"over part of the dish", false, 60, 10, 60, 60, 255, true, 1},
+      {"over part of the dish", false, 60, 12, 60, 62, 255, true, 1},
+      {"a piece of its plate lined up with it", false, 60, 20, 60, 50, 255, true, 0},
       {"over the end of a text", true, 58, 10, 60, 60, 255, true, 1},
       {"beside the dish", false, 90, 10, 60, 60, 255, true, 0},
       {"standing on the dish", false, 30, 30, 30, 30, 255, true, 0},

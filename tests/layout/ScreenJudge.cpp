@@ -633,6 +633,19 @@ std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxN
     const LayoutProbe::Drawn* drawn;
     Box box;
   };
+  // A pop-up over the frame holding the button: a box of the frame's
+  // dialog, drawn after the frame, that draws its own back (a colour
+  // layer or a picture) round the button.
+  const auto inPopUp = [&](VxNode* button, const Box& box, const LayoutProbe::Drawn* frame) {
+    VxNode* holder = frame->node->parent();
+    for (VxNode* n = button->parent(); n && n != holder; n = n->parent()) {
+      if (!dynamic_cast<VxLayerColor*>(n) && !dynamic_cast<VxSprite*>(n)) continue;
+      const auto order = probe.orderOf(n);
+      if (order && *order > frame->order && inside(box, LayoutProbe::contentBox(n)))
+        return true;
+    }
+    return false;
+  };
   std::vector<Art> frameArts;
   for (const auto& d : drawn) {
     auto* sprite = dynamic_cast<VxSprite*>(d.node);
@@ -682,7 +695,9 @@ std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxN
       if (inside(b, around)) continue;
       const bool cornerX = (b.x0 < f->box.x0 && b.x1 > f->box.x0) || (b.x0 < f->box.x1 && b.x1 > f->box.x1);
       const bool cornerY = (b.y0 < f->box.y0 && b.y1 > f->box.y0) || (b.y0 < f->box.y1 && b.y1 > f->box.y1);
-      if ((cornerX && cornerY) || onPlate(b, f->drawn->order, shownButton.order)) continue;
+      if ((cornerX && cornerY) || onPlate(b, f->drawn->order, shownButton.order) ||
+          inPopUp(button, b, f->drawn))
+        continue;
       add({"button straddles frame", name(button), b, "frame " + name(f->drawn->node) + " " + f->box.text()});
       break;
     }
@@ -698,7 +713,7 @@ std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxN
         !inside(d.box, d.visible))
       continue;
     VxNode* text = dynamic_cast<gameui::StringSprite*>(d.node->parent()) ? d.node->parent() : d.node;
-    const Box t = seen(d);
+    const Box t = probe.lettersBox(d.node).intersect(d.visible).intersect(screen);
     if (t.width() < 4 || t.height() < 4) continue;
     // The letters' band: a line's box holds room above and below them.
     const float gap = kLineGapShare * t.height();
@@ -718,8 +733,9 @@ std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxN
   // part drawn over part of a smaller picture or a text of the same part
   // (the box's parent holds it) hides what the player should see whole. One
   // wholly over it is a pop-up's (the text rules leave out what it hides),
-  // one standing on it (inside its box) is its content, and one smaller than
-  // it a mark on it (a badge, a level plate) or a piece of it; a figure is
+  // one standing on it (inside its box) is its content, one smaller than it
+  // a mark on it (a badge, a level plate), and one lined up with it along a
+  // side a piece of the same plate; a figure is
   // no box and moves under what stands before it, and a button over a
   // picture is judged by its reach.
   for (const auto& u : drawn) {
@@ -737,6 +753,10 @@ std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxN
       if (over.width() <= tol || over.height() <= tol || inside(ub, lb)) continue;
       const float share = over.area() / lb.area();
       if (share >= kWhollyHidden || ub.area() < lb.area() || inFigure(l.node)) continue;
+      // Pieces of one plate laid over each other line up along a side.
+      const bool piece = std::fabs(ub.x0 - lb.x0) <= 1 || std::fabs(ub.x1 - lb.x1) <= 1 ||
+                         std::fabs(ub.y0 - lb.y0) <= 1 || std::fabs(ub.y1 - lb.y1) <= 1;
+      if (piece) continue;
       const bool text = isText(l.node);
       if (share < (text ? kTextEdgeShare : kPictureShare)) continue;
       // More of a label under any picture is the probe's "covers label".

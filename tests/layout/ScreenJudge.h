@@ -5,7 +5,8 @@
 //   stands on), "broken word" (a rich text's line break inside a run of
 //   digits, a "×N", a Latin word, or a link split over two lines), "small
 //   text" (letters under kMinPhonePoints on a phone), "low contrast" (under
-//   3:1 between a label's colour and what is drawn under its letters),
+//   3:1 between the strokes as drawn and what the scene drawn again without
+//   the texts shows under them),
 //   "text cut" (a rich text whose first rows a clip cuts away, leaving the
 //   tail of a message at the top of its view),
 //   "mirrored text" (a label drawn with a negative scale);
@@ -14,7 +15,7 @@
 //   screen; a backdrop button with a small control of its owner's over its
 //   centre is judged by the touches around that control), "button
 //   straddles frame" (a button partly inside and partly outside its
-//   dialog's frame);
+//   dialog's frame; the frames inside a dialog judgePanels judges);
 // - opacity and layers: "see-through text" (what lies behind the screen
 //   shows between a label's letters), "over full screen" / "around full
 //   screen" (the HUD, the chat strip or the map drawn over a screen that
@@ -40,7 +41,9 @@
 //   rich texts' breaks and cuts): the player does not see it. A text that
 //   shows in part is judged whole;
 // - panels and views (judgePanels): "picture past panel", "value off
-//   caption", "see-through back", "shown outside its view".
+//   caption", "see-through back", "shown outside its view", "button
+//   straddles frame", "text on frame rim", "box over picture", "box over
+//   text", "content off centre".
 
 #include <cstdint>
 #include <functional>
@@ -96,9 +99,9 @@ inline constexpr std::uint8_t kBackdrop[3] = {255, 0, 255};
 inline constexpr float kBackdropControlShare = 0.2f;
 
 // The rim a frame's picture draws along its edges, in points (our frames'
-// light and dark lines are 1.5 points each): letters closer to the edge
-// than this stand on it.
-inline constexpr float kRimPoints = 2.5f;
+// light and dark lines are a point or two each): letters closer to the
+// edge than this stand on it.
+inline constexpr float kRimPoints = 2.0f;
 // The share of a line's height above and below its letters.
 inline constexpr float kLineGapShare = 0.15f;
 // The least size of a box on either side: smaller pictures drawn over
@@ -132,12 +135,13 @@ std::vector<Finding> judgeScreen(const ScreenInput& in);
 //   picture whose parent holds it, drawn before it, half as large again on
 //   both sides: a window's frame, a block of its parts, a bag's border),
 //   not across one of the frame's corners, not a window's own close or rule
-//   button, and not on a plate of its own drawn over the frame (a pop-up's
-//   back);
+//   button, and not on a plate of its own drawn over the frame nor in a
+//   pop-up drawn over it (a picture or colour box round it);
 // - "text on frame rim": a dialog's text on such a frame (one at least as
 //   wide and four times as high) neither wholly outside it nor inside it
 //   clear of its rim (kRimPoints; the letters' band, kLineGapShare of the
-//   line's height in from its box), and not on a plate of its own;
+//   line's height in from its box and less the blanks at its ends), and not
+//   on a plate of its own;
 // - "box over picture" / "box over text": an opaque box (kBoxPoints on
 //   either side at least) drawn over part of a smaller picture or a text of
 //   its own screen part (kPictureShare / kTextEdgeShare of it or more, short
