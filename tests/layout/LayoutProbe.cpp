@@ -100,18 +100,18 @@ LabelMeasures measuresOf(VxLabelTTF* label) {
 
 // The text a label needs, laid out as its texture is (word wrap within the
 // box's width), in points; nothing when the font cannot be used.
-std::optional<CGSize> measuredText(VxLabelTTF* label) {
+std::optional<CGSize> measuredText(VxLabelTTF* label, const std::string& text) {
   const float scale = vxContentScaleFactor > 0 ? vxContentScaleFactor : 1.0f;
   const LabelMeasures m = measuresOf(label);
   platform::TextStyle style;
   style.fontName = label->fontName();
   style.fontSize = m.fontSize * scale;
   style.lineBreak = platform::LineBreakMode::WordWrap;
-  const auto size =
-      platform::FontRasterizer::shared().measure(label->string(), style, {m.box.width * scale, 0});
+  const auto size = platform::FontRasterizer::shared().measure(text, style, {m.box.width * scale, 0});
   if (!size) return std::nullopt;
   return CGSize{size->width / scale, size->height / scale};
 }
+std::optional<CGSize> measuredText(VxLabelTTF* label) { return measuredText(label, label->string()); }
 
 // A label drawn twice, the second copy a shadow or an outline: its sibling
 // of the same text.
@@ -183,6 +183,31 @@ Box LayoutProbe::visibleFor(VxNode* node) const {
     if (auto it = seen_.find(n); it != seen_.end()) return it->second.clip;
   }
   return Box{};
+}
+
+Box LayoutProbe::lettersBox(VxNode* node) const {
+  Box box = drawnBox(node);
+  auto* label = dynamic_cast<VxLabelTTF*>(node);
+  if (!label || box.empty()) return box;
+  // A one-line text's blanks at either end advance the pen but draw
+  // nothing.
+  const std::string& text = label->string();
+  const std::size_t first = text.find_first_not_of(' ');
+  const std::size_t last = text.find_last_not_of(' ');
+  if (first == std::string::npos || text.find('\n') != std::string::npos ||
+      (first == 0 && last + 1 == text.size()))
+    return box;
+  const auto whole = measuredText(label, text);
+  const auto before = measuredText(label, text.substr(0, first) + "x");
+  const auto letter = measuredText(label, "x");
+  const auto after = measuredText(label, "x" + text.substr(last + 1));
+  if (!whole || !before || !letter || !after || whole->width <= 0) return box;
+  // The blanks' advance, on the screen.
+  const float perPoint = box.width() / whole->width;
+  const float lead = first > 0 ? std::max(before->width - letter->width, 0.0f) * perPoint : 0.0f;
+  const float trail = last + 1 < text.size() ? std::max(after->width - letter->width, 0.0f) * perPoint : 0.0f;
+  if (lead + trail >= box.width()) return box;
+  return Box{box.x0 + lead, box.y0, box.x1 - trail, box.y1};
 }
 
 Box LayoutProbe::drawnBox(VxNode* node) const {
@@ -271,6 +296,12 @@ bool LayoutProbe::reached(VxNode* node) const {
     if (seen_.count(n)) return true;
   }
   return false;
+}
+
+std::optional<std::uint32_t> LayoutProbe::orderOf(VxNode* node) const {
+  const auto it = seen_.find(node);
+  if (it == seen_.end()) return std::nullopt;
+  return it->second.order;
 }
 
 Box LayoutProbe::contentBox(VxNode* node) {
@@ -415,7 +446,7 @@ std::vector<Finding> LayoutProbe::judge(const std::vector<VxNode*>& roots) const
       if (o.order <= l.order) continue;  // drawn under the label
       auto* rgba = dynamic_cast<VxRGBAProtocol*>(o.node);
       if (rgba && rgba->displayedOpacity() < 128) continue;
-      if (over.area() > 0.3f * text.area()) {
+      if (over.area() > kCoversLabelShare * text.area()) {
         findings.push_back({"covers label", l.name, l.box, "by " + o.name + " " + o.box.text()});
       }
     }
@@ -463,7 +494,8 @@ float contrastRatio(const std::uint8_t a[3], const std::uint8_t b[3]) {
 
 std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& roots,
                                                 const std::vector<std::uint8_t>* frame, bool phone,
-                                                const std::set<VxNode*>& unseen) const {
+                                                const std::set<VxNode*>& unseen,
+                                                const std::vector<std::uint8_t>* ground) const {
   std::vector<Finding> findings;
   const Box screen{0, 0, screen_.width, screen_.height};
   const int w = static_cast<int>(screen_.width) * scale_;
@@ -518,6 +550,43 @@ std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& root
                                     ink[1], ink[2], under[0], under[1], under[2])});
   };
 
+  // The letters as drawn: each pixel of the box the text changes (against
+  // the frame drawn without the texts) against what lies under it there.
+  // The strokes are those that stand out at all (1.2:1), and their core (a
+  // quarter of them stand out more) must reach kMinContrast: thin strokes
+  // blend with what lies under them and read less than their colour does,
+  // while a shadow or an outline drawn with them adds to what stands out.
+  // A text mostly cut away by a clip is left to the clip's rules.
+  const bool strokes = pixels && ground && ground->size() == frame->size();
+  const auto judgeStrokes = [&](const Box& box, const std::string& node) {
+    const int x0 = std::clamp(static_cast<int>(std::floor(box.x0 * scale_)), 0, w);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(box.x1 * scale_)), 0, w);
+    const int y0 = std::clamp(h - static_cast<int>(std::ceil(box.y1 * scale_)), 0, h);
+    const int y1 = std::clamp(h - static_cast<int>(std::floor(box.y0 * scale_)), 0, h);
+    std::vector<double> standOut;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const std::size_t at = (static_cast<std::size_t>(y) * w + x) * 4;
+        const std::uint8_t* p = &(*frame)[at];
+        const std::uint8_t* g = &(*ground)[at];
+        if (std::max({std::abs(p[0] - g[0]), std::abs(p[1] - g[1]), std::abs(p[2] - g[2])}) <= 8) continue;
+        const double ratio = vxtest::luminanceContrast(vxtest::luminance(p), vxtest::luminance(g));
+        if (ratio > 1.2) standOut.push_back(ratio);
+      }
+    }
+    // Letters that change nothing where they stand do not show at all.
+    if (x1 <= x0 || y1 <= y0 || static_cast<long>(x1 - x0) * (y1 - y0) < 16) return;
+    double core = 1;
+    if (!standOut.empty()) {
+      const auto at = standOut.begin() + static_cast<std::ptrdiff_t>(standOut.size() * 3 / 4);
+      std::nth_element(standOut.begin(), at, standOut.end());
+      core = *at;
+    }
+    if (core >= kMinContrast) return;
+    findings.push_back({"low contrast", node, box,
+                        fmt::format("{:.1f}:1, the strokes' core against what lies under them", core)});
+  };
+
   for (const Drawn& d : drawnUnder(roots)) {
     const Box text = d.box.intersect(d.visible).intersect(screen);
     if (text.empty() || unseen.count(d.node)) continue;
@@ -528,6 +597,10 @@ std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& root
         findings.push_back({"small text", name, d.box, fmt::format("letters {:.1f} pt", letters)});
       }
       if (!pixels || label->displayedOpacity() < 128 || hasTwin(label)) continue;
+      if (strokes) {
+        if (text.area() >= 0.5f * d.box.area()) judgeStrokes(text, name);
+        continue;
+      }
       const _vxColor3B tint = label->displayedColor();
       std::uint8_t ink[3] = {tint.r, tint.g, tint.b};
       std::uint8_t shadow[3] = {0, 0, 0};
@@ -575,6 +648,10 @@ std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& root
     }
     auto* sprite = dynamic_cast<VxSprite*>(d.node);
     if (!pixels || !sprite || sprite->displayedOpacity() < 128) continue;
+    if (strokes) {
+      if (text.area() >= 0.5f * d.box.area()) judgeStrokes(text, name);
+      continue;
+    }
     static const std::uint8_t black[3] = {0, 0, 0};
     for (const _vxColor3B& c : colours) {
       const std::uint8_t ink[3] = {c.r, c.g, c.b};

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ class LayoutProbe {
   static constexpr float kTolerance = 1.0f;      // points a node may reach past its edge
   static constexpr float kMinFontPoints = 6.0f;  // smallest readable letter size
   static constexpr float kSeeThroughShare = 0.02f;
+  // The share of a label's text a picture drawn over it may hide.
+  static constexpr float kCoversLabelShare = 0.3f;
 
   // The screen in points and the device's pixels per point.
   LayoutProbe(CGSize screen, int scale) : screen_(screen), scale_(scale) {}
@@ -110,9 +113,14 @@ class LayoutProbe {
   // lets its letters read where it stands apart from what lies around it.
   // The texts in `unseen` (a label, a rich text's sprite of its words) are
   // not judged: the player does not see them (wholly hidden under a pop-up).
+  // With `ground`, the same frame drawn without the texts, the contrast is
+  // that of the strokes as drawn instead: each pixel a text changes against
+  // the pixel under it, the core of those that stand out (a quarter stand
+  // out more) at kMinContrast at least.
   std::vector<Finding> judgeReadable(const std::vector<VxNode*>& roots,
                                      const std::vector<std::uint8_t>* frame, bool phone,
-                                     const std::set<VxNode*>& unseen = {}) const;
+                                     const std::set<VxNode*>& unseen = {},
+                                     const std::vector<std::uint8_t>* ground = nullptr) const;
 
   // The node's name as findings give it: class, tag and text.
   static std::string nameOf(VxNode* node);
@@ -131,6 +139,9 @@ class LayoutProbe {
   std::vector<Drawn> drawnUnder(const std::vector<VxNode*>& roots) const;
   // Whether the last frame reached the node (it or an ancestor was visited).
   bool reached(VxNode* node) const;
+  // When the last frame visited the node, in the walk's order; nothing for
+  // a node it did not visit.
+  std::optional<std::uint32_t> orderOf(VxNode* node) const;
   // A node's content rectangle in world points.
   static Box contentBox(VxNode* node);
   // How many world points one point of the node's own space is, upright.
@@ -140,6 +151,9 @@ class LayoutProbe {
   // The node's drawn box in world points (a sprite's inked texels, a
   // label's text); empty for a node that draws nothing.
   Box drawnBox(VxNode* node) const;
+  // A label's drawn box less the blanks at the ends of its line: where its
+  // letters stand. Any other node's drawn box.
+  Box lettersBox(VxNode* node) const;
   // The visible area (screen and clips) when the node, or its nearest
   // ancestor the last frame reached, was reached; empty for neither.
   Box visibleFor(VxNode* node) const;

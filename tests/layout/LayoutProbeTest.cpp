@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/input/VxLayerColor.h"
+#include "engine/input/VxMenu.h"
+#include "engine/input/VxMenuItemSprite.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
@@ -848,5 +852,249 @@ TEST_F(PanelJudgeTest, AListsRowsShowOnlyWhereTheListStands) {
     const auto findings = judgePanels();
     EXPECT_EQ(count(findings, "shown outside its view"), c.found) << static_cast<int>(c.scene) << "\n"
                                                                   << all(findings);
+  }
+}
+
+// A button of a dialog lies wholly inside a frame of its own or wholly
+// outside it: the guild summary's duty buttons (a menu's items) stood over
+// its block's right rim, and the bag's function buttons over its border's
+// bottom edge, though neither frame is the window's own. One inside, one
+// beside the frame, a close button across its corner, one on a pop-up's
+// back over the frame, one over another dialog's frame and one of a strip
+// outside any dialog (the HUD's) pass.
+TEST_F(PanelJudgeTest, AButtonOverTheRimOfAFrameOfItsDialogStraddlesIt) {
+  enum class Kind { kButton, kMenuItem };
+  enum class Where { kOwnDialog, kOnPopUp, kInPopUp, kOtherDialog, kNoDialog };
+  const struct Case {
+    const char* what;
+    Kind kind;
+    float x, y;  // the 30 x 20 button's lower left; the frame spans 40..160 x 20..90
+    Where where;
+    int found;
+  } cases[] = {
+      {"a menu item over the block's right rim", Kind::kMenuItem, 145, 40, Where::kOwnDialog, 1},
+      {"a button over the border's bottom edge", Kind::kButton, 60, 12, Where::kOwnDialog, 1},
+      {"a menu item inside", Kind::kMenuItem, 110, 40, Where::kOwnDialog, 0},
+      {"a button inside, low", Kind::kButton, 60, 23, Where::kOwnDialog, 0},
+      {"a button beside the frame", Kind::kButton, 163, 40, Where::kOwnDialog, 0},
+      {"a close button across the top right corner", Kind::kButton, 145, 78, Where::kOwnDialog, 0},
+      {"a button on a pop-up's back over the rim", Kind::kButton, 145, 40, Where::kOnPopUp, 0},
+      {"a button in a pop-up drawing its own back", Kind::kButton, 145, 40, Where::kInPopUp, 0},
+      {"a button over another dialog's frame", Kind::kButton, 145, 40, Where::kOtherDialog, 0},
+      {"a button of a strip outside any dialog", Kind::kButton, 145, 40, Where::kNoDialog, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    root_ = VxNode::node();
+    Ref<VxNode> dialog = c.where == Where::kNoDialog ? VxNode::node() : Ref<VxNode>(gameui::WindowComponent::node());
+    root_->addChild(dialog);
+    Ref<VxNode> other = gameui::WindowComponent::node();
+    root_->addChild(other);
+    sprite(40, 20, 120, 70, c.where == Where::kOtherDialog ? other.get() : dialog.get());  // the frame
+    if (c.where == Where::kOnPopUp) sprite(c.x - 30, c.y - 10, 80, 40, dialog.get());
+    // A pop-up whose colour is clear draws its back in its own draw: the
+    // probe sees no picture of it.
+    Ref<VxLayerColor> popUp = VxLayerColor::layerWithColor({0, 0, 0, 0}, 80, 40);
+    popUp->setPosition({c.x - 30, c.y - 10});
+    if (c.where == Where::kInPopUp) dialog->addChild(popUp, 1);
+    Ref<VxSprite> face = VxSprite::spriteWithTexture(solidTexture(30, 20, vxtest::Rgba{200, 60, 40, 255}));
+    if (c.kind == Kind::kButton) {
+      Ref<VxSimpleButton> button = VxSimpleButton::spriteWithNode(face);
+      button->setAnchorPoint({0, 0});
+      if (c.where == Where::kInPopUp) {
+        button->setPosition({30, 10});
+        popUp->addChild(button);
+      } else {
+        button->setPosition({c.x, c.y});
+        dialog->addChild(button, 1);
+      }
+    } else {
+      Ref<VxMenu> menu = VxMenu::node();
+      menu->setPosition({0, 0});
+      dialog->addChild(menu, 1);
+      Ref<VxMenuItemSprite> item = VxMenuItemSprite::itemWithNormalSprite(face, nullptr);
+      ASSERT_NE(item, nullptr);
+      item->setPosition({c.x + 15, c.y + 10});
+      menu->addChild(item);
+    }
+    const auto findings = judgePanels();
+    EXPECT_EQ(count(findings, "button straddles frame"), c.found) << all(findings);
+  }
+}
+
+// A dialog's text stands inside a frame clear of its rim, or outside it:
+// the bag's count started on its border's left edge on a phone, its first
+// letters on the rim. One clear of the rim, one beside the frame, one on a
+// plate of its own over the frame's top edge (a title on its ribbon), a
+// count on an icon's corner (no frame: too low for it) and a text of a
+// strip outside any dialog pass.
+TEST_F(PanelJudgeTest, ATextOnTheRimOfAFrameIsFound) {
+  const struct Case {
+    const char* what;
+    const char* text;
+    float x, y;  // the frame spans 40..160 x 20..90
+    std::uint32_t frameHigh;
+    bool plate, dialog;
+    int found;
+  } cases[] = {
+      {"starting on the left edge", "背包: 80/84", 40, 60, 70, false, true, 1},
+      {"starting a point inside it", "背包: 80/84", 41, 60, 70, false, true, 1},
+      {"across the top edge", "背包: 80/84", 60, 82, 70, false, true, 1},
+      {"on the bottom edge", "背包: 80/84", 60, 19, 70, false, true, 1},
+      {"clear of the rim", "背包: 80/84", 45, 60, 70, false, true, 0},
+      {"beside the frame", "背包", 10, 60, 70, false, true, 0},
+      {"on its plate across the top edge", "背包: 80/84", 60, 82, 70, true, true, 0},
+      {"a count on an icon's corner", "+5", 40, 44, 40, false, true, 0},
+      {"a count whose trailing blank reaches the rim", "1000 ", -1, 60, 70, false, true, 0},
+      {"on a strip's edge outside any dialog", "背包: 80/84", 40, 60, 70, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    root_ = VxNode::node();
+    Ref<VxNode> dialog = c.dialog ? Ref<VxNode>(gameui::WindowComponent::node()) : VxNode::node();
+    root_->addChild(dialog);
+    sprite(40, 20, 120, c.frameHigh, dialog.get());
+    if (c.plate) sprite(c.x - 4, c.y - 2, 80, 20, dialog.get());
+    // x -1: the letters end 3 points inside the frame's right edge.
+    float x = c.x;
+    if (x < 0) x = 157 - VxLabelTTF::labelWithString("1000", "Helvetica", 12)->contentSize().width;
+    label(c.text, x, c.y, CGSize{}, 12, dialog.get());
+    const auto findings = judgePanels();
+    EXPECT_EQ(count(findings, "text on frame rim"), c.found) << all(findings);
+  }
+}
+
+// An opaque box of a screen's part over part of its pictures or texts: the
+// food hall's rules box over the dish and the sign on a phone. A box beside
+// the dish, one standing on it, a badge on its corner, a piece of the same
+// plate lined up with it, a see-through box, a box wholly over it (a
+// pop-up's) and another part's box pass.
+TEST_F(PanelJudgeTest, AnOpaqueBoxOverPartOfAPictureOrATextIsFound) {
+  const struct Case {
+    const char* what;
+    bool text;  // a text in the dish's place
+    float x, y;
+    std::uint32_t w, h;
+    GLubyte opacity;
+    bool samePart;
+    int found;
+  } cases[] = {
+      {"over part of the dish", false, 60, 12, 60, 62, 255, true, 1},
+      {"a piece of its plate lined up with it", false, 60, 20, 60, 50, 255, true, 0},
+      {"over the end of a text", true, 58, 10, 60, 60, 255, true, 1},
+      {"beside the dish", false, 90, 10, 60, 60, 255, true, 0},
+      {"standing on the dish", false, 30, 30, 30, 30, 255, true, 0},
+      {"a badge on its corner", false, 72, 62, 12, 12, 255, true, 0},
+      {"see-through", false, 60, 10, 60, 60, 120, true, 0},
+      {"wholly over it", false, 10, 10, 120, 80, 255, true, 0},
+      {"another part's box", false, 60, 10, 60, 60, 255, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    root_ = VxNode::node();
+    Ref<VxNode> hall = VxNode::node();
+    root_->addChild(hall);
+    Ref<VxNode> other = VxNode::node();
+    root_->addChild(other);
+    if (c.text) {
+      label("食券购买", 20, 40, CGSize{}, 12, hall.get());
+    } else {
+      sprite(20, 20, 60, 50, hall.get());  // the dish
+    }
+    Ref<VxSprite> box = sprite(c.x, c.y, c.w, c.h, c.samePart ? hall.get() : other.get());
+    box->setOpacity(c.opacity);
+    const auto findings = judgePanels();
+    EXPECT_EQ(count(findings, c.text ? "box over text" : "box over picture"), c.found) << all(findings);
+  }
+}
+
+// A window made for a frame of another size: its content stood 15 to 44
+// points off the middle of the frame drawn. Off by 20 points across either
+// way is found; by 4 points, or up (the frame's top band holds its caption
+// and buttons, the content under it), is not.
+TEST_F(PanelJudgeTest, AWindowsContentOffTheMiddleOfItsFrameIsFound) {
+  // A window whose frame is a plain picture of 160 x 80 points.
+  class PlainWindow : public gameui::WindowComponent {
+   public:
+    std::optional<std::string> getBackgroundPath() const override { return std::string("frame"); }
+    Ref<VxSprite> getBackground(const std::string&) override {
+      return VxSprite::spriteWithTexture(solidTexture(160, 80, vxtest::Rgba{90, 60, 30, 255}));
+    }
+  };
+  const struct Case {
+    const char* what;
+    float dx, dy;
+    int found;
+  } cases[] = {
+      {"20 points right", 20, 0, 1},
+      {"20 points left", -20, 0, 1},
+      {"4 points right", 4, 0, 0},
+      {"20 points up", 0, 20, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    root_ = VxNode::node();
+    Ref<PlainWindow> window = VxNode::makeNode<PlainWindow>();
+    ASSERT_NE(window, nullptr);
+    root_->addChild(window);
+    window->onEnter();
+    ASSERT_NE(window->background(), nullptr);
+    // Content of 100 x 40 points about the frame's middle, moved.
+    const CGSize frame = window->contentSize();
+    Ref<VxSprite> content = sprite(0, 0, 100, 40, window.get());
+    content->setAnchorPoint({0.5f, 0.5f});
+    content->setPosition({frame.width / 2 + c.dx, frame.height / 2 + c.dy});
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    const auto findings = vxlayout::judgePanels(probe, {root_.get()}, Box{0, 0, 200, 100});
+    EXPECT_EQ(count(findings, "content off centre"), c.found) << all(findings);
+    window->onExit();
+  }
+}
+
+// Thin strokes blend with what lies under them: letters of a colour that
+// stands apart from the board read less than it where their strokes are a
+// pixel wide. Read as drawn (against the board drawn without them), small
+// grey letters on white fail though their colour passes; the same grey,
+// large and bold, and small black letters pass. Without the board drawn
+// alone the colour is what is judged.
+TEST_F(LayoutProbeTest, TheContrastOfThinStrokesIsReadFromTheirDrawnPixels) {
+  const struct Case {
+    const char* what;
+    GLubyte grey;
+    float size;
+    bool asDrawn;
+    int faint;
+  } cases[] = {
+      {"small grey letters, as drawn", 120, 9, true, 1},
+      {"small grey letters, by their colour", 120, 9, false, 0},
+      {"large grey letters, as drawn", 120, 40, true, 0},
+      {"small black letters, as drawn", 0, 9, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    root_ = VxNode::node();
+    Ref<VxLayerColor> board = VxLayerColor::layerWithColor({255, 255, 255, 255}, 200, 100);
+    root_->addChild(board, -1);
+    Ref<VxLabelTTF> text = label("门派贡献", 20, 30, CGSize{}, c.size);
+    text->setColor({c.grey, c.grey, c.grey});
+    ASSERT_GE(vxlayout::contrastRatio(std::array<std::uint8_t, 3>{c.grey, c.grey, c.grey}.data(),
+                                      std::array<std::uint8_t, 3>{255, 255, 255}.data()),
+              vxlayout::kMinContrast)
+        << "the colour itself reads";
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    readScreen();
+    const std::vector<std::uint8_t> shown = pixels_;
+    text->setVisible(false);
+    clearScreen();
+    root_->visit();
+    readScreen();
+    text->setVisible(true);
+    const std::vector<std::uint8_t> ground = pixels_;
+    const auto findings = probe.judgeReadable({root_.get()}, &shown, false, {}, c.asDrawn ? &ground : nullptr);
+    EXPECT_EQ(count(findings, "low contrast"), c.faint) << all(findings);
   }
 }

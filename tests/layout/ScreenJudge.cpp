@@ -11,6 +11,7 @@
 
 #include "engine/core/VxNode.h"
 #include "engine/input/VxLayerColor.h"
+#include "engine/input/VxMenuItem.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxLabelProtocol.h"
 #include "engine/nodes/VxLabelTTF.h"
@@ -220,6 +221,25 @@ std::set<VxNode*> unseenTexts(const ScreenInput& in, const std::vector<LayoutPro
   return out;
 }
 
+// The scene drawn again as it stands with the texts of the roots left out
+// (labels, and the sprites rich texts drew their words into): what lies
+// under each text's letters.
+// Their opacity, not their visibility, takes them out: a list may set the
+// visibility of its note as it draws.
+std::vector<std::uint8_t> withoutTexts(const ScreenInput& in, const std::vector<LayoutProbe::Drawn>& drawn) {
+  std::vector<std::pair<VxRGBAProtocol*, GLubyte>> hidden;
+  for (const auto& d : drawn) {
+    auto* rich = dynamic_cast<gameui::StringSprite*>(d.node->parent());
+    const bool text = dynamic_cast<VxLabelTTF*>(d.node) || (rich && rich->textSprite() == d.node);
+    auto* rgba = dynamic_cast<VxRGBAProtocol*>(d.node);
+    if (text && rgba) hidden.emplace_back(rgba, rgba->opacity());
+  }
+  for (const auto& [rgba, opacity] : hidden) rgba->setOpacity(0);
+  std::vector<std::uint8_t> frame = in.redraw();
+  for (const auto& [rgba, opacity] : hidden) rgba->setOpacity(opacity);
+  return frame;
+}
+
 }  // namespace
 
 std::vector<std::pair<long, long>> slashCounts(const std::string& text) {
@@ -298,7 +318,7 @@ bool drawsText(VxNode* node, const std::set<const VxTexture2D*>& textPictures) {
 }
 
 std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxNode*>& roots,
-                                 const Box& screen) {
+                                 const Box& screen, const std::set<VxNode*>& unseen) {
   std::vector<Finding> out;
   std::set<std::string> once;
   const auto add = [&](Finding f) {
@@ -560,6 +580,239 @@ std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxN
   for (VxNode* root : roots) {
     if (root) restWalk(root);
   }
+
+  // ---- Frames: the rim of a frame drawn in a dialog (a window's own frame,
+  // a block its parts are grouped in, a bag's border) is a line a button or
+  // a text stands wholly on one side of. A frame is a picture of the
+  // button's or the text's own dialog (its parent holds them, as for a
+  // panel above), drawn before them, larger than them, short of a backdrop
+  // of the whole view; a figure or an icon is no frame.
+  const auto isButton = [](VxNode* node) {
+    return dynamic_cast<VxSimpleButton*>(node) != nullptr || dynamic_cast<VxMenuItem*>(node) != nullptr;
+  };
+  const auto buttonOf = [&](VxNode* node) -> VxNode* {
+    for (VxNode* n = node; n; n = n->parent()) {
+      if (isButton(n)) return n;
+    }
+    return nullptr;
+  };
+  const auto inFigure = [](VxNode* node) {
+    for (VxNode* n = node; n; n = n->parent()) {
+      if (dynamic_cast<gameui::AnimationPlayer*>(n) || dynamic_cast<gameui::BaseLoaderViewerContent*>(n))
+        return true;
+    }
+    return false;
+  };
+  // A dialog: a window, an alert, a quest box; the HUD's strips are none.
+  const auto inDialog = [](VxNode* node) {
+    for (VxNode* n = node; n; n = n->parent()) {
+      if (dynamic_cast<gameui::WindowComponent*>(n) || dynamic_cast<gameui::MessageAlert*>(n) ||
+          dynamic_cast<MessageNPCAlert*>(n) || dynamic_cast<TaskAlert*>(n))
+        return true;
+    }
+    return false;
+  };
+  // A window's close and rule buttons stand on its frame's top by design.
+  const auto windowsOwnButton = [](VxNode* button) {
+    for (VxNode* n = button->parent(); n; n = n->parent()) {
+      auto* window = dynamic_cast<gameui::WindowComponent*>(n);
+      if (window && (button == window->closeButton() || button == window->ruleButton())) return true;
+    }
+    return false;
+  };
+  // A picture drawn over the frame, before `order`, holding `box`: what
+  // stands there stands on it (a pop-up's back, a title's ribbon).
+  const auto onPlate = [&](const Box& box, std::uint32_t frameOrder, std::uint32_t order) {
+    return std::any_of(drawn.begin(), drawn.end(), [&](const LayoutProbe::Drawn& e) {
+      if (e.order <= frameOrder || e.order >= order || isText(e.node) || buttonOf(e.node)) return false;
+      const Box p = seen(e);
+      return inside(box, Box{p.x0 - 1, p.y0 - 1, p.x1 + 1, p.y1 + 1});
+    });
+  };
+  struct Art {
+    const LayoutProbe::Drawn* drawn;
+    Box box;
+  };
+  // A pop-up over the frame holding the button: a box of the frame's
+  // dialog, drawn after the frame, that draws its own back (a colour
+  // layer or a picture) round the button.
+  const auto inPopUp = [&](VxNode* button, const Box& box, const LayoutProbe::Drawn* frame) {
+    VxNode* holder = frame->node->parent();
+    for (VxNode* n = button->parent(); n && n != holder; n = n->parent()) {
+      if (!dynamic_cast<VxLayerColor*>(n) && !dynamic_cast<VxSprite*>(n)) continue;
+      const auto order = probe.orderOf(n);
+      if (order && *order > frame->order && inside(box, LayoutProbe::contentBox(n)))
+        return true;
+    }
+    return false;
+  };
+  std::vector<Art> frameArts;
+  for (const auto& d : drawn) {
+    auto* sprite = dynamic_cast<VxSprite*>(d.node);
+    if (!sprite || isText(d.node) || buttonOf(d.node) || inFigure(d.node) || !d.node->parent()) continue;
+    const Box b = seen(d);
+    if (b.width() < 20 || b.height() < 20 || b.area() >= 0.9f * screen.area()) continue;
+    frameArts.push_back({&d, b});
+  }
+  // The frames of a node drawn at `order`, larger than `box` by the given
+  // factors.
+  const auto framesOf = [&](VxNode* node, std::uint32_t order, const Box& box, float wider, float higher) {
+    std::vector<const Art*> out;
+    for (const Art& f : frameArts) {
+      if (f.drawn->order >= order || !under(node, f.drawn->node->parent())) continue;
+      if (f.box.width() < wider * box.width() || f.box.height() < higher * box.height()) continue;
+      out.push_back(&f);
+    }
+    return out;
+  };
+
+  // A button: what it draws (its pictures and its words), wholly inside the
+  // frame or wholly outside it. A close button across a frame's corner (the
+  // corner inside its box) stands there by design.
+  struct Shown {
+    Box box;
+    std::uint32_t order = 0;
+  };
+  std::map<VxNode*, Shown> buttonsShown;
+  for (const auto& d : drawn) {
+    VxNode* button = buttonOf(d.node);
+    const Box s = seen(d);
+    if (!button || s.empty()) continue;
+    auto [it, fresh] = buttonsShown.try_emplace(button, Shown{s, d.order});
+    if (!fresh) {
+      Box& b = it->second.box;
+      b = Box{std::min(b.x0, s.x0), std::min(b.y0, s.y0), std::max(b.x1, s.x1), std::max(b.y1, s.y1)};
+      it->second.order = std::min(it->second.order, d.order);
+    }
+  }
+  for (const auto& [button, shownButton] : buttonsShown) {
+    const Box& b = shownButton.box;
+    if (!inDialog(button) || windowsOwnButton(button)) continue;
+    for (const Art* f : framesOf(button, shownButton.order, b, 1.5f, 1.5f)) {
+      const Box over = b.intersect(f->box);
+      if (over.width() <= tol || over.height() <= tol) continue;
+      const Box around{f->box.x0 - tol, f->box.y0 - tol, f->box.x1 + tol, f->box.y1 + tol};
+      if (inside(b, around)) continue;
+      const bool cornerX = (b.x0 < f->box.x0 && b.x1 > f->box.x0) || (b.x0 < f->box.x1 && b.x1 > f->box.x1);
+      const bool cornerY = (b.y0 < f->box.y0 && b.y1 > f->box.y0) || (b.y0 < f->box.y1 && b.y1 > f->box.y1);
+      if ((cornerX && cornerY) || onPlate(b, f->drawn->order, shownButton.order) ||
+          inPopUp(button, b, f->drawn))
+        continue;
+      add({"button straddles frame", name(button), b, "frame " + name(f->drawn->node) + " " + f->box.text()});
+      break;
+    }
+  }
+
+  // A text: wholly inside the frame, clear of its rim (kRimPoints across;
+  // a text's box is a line high, its letters shorter, so a point up and
+  // down), or wholly outside it, unless a plate of its own drawn over the
+  // frame holds it. A button's words go with the button, and a text its
+  // clip cuts is judged by the clip.
+  for (const auto& d : drawn) {
+    if (!isText(d.node) || unseen.count(d.node) || buttonOf(d.node) || !inDialog(d.node) ||
+        !inside(d.box, d.visible))
+      continue;
+    VxNode* text = dynamic_cast<gameui::StringSprite*>(d.node->parent()) ? d.node->parent() : d.node;
+    const Box t = probe.lettersBox(d.node).intersect(d.visible).intersect(screen);
+    if (t.width() < 4 || t.height() < 4) continue;
+    // The letters' band: a line's box holds room above and below them.
+    const float gap = kLineGapShare * t.height();
+    const Box letters{t.x0, t.y0 + gap, t.x1, t.y1 - gap};
+    for (const Art* f : framesOf(d.node, d.order, t, 1.0f, 4.0f)) {
+      const Box over = letters.intersect(f->box);
+      if (over.width() <= tol || over.height() <= tol) continue;
+      const Box inner{f->box.x0 + kRimPoints, f->box.y0 + kRimPoints, f->box.x1 - kRimPoints,
+                      f->box.y1 - kRimPoints};
+      if (inside(letters, inner) || onPlate(t, f->drawn->order, d.order)) continue;
+      add({"text on frame rim", name(text), t, "frame " + name(f->drawn->node) + " " + f->box.text()});
+      break;
+    }
+  }
+
+  // ---- A box over another: an opaque picture or colour box of a screen's
+  // part drawn over part of a smaller picture or a text of the same part
+  // (the box's parent holds it) hides what the player should see whole. One
+  // wholly over it is a pop-up's (the text rules leave out what it hides),
+  // one standing on it (inside its box) is its content, one smaller than it
+  // a mark on it (a badge, a level plate), and one lined up with it along a
+  // side a piece of the same plate; a figure is
+  // no box and moves under what stands before it, and a button over a
+  // picture is judged by its reach.
+  for (const auto& u : drawn) {
+    if (isText(u.node) || buttonOf(u.node) || inFigure(u.node) || !u.node->parent()) continue;
+    auto* rgba = dynamic_cast<VxRGBAProtocol*>(u.node);
+    if (!rgba || rgba->displayedOpacity() < 200) continue;
+    const Box ub = seen(u);
+    if (ub.width() < kBoxPoints || ub.height() < kBoxPoints || ub.area() >= 0.9f * screen.area()) continue;
+    for (const auto& l : drawn) {
+      if (l.order >= u.order) break;
+      if (under(l.node, u.node) || under(u.node, l.node) || !under(l.node, u.node->parent())) continue;
+      const Box lb = seen(l);
+      if (lb.area() < 16) continue;
+      const Box over = lb.intersect(ub);
+      if (over.width() <= tol || over.height() <= tol || inside(ub, lb)) continue;
+      const float share = over.area() / lb.area();
+      if (share >= kWhollyHidden || ub.area() < lb.area() || inFigure(l.node)) continue;
+      // Pieces of one plate laid over each other line up along a side.
+      const bool piece = std::fabs(ub.x0 - lb.x0) <= 1 || std::fabs(ub.x1 - lb.x1) <= 1 ||
+                         std::fabs(ub.y0 - lb.y0) <= 1 || std::fabs(ub.y1 - lb.y1) <= 1;
+      if (piece) continue;
+      const bool text = isText(l.node);
+      if (share < (text ? kTextEdgeShare : kPictureShare)) continue;
+      // More of a label under any picture is the probe's "covers label".
+      if (dynamic_cast<VxLabelTTF*>(l.node) && share > LayoutProbe::kCoversLabelShare) continue;
+      VxNode* hidden = text && dynamic_cast<gameui::StringSprite*>(l.node->parent()) ? l.node->parent() : l.node;
+      add({text ? "box over text" : "box over picture", name(hidden), lb,
+           fmt::format("{:.0f}% under {} {}", 100.0f * share, name(u.node), ub.text())});
+    }
+  }
+
+  // ---- A window's content in the middle of its frame: the box round what
+  // the window draws on its frame (not the frame, its caption, its close
+  // and rule buttons) centred on the frame across. Up and down it is not:
+  // the frame keeps a band along its top for the caption and the buttons
+  // (on a phone the caption hangs inside it), the content under it.
+  const std::set<const VxTexture2D*> textPictures = cachedTextPictures();
+  std::function<void(VxNode*)> windowWalk = [&](VxNode* node) {
+    if (!node->visible()) return;
+    auto* window = dynamic_cast<gameui::WindowComponent*>(node);
+    VxNode* frame = window ? window->background() : nullptr;
+    const auto frameAt = std::find_if(drawn.begin(), drawn.end(),
+                                      [&](const LayoutProbe::Drawn& d) { return frame && d.node == frame; });
+    auto* frameSprite = dynamic_cast<VxSprite*>(frame);
+    // A frame our art generators wrote words into holds a column of the
+    // window's content itself.
+    const bool wordsInFrame = frameSprite && textPictures.count(frameSprite->texture());
+    if (window && frameAt != drawn.end() && !wordsInFrame) {
+      const Box f = seen(*frameAt);
+      const std::vector<VxNode*> parts{frame, window->caption(), window->closeButton(),
+                                       static_cast<VxNode*>(window->ruleButton())};
+      Box content;
+      bool any = false;
+      for (const auto& d : drawn) {
+        if (!under(d.node, window) ||
+            std::any_of(parts.begin(), parts.end(), [&](VxNode* p) { return p && under(d.node, p); }))
+          continue;
+        const Box s = seen(d).intersect(f);
+        if (s.empty()) continue;
+        content = any ? Box{std::min(content.x0, s.x0), std::min(content.y0, s.y0), std::max(content.x1, s.x1),
+                            std::max(content.y1, s.y1)}
+                      : s;
+        any = true;
+      }
+      if (any && !f.empty()) {
+        const float dx = (content.x0 + content.x1) / 2 - (f.x0 + f.x1) / 2;
+        if (std::fabs(dx) > kOffCentrePoints) {
+          add({"content off centre", name(window), content,
+               fmt::format("{:.0f} pt across from the middle of {} {}", dx, name(frame), f.text())});
+        }
+      }
+    }
+    for (VxNode* child : nodeKids(node)) windowWalk(child);
+  };
+  for (VxNode* root : roots) {
+    if (root) windowWalk(root);
+  }
   return out;
 }
 
@@ -610,9 +863,15 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
       }
     }
   }
-  // Small letters on a phone, and letters too like what is under them.
-  for (auto& f :
-       probe.judgeReadable(in.roots, framesFit(in.shown, in) ? in.shown : nullptr, in.phone, unseen)) {
+  // Small letters on a phone, and letters too like what is under them: as
+  // drawn, against the scene drawn again without the texts when it can be.
+  const std::vector<std::uint8_t>* shownFrame = framesFit(in.shown, in) ? in.shown : nullptr;
+  std::vector<std::uint8_t> ground;
+  if (shownFrame && in.redraw) {
+    ground = withoutTexts(in, drawn);
+    if (!framesFit(&ground, in)) ground.clear();
+  }
+  for (auto& f : probe.judgeReadable(in.roots, shownFrame, in.phone, unseen, ground.empty() ? nullptr : &ground)) {
     add(std::move(f));
   }
   // Rich texts: no break inside a word, a number or a link; no message
@@ -823,7 +1082,7 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
   }
 
   // ---- Panels and views: what a panel holds stays inside what it draws.
-  for (auto& f : judgePanels(probe, in.roots, screen)) add(std::move(f));
+  for (auto& f : judgePanels(probe, in.roots, screen, unseen)) add(std::move(f));
 
   // ---- Content.
   const std::set<const VxTexture2D*> textPictures = cachedTextPictures();

@@ -5,7 +5,8 @@
 //   stands on), "broken word" (a rich text's line break inside a run of
 //   digits, a "×N", a Latin word, or a link split over two lines), "small
 //   text" (letters under kMinPhonePoints on a phone), "low contrast" (under
-//   3:1 between a label's colour and what is drawn under its letters),
+//   3:1 between the strokes as drawn and what the scene drawn again without
+//   the texts shows under them),
 //   "text cut" (a rich text whose first rows a clip cuts away, leaving the
 //   tail of a message at the top of its view),
 //   "mirrored text" (a label drawn with a negative scale);
@@ -14,7 +15,7 @@
 //   screen; a backdrop button with a small control of its owner's over its
 //   centre is judged by the touches around that control), "button
 //   straddles frame" (a button partly inside and partly outside its
-//   dialog's frame);
+//   dialog's frame; the frames inside a dialog judgePanels judges);
 // - opacity and layers: "see-through text" (what lies behind the screen
 //   shows between a label's letters), "over full screen" / "around full
 //   screen" (the HUD, the chat strip or the map drawn over a screen that
@@ -40,7 +41,9 @@
 //   rich texts' breaks and cuts): the player does not see it. A text that
 //   shows in part is judged whole;
 // - panels and views (judgePanels): "picture past panel", "value off
-//   caption", "see-through back", "shown outside its view".
+//   caption", "see-through back", "shown outside its view", "button
+//   straddles frame", "text on frame rim", "box over picture", "box over
+//   text", "content off centre".
 
 #include <cstdint>
 #include <functional>
@@ -95,10 +98,29 @@ inline constexpr std::uint8_t kBackdrop[3] = {255, 0, 255};
 // cover for the button to count as reachable around it.
 inline constexpr float kBackdropControlShare = 0.2f;
 
+// The rim a frame's picture draws along its edges, in points (our frames'
+// light and dark lines are a point or two each): letters closer to the
+// edge than this stand on it.
+inline constexpr float kRimPoints = 2.0f;
+// The share of a line's height above and below its letters.
+inline constexpr float kLineGapShare = 0.15f;
+// The least size of a box on either side: smaller pictures drawn over
+// others are marks (a badge, a cursor, a tick).
+inline constexpr float kBoxPoints = 24.0f;
+// The least share of a picture, and of a text, a box may hide for it to
+// count as hiding part of it: less is a box's edge meeting it.
+inline constexpr float kPictureShare = 0.1f;
+inline constexpr float kTextEdgeShare = 0.05f;
+// How far across a window's content may lie from the middle of its frame:
+// its margins then differ by two dozen points at most, a list row's inset,
+// while the windows laid out for a frame of another size stood 15 to 44
+// points off.
+inline constexpr float kOffCentrePoints = 12.0f;
+
 std::vector<Finding> judgeScreen(const ScreenInput& in);
 
 // The judgements of what panels and views hold, from the frame's nodes
-// alone:
+// alone (`unseen`: the texts the player does not see, left out):
 // - "picture past panel": a picture standing mostly on a panel drawn under
 //   it (the smallest holding its centre, short of a backdrop of the whole
 //   view) reaching past that panel's edge;
@@ -107,9 +129,29 @@ std::vector<Finding> judgeScreen(const ScreenInput& in);
 // - "see-through back": a colour panel holding a label, not opaque, drawn
 //   over other texts that then show through it;
 // - "shown outside its view": a node held by a list or a clip view shown
-//   past the view's box (a clip larger than the view, or none).
+//   past the view's box (a clip larger than the view, or none);
+// - "button straddles frame": a button of a dialog (a simple button or a
+//   menu's item) partly inside and partly outside a frame of its own (a
+//   picture whose parent holds it, drawn before it, half as large again on
+//   both sides: a window's frame, a block of its parts, a bag's border),
+//   not across one of the frame's corners, not a window's own close or rule
+//   button, and not on a plate of its own drawn over the frame nor in a
+//   pop-up drawn over it (a picture or colour box round it);
+// - "text on frame rim": a dialog's text on such a frame (one at least as
+//   wide and four times as high) neither wholly outside it nor inside it
+//   clear of its rim (kRimPoints; the letters' band, kLineGapShare of the
+//   line's height in from its box and less the blanks at its ends), and not
+//   on a plate of its own;
+// - "box over picture" / "box over text": an opaque box (kBoxPoints on
+//   either side at least) drawn over part of a smaller picture or a text of
+//   its own screen part (kPictureShare / kTextEdgeShare of it or more, short
+//   of wholly), not standing on it; a figure is not judged;
+// - "content off centre": what a window draws on its frame (not the frame,
+//   its caption, close and rule buttons) off the frame's middle across by
+//   more than kOffCentrePoints; a frame with words written into it holds a
+//   part of the content and is not judged.
 std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxNode*>& roots,
-                                 const Box& screen);
+                                 const Box& screen, const std::set<VxNode*>& unseen = {});
 
 // Whether a picture, by its texture cache key, is one our art generators
 // write a window's words into: the offer window's background with its gold
