@@ -183,6 +183,8 @@ void TimeBox::onEnter() {
 void TimeBox::onExit() {
   unscheduleAllSelectors();
   if (isKept() || currenBox_) removeChestFromMap();
+  // The floor under the view was the challenge map's.
+  if (isKept() && GameLayer::isShowing()) GameLayer::shared()->setViewFloor(std::nullopt);
   GameConnection::freeRequest(this);
   VxLayer::onExit();
 }

@@ -210,8 +210,12 @@ class TimeBox : public VxLayer {
   void drawResetButton();
   void placeEnemies();
   void placeGate(bool shown);
-  // On a phone: raises the map so that the chest's area shows.
+  // Keeps the chest's area with the gate's figure and name in view: a floor
+  // under the world layer's camera.
   void showChestArea();
+  // The height of the gate's figure with its name over its tile, with a
+  // margin.
+  static float gateHeadroom();
   void removePanels();
   void askReset();
   void clickGate(GameNPC* gate);

@@ -80,11 +80,11 @@ constexpr int kTimeBoxBadgeTag = 30;
 constexpr float kTimeBoxFaceGrowth = 1.1f;
 constexpr float kTimeBoxEffectFrameDelay = 0.1f;
 constexpr int kTimeBoxTopZ = 2147483647;
-// On a phone, the room kept over the chest's tile for the gate's figure and
-// the least height of the own player's feet over the window's lower edge
-// when the map is raised to show the chest's area.
-constexpr float kTimeBoxGateHeadroom = 60;
-constexpr float kTimeBoxPlayerFloor = 40;
+// The room over the chest's tile that the gate with its name takes on a
+// phone (twice on a pad) at its tallest: the statue that stands in for a
+// figure until its frames have come, with the name over it. The view keeps
+// it whether the frames have come or not, so it does not move when they do.
+constexpr float kTimeBoxGateHeadroom = 100;
 // The chapter arrows' name picture over their fire ring.
 constexpr int kTimeBoxChapterFireZ = 1;
 constexpr int kTimeBoxChapterNameZ = 2;
@@ -259,7 +259,9 @@ void TimeBox::buildTopMenu() {
     addChild(moneyBox_);
   }
 
-  // The chapter's name, centred along the top.
+  // The chapter's name along the top, beside the money box (drawArrows
+  // sets it off by its plate's width): the gate stands in the middle of the
+  // window, under the top's centre.
   Ref<VxNode> title = VxNode::node();
   title->setPosition(CGPoint{win.width / 2, top});
   addChild(title, 0, kChapterNameTag);
@@ -336,6 +338,9 @@ void TimeBox::drawArrows() {
           title->addChild(plate, -1, kChapterNamePlateTag);
         }
         title->addChild(label);
+        const float moneyRight = moneyBox_ ? moneyBox_->contentSize().width : 0;
+        title->setPosition(
+            CGPoint{moneyRight + timeBoxSize(4, 8) + plateSize.width / 2, title->position().y});
       }
     }
   }
@@ -437,26 +442,29 @@ void TimeBox::placeGate(bool shown) {
 }
 
 void TimeBox::showChestArea() {
-  // A phone's window holds less of the map than a pad's: the camera, clamped
-  // to the map's lower edge around a player at the start, left the gate and
-  // the chest above the window. The map is raised until they show (with
-  // room for the gate's figure over its tile), no further than its upper
-  // edge, and only as far as the own player stays clear of the lower edge.
-  if (gameui::onPad() || !m_) return;
-  VxNode* content = mapContent();
-  MapManager* maps = MapManager::existing();
-  if (!content || !maps) return;
-  const CGSize win = gameui::windowSize();
-  const CGPoint at = content->position();
-  float y = std::min(at.y, win.height - kTimeBoxGateHeadroom - chestTilePoint().y);
-  y = std::max(y, win.height - maps->size().height);
-  RoleManager* roles = RoleManager::existing();
-  if (RolePlayer* own = roles ? roles->player() : nullptr)
-    y = std::max(y, kTimeBoxPlayerFloor - own->position().y);
-  y = std::min(y, 0.0f);
-  if (y == at.y) return;
-  content->setPosition(CGPoint{at.x, y});
-  maps->checkMapPoint(content->position());
+  // The gate and the chest stand above the player's start: the camera,
+  // centred on him and clamped to the map's lower edge, left the gate's
+  // roof and name past the window's top (on a phone the whole gate). A floor
+  // under the view keeps the gate's figure with its name inside the window
+  // while the own player keeps room over its lower edge; the camera follows
+  // him from there, so his first step makes no jump.
+  if (!m_ || !GameLayer::isShowing()) return;
+  const float bottom = chestTilePoint().y + gateHeadroom() - gameui::windowSize().height;
+  GameLayer::shared()->setViewFloor(GameLayer::ViewFloor{bottom, timeBoxSize(40, 80)});
+}
+
+float TimeBox::gateHeadroom() {
+  // A figure taller than the statue takes its own height.
+  float top = timeBoxSize(kTimeBoxGateHeadroom, 2 * kTimeBoxGateHeadroom);
+  NPCManager* npcs = NPCManager::shared();
+  if (GameNPC* gate = npcs ? npcs->getNPCById(kGateNpc) : nullptr) {
+    top = std::max(top, gate->baseSize().height);
+    if (VxNode* name = gate->getChildByTag(GameNPC::kNameTag)) {
+      top = std::max(top, name->position().y +
+                              name->contentSize().height * name->scaleY() * (1 - name->anchorPoint().y));
+    }
+  }
+  return top + timeBoxSize(4, 8);
 }
 
 // ---- Effects.

@@ -1,5 +1,6 @@
 #include "world/GameLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -116,6 +117,7 @@ void GameLayer::showMap() {
 void GameLayer::removeMap() {
   unschedule(VX_SEL(GameLayer::checkTimer));
   timerRunning_ = false;
+  viewFloor_.reset();
   if (MapManager* map = MapManager::existing()) map->removeMap();
   if (RoleManager* roles = RoleManager::existing()) roles->clearAllPlayer();
   NPCManager::shared()->clearAllNPC();
@@ -143,11 +145,32 @@ void GameLayer::updateFocus() {
 void GameLayer::updatePlayerView() {
   RolePlayer* player = playerOnMap();
   if (!player || !content_) return;
-  const std::optional<CGPoint> offset =
-      cameraOffset(content_->position(), player->position(), winSize(), MapManager::shared()->size());
+  const CGSize map = MapManager::shared()->size();
+  std::optional<CGPoint> offset = cameraOffset(content_->position(), player->position(), winSize(), map);
+  if (viewFloor_) {
+    // Without an answer the player already shows in the centre.
+    const CGPoint floored =
+        floorOffset(offset.value_or(content_->position()), player->position().y, winSize(), map, *viewFloor_);
+    offset = floored;
+    if (floored.x == content_->position().x && floored.y == content_->position().y) offset.reset();
+  }
   if (!offset) return;
   content_->setPosition(*offset);
   MapManager::shared()->checkMapPoint(*offset);
+}
+
+void GameLayer::setViewFloor(std::optional<ViewFloor> floor) {
+  viewFloor_ = floor;
+  updatePlayerView();
+}
+
+CGPoint GameLayer::floorOffset(CGPoint offset, float playerY, CGSize window, CGSize map,
+                               const ViewFloor& floor) {
+  if (window.height >= map.height) return offset;
+  float highest = std::max(-floor.bottom, floor.playerRoom - playerY);
+  highest = std::max(highest, window.height - map.height);
+  offset.y = std::min(offset.y, highest);
+  return offset;
 }
 
 std::optional<CGPoint> GameLayer::cameraOffset(CGPoint content, CGPoint player, CGSize win, CGSize map) {

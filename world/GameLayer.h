@@ -62,6 +62,26 @@ class GameLayer : public VxLayerColor {
   // smaller than the window. Nothing when he already shows in the centre.
   static std::optional<CGPoint> cameraOffset(CGPoint content, CGPoint player, CGSize window, CGSize map);
 
+  // A floor under the view, for a map whose place of interest lies above
+  // the player's start: the view's lower edge stays at least `bottom` map
+  // points up the map, except as far as the own player needs to stand
+  // `playerRoom` points over the window's lower edge. It is part of the
+  // camera rule, so a walking player takes the view on from where it
+  // stands, without a jump.
+  struct ViewFloor {
+    float bottom = 0;
+    float playerRoom = 0;
+  };
+  // The shown map's floor (none: its own edges alone); the camera takes it
+  // at once. Removing the map drops it.
+  void setViewFloor(std::optional<ViewFloor> floor);
+  const std::optional<ViewFloor>& viewFloor() const { return viewFloor_; }
+  // The camera rule's content position `offset` lowered onto a view floor
+  // for the own player at map height `playerY`, never past the map's upper
+  // edge; a map no taller than the window keeps its centring.
+  static CGPoint floorOffset(CGPoint offset, float playerY, CGSize window, CGSize map,
+                             const ViewFloor& floor);
+
   // The position of content (zero without content).
   CGPoint getContentPoint() const;
   // Where the own player shows in the layer.
@@ -97,6 +117,7 @@ class GameLayer : public VxLayerColor {
   bool timerRunning_ = false;
 
   Ref<VxNode> content_;
+  std::optional<ViewFloor> viewFloor_;
   bool isAction_ = false;
   bool selfIsCanTouch_ = false;
   float checkOpenTouchTime_ = kTouchTimeOff;

@@ -30,6 +30,8 @@
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleMaps.h"
 #include "tests/support/SampleStore.h"
+#include "world/GameLayer.h"
+#include "world/GameNPC.h"
 #include "world/RoleManager.h"
 #include "world/RolePlayer.h"
 
@@ -304,6 +306,168 @@ TEST_P(TimeBoxLayoutTest, TheGateTheChestAndTheChapterNamesShowOnEveryDevice) {
   for (const std::string& picture : missing_) {
     EXPECT_EQ(picture.find("ui/timebox/"), std::string::npos) << picture;
   }
+}
+
+// The gate's row as the sample world serves it: its name shown over it.
+void writeGateRow() {
+  GameDB::shared()->writeDB(
+      platform::Dict{{std::to_string(TimeBox::kGateNpc), platform::Dict{{"id", TimeBox::kGateNpc},
+                                                                        {"name", "挑战之门"},
+                                                                        {"res", 0},
+                                                                        {"offset", 10},
+                                                                        {"isShowName", 1},
+                                                                        {"isDown", 0},
+                                                                        {"isshadow", 0},
+                                                                        {"dir", 1},
+                                                                        {"body", 1}}}},
+      "npc");
+}
+
+// What the layer draws along the window's top: the strip, the buttons and
+// the arrows, the help button, the money box and the chapter's name, each
+// by its drawn box.
+std::vector<std::pair<std::string, CGRect>> timeBoxTopPieces(TimeBox* box) {
+  std::vector<std::pair<std::string, CGRect>> pieces;
+  const auto add = [&](VxNode* node, const std::string& what) {
+    if (!node || !node->visible()) return;
+    const CGRect drawn = timeBoxDrawnBox(node);
+    if (drawn.size.width > 0 && drawn.size.height > 0) pieces.emplace_back(what, drawn);
+  };
+  for (std::uint32_t i = 0; box->children() && i < box->children()->count(); ++i) {
+    auto* child = static_cast<VxNode*>(box->children()->objectAtIndex(i));
+    if (child == box->menu()) {
+      for (std::uint32_t k = 0; child->children() && k < child->children()->count(); ++k) {
+        auto* item = static_cast<VxNode*>(child->children()->objectAtIndex(k));
+        add(item, "menu item " + std::to_string(item->tag()));
+      }
+    } else {
+      add(child, "layer child " + std::to_string(child->tag()));
+    }
+  }
+  return pieces;
+}
+
+bool timeBoxOverlap(const CGRect& a, const CGRect& b) {
+  return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+         a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+// The gate with its name over it lies wholly in the window, clear of what
+// the layer draws along the top (the chapter's name plate covered the
+// gate's roof and its name reached past the window's top), with the own
+// player on the window too; so does the chest of a chapter with a chest
+// waiting.
+TEST_P(TimeBoxLayoutTest, TheGateAndItsNameShowInTheWindowClearOfTheTop) {
+  ASSERT_TRUE(vxtest::useSampleStore(
+      *hooks_,
+      {{"images/animations/role", {"r1"}}, {"images/npcs", {"npc_" + std::to_string(TimeBox::kGateNpc)}}}));
+  showChallengeMap(GetParam().idiom, 5, true, GetParam().tall);
+  loadSampleChallengeMap();
+  writeChallengeTables();
+  writeGateRow();
+  GameDB::shared()->writeDB(platform::Dict{{"3", platform::Dict{{"id", 3}, {"name", "落雁坡"}}}}, "chapter");
+  TimeBox* box = enterWith(chapterData(3, {1, 1, 1, 1}, {0, 0, 0, 0}, 0, 3, 6));
+  advance(1.5);
+  GameNPC* gate = figure(TimeBox::kGateTag);
+  ASSERT_NE(gate, nullptr);
+  // The gate's frames come on their own time: it is judged as it stands
+  // once they have.
+  const auto framesCame = [gate] { return gate->viewer()->contentSize().width > 0; };
+  for (int wait = 0; wait < 200 && !framesCame(); ++wait) {
+    platform::RunLoop::main().runUntil(framesCame, 0.1);
+    advance(0.1);
+  }
+  ASSERT_GT(gate->viewer()->contentSize().width, 0) << "the gate's frames";
+  captureScreen<vxlayout::LayoutProbe>(scene_.get());
+  writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / "timebox-gate.png");
+  const float width = static_cast<float>(viewWidth_);
+  const float height = static_cast<float>(viewHeight_);
+  const auto expectClear = [&](VxNode* node, const char* what) {
+    SCOPED_TRACE(what);
+    const CGRect drawn = timeBoxDrawnBox(node);
+    EXPECT_GT(drawn.size.height, 0);
+    EXPECT_GE(drawn.origin.x, 0);
+    EXPECT_GE(drawn.origin.y, 0);
+    EXPECT_LE(drawn.origin.x + drawn.size.width, width);
+    EXPECT_LE(drawn.origin.y + drawn.size.height, height);
+    for (const auto& [piece, at] : timeBoxTopPieces(box)) {
+      EXPECT_FALSE(timeBoxOverlap(drawn, at))
+          << piece << " at (" << at.origin.x << ", " << at.origin.y << ") " << at.size.width << " x "
+          << at.size.height << " over (" << drawn.origin.x << ", " << drawn.origin.y << ") "
+          << drawn.size.width << " x " << drawn.size.height;
+    }
+  };
+  ASSERT_TRUE(gate->visible());
+  VxNode* name = gate->getChildByTag(GameNPC::kNameTag);
+  ASSERT_NE(name, nullptr) << "the gate shows its name";
+  expectClear(gate, "the gate with its name");
+  RolePlayer* own = RoleManager::shared()->player();
+  ASSERT_NE(own, nullptr);
+  expectClear(own, "own player");
+
+  const std::string chest =
+      ",\"wait\":[{\"id\":91,\"pid\":7,\"type\":2,\"items\":\"[{\\\"t\\\":\\\"i\\\",\\\"i\\\":0,\\\"c\\\":1}]"
+      "\"}]";
+  tapMenu(box, TimeBox::kLeftArrowTag);
+  answerAction("tBoxEnter", ok("tBoxEnter", chapterData(2, {0, 1, 1}, {2, 0, 0}, 1, 3, 6, chest)));
+  advance(1.5);
+  ASSERT_NE(box->currenBox(), nullptr);
+  expectClear(box->currenBox(), "chest");
+  expectClear(own, "own player by the chest");
+}
+
+// The camera centres on the player; the view that keeps the gate in sight
+// is part of that rule, so the player's steps from the start, and a chapter
+// reply after them, move the view no further than he moves (it jumped back
+// by the whole rise on the first step).
+TEST_P(TimeBoxLayoutTest, ThePlayersStepsMoveTheViewNoFurtherThanHimself) {
+  showChallengeMap(GetParam().idiom, 5, true, GetParam().tall);
+  loadSampleChallengeMap();
+  writeChallengeTables();
+  writeGateRow();
+  TimeBox* box = enterWith(chapterData(3, {1, 1, 1, 1}, {0, 0, 0, 0}, 0, 3, 6));
+  RolePlayer* own = RoleManager::shared()->player();
+  ASSERT_NE(own, nullptr);
+  VxNode* map = content();
+  const CGPoint start = own->position();
+  const CGPoint view = map->position();
+  const float tile = GetParam().idiom == Idiom::Pad ? 64 : 32;
+  struct Walk {
+    const char* what;
+    CGPoint step;  // one frame's move
+    int frames;
+  };
+  const Walk walks[] = {
+      {"a tile up", {0, tile / 8}, 8},       {"a tile down", {0, -tile / 8}, 8},
+      {"a tile left", {-tile / 8, 0}, 8},    {"a tile right", {tile / 8, 0}, 8},
+      {"up to the gate", {0, tile / 8}, 56}, {"down to the map's edge", {0, -tile / 8}, 24},
+  };
+  for (const Walk& walk : walks) {
+    SCOPED_TRACE(walk.what);
+    own->setPosition(start);
+    map->setPosition(view);
+    for (int frame = 0; frame < walk.frames; ++frame) {
+      const CGPoint before = map->position();
+      const CGPoint at = own->position();
+      own->setPosition(CGPoint{at.x + walk.step.x, at.y + walk.step.y});
+      GameLayer::shared()->updatePlayerView();
+      const CGPoint after = map->position();
+      ASSERT_LE(std::fabs(after.x - before.x), std::fabs(walk.step.x) + 0.5f) << "frame " << frame;
+      ASSERT_LE(std::fabs(after.y - before.y), std::fabs(walk.step.y) + 0.5f) << "frame " << frame;
+      // The player stays on the window.
+      const float shown = own->position().y + after.y;
+      ASSERT_GE(shown, 0) << "frame " << frame;
+      ASSERT_LE(shown, static_cast<float>(viewHeight_)) << "frame " << frame;
+    }
+  }
+  // A step, then the next chapter's reply: the view stays where it stands.
+  own->setPosition(CGPoint{start.x, start.y + tile});
+  GameLayer::shared()->updatePlayerView();
+  const CGPoint walked = map->position();
+  tapMenu(box, TimeBox::kRightArrowTag);
+  answerAction("tBoxEnter", ok("tBoxEnter", chapterData(4, {1, 1}, {0, 0}, 0, 3, 6)));
+  EXPECT_FLOAT_EQ(map->position().x, walked.x);
+  EXPECT_FLOAT_EQ(map->position().y, walked.y);
 }
 
 }  // namespace
