@@ -1,7 +1,8 @@
 // The older bag's detail box: the exact markup for item stacks, fates
 // (levels 1 and 10, fate 37's description, levels out of range) and
 // equipment (strengthening levels 0 and 3, set rows, a piece without a set
-// row); static texts escaped; "qcolors" entries that are not six hex digits;
+// row); the effect headings from the strings table; static texts escaped;
+// "qcolors" entries that are not six hex digits;
 // the buttons shown and centred per type (and, on the bag window, what the
 // sell and synthesis buttons hand it); the wear button through the older
 // character panel's link; the sale and synthesis dictionaries; and the box
@@ -9,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/VxDirector.h"
@@ -18,8 +22,12 @@
 #include "items/PackageBox.h"
 #include "items/PackagePanel.h"
 #include "items/cardDictionary.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/items/CardsFixture.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/TempDir.h"
 #include "tests/items/ItemsFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/Window.h"
@@ -169,6 +177,56 @@ TEST_F(PackageBoxTest, FateTexts) {
       {999, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(detail->getFateMessageWithItemID(c.id), c.text) << c.id;
+}
+
+// A bundle whose strings table is the game's with some texts changed, for
+// the life of the object; the previous bundle is put back afterwards.
+class ScopedStrings {
+ public:
+  explicit ScopedStrings(const std::string& changes) {
+    const std::string table = "zh-Hans.lproj/Localizable.strings";
+    vxtest::writeFile(dir_ / table, vxtest::readFile(vxtest::resourcesDir() / table) + "\n" + changes);
+    if (const char* old = std::getenv("VEXGAME_BUNDLE")) previous_ = old;
+    ::setenv("VEXGAME_BUNDLE", dir_.path().c_str(), 1);
+    reread();
+  }
+  ~ScopedStrings() {
+    if (previous_) {
+      ::setenv("VEXGAME_BUNDLE", previous_->c_str(), 1);
+    } else {
+      ::unsetenv("VEXGAME_BUNDLE");
+    }
+    reread();
+  }
+  ScopedStrings(const ScopedStrings&) = delete;
+  ScopedStrings& operator=(const ScopedStrings&) = delete;
+
+ private:
+  static void reread() {
+    platform::FileLocations::shared().reset();
+    platform::LocalizedStrings::shared().reset();
+  }
+  vxtest::TempDir dir_;
+  std::optional<std::string> previous_;
+};
+
+// The effect headings are the strings table's, as the other detail box's.
+TEST_F(PackageBoxTest, EffectHeadingsComeFromTheStringsTable) {
+  const ScopedStrings strings("\"cfpage_effect\" = \"功效:\";\n\"cfpage_next_effect\" = \"下级功效:\";\n");
+  auto detail = box(false);
+  struct Case {
+    std::optional<std::string> text;
+    std::vector<std::string> headings;
+  };
+  const Case cases[] = {
+      {detail->getItemMessageWithItemID(701), {"功效:#eeeeee#16#0*"}},
+      {detail->getFateMessageWithItemID(601), {"^5*功效:#eeeeee#16#0*", "^20*下级功效:#eeeeee#16#0*"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.text.has_value());
+    for (const std::string& heading : c.headings) EXPECT_NE(c.text->find(heading), std::string::npos) << *c.text;
+    EXPECT_EQ(c.text->find("效果"), std::string::npos) << *c.text;
+  }
 }
 
 TEST_F(PackageBoxTest, EquipmentTexts) {
