@@ -251,27 +251,34 @@ Canvas drawRole(int role, int suit, Action action, int dir, int frame) {
 }
 
 // NPC 62, the chapter challenge's gate: a stone arch on two pillars with a
-// red banner that sways through the frames and a glow in the passage.
+// red banner that sways through the frames and a glow in the passage. It is
+// low enough that its name still shows where the practice map's chest, which
+// it stands on, lies closest to the map's top edge.
 Canvas drawGate(int frame) {
   Canvas c(kNpcWidth, kNpcHeight);
   const double cx = kNpcWidth / 2.0;
+  // How far the arch's top parts stand lower than a full gate's.
+  const double low = 10;
   const Colour stone{150, 146, 136, 255};
   const double glow = 0.5 + 0.5 * std::sin(2 * kPi * frame / kNpcFrames);
-  c.fill(roundRect(cx - 24, 80, cx + 24, 126, 6),
+  c.fill(roundRect(cx - 24, 80 + low, cx + 24, 126, 6),
          withAlpha(Colour{120, 200, 255, 255}, static_cast<int>(70 + 60 * glow)));
   for (const double side : {-1.0, 1.0}) {
     const double x = cx + side * 33;
-    c.fill(roundRect(x - 9, 70, x + 9, 126, 2), stone);
-    c.fill(border(roundRect(x - 9, 70, x + 9, 126, 2), 1.5), shade(stone, 0.55));
+    c.fill(roundRect(x - 9, 70 + low, x + 9, 126, 2), stone);
+    c.fill(border(roundRect(x - 9, 70 + low, x + 9, 126, 2), 1.5), shade(stone, 0.55));
   }
-  c.fill(roundRect(cx - 46, 56, cx + 46, 74, 3), shade(stone, 0.85));
-  c.fill(border(roundRect(cx - 46, 56, cx + 46, 74, 3), 1.5), shade(stone, 0.5));
-  c.fill(convex({{cx - 50, 58}, {cx, 44}, {cx + 50, 58}}), Colour{120, 50, 36, 255});
+  c.fill(roundRect(cx - 46, 56 + low, cx + 46, 74 + low, 3), shade(stone, 0.85));
+  c.fill(border(roundRect(cx - 46, 56 + low, cx + 46, 74 + low, 3), 1.5), shade(stone, 0.5));
+  c.fill(convex({{cx - 50, 58 + low}, {cx, 44 + low}, {cx + 50, 58 + low}}), Colour{120, 50, 36, 255});
   const double sway = 3 * std::sin(2 * kPi * frame / kNpcFrames);
-  c.fill(
-      convex({{cx - 10, 74}, {cx + 10, 74}, {cx + 10 + sway, 104}, {cx + sway, 98}, {cx - 10 + sway, 104}}),
-      Colour{200, 40, 40, 255});
-  c.fill(circle(cx + sway / 2, 85, 4), Colour{250, 210, 60, 255});
+  c.fill(convex({{cx - 10, 74 + low},
+                 {cx + 10, 74 + low},
+                 {cx + 10 + sway, 104 + low},
+                 {cx + sway, 98 + low},
+                 {cx - 10 + sway, 104 + low}}),
+         Colour{200, 40, 40, 255});
+  c.fill(circle(cx + sway / 2, 85 + low, 4), Colour{250, 210, 60, 255});
   return c;
 }
 
