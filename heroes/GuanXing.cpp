@@ -153,9 +153,9 @@ void GuanXing::onEnter() {
       const std::size_t comma = hint.find("，");
       if (comma != std::string::npos) hint.insert(comma + std::string_view("，").size(), "\n");
     }
-    const Ref<VxLabelTTF> info =
-        pad ? VxLabelTTF::labelWithString(hint, kGuanXingFont, 14)
-            : VxLabelTTF::labelWithString(hint, kGuanXingFont, 9, CGSize{136, 28}, kVxAlignRight, kVxAlignTop);
+    const Ref<VxLabelTTF> info = pad ? VxLabelTTF::labelWithString(hint, kGuanXingFont, 14)
+                                     : VxLabelTTF::labelWithString(hint, kGuanXingFont, 9, CGSize{136, 28},
+                                                                   kVxAlignRight, kVxAlignTop);
     if (info) {
       info->setAnchorPoint(CGPoint{1, 1});
       info->setPosition(CGPoint{fieldCorner.x - (pad ? 10.0f : 5.0f), fieldCorner.y - (pad ? 8.0f : 2.0f)});

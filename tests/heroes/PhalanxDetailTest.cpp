@@ -323,7 +323,8 @@ TEST_F(PhalanxDetailTest, APhonesHintLiesInsideTheBoardsRim) {
                       {drawn->width * k, drawn->height * k}};
     EXPECT_GE(text.origin.x, board.origin.x + rim) << "on the left rim";
     EXPECT_GE(text.origin.y, board.origin.y + rim) << "on the bottom rim";
-    EXPECT_LE(text.origin.x + text.size.width, board.origin.x + board.size.width - rim) << "past the right rim";
+    EXPECT_LE(text.origin.x + text.size.width, board.origin.x + board.size.width - rim)
+        << "past the right rim";
     closeWindow();
   }
   tallPhone_ = false;
