@@ -661,8 +661,17 @@ void GuanXing::addDialogWithTaget(int kind, const std::optional<std::string>& te
   if (!dialog) return;
   const bool pad = onPadLayout();
   const CGSize dialogSize = dialog->contentSize();
+  // A phone halves the text's sizes and may shrink the window to its screen:
+  // every size is raised to what shows at a readable size there (given in
+  // pad points, halved by the string sprite as the others are).
+  int least = 0;
+  if (!pad) {
+    float drawn = 1;
+    for (VxNode* node = this; node; node = node->parent()) drawn *= std::fabs(node->scaleY());
+    least = 2 * static_cast<int>(std::ceil(VxLabelTTF::leastReadableFontSize(drawn)));
+  }
   if (Ref<gameui::StringSprite> words = gameui::StringSprite::create(
-          *text, std::string(kGuanXingFont), std::string("ffffff"), CGSize{492, 92}, 18, 26, false)) {
+          *text, std::string(kGuanXingFont), std::string("ffffff"), CGSize{492, 92}, 18, 26, false, least)) {
     words->setIsWrapping(true);
     words->parse();
     words->setAnchorPoint(CGPoint{0.5f, 0.5f});
