@@ -153,9 +153,9 @@ void GuanXing::onEnter() {
       const std::size_t comma = hint.find("，");
       if (comma != std::string::npos) hint.insert(comma + std::string_view("，").size(), "\n");
     }
-    const Ref<VxLabelTTF> info =
-        pad ? VxLabelTTF::labelWithString(hint, kGuanXingFont, 14)
-            : VxLabelTTF::labelWithString(hint, kGuanXingFont, 9, CGSize{136, 28}, kVxAlignRight, kVxAlignTop);
+    const Ref<VxLabelTTF> info = pad ? VxLabelTTF::labelWithString(hint, kGuanXingFont, 14)
+                                     : VxLabelTTF::labelWithString(hint, kGuanXingFont, 9, CGSize{136, 28},
+                                                                   kVxAlignRight, kVxAlignTop);
     if (info) {
       info->setAnchorPoint(CGPoint{1, 1});
       info->setPosition(CGPoint{fieldCorner.x - (pad ? 10.0f : 5.0f), fieldCorner.y - (pad ? 8.0f : 2.0f)});
@@ -661,8 +661,17 @@ void GuanXing::addDialogWithTaget(int kind, const std::optional<std::string>& te
   if (!dialog) return;
   const bool pad = onPadLayout();
   const CGSize dialogSize = dialog->contentSize();
+  // A phone halves the text's sizes and may shrink the window to its screen:
+  // every size is raised to what shows at a readable size there (given in
+  // pad points, halved by the string sprite as the others are).
+  int least = 0;
+  if (!pad) {
+    float drawn = 1;
+    for (VxNode* node = this; node; node = node->parent()) drawn *= std::fabs(node->scaleY());
+    least = 2 * static_cast<int>(std::ceil(VxLabelTTF::leastReadableFontSize(drawn)));
+  }
   if (Ref<gameui::StringSprite> words = gameui::StringSprite::create(
-          *text, std::string(kGuanXingFont), std::string("ffffff"), CGSize{492, 92}, 18, 26, false)) {
+          *text, std::string(kGuanXingFont), std::string("ffffff"), CGSize{492, 92}, 18, 26, false, least)) {
     words->setIsWrapping(true);
     words->parse();
     words->setAnchorPoint(CGPoint{0.5f, 0.5f});

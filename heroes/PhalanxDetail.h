@@ -99,6 +99,8 @@ class PhalanxDetail : public VxLayerColor {
   PhalanxAttributeTips* phalanxAttributeTips() const { return tips_.get(); }
   VxLabelTTF* titleLabel() const { return title_.get(); }
   VxLabelTTF* effectLabel() const { return effect_.get(); }
+  // A phone's hint along the board's bottom; null on a pad.
+  VxLabelTTF* infoLabel() const { return info_.get(); }
   // The shown icon that owns the grid point, lowest first; null when none.
   PhalanxIcon* iconAt(CGPoint gridPoint) const;
 

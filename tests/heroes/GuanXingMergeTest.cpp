@@ -26,6 +26,7 @@
 #include "tests/support/WorldBox.h"
 #include "ui/CFDialog.h"
 #include "ui/MessageBox.h"
+#include "ui/StringSprite.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
 
@@ -253,15 +254,32 @@ TEST_F(GuanXingMergePicturesTest, ThePreviewLiesOnEveryScreen) {
     EXPECT_LE(box.origin.x + box.size.width, width_);
     EXPECT_LE(box.origin.y + box.size.height, height_);
     shoot(std::string("merge-preview-") + device.picture + ".png");
+    // The question's letters, every one of them, show at a size a phone's
+    // player can read.
+    if (device.idiom != Idiom::Pad) {
+      gameui::StringSprite* words = nullptr;
+      for (std::uint32_t i = 0; dialog->children() && i < dialog->children()->count(); ++i) {
+        if (auto* found = dynamic_cast<gameui::StringSprite*>(dialog->children()->objectAtIndex(i))) words = found;
+      }
+      ASSERT_NE(words, nullptr);
+      float drawn = 1;
+      for (VxNode* node = words; node; node = node->parent()) drawn *= node->scaleY();
+      ASSERT_FALSE(words->layout().glyphs.empty());
+      for (const gameui::GlyphPlacement& glyph : words->layout().glyphs) {
+        EXPECT_GE(glyph.fontSize * drawn, VxLabelTTF::kMinPhoneFontPoints - 0.01f) << glyph.glyph;
+      }
+    }
     // The window's hint stands wholly on its dark field (not across the
     // field's top edge onto the parchment, where white text does not read).
     VxLabelTTF* hint = nullptr;
     gameui::MessageBox* field = nullptr;
     for (std::uint32_t i = 0; window->children() && i < window->children()->count(); ++i) {
       auto* child = static_cast<VxNode*>(window->children()->objectAtIndex(i));
-      if (auto* label = dynamic_cast<VxLabelTTF*>(child);
-          label && label->string() == gameui::localizedText("guanxing_info")) {
-        hint = label;
+      // A phone's hint parts its lines itself.
+      if (auto* label = dynamic_cast<VxLabelTTF*>(child)) {
+        std::string shown = label->string();
+        std::erase(shown, '\n');
+        if (shown == gameui::localizedText("guanxing_info")) hint = label;
       }
       if (auto* found = dynamic_cast<gameui::MessageBox*>(child); found && !field) field = found;
     }

@@ -312,14 +312,15 @@ TEST_F(GuanXingTest, AFatesLevelIsDrawnInItsColourInsideItsDarkEdge) {
     // by its colour; the stroke tinted alike.
     const _vxColor3B fill = level->isStrokeEnabled() ? level->fontFillColor() : _vxColor3B{255, 255, 255};
     const _vxColor3B tint = level->color();
-    const _vxColor3B letters{static_cast<GLubyte>(fill.r * tint.r / 255), static_cast<GLubyte>(fill.g * tint.g / 255),
+    const _vxColor3B letters{static_cast<GLubyte>(fill.r * tint.r / 255),
+                             static_cast<GLubyte>(fill.g * tint.g / 255),
                              static_cast<GLubyte>(fill.b * tint.b / 255)};
     EXPECT_GE(vxtest::luminance(letters.r, letters.g, letters.b), 0.3) << "letters too dark to read";
     if (level->isStrokeEnabled()) {
       const _vxColor3B edge = level->strokeColor();
-      EXPECT_GE(vxtest::luminanceContrast(vxtest::luminance(letters.r, letters.g, letters.b),
-                                          vxtest::luminance(edge.r * tint.r / 255, edge.g * tint.g / 255,
-                                                            edge.b * tint.b / 255)),
+      EXPECT_GE(vxtest::luminanceContrast(
+                    vxtest::luminance(letters.r, letters.g, letters.b),
+                    vxtest::luminance(edge.r * tint.r / 255, edge.g * tint.g / 255, edge.b * tint.b / 255)),
                 3.0);
     }
   }

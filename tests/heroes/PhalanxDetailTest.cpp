@@ -9,7 +9,11 @@
 
 #include <optional>
 
+#include "engine/support/VxFileUtils.h"
+#include "platform/text/FontRasterizer.h"
 #include "tests/heroes/PhalanxFixture.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/WorldBox.h"
 
 namespace phalanxtest {
 namespace {
@@ -284,6 +288,46 @@ TEST_F(PhalanxDetailTest, TouchTheGridDoesNotClaimLeavesNoFigureOrTip) {
   release(gridPoint(10, 10));
   EXPECT_FALSE(grid()->phalanxAttributeTips()->visible());
   EXPECT_TRUE(sentOf("posSet").empty());
+}
+
+// On both phones, as drawn (the letters raised to stay readable): the hint
+// along the board's bottom lies inside the board's rim (1 to 2.5 of its 233
+// design points from each edge), clear of the rim's line on every side.
+TEST_F(PhalanxDetailTest, APhonesHintLiesInsideTheBoardsRim) {
+  bundleResources_ = true;
+  VxFileUtils::sharedFileUtils()->setBundle(vxtest::resourcesDir());
+  VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  for (const bool tall : {false, true}) {
+    SCOPED_TRACE(tall ? "568" : "480");
+    tallPhone_ = tall;
+    open(Idiom::Phone);
+    ASSERT_NE(grid(), nullptr);
+    VxLabelTTF* hint = grid()->infoLabel();
+    ASSERT_NE(hint, nullptr);
+    scene_->visit();
+    advance(0.1);
+    scene_->visit();
+    const CGRect board = vxtest::worldBox(grid());
+    const float rim = board.size.width * 2.5f / 233;
+    // The letters, from the top left of the label's box (600 x 50, aligned
+    // left and top).
+    const CGRect box = vxtest::worldBox(hint);
+    const float k = box.size.width / hint->contentSize().width;
+    platform::TextStyle style;
+    style.fontName = hint->fontName();
+    style.fontSize = hint->fontSize();
+    const auto drawn =
+        platform::FontRasterizer::shared().measure(hint->string(), style, {hint->dimensions().width, 0});
+    ASSERT_TRUE(drawn.has_value());
+    const CGRect text{{box.origin.x, box.origin.y + box.size.height - drawn->height * k},
+                      {drawn->width * k, drawn->height * k}};
+    EXPECT_GE(text.origin.x, board.origin.x + rim) << "on the left rim";
+    EXPECT_GE(text.origin.y, board.origin.y + rim) << "on the bottom rim";
+    EXPECT_LE(text.origin.x + text.size.width, board.origin.x + board.size.width - rim)
+        << "past the right rim";
+    closeWindow();
+  }
+  tallPhone_ = false;
 }
 
 }  // namespace

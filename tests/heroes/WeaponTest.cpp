@@ -424,7 +424,8 @@ TEST_F(WeaponScreenshotTest, TheValuesAndTheNextLevelFitTheStatsPanelOverTheRese
     ASSERT_NE(field, nullptr);
     const CGRect f = field->boundingBox();
     const float k = f.size.width / (pad ? 356.0f : 415.0f);
-    const float columnLeft = f.origin.x + f.size.width * 0.68f, columnRight = f.origin.x + f.size.width - 4 * k;
+    const float columnLeft = f.origin.x + f.size.width * 0.68f,
+                columnRight = f.origin.x + f.size.width - 4 * k;
     for (const std::int32_t role : {12, kMainRole}) {
       SCOPED_TRACE(role);
       select(role);
