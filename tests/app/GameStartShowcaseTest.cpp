@@ -180,7 +180,8 @@ TEST_P(GameStartShowcaseTest, TitleServerListAndCreationPages) {
     const CGRect tile = vxtest::worldBox(dynamic_cast<VxNode*>(slots->objectAtIndex(2)));
     const float middleY = tile.origin.y + tile.size.height / 2;
     const vxtest::Rgba middle = atPoint(tile.origin.x + tile.size.width * 0.46f, middleY);
-    const vxtest::Rgba body = atPoint(tile.origin.x + tile.size.width * 0.12f, middleY + tile.size.height * 0.25f);
+    const vxtest::Rgba body =
+        atPoint(tile.origin.x + tile.size.width * 0.12f, middleY + tile.size.height * 0.25f);
     EXPECT_GT(std::abs(middle.r - body.r) + std::abs(middle.g - body.g) + std::abs(middle.b - body.b), 90)
         << "a bare creation tile";
   }
