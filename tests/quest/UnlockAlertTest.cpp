@@ -26,13 +26,13 @@
 #include "hud/UpperRightMenu.h"
 #include "platform/image/PngCodec.h"
 #include "tests/quest/questIcons.h"
-#include "tests/support/hud/SampleTown.h"
-#include "ui/iconLoaderSupport.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/hud/SampleTown.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/RoleThumbViewerContent.h"
 #include "ui/VxSimpleButton.h"
+#include "ui/iconLoaderSupport.h"
 #include "world/GameEffects.h"
 #include "world/WorldHooks.h"
 
@@ -342,7 +342,8 @@ TEST_F(UnlockAlertTest, HeadlessScreenshotsOnPadAndPhone) {
   // the place plaque naming the sample world's town the player stands in.
   const auto samples = hooks_->resourcePath;
   hooks_->resourcePath = [samples](int type, const std::string& name) -> std::string {
-    return type == gameui::iconloader::kHeadIconType ? "images/ui/characterIcon/head_icon/" + name : samples(type, name);
+    return type == gameui::iconloader::kHeadIconType ? "images/ui/characterIcon/head_icon/" + name
+                                                     : samples(type, name);
   };
   constexpr std::int32_t kJoiningRoleId = 12;
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
