@@ -208,8 +208,10 @@ void UnionInfo::build() {
   addChild(summary);
   float frameWidth = pad ? 280 : 165;
   float frameTop = pad ? 175 : 125;
-  if (Ref<VxSprite> frame = unionInfoFrame(30, CGSize{165, 125})) {
-    frame->setPosition(pad ? CGPoint{0, -30} : CGPoint{0, 0});
+  // The phone's frame reaches 12 points under the summary's foot, where the
+  // experience count stands under its bar.
+  if (Ref<VxSprite> frame = unionInfoFrame(30, CGSize{165, 137})) {
+    frame->setPosition(pad ? CGPoint{0, -30} : CGPoint{0, -12});
     summary->addChild(frame);
     const CGSize shown = unionInfoShownSize(frame.get());
     frameWidth = shown.width;
@@ -293,10 +295,8 @@ void UnionInfo::build() {
                : std::to_string(exp);
   expLabel_ = VxLabelFX::labelWithString(expText, "STHeitiTC-Medium", pad ? 12 : 15, CGSize{-1.5f, -1.5f}, 1);
   if (expLabel_) {
-    // Under the bar's right end on a pad; the phone's frame ends under its
-    // bar, so there the count stands on the bar, its foot on the bar's.
-    expLabel_->setAnchorPoint(pad ? CGPoint{1, 1} : CGPoint{1, 0});
-    expLabel_->setPosition(barCorner);
+    expLabel_->setAnchorPoint(CGPoint{1, 1});
+    expLabel_->setPosition(pad ? barCorner : CGPoint{barCorner.x, barCorner.y + 2});
     summary->addChild(expLabel_, 3);
   }
 

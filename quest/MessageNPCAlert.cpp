@@ -74,8 +74,9 @@ void MessageNPCAlert::build() {
   if (background_ && band > 0) {
     const CGSize picture = background_->contentSize();
     if (Ref<VxSprite> taller = StretchingImg::stretchingImg(
-            kBackgroundImage, static_cast<int>(picture.width), static_cast<int>(std::ceil(picture.height + band)),
-            static_cast<int>(picture.width / 2), static_cast<int>(picture.height / 2))) {
+            kBackgroundImage, static_cast<int>(picture.width),
+            static_cast<int>(std::ceil(picture.height + band)), static_cast<int>(picture.width / 2),
+            static_cast<int>(picture.height / 2))) {
       background_ = taller;
       background_->setPosition(CGPoint{0, -band / 2});
     } else {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -171,6 +172,19 @@ TEST_P(GameStartShowcaseTest, TitleServerListAndCreationPages) {
   advance(0.5);
   ASSERT_TRUE(screen->listPlayer());
   EXPECT_GT(shoot("3-player-slots"), probes() * 9 / 10);
+  // The slot that creates a character shows a mark in its middle, not a
+  // bare tile: its middle differs from the tile's body beside it.
+  {
+    VxArray* slots = screen->listPlayer()->children();
+    ASSERT_TRUE(slots && slots->count() == 3);
+    const CGRect tile = vxtest::worldBox(dynamic_cast<VxNode*>(slots->objectAtIndex(2)));
+    const float middleY = tile.origin.y + tile.size.height / 2;
+    const vxtest::Rgba middle = atPoint(tile.origin.x + tile.size.width * 0.46f, middleY);
+    const vxtest::Rgba body =
+        atPoint(tile.origin.x + tile.size.width * 0.12f, middleY + tile.size.height * 0.25f);
+    EXPECT_GT(std::abs(middle.r - body.r) + std::abs(middle.g - body.g) + std::abs(middle.b - body.b), 90)
+        << "a bare creation tile";
+  }
   // The three slots, with their names and levels, lie on the strip, the
   // middle one at its middle, on a wide screen as on the others.
   {

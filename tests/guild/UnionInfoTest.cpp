@@ -198,6 +198,12 @@ class UnionInfoPicturesTest : public UnionInfoTest {
     EXPECT_GE(count.origin.y + count.size.height / 4, rim.origin.y);
     EXPECT_GE(count.origin.x, rim.origin.x);
     EXPECT_LE(count.origin.x + count.size.width, rim.origin.x + rim.size.width);
+    // Clear of the buttons over the bar.
+    for (int tag : {UnionInfo::kNoticeButton, UnionInfo::kBossTimeButton, UnionInfo::kDisbandButton}) {
+      SCOPED_TRACE(tag);
+      const CGRect b = vxtest::worldBox(page->button(tag));
+      EXPECT_FALSE(vxtest::overlap(count, b));
+    }
   }
 };
 

@@ -1486,13 +1486,16 @@ void LayoutCheckTest::checkGuildListScreens() {
   checkScreens({
       {"guild-list",
        [&]() -> Shown {
+         // Six guilds, each of its own name, leader, level and size.
+         const char* guilds[] = {"青龙白虎会", "朱雀玄武堂", "天下第一帮", "逍遥山庄", "铁血盟", "听雨楼"};
+         const char* leaders[] = {"诸葛孔明", "司马仲达", "周公瑾", "陆伯言", "赵子龙", "马孟起"};
          platform::List rows;
          for (int n = 1; n <= 6; ++n) {
            rows.push_back(platform::Dict{{"rank", 100 + n},
-                                         {"n", "青龙白虎会"},
-                                         {"pn", "诸葛孔明"},
-                                         {"lv", 10},
-                                         {"c", 30},
+                                         {"n", guilds[n - 1]},
+                                         {"pn", leaders[n - 1]},
+                                         {"lv", 11 - n},
+                                         {"c", 32 - 3 * n},
                                          {"aid", 9000 + n},
                                          {"pin", n % 2}});
          }

@@ -27,10 +27,12 @@
 #include "platform/image/PngCodec.h"
 #include "tests/quest/questIcons.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/hud/SampleTown.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/RoleThumbViewerContent.h"
 #include "ui/VxSimpleButton.h"
+#include "ui/iconLoaderSupport.h"
 #include "world/GameEffects.h"
 #include "world/WorldHooks.h"
 
@@ -336,11 +338,21 @@ TEST_F(UnlockAlertTest, HeadlessScreenshotsOnPadAndPhone) {
   // The hero who joins is one of the sample world's, whose thumbnail the
   // stand-in serves.
   questtest::useSampleQuestIconsAndThumbs(*hooks_);
+  // The HUD behind it: the player's portrait from the bundle's heads, and
+  // the place plaque naming the sample world's town the player stands in.
+  const auto samples = hooks_->resourcePath;
+  hooks_->resourcePath = [samples](int type, const std::string& name) -> std::string {
+    return type == gameui::iconloader::kHeadIconType ? "images/ui/characterIcon/head_icon/" + name
+                                                     : samples(type, name);
+  };
   constexpr std::int32_t kJoiningRoleId = 12;
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;
     GameUI::stopAll();
-    enter(0, idiom);
+    GameUI* hud = enter(0, idiom);
+    ASSERT_TRUE(hudtest::standOnSampleTown());
+    hud->updateMapName();
+    hudtest::expectPortraitAndPlaceName(*hud);
     ASSERT_TRUE(GameDB::shared()->writeDB(
         platform::Dict{{std::to_string(kJoiningRoleId),
                         platform::Dict{{"id", kJoiningRoleId}, {"name", "神射"}, {"quality", 3}, {"office", "射手"}}}},

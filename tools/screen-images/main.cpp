@@ -397,19 +397,27 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   both({"images/start/server/player-list-bg.png", 444, 62, 896, 124},
        [](Canvas& c, double u) { drawPanel(c, u, kWoodDark, 255); });
   // The slot's name and level begin 12 points (6 on the phone) left of the
-  // picture's right edge: the face leaves that strip clear.
+  // picture's right edge: the face leaves that strip clear. The slot that
+  // creates a character bears a plus.
   const struct {
     const char* name;
     Colour colour;
     bool pressed;
-  } slots[] = {{"images/start/server/p1.png", {90, 64, 36}, false},
-               {"images/start/server/p2.png", {90, 64, 36}, true},
-               {"images/start/server/p3.png", {40, 90, 60}, false}};
+    bool plus;
+  } slots[] = {{"images/start/server/p1.png", {90, 64, 36}, false, false},
+               {"images/start/server/p2.png", {90, 64, 36}, true, false},
+               {"images/start/server/p3.png", {40, 90, 60}, false, true}};
   for (const auto& slot : slots) {
     both({slot.name, 50, 50, 92, 92}, [&](Canvas& c, double u) {
       const int strip = static_cast<int>(8 * u);
       Canvas face(c.width() - strip, c.height() - strip);
       drawButton(face, fonts, u, "", slot.colour, slot.pressed);
+      if (slot.plus) {
+        const double cx = face.width() / 2.0, cy = face.height() / 2.0;
+        const double arm = face.width() * 0.26, half = 2.2 * u;
+        face.fill(roundRect(cx - arm, cy - half, cx + arm, cy + half, half), kGold);
+        face.fill(roundRect(cx - half, cy - arm, cx + half, cy + arm, half), kGold);
+      }
       paste(c, face, 0, strip / 2);
     });
   }

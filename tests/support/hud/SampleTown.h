@@ -42,7 +42,8 @@ inline ::testing::AssertionResult standOnSampleTown() {
   for (const platform::Value& row : rows->get_array()) {
     table[std::to_string(platform::int64Value(platform::get(row, "id")))] = row;
   }
-  if (!GameDB::shared()->writeDB(table, "map")) return ::testing::AssertionFailure() << "the map table was not stored";
+  if (!GameDB::shared()->writeDB(table, "map"))
+    return ::testing::AssertionFailure() << "the map table was not stored";
   const boost::json::object* town = world->row("map", kSampleTownMapId);
   if (!town) return ::testing::AssertionFailure() << "the sample world has no town";
   MapManager::shared()->setMapId(kSampleTownMapId);
@@ -55,8 +56,8 @@ inline ::testing::AssertionResult standOnSampleTown() {
 inline void expectPortraitAndPlaceName(GameUI& hud) {
   GameUIRoleHead* head = hud.roleHead();
   ASSERT_NE(head, nullptr);
-  auto* portrait =
-      dynamic_cast<VxMenuItemSprite*>(head->roleHeadUIMenu()->getChildByTag(GameUIRoleHead::kPortraitItemTag));
+  auto* portrait = dynamic_cast<VxMenuItemSprite*>(
+      head->roleHeadUIMenu()->getChildByTag(GameUIRoleHead::kPortraitItemTag));
   ASSERT_NE(portrait, nullptr);
   auto* icon = dynamic_cast<gameui::RoleIconViewerContent*>(portrait->normalImage());
   EXPECT_TRUE(icon && icon->icon()) << "the portrait frame is empty";
