@@ -85,6 +85,8 @@ class TimeBox : public VxLayer {
   static constexpr int kBackTag = 24;
   static constexpr int kLeftFireTag = 20001;
   static constexpr int kRightFireTag = 20000;
+  // On the reset button: its badge with the number of resets.
+  static constexpr int kResetBadgeTag = 30;
   // On the reward panel's menu.
   static constexpr int kCollectTag = 10;
   // On the map layer's content.

@@ -76,7 +76,6 @@ constexpr int kTimeBoxMenuPriority = -57;
 constexpr int kTimeBoxBoxMenuPriority = -58;
 constexpr int kTimeBoxChestPriority = -1;
 constexpr int kTimeBoxEffectZ = 9999;
-constexpr int kTimeBoxBadgeTag = 30;
 constexpr float kTimeBoxFaceGrowth = 1.1f;
 constexpr float kTimeBoxEffectFrameDelay = 0.1f;
 constexpr int kTimeBoxTopZ = 2147483647;
@@ -365,12 +364,15 @@ void TimeBox::drawResetButton() {
     const CGSize badgeSize = badge->contentSize();
     badge->setPosition(
         CGPoint{size.width - inset, std::min(size.height - inset, size.height - badgeSize.height / 2)});
-    Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(fmt::format("{}", count), "Verdana-Bold", 9);
+    // The badge's picture is as many pixels on both devices: its number
+    // grows with it on the pad, where 9 points left a speck.
+    Ref<VxLabelTTF> label =
+        VxLabelTTF::labelWithString(fmt::format("{}", count), "Verdana-Bold", timeBoxSize(9, 18));
     if (label) {
       label->setPosition(CGPoint{badge->contentSize().width / 2, badge->contentSize().height / 2});
       badge->addChild(label);
     }
-    reset->addChild(badge, 3, kTimeBoxBadgeTag);
+    reset->addChild(badge, 3, kResetBadgeTag);
   }
 }
 

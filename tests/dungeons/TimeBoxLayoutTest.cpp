@@ -19,6 +19,7 @@
 #include "engine/input/VxLayerColor.h"
 #include "engine/input/VxMenuItemSprite.h"
 #include "engine/nodes/VxLabelFX.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/render/vxMissingImages.h"
 #include "engine/support/VxFileUtils.h"
@@ -306,6 +307,29 @@ TEST_P(TimeBoxLayoutTest, TheGateTheChestAndTheChapterNamesShowOnEveryDevice) {
   for (const std::string& picture : missing_) {
     EXPECT_EQ(picture.find("ui/timebox/"), std::string::npos) << picture;
   }
+}
+
+// The reset badge's number fills its badge on every device, the pad's badge
+// being twice a phone's in points (its 9 points there left a speck).
+TEST_P(TimeBoxLayoutTest, TheResetBadgesNumberFillsItsBadge) {
+  showChallengeMap(GetParam().idiom, 5, true, GetParam().tall);
+  TimeBox* box = enterWith(chapterData(3, {1, 1}, {0, 0}, 0, 3, 6));
+  advance(0.5);
+  VxNode* reset = box->menu()->getChildByTag(TimeBox::kResetTag);
+  ASSERT_NE(reset, nullptr);
+  VxNode* badge = reset->getChildByTag(TimeBox::kResetBadgeTag);
+  ASSERT_NE(badge, nullptr);
+  std::vector<VxLabelTTF*> labels;
+  for (std::uint32_t i = 0; badge->children() && i < badge->children()->count(); ++i) {
+    if (auto* label = dynamic_cast<VxLabelTTF*>(static_cast<VxNode*>(badge->children()->objectAtIndex(i))))
+      labels.push_back(label);
+  }
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0]->string(), "3");
+  const float badgeHeight = timeBoxDrawnBox(badge).size.height;
+  ASSERT_GT(badgeHeight, 0);
+  EXPECT_GE(labels[0]->fontSize() / badgeHeight, 0.6f)
+      << "a " << labels[0]->fontSize() << "-point number in a badge " << badgeHeight << " points tall";
 }
 
 // The gate's row as the sample world serves it: its name shown over it.
