@@ -135,15 +135,19 @@ void PackageBox::setMessageBoxWith(std::int32_t itemSysType, std::int32_t itemId
   }
   if (messageBox_) messageBox_->message(text.value_or(std::nullopt));
   setCard(itemSysType, itemId, count);
-  sizeToMessage(packageBoxMargin());
   const std::pair<int, bool> shown[] = {
       {kSellTag, showSell}, {kWearTag, showWear}, {kSynthesizeTag, showSynthesize}};
   for (const auto& [tag, visible] : shown) {
     if (VxNode* item = button(tag)) item->setVisible(visible);
   }
-  const bool twoButtons = (showWear && button(kWearTag)) || (showSynthesize && button(kSynthesizeTag));
-  centreButtons(twoButtons);
+  twoButtons_ = (showWear && button(kWearTag)) || (showSynthesize && button(kSynthesizeTag));
+  fitToMessage();
   if (!isShowButton_) hideButtons();
+}
+
+void PackageBox::fitToMessage() {
+  sizeToMessage(packageBoxMargin());
+  centreButtons(twoButtons_);
 }
 
 void PackageBox::tapped(platform::Object* sender) {
