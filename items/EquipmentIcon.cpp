@@ -45,7 +45,8 @@ void EquipmentIcon::updateLevel(std::int32_t level) {
   const CGPoint centre = pad ? CGPoint{10, height - 15} : CGPoint{1, height - 6};
   const CGSize textSize = made->contentSize();
   made->setAnchorPoint(CGPoint{0, 1});
-  made->setPosition(CGPoint{std::max(0.0f, centre.x - textSize.width / 2), std::min(height, centre.y + textSize.height / 2)});
+  made->setPosition(CGPoint{std::max(0.0f, centre.x - textSize.width / 2),
+                            std::min(height, centre.y + textSize.height / 2)});
 }
 
 void EquipmentIcon::showLevelSetting(bool shown) {

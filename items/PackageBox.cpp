@@ -218,9 +218,8 @@ std::optional<std::string> PackageBox::getItemMessageWithItemID(std::int32_t ite
   std::string text =
       itemdetail::tableText(row, "name") + packageBoxNameStyle(itemdetail::intOf(row, "quality")) + "^8*";
   text += packageBoxTradeRow(record) + "^20*";
-  text +=
-      itemdetail::plainRow(gameui::localizedText("cfpage_effect")) +
-      itemdetail::plainRow(itemdetail::tableText(row, "info")) + "^20*^20*";
+  text += itemdetail::plainRow(gameui::localizedText("cfpage_effect")) +
+          itemdetail::plainRow(itemdetail::tableText(row, "info")) + "^20*^20*";
   text += packageBoxSaleRow(row);
   return withButtonRoom(std::move(text));
 }
@@ -246,7 +245,8 @@ std::optional<std::string> PackageBox::getFateMessageWithItemID(std::int32_t ite
         gameui::formatText("经验: %d/%d", {static_cast<long long>(itemdetail::intOf(record, "exp")),
                                            static_cast<long long>(itemdetail::intOf(next, "exp"))}));
   }
-  if (!effects.empty()) text += "^5*" + itemdetail::plainRow(gameui::localizedText("cfpage_effect")) + effects;
+  if (!effects.empty())
+    text += "^5*" + itemdetail::plainRow(gameui::localizedText("cfpage_effect")) + effects;
   const std::string nextEffects = gameui::propertyValueRows(next, labels);
   if (!nextEffects.empty()) {
     text += "^20*" + itemdetail::plainRow(gameui::localizedText("cfpage_next_effect")) + nextEffects;

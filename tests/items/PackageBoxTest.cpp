@@ -27,9 +27,9 @@
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/items/CardsFixture.h"
+#include "tests/items/ItemsFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
-#include "tests/items/ItemsFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/Window.h"
 
@@ -225,7 +225,8 @@ TEST_F(PackageBoxTest, EffectHeadingsComeFromTheStringsTable) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(c.text.has_value());
-    for (const std::string& heading : c.headings) EXPECT_NE(c.text->find(heading), std::string::npos) << *c.text;
+    for (const std::string& heading : c.headings)
+      EXPECT_NE(c.text->find(heading), std::string::npos) << *c.text;
     EXPECT_EQ(c.text->find("效果"), std::string::npos) << *c.text;
   }
 }
@@ -378,8 +379,10 @@ TEST_F(PackageBoxTest, TheBoxIsOpaqueAndHoldsEveryLetter) {
     Idiom idiom;
     std::int32_t type, id;
   };
-  const Case cases[] = {{Idiom::Pad, kItemSystemTypeEquipment, 502}, {Idiom::Phone, kItemSystemTypeEquipment, 502},
-                        {Idiom::Phone, kItemSystemTypeFate, 601},    {Idiom::Phone, kItemSystemTypeItem, 702}};
+  const Case cases[] = {{Idiom::Pad, kItemSystemTypeEquipment, 502},
+                        {Idiom::Phone, kItemSystemTypeEquipment, 502},
+                        {Idiom::Phone, kItemSystemTypeFate, 601},
+                        {Idiom::Phone, kItemSystemTypeItem, 702}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     startOn(c.idiom);

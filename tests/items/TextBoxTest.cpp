@@ -202,7 +202,7 @@ TEST_F(TextBoxTest, TheBoxIsOpaqueAndHoldsEveryLetter) {
     std::int32_t type, id;
   };
   const Case cases[] = {
-      {Idiom::Pad, 1, kItemSystemTypeEquipment, 501}, {Idiom::Pad, 1, kItemSystemTypeFate, 601},
+      {Idiom::Pad, 1, kItemSystemTypeEquipment, 501},      {Idiom::Pad, 1, kItemSystemTypeFate, 601},
       {Idiom::Phone, 0.5f, kItemSystemTypeEquipment, 501}, {Idiom::Phone, 0.5f, kItemSystemTypeFate, 601},
       {Idiom::Phone, 0.5f, kItemSystemTypeItem, 701},
   };

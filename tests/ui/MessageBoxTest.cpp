@@ -185,8 +185,10 @@ TEST_F(MessageBoxTest, RaisedLettersOnAPhoneStayWholeInsideTheBox) {
     When when;
     float drawn;  // the scale the box ends up drawn at
   };
-  const Case cases[] = {{When::BoxScaledFirst, 0.5f},   {When::HolderScaledFirst, 0.5f},
-                        {When::BoxScaledAfter, 0.5f},   {When::HolderScaledAfter, 0.4f},
+  const Case cases[] = {{When::BoxScaledFirst, 0.5f},
+                        {When::HolderScaledFirst, 0.5f},
+                        {When::BoxScaledAfter, 0.5f},
+                        {When::HolderScaledAfter, 0.4f},
                         {When::Unscaled, 1.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.when));
