@@ -1,5 +1,6 @@
 #include "items/EquipmentIcon.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/nodes/VxLabelFX.h"
@@ -37,8 +38,15 @@ void EquipmentIcon::updateLevel(std::int32_t level) {
                                                    _vxColor4B{0, 0, 0, 128}, _vxColor4B{0, 255, 0, 255});
   if (!made) return;
   addChild(made, 1, kLevelTag);
+  // Centred in the corner its text would stand past the icon's left and top
+  // edges (over the slot's frame): its upper-left corner is kept inside
+  // them, and a text raised later grows into the icon.
   const float height = contentSize().height;
-  made->setPosition(pad ? CGPoint{10, height - 15} : CGPoint{1, height - 6});
+  const CGPoint centre = pad ? CGPoint{10, height - 15} : CGPoint{1, height - 6};
+  const CGSize textSize = made->contentSize();
+  made->setAnchorPoint(CGPoint{0, 1});
+  made->setPosition(CGPoint{std::max(0.0f, centre.x - textSize.width / 2),
+                            std::min(height, centre.y + textSize.height / 2)});
 }
 
 void EquipmentIcon::showLevelSetting(bool shown) {

@@ -1,6 +1,6 @@
 #pragma once
 // The piece of equipment the anvil window lets the player drag: the piece's
-// icon with its strengthening level written "+N" in its upper-left corner,
+// icon with its strengthening level written "+N" inside its upper-left corner,
 // and what the drag needs to know of it (its slot, whether it lies on the
 // anvil, whether it follows the finger or flies).
 

@@ -1,43 +1,39 @@
 #include "items/ItemDetailBox.h"
 
-#include <cmath>
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/VxTouch.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxDrawingPrimitives.h"
+#include "engine/support/VxArray.h"
 #include "items/cardDictionary.h"
-#include "platform/foundation/Strings.h"
 #include "ui/RichTextLayout.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 
 void ItemDetailBox::visit() {
-  // The message box lays each segment out in a box of its letters at the
-  // size asked for; a phone raises letters that would show too small once
-  // their scale is known, and the last of them would fall outside that box.
-  if (messageBox_ && messageBox_->children()) {
-    VxLabelTTF::settleLabelsUnder(messageBox_.get());
-    VxArray* children = messageBox_->children();
-    for (std::uint32_t i = 0; i < children->count(); ++i) {
-      auto* label = dynamic_cast<VxLabelTTF*>(children->objectAtIndex(i));
-      if (!label) continue;
-      const CGSize box = label->dimensions();
-      // A glyph's advance is its font size at most; a point spare for the
-      // rounding up of the raised size.
-      const float wanted =
-          std::ceil(static_cast<float>(platform::utf16Length(label->string())) * label->fontSize()) + 1;
-      if (box.width > 0 && box.width < wanted) label->setDimensions(CGSize{wanted, box.height});
-    }
-  }
+  settleMessage();
   VxLayerColor::visit();
+}
+
+void ItemDetailBox::setScale(float scale) {
+  VxLayerColor::setScale(scale);
+  settleMessage();
+}
+
+void ItemDetailBox::settleMessage() {
+  // A phone lays the text out again at a scale that raises its letters: the
+  // box then takes its new size before anything is drawn or placed by it.
+  if (messageBox_ && messageBox_->settleLayout()) fitToMessage();
 }
 
 void ItemDetailBox::draw() {
   VxLayerColor::draw();
   const CGSize size = contentSize();
-  vxPrimBoxFilled(CGPoint{0, 0}, CGPoint{size.width, size.height}, _vxColor4F{0, 0, 0, 180.0f / 255});
+  // Opaque: the cards under the box would show through its text.
+  vxPrimBoxFilled(CGPoint{0, 0}, CGPoint{size.width, size.height}, _vxColor4F{0, 0, 0, 1});
   vxPrimSetColorB(204, 125, 14, 168);
   vxPrimBoxOutline(CGPoint{0, 0}, CGPoint{size.width, size.height});
 }
@@ -73,7 +69,18 @@ void ItemDetailBox::setCard(std::int32_t itemSysType, std::int32_t itemId, std::
 void ItemDetailBox::sizeToMessage(float margin) {
   if (!messageBox_) return;
   const CGSize text = messageBox_->contentSize();
-  setContentSize(CGSize{text.width + margin, text.height + margin});
+  // On a phone a row stands half its size above the pen, so the first one
+  // rises over the message box: the box grows by as much at the top, which
+  // keeps the name off its edge.
+  float over = 0;
+  if (VxArray* labels = messageBox_->children()) {
+    for (std::uint32_t i = 0; i < labels->count(); ++i) {
+      if (auto* label = dynamic_cast<VxLabelTTF*>(labels->objectAtIndex(i))) {
+        over = std::max(over, label->position().y + label->dimensions().height - text.height);
+      }
+    }
+  }
+  setContentSize(CGSize{text.width + margin, text.height + margin + over});
 }
 
 std::string ItemDetailBox::withButtonRoom(std::string text) const {

@@ -1,7 +1,7 @@
 #pragma once
 // What the two detail boxes of an equipment piece, item stack or fate share
 // (TextBox, serving the fate and older screens, and PackageBox, the older bag
-// window's): a rich-text message box on a dark box with an orange outline,
+// window's): a rich-text message box on an opaque dark box with an orange outline,
 // an optional menu of buttons, the card it describes, and the touch handling
 // of a box that takes every touch (at the subclass's priority), hands one
 // that begins inside it to its menu and removes itself once that touch is
@@ -29,9 +29,10 @@ class ItemDetailBox : public VxLayerColor {
   static constexpr std::int32_t kFateWithInfo = 37;
 
   void draw() override;
-  // Before the children are drawn, a label of the message raised on a phone
-  // gets a box wide enough for its raised letters.
+  // The message laid out again for the scale the box is drawn at (see
+  // MessageBox), the box refitted to it: when scaled, and before drawing.
   void visit() override;
+  void setScale(float scale) override;
 
   // The texts; nothing when the record or its static row is missing (for a
   // fate also when its level is not 1 to 10).
@@ -67,8 +68,11 @@ class ItemDetailBox : public VxLayerColor {
                                                           std::int32_t itemId) const;
   // Stores the card described.
   void setCard(std::int32_t itemSysType, std::int32_t itemId, std::int32_t count);
-  // Sizes the box to the message box plus `margin` in each direction.
+  // Sizes the box to the message box plus `margin` in each direction, and
+  // what of the text stands above the message box.
   void sizeToMessage(float margin);
+  // Sizes the box to its message and places its buttons again.
+  virtual void fitToMessage() = 0;
   // "^30*" more when buttons show.
   std::string withButtonRoom(std::string text) const;
   // Whether a touch is going on (begun and not yet over).
@@ -83,6 +87,7 @@ class ItemDetailBox : public VxLayerColor {
 
  private:
   void endTouch(VxTouch* touch, VxEvent* event, bool cancelled);
+  void settleMessage();
 
   bool isMenuTouch_ = false;
   bool inTouch_ = false;

@@ -135,15 +135,19 @@ void PackageBox::setMessageBoxWith(std::int32_t itemSysType, std::int32_t itemId
   }
   if (messageBox_) messageBox_->message(text.value_or(std::nullopt));
   setCard(itemSysType, itemId, count);
-  sizeToMessage(packageBoxMargin());
   const std::pair<int, bool> shown[] = {
       {kSellTag, showSell}, {kWearTag, showWear}, {kSynthesizeTag, showSynthesize}};
   for (const auto& [tag, visible] : shown) {
     if (VxNode* item = button(tag)) item->setVisible(visible);
   }
-  const bool twoButtons = (showWear && button(kWearTag)) || (showSynthesize && button(kSynthesizeTag));
-  centreButtons(twoButtons);
+  twoButtons_ = (showWear && button(kWearTag)) || (showSynthesize && button(kSynthesizeTag));
+  fitToMessage();
   if (!isShowButton_) hideButtons();
+}
+
+void PackageBox::fitToMessage() {
+  sizeToMessage(packageBoxMargin());
+  centreButtons(twoButtons_);
 }
 
 void PackageBox::tapped(platform::Object* sender) {
@@ -214,9 +218,8 @@ std::optional<std::string> PackageBox::getItemMessageWithItemID(std::int32_t ite
   std::string text =
       itemdetail::tableText(row, "name") + packageBoxNameStyle(itemdetail::intOf(row, "quality")) + "^8*";
   text += packageBoxTradeRow(record) + "^20*";
-  text +=
-      itemdetail::plainRow(gameui::localizedText("cfpage_effect")) +
-      itemdetail::plainRow(itemdetail::tableText(row, "info")) + "^20*^20*";
+  text += itemdetail::plainRow(gameui::localizedText("cfpage_effect")) +
+          itemdetail::plainRow(itemdetail::tableText(row, "info")) + "^20*^20*";
   text += packageBoxSaleRow(row);
   return withButtonRoom(std::move(text));
 }
@@ -242,7 +245,8 @@ std::optional<std::string> PackageBox::getFateMessageWithItemID(std::int32_t ite
         gameui::formatText("经验: %d/%d", {static_cast<long long>(itemdetail::intOf(record, "exp")),
                                            static_cast<long long>(itemdetail::intOf(next, "exp"))}));
   }
-  if (!effects.empty()) text += "^5*" + itemdetail::plainRow(gameui::localizedText("cfpage_effect")) + effects;
+  if (!effects.empty())
+    text += "^5*" + itemdetail::plainRow(gameui::localizedText("cfpage_effect")) + effects;
   const std::string nextEffects = gameui::propertyValueRows(next, labels);
   if (!nextEffects.empty()) {
     text += "^20*" + itemdetail::plainRow(gameui::localizedText("cfpage_next_effect")) + nextEffects;

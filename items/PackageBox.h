@@ -77,8 +77,11 @@ class PackageBox : public ItemDetailBox {
   void makeButtons();
   void hideButtons();
   void centreButtons(bool twoButtons);
+  void fitToMessage() override;
   // After the touch when one is on, else at once.
   void removeAfterTouch();
 
   platform::WeakRef<platform::Object> target_;
+  // Whether the text shown has two buttons under it.
+  bool twoButtons_ = false;
 };

@@ -49,5 +49,5 @@ class TextBox : public ItemDetailBox {
  private:
   std::int32_t detailTouchPriority() const override { return kTouchPriority; }
   // The box takes the message box's size plus the margins; buttons placed.
-  void fitToMessage();
+  void fitToMessage() override;
 };

@@ -50,7 +50,8 @@ struct Segment {
   std::string action;
 };
 
-Segment readSegment(std::string_view source, long long defaultSize) {
+// `drawnScale`: the scale the segment's label is drawn at, on a phone.
+Segment readSegment(std::string_view source, long long defaultSize, float drawnScale = 1) {
   const auto fields = platform::split(source, kFieldSeparator);
   Segment segment;
   segment.text = fields[0];
@@ -63,10 +64,26 @@ Segment readSegment(std::string_view source, long long defaultSize) {
     if (!named.empty()) segment.fontName = std::move(named);
   }
   if (fields.size() > 4) segment.action = fields[4];
-  // The label draws no smaller on a phone; the box is measured by what it draws.
-  const auto minimum = static_cast<long long>(std::ceil(VxLabelTTF::kMinPhoneFontPoints));
-  if (!onPad() && segment.size > 0) segment.size = std::max(segment.size, minimum);
+  // The label draws no smaller on a phone, nor smaller than readable at the
+  // scale it is drawn at (in whole points); the box is measured by what it
+  // draws.
+  if (!onPad() && segment.size > 0) {
+    const auto minimum = static_cast<long long>(std::ceil(VxLabelTTF::kMinPhoneFontPoints));
+    const float raised = VxLabelTTF::raisedFontSize(static_cast<float>(segment.size), drawnScale);
+    segment.size = std::max({segment.size, minimum, static_cast<long long>(std::ceil(raised))});
+  }
   return segment;
+}
+
+// The scale `node` is drawn at (its own times every node's above it);
+// nothing while one of them runs an action, as a label waits for it.
+std::optional<float> restingDrawnScale(const VxNode* node) {
+  float drawn = 1;
+  for (; node; node = node->parent()) {
+    if (node->numberOfRunningActions() > 0) return std::nullopt;
+    drawn *= std::fabs(node->scaleY());
+  }
+  return drawn;
 }
 
 long long messageDefaultSize() { return onPad() ? 16 : 8; }
@@ -91,10 +108,45 @@ Ref<MessageBox> MessageBox::create(CGPoint offset, const _vxColor4B& boundColor)
 }
 
 void MessageBox::message(const std::optional<std::string>& markup) {
+  markup_ = markup;
+  layoutScale_ = onPad() ? 1 : restingDrawnScale(this).value_or(1);
+  layOut();
+}
+
+bool MessageBox::settleLayout() {
+  if (!markup_ || onPad()) return false;
+  const std::optional<float> drawn = restingDrawnScale(this);
+  if (!drawn || *drawn == layoutScale_) return false;
+  // Only a scale that raises some letters otherwise changes the layout.
+  const CGSize before = calculate(*markup_);
+  layoutScale_ = *drawn;
+  const CGSize after = calculate(*markup_);
+  if (before.width == after.width && before.height == after.height) return false;
+  layOut();
+  return true;
+}
+
+void MessageBox::visit() {
+  settleLayout();
+  VxLayerColor::visit();
+}
+
+void MessageBox::setScale(float scale) {
+  VxLayerColor::setScale(scale);
+  settleLayout();
+}
+
+void MessageBox::setScaleY(float scale) {
+  VxLayerColor::setScaleY(scale);
+  settleLayout();
+}
+
+void MessageBox::layOut() {
   removeAllChildrenWithCleanup(true);
-  if (!markup) return;
+  if (!markup_) return;
+  const std::string& markup = *markup_;
   lineH_ = 0;
-  const CGSize text = calculate(*markup);
+  const CGSize text = calculate(markup);
   setContentSize(text);
   CGSize box;
   if (onPad()) {
@@ -105,7 +157,7 @@ void MessageBox::message(const std::optional<std::string>& markup) {
   setContentSize(box);
 
   CGPoint pen{offset_.x, box.height - offset_.y};
-  for (const std::string& row : platform::split(*markup, kRowSeparator)) {
+  for (const std::string& row : platform::split(markup, kRowSeparator)) {
     if (row.empty()) continue;
     for (const std::string& segment : platform::split(row, kSegmentSeparator))
       pen = drawContent(segment, pen);
@@ -142,7 +194,7 @@ CGSize MessageBox::calculate(const std::string& markup) const {
         taller(integerValue(std::string_view(source).substr(1)));
         continue;
       }
-      const Segment segment = readSegment(source, messageDefaultSize());
+      const Segment segment = readSegment(source, messageDefaultSize(), layoutScale_);
       rowWidth +=
           static_cast<double>(platform::utf16Length(segment.text)) * static_cast<double>(segment.size);
       taller(segment.size);
@@ -161,7 +213,7 @@ CGPoint MessageBox::drawContent(const std::optional<std::string>& source, CGPoin
     return pen;
   }
   const bool pad = onPad();
-  const Segment segment = readSegment(*source, messageDefaultSize());
+  const Segment segment = readSegment(*source, messageDefaultSize(), layoutScale_);
   lineH_ = static_cast<std::int32_t>(segment.size + rowGap());
   const auto size = static_cast<float>(segment.size);
   const float width = static_cast<float>(platform::utf16Length(segment.text)) * size;

@@ -12,6 +12,14 @@
 // in it (a text segment sets its size plus 4 on a pad, plus 2 elsewhere).
 // An empty segment is skipped.
 //
+// On a phone a text drawn below its size (the box, or a node above it,
+// scaled down) is laid out with the letters raised, in whole points, to the
+// size a label raises them to at that scale, so that each label's cell holds
+// its letters and the box holds its rows. The scale is read when the text is
+// set, and again when the box is scaled and at each drawing once nothing
+// above it moves: a scale that raises the letters otherwise lays the text
+// out again (and the box takes its new size).
+//
 // The border width is one value shared by every box: 1 at start, 3.3 from
 // the first box that enters the screen on a device other than a pad.
 //
@@ -47,6 +55,10 @@ class MessageBox : public VxLayerColor {
   // Removes every child (with cleanup); for a text, sizes the box and lays the
   // text out.
   void message(const std::optional<std::string>& markup);
+  // Lays the text out again when the scale the box is drawn at now raises
+  // its letters otherwise than the layout did; true when it did (the box's
+  // size may have changed).
+  bool settleLayout();
   // The items, each followed by "*", without the last one; nothing for none.
   void messageWithArray(const std::vector<std::string>& items);
   void messageWithArgs(std::initializer_list<std::string> items);
@@ -56,6 +68,9 @@ class MessageBox : public VxLayerColor {
   CGPoint drawContent(const std::optional<std::string>& segment, CGPoint pen);
 
   void draw() override;
+  void visit() override;
+  void setScale(float scale) override;
+  void setScaleY(float scale) override;
   void onEnter() override;
   void onExit() override;
 
@@ -76,6 +91,11 @@ class MessageBox : public VxLayerColor {
   static void setSharedBorderWidth(float width);
 
  private:
+  void layOut();
+
+  std::optional<std::string> markup_;
+  // The scale the text was laid out for.
+  float layoutScale_ = 1;
   CGPoint offset_{};
   _vxColor4B boundColor_{0, 0, 0, 0};
   float adjustWidth_ = 0;

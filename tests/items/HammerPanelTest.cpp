@@ -224,6 +224,31 @@ TEST_F(HammerPanelTest, TheHostOpensTheWindowWithTheHeroColumnAndTheFirstHerosPi
   EXPECT_NE(panel->iconAt(1), nullptr);
 }
 
+// A piece's "+N" stands inside its icon, off the slot's frame, on each
+// device (it stood half past the icon's left edge).
+TEST_F(HammerPanelTest, ThePiecesLevelStandsInsideItsIcon) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    enter(record());
+    gameui::Window::stopAll();
+    HammerPanel* panel = open(idiom);
+    ASSERT_NE(panel, nullptr);
+    advance(0.5);
+    EquipmentIcon* icon = panel->iconAt(0);
+    ASSERT_NE(icon, nullptr);
+    VxNode* level = icon->getChildByTag(EquipmentIcon::kLevelTag);
+    ASSERT_NE(level, nullptr);
+    scene_->visit();
+    const CGRect box = level->boundingBox();
+    const CGSize size = icon->contentSize();
+    ASSERT_GT(box.size.width, 0);
+    EXPECT_GE(box.origin.x, 0);
+    EXPECT_LE(box.origin.x + box.size.width, size.width);
+    EXPECT_GE(box.origin.y, 0);
+    EXPECT_LE(box.origin.y + box.size.height, size.height);
+  }
+}
+
 TEST_F(HammerPanelTest, APieceDroppedOffTheAnvilArcsHomeInDistanceOverAThousandSeconds) {
   enter(record());
   HammerPanel* panel = open(Idiom::Pad);

@@ -18,6 +18,7 @@
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/input/VxLayer.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "items/CharacterPanelLink.h"
 #include "items/PackageBox.h"
 #include "items/PackagePanel.h"
@@ -26,9 +27,9 @@
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/items/CardsFixture.h"
+#include "tests/items/ItemsFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
-#include "tests/items/ItemsFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/Window.h"
 
@@ -224,7 +225,8 @@ TEST_F(PackageBoxTest, EffectHeadingsComeFromTheStringsTable) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(c.text.has_value());
-    for (const std::string& heading : c.headings) EXPECT_NE(c.text->find(heading), std::string::npos) << *c.text;
+    for (const std::string& heading : c.headings)
+      EXPECT_NE(c.text->find(heading), std::string::npos) << *c.text;
     EXPECT_EQ(c.text->find("效果"), std::string::npos) << *c.text;
   }
 }
@@ -351,8 +353,9 @@ TEST_F(PackageBoxTest, BoxStartsAtItsDeviceSizeAndTakesTheTextsSizeWithMargins) 
     Idiom idiom;
     CGSize start;
     float margin;
+    float nameOver;  // what of the name's row stands above the text
   };
-  for (const Case& c : {Case{Idiom::Pad, {200, 300}, 20}, Case{Idiom::Phone, {100, 150}, 10}}) {
+  for (const Case& c : {Case{Idiom::Pad, {200, 300}, 20, 0}, Case{Idiom::Phone, {100, 150}, 10, 10}}) {
     startOn(c.idiom);
     writeButtons(c.idiom == Idiom::Pad);
     auto detail = box();
@@ -360,10 +363,49 @@ TEST_F(PackageBoxTest, BoxStartsAtItsDeviceSizeAndTakesTheTextsSizeWithMargins) 
     detail->setMessageBoxWith(kItemSystemTypeItem, 701, 3);
     const CGSize text = detail->messageBox()->contentSize();
     ASSERT_GT(text.width, 0);
-    EXPECT_EQ(detail->contentSize(), (CGSize{text.width + c.margin, text.height + c.margin}));
+    EXPECT_EQ(detail->contentSize(), (CGSize{text.width + c.margin, text.height + c.margin + c.nameOver}));
     EXPECT_EQ(detail->cardItemID(), 701);
     EXPECT_EQ(detail->cardItemSysType(), kItemSystemTypeItem);
     EXPECT_EQ(detail->cardCount(), 3);
+    detail->removeFromParentAndCleanup(true);
+  }
+}
+
+// Every letter of every text stands inside the box (on a phone the name rose
+// over the top edge), and nothing under the box shows through it.
+TEST_F(PackageBoxTest, TheBoxIsOpaqueAndHoldsEveryLetter) {
+  openCharacterPanel();
+  struct Case {
+    Idiom idiom;
+    std::int32_t type, id;
+  };
+  const Case cases[] = {{Idiom::Pad, kItemSystemTypeEquipment, 502},
+                        {Idiom::Phone, kItemSystemTypeEquipment, 502},
+                        {Idiom::Phone, kItemSystemTypeFate, 601},
+                        {Idiom::Phone, kItemSystemTypeItem, 702}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    startOn(c.idiom);
+    writeButtons(c.idiom == Idiom::Pad);
+    auto detail = box();
+    detail->setMessageBoxWith(c.type, c.id, 1);
+    detail->setPosition(CGPoint{10, 10});
+    scene_->visit();
+    const CGSize size = detail->contentSize();
+    const CGPoint at = detail->messageBox()->position();
+    VxArray* labels = detail->messageBox()->children();
+    ASSERT_NE(labels, nullptr);
+    for (std::uint32_t i = 0; i < labels->count(); ++i) {
+      auto* label = dynamic_cast<VxLabelTTF*>(labels->objectAtIndex(i));
+      if (!label || label->string().empty()) continue;
+      SCOPED_TRACE(label->string());
+      const CGPoint low{at.x + label->position().x, at.y + label->position().y};
+      EXPECT_GE(low.x, 1);
+      EXPECT_GE(low.y, 1);
+      EXPECT_LE(low.x + label->dimensions().width, size.width - 1);
+      EXPECT_LE(low.y + label->dimensions().height, size.height - 1) << "over the top edge";
+    }
+    EXPECT_EQ(seeThroughPixels(detail.get(), 2), 0);
     detail->removeFromParentAndCleanup(true);
   }
 }

@@ -157,7 +157,7 @@ TEST_F(TextBoxTest, BoxTakesTheTextsSizeAndKeepsItForMissingTexts) {
 
 // On a phone the box is drawn at half its size and its small letters are
 // raised to stay readable: every segment's box still holds all its letters
-// ("可交易" lost its last one).
+// ("可交易" lost its last one), and the box holds every segment.
 TEST_F(TextBoxTest, RaisedLettersOnAPhoneStayWhole) {
   startOn(Idiom::Phone);
   writeDetailRows();
@@ -165,7 +165,13 @@ TEST_F(TextBoxTest, RaisedLettersOnAPhoneStayWhole) {
   auto detail = box();
   detail->setMessageBoxWith(kItemSystemTypeEquipment, 501, 1);
   detail->setScale(0.5f);
+  // The window centres the box by the size it reads once the box is scaled.
+  const CGSize placed = detail->contentSize();
   scene_->visit();
+  EXPECT_EQ(detail->contentSize(), placed);
+  const CGSize text = detail->messageBox()->contentSize();
+  // The name's row stands half its 20 points above the text.
+  EXPECT_EQ(placed, (CGSize{text.width + 20, text.height + 20 + 10})) << "the box holds its text";
   int raised = 0;
   VxArray* labels = detail->messageBox()->children();
   ASSERT_NE(labels, nullptr);
@@ -173,7 +179,9 @@ TEST_F(TextBoxTest, RaisedLettersOnAPhoneStayWhole) {
     auto* label = dynamic_cast<VxLabelTTF*>(labels->objectAtIndex(i));
     if (!label || label->string().empty()) continue;
     SCOPED_TRACE(label->string());
-    if (label->fontSize() > label->dimensions().height) ++raised;
+    // The text asks for 14, 16 and 20 points.
+    if (label->fontSize() != 14 && label->fontSize() != 16 && label->fontSize() != 20) ++raised;
+    EXPECT_LE(label->position().x + label->dimensions().width, text.width) << "past the box";
     platform::TextStyle style;
     style.fontName = label->fontName();
     style.fontSize = label->fontSize() * vxContentScaleFactor;
@@ -182,6 +190,47 @@ TEST_F(TextBoxTest, RaisedLettersOnAPhoneStayWhole) {
     EXPECT_LE(size->width, label->dimensions().width * vxContentScaleFactor + 0.5f);
   }
   EXPECT_GT(raised, 0) << "no letters raised: the case is not shown";
+}
+
+// Every letter of every text stands inside the box, clear of its edges (on
+// a phone the name rose over the top edge), and nothing under the box shows
+// through it.
+TEST_F(TextBoxTest, TheBoxIsOpaqueAndHoldsEveryLetter) {
+  struct Case {
+    Idiom idiom;
+    float scale;
+    std::int32_t type, id;
+  };
+  const Case cases[] = {
+      {Idiom::Pad, 1, kItemSystemTypeEquipment, 501},      {Idiom::Pad, 1, kItemSystemTypeFate, 601},
+      {Idiom::Phone, 0.5f, kItemSystemTypeEquipment, 501}, {Idiom::Phone, 0.5f, kItemSystemTypeFate, 601},
+      {Idiom::Phone, 0.5f, kItemSystemTypeItem, 701},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    startOn(c.idiom);
+    auto detail = box();
+    detail->setMessageBoxWith(c.type, c.id, 1);
+    detail->setScale(c.scale);
+    detail->setPosition(CGPoint{20, 20});
+    scene_->visit();
+    const CGSize size = detail->contentSize();
+    const CGPoint at = detail->messageBox()->position();
+    VxArray* labels = detail->messageBox()->children();
+    ASSERT_NE(labels, nullptr);
+    for (std::uint32_t i = 0; i < labels->count(); ++i) {
+      auto* label = dynamic_cast<VxLabelTTF*>(labels->objectAtIndex(i));
+      if (!label || label->string().empty()) continue;
+      SCOPED_TRACE(label->string());
+      const CGPoint low{at.x + label->position().x, at.y + label->position().y};
+      EXPECT_GE(low.x, 1);
+      EXPECT_GE(low.y, 1);
+      EXPECT_LE(low.x + label->dimensions().width, size.width - 1);
+      EXPECT_LE(low.y + label->dimensions().height, size.height - 1) << "over the top edge";
+    }
+    EXPECT_EQ(seeThroughPixels(detail.get(), 2), 0);
+    detail->removeFromParentAndCleanup(true);
+  }
 }
 
 TEST_F(TextBoxTest, ButtonsLeaveRoomAndSpreadAlongTheBottom) {

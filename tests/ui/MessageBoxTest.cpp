@@ -10,6 +10,7 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/support/VxArray.h"
 #include "platform/app/Touch.h"
+#include "platform/text/FontRasterizer.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/engine/HeadlessDirector.h"
 #include "ui/EventLayer.h"
@@ -167,6 +168,73 @@ TEST_F(MessageBoxTest, OnAPhoneSizesStayAsGivenAndTheMarginsEnterOnce) {
   odd->message(std::string("A#fff#15"));
   ASSERT_EQ(labels(*odd).size(), 1u);
   EXPECT_EQ(labels(*odd)[0]->position().y, odd->contentSize().height - 7) << "half of 15, truncated";
+}
+
+// A phone draws letters no smaller than 9 points: a text drawn at half its
+// size (the box or a node above it scaled down, before or after the text
+// is set) is laid out at the raised size, so every label's cell holds all its
+// letters ("可交易" lost its last one), the labels of a row stand apart and
+// the box is as wide as its widest row. A scale that raises nothing keeps the layout.
+TEST_F(MessageBoxTest, RaisedLettersOnAPhoneStayWholeInsideTheBox) {
+  attach(DeviceProfile::Idiom::Phone);
+  const std::string text =
+      "名称#ff8800#20#0*^8*可交易#00ee00#16#0*出售价格: 20 银币#eeeeee#16#0*"
+      "攻击 #eeeeee#16#0|+12#00ee00#16#0*套装效果 (已装备0件)#888888#14#0";
+  enum class When { BoxScaledFirst, HolderScaledFirst, BoxScaledAfter, HolderScaledAfter, Unscaled };
+  struct Case {
+    When when;
+    float drawn;  // the scale the box ends up drawn at
+  };
+  const Case cases[] = {{When::BoxScaledFirst, 0.5f},
+                        {When::HolderScaledFirst, 0.5f},
+                        {When::BoxScaledAfter, 0.5f},
+                        {When::HolderScaledAfter, 0.4f},
+                        {When::Unscaled, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.when));
+    auto holder = VxNode::node();
+    scene_->addChild(holder);
+    // Without margins, as the detail boxes hold their texts.
+    auto box = MessageBox::create(CGPoint{0, 0}, _vxColor4B{255, 255, 255, 255});
+    holder->addChild(box);
+    if (c.when == When::BoxScaledFirst) box->setScale(c.drawn);
+    if (c.when == When::HolderScaledFirst) holder->setScale(c.drawn);
+    box->message(text);
+    // What places the box reads its size once it is scaled.
+    if (c.when == When::BoxScaledAfter) box->setScale(c.drawn);
+    const CGSize placed = box->contentSize();
+    if (c.when == When::HolderScaledAfter) holder->setScale(c.drawn);
+    scene_->visit();
+    if (c.when != When::HolderScaledAfter) EXPECT_EQ(box->contentSize(), placed);
+
+    const auto found = labels(*box);
+    ASSERT_EQ(found.size(), 6u);
+    const CGSize size = box->contentSize();
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      const VxLabelTTF* label = found[i];
+      SCOPED_TRACE(label->string());
+      EXPECT_GE(label->fontSize() * c.drawn, VxLabelTTF::kMinPhoneFontPoints);
+      platform::TextStyle style;
+      style.fontName = label->fontName();
+      style.fontSize = label->fontSize();
+      const auto letters = platform::FontRasterizer::shared().measure(label->string(), style);
+      ASSERT_TRUE(letters.has_value());
+      const CGSize cell = label->dimensions();
+      EXPECT_LE(letters->width, cell.width + 0.5f) << "the last letter falls outside the cell";
+      EXPECT_GE(cell.height, label->fontSize());
+      EXPECT_GE(label->position().x, 0);
+      EXPECT_GE(label->position().y, 0);
+      EXPECT_LE(label->position().x + cell.width, size.width) << "past the box";
+      if (i > 0 && found[i - 1]->position().y == label->position().y) {
+        EXPECT_GE(label->position().x, found[i - 1]->position().x + found[i - 1]->dimensions().width);
+      }
+    }
+    if (c.when == When::Unscaled) {
+      EXPECT_EQ(found[1]->fontSize(), 16) << "nothing raised at full size";
+      EXPECT_EQ(found[5]->fontSize(), 14);
+    }
+    holder->removeFromParentAndCleanup(true);
+  }
 }
 
 TEST_F(MessageBoxTest, EmptySegmentsAreSkippedAndStrangeFieldsFallBack) {
