@@ -955,9 +955,9 @@ TEST_F(PanelJudgeTest, ATextOnTheRimOfAFrameIsFound) {
     root_->addChild(dialog);
     sprite(40, 20, 120, c.frameHigh, dialog.get());
     if (c.plate) sprite(c.x - 4, c.y - 2, 80, 20, dialog.get());
-    // x -1: the letters end 3 points inside the frame's right edge.
+    // x -1: the letters end 4 points inside the frame's right edge.
     float x = c.x;
-    if (x < 0) x = 157 - VxLabelTTF::labelWithString("1000", "Helvetica", 12)->contentSize().width;
+    if (x < 0) x = 156 - VxLabelTTF::labelWithString("1000", "Helvetica", 12)->contentSize().width;
     label(c.text, x, c.y, CGSize{}, 12, dialog.get());
     const auto findings = judgePanels();
     EXPECT_EQ(count(findings, "text on frame rim"), c.found) << all(findings);

@@ -32,6 +32,7 @@
 #include "ui/VxScrollLayer.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/WidgetTable.h"
+#include "ui/Window.h"
 #include "ui/WindowComponent.h"
 #include "world/AnimationViewer.h"
 
@@ -603,11 +604,13 @@ std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxN
     }
     return false;
   };
-  // A dialog: a window, an alert, a quest box; the HUD's strips are none.
+  // A dialog: a window (whatever its class, under the windows' host), an
+  // alert, a quest box; the HUD's strips are none.
   const auto inDialog = [](VxNode* node) {
     for (VxNode* n = node; n; n = n->parent()) {
-      if (dynamic_cast<gameui::WindowComponent*>(n) || dynamic_cast<gameui::MessageAlert*>(n) ||
-          dynamic_cast<MessageNPCAlert*>(n) || dynamic_cast<TaskAlert*>(n))
+      if (dynamic_cast<gameui::Window*>(n) || dynamic_cast<gameui::WindowComponent*>(n) ||
+          dynamic_cast<gameui::MessageAlert*>(n) || dynamic_cast<MessageNPCAlert*>(n) ||
+          dynamic_cast<TaskAlert*>(n))
         return true;
     }
     return false;
