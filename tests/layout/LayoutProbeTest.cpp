@@ -878,6 +878,7 @@ TEST_F(PanelJudgeTest, AButtonOverTheRimOfAFrameOfItsDialogStraddlesIt) {
       {"a button inside, low", Kind::kButton, 60, 23, Where::kOwnDialog, 0},
       {"a button beside the frame", Kind::kButton, 163, 40, Where::kOwnDialog, 0},
       {"a close button across the top right corner", Kind::kButton, 145, 78, Where::kOwnDialog, 0},
+      {"a close button flush with the top right corner", Kind::kButton, 130, 80, Where::kOwnDialog, 0},
       {"a button on a pop-up's back over the rim", Kind::kButton, 145, 40, Where::kOnPopUp, 0},
       {"a button in a pop-up drawing its own back", Kind::kButton, 145, 40, Where::kInPopUp, 0},
       {"a button over another dialog's frame", Kind::kButton, 145, 40, Where::kOtherDialog, 0},
@@ -886,7 +887,8 @@ TEST_F(PanelJudgeTest, AButtonOverTheRimOfAFrameOfItsDialogStraddlesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     root_ = VxNode::node();
-    Ref<VxNode> dialog = c.where == Where::kNoDialog ? VxNode::node() : Ref<VxNode>(gameui::WindowComponent::node());
+    Ref<VxNode> dialog =
+        c.where == Where::kNoDialog ? VxNode::node() : Ref<VxNode>(gameui::WindowComponent::node());
     root_->addChild(dialog);
     Ref<VxNode> other = gameui::WindowComponent::node();
     root_->addChild(other);
@@ -955,9 +957,9 @@ TEST_F(PanelJudgeTest, ATextOnTheRimOfAFrameIsFound) {
     root_->addChild(dialog);
     sprite(40, 20, 120, c.frameHigh, dialog.get());
     if (c.plate) sprite(c.x - 4, c.y - 2, 80, 20, dialog.get());
-    // x -1: the letters end 3 points inside the frame's right edge.
+    // x -1: the letters end 4 points inside the frame's right edge.
     float x = c.x;
-    if (x < 0) x = 157 - VxLabelTTF::labelWithString("1000", "Helvetica", 12)->contentSize().width;
+    if (x < 0) x = 156 - VxLabelTTF::labelWithString("1000", "Helvetica", 12)->contentSize().width;
     label(c.text, x, c.y, CGSize{}, 12, dialog.get());
     const auto findings = judgePanels();
     EXPECT_EQ(count(findings, "text on frame rim"), c.found) << all(findings);
@@ -1094,7 +1096,8 @@ TEST_F(LayoutProbeTest, TheContrastOfThinStrokesIsReadFromTheirDrawnPixels) {
     readScreen();
     text->setVisible(true);
     const std::vector<std::uint8_t> ground = pixels_;
-    const auto findings = probe.judgeReadable({root_.get()}, &shown, false, {}, c.asDrawn ? &ground : nullptr);
+    const auto findings =
+        probe.judgeReadable({root_.get()}, &shown, false, {}, c.asDrawn ? &ground : nullptr);
     EXPECT_EQ(count(findings, "low contrast"), c.faint) << all(findings);
   }
 }

@@ -32,6 +32,7 @@
 #include "ui/VxScrollLayer.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/WidgetTable.h"
+#include "ui/Window.h"
 #include "ui/WindowComponent.h"
 #include "world/AnimationViewer.h"
 
@@ -603,11 +604,13 @@ std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxN
     }
     return false;
   };
-  // A dialog: a window, an alert, a quest box; the HUD's strips are none.
+  // A dialog: a window (whatever its class, under the windows' host), an
+  // alert, a quest box; the HUD's strips are none.
   const auto inDialog = [](VxNode* node) {
     for (VxNode* n = node; n; n = n->parent()) {
-      if (dynamic_cast<gameui::WindowComponent*>(n) || dynamic_cast<gameui::MessageAlert*>(n) ||
-          dynamic_cast<MessageNPCAlert*>(n) || dynamic_cast<TaskAlert*>(n))
+      if (dynamic_cast<gameui::Window*>(n) || dynamic_cast<gameui::WindowComponent*>(n) ||
+          dynamic_cast<gameui::MessageAlert*>(n) || dynamic_cast<MessageNPCAlert*>(n) ||
+          dynamic_cast<TaskAlert*>(n))
         return true;
     }
     return false;
@@ -641,8 +644,7 @@ std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxN
     for (VxNode* n = button->parent(); n && n != holder; n = n->parent()) {
       if (!dynamic_cast<VxLayerColor*>(n) && !dynamic_cast<VxSprite*>(n)) continue;
       const auto order = probe.orderOf(n);
-      if (order && *order > frame->order && inside(box, LayoutProbe::contentBox(n)))
-        return true;
+      if (order && *order > frame->order && inside(box, LayoutProbe::contentBox(n))) return true;
     }
     return false;
   };
@@ -693,8 +695,12 @@ std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxN
       if (over.width() <= tol || over.height() <= tol) continue;
       const Box around{f->box.x0 - tol, f->box.y0 - tol, f->box.x1 + tol, f->box.y1 + tol};
       if (inside(b, around)) continue;
-      const bool cornerX = (b.x0 < f->box.x0 && b.x1 > f->box.x0) || (b.x0 < f->box.x1 && b.x1 > f->box.x1);
-      const bool cornerY = (b.y0 < f->box.y0 && b.y1 > f->box.y0) || (b.y0 < f->box.y1 && b.y1 > f->box.y1);
+      // One of the frame's corners inside the button's box (to its edge).
+      const auto across = [&](float low, float high, float edge) {
+        return low - tol <= edge && edge <= high + tol;
+      };
+      const bool cornerX = across(b.x0, b.x1, f->box.x0) || across(b.x0, b.x1, f->box.x1);
+      const bool cornerY = across(b.y0, b.y1, f->box.y0) || across(b.y0, b.y1, f->box.y1);
       if ((cornerX && cornerY) || onPlate(b, f->drawn->order, shownButton.order) ||
           inPopUp(button, b, f->drawn))
         continue;
@@ -761,7 +767,8 @@ std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxN
       if (share < (text ? kTextEdgeShare : kPictureShare)) continue;
       // More of a label under any picture is the probe's "covers label".
       if (dynamic_cast<VxLabelTTF*>(l.node) && share > LayoutProbe::kCoversLabelShare) continue;
-      VxNode* hidden = text && dynamic_cast<gameui::StringSprite*>(l.node->parent()) ? l.node->parent() : l.node;
+      VxNode* hidden =
+          text && dynamic_cast<gameui::StringSprite*>(l.node->parent()) ? l.node->parent() : l.node;
       add({text ? "box over text" : "box over picture", name(hidden), lb,
            fmt::format("{:.0f}% under {} {}", 100.0f * share, name(u.node), ub.text())});
     }
@@ -795,8 +802,8 @@ std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxN
           continue;
         const Box s = seen(d).intersect(f);
         if (s.empty()) continue;
-        content = any ? Box{std::min(content.x0, s.x0), std::min(content.y0, s.y0), std::max(content.x1, s.x1),
-                            std::max(content.y1, s.y1)}
+        content = any ? Box{std::min(content.x0, s.x0), std::min(content.y0, s.y0),
+                            std::max(content.x1, s.x1), std::max(content.y1, s.y1)}
                       : s;
         any = true;
       }
@@ -871,7 +878,8 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
     ground = withoutTexts(in, drawn);
     if (!framesFit(&ground, in)) ground.clear();
   }
-  for (auto& f : probe.judgeReadable(in.roots, shownFrame, in.phone, unseen, ground.empty() ? nullptr : &ground)) {
+  for (auto& f :
+       probe.judgeReadable(in.roots, shownFrame, in.phone, unseen, ground.empty() ? nullptr : &ground)) {
     add(std::move(f));
   }
   // Rich texts: no break inside a word, a number or a link; no message

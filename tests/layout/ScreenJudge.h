@@ -99,9 +99,9 @@ inline constexpr std::uint8_t kBackdrop[3] = {255, 0, 255};
 inline constexpr float kBackdropControlShare = 0.2f;
 
 // The rim a frame's picture draws along its edges, in points (our frames'
-// light and dark lines are a point or two each): letters closer to the
-// edge than this stand on it.
-inline constexpr float kRimPoints = 2.0f;
+// light and dark lines lie 1.5 to 4 points in from the picture's edge):
+// letters closer to the edge than this stand on it.
+inline constexpr float kRimPoints = 3.0f;
 // The share of a line's height above and below its letters.
 inline constexpr float kLineGapShare = 0.15f;
 // The least size of a box on either side: smaller pictures drawn over
