@@ -143,7 +143,8 @@ void CashCowManager::setCardPosition() {
 }
 
 void CashCowManager::clearCaptionOfCards() {
-  VxNode* caption = getChildByTag(kCaptionTag);
+  // The pad's caption keeps the game's place, in the window's margin.
+  VxNode* caption = gameui::onPad() ? nullptr : getChildByTag(kCaptionTag);
   if (!caption) return;
   // Boxes in this layer's space from the nodes' own places alone (the
   // window may still be scaling in, so no world transform is used): a card
