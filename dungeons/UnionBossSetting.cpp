@@ -50,6 +50,8 @@ platform::WeakRef<UnionBossSetting>& openBossSetting() {
 // The size of the panel's lines in pad points (a phone draws half): on a
 // phone 11 points, which stay above 9 in a window drawn at 0.85.
 int bossLineSize() { return gameui::onPad() ? 20 : 22; }
+// The width of the chosen day and time's box on a phone.
+constexpr int kPhoneTimeBoxWidth = 72;
 
 // The panel's rich-text line: outlined, one row of `row` points.
 Ref<VxNode> bossSettingText(const std::string& text, const char* colour, float viewWidth, int fontSize,
@@ -217,11 +219,13 @@ void UnionBossSetting::build() {
   // The choice line: a box that opens the list of start times.
   const float lineY = pad ? 133.0f : 66.5f;
   if (Ref<VxSprite> box =
-          StretchingImg::stretchingImg(kTimeBox, static_cast<int>(65 * k), static_cast<int>(15 * k),
+          StretchingImg::stretchingImg(kTimeBox, pad ? 130 : kPhoneTimeBoxWidth, static_cast<int>(15 * k),
                                        static_cast<int>(4 * k), static_cast<int>(4 * k))) {
-    box->setPosition(pad ? CGPoint{370, 133} : CGPoint{182.5f, 66.5f});
+    // On a phone its left edge at 150, as wide as the day and the time at
+    // their readable size need.
+    box->setPosition(pad ? CGPoint{370, 133} : CGPoint{150 + kPhoneTimeBoxWidth / 2.0f, 66.5f});
     if (!pad) box->setScaleY(0.65f);
-    bg_->addChild(box, 1);
+    bg_->addChild(box, 1, kTimeBoxTag);
     platform::WeakRef<UnionBossSetting> weak(this);
     timeBox_ = VxSimpleButton::spriteWithSize(box->contentSize(), [weak] {
       if (Ref<UnionBossSetting> panel = weak.lock()) panel->openSelectTime();
@@ -237,13 +241,13 @@ void UnionBossSetting::build() {
   if (weekDayStr_) {
     weekDayStr_->setAnchorPoint(CGPoint{0, 0.5f});
     weekDayStr_->setPosition(CGPoint{155 * k, lineY});
-    bg_->addChild(weekDayStr_, 2);
+    bg_->addChild(weekDayStr_, 2, kChosenDayTag);
   }
   timeStr_ = bossSettingText("01:23", kChoiceColour, 100, bossLineSize(), 24);
   if (timeStr_) {
     timeStr_->setAnchorPoint(CGPoint{0, 0.5f});
     timeStr_->setPosition(CGPoint{180 * k, lineY});
-    bg_->addChild(timeStr_, 2);
+    bg_->addChild(timeStr_, 2, kChosenTimeTag);
   }
 
   // Monday to Thursday on the upper row, Friday to Sunday below.
@@ -379,7 +383,7 @@ void UnionBossSetting::setWeekTimeDay(const std::string& text, VxNode* old, bool
   if (label) {
     label->setAnchorPoint(CGPoint{0, 0.5f});
     label->setPosition(at);
-    bg_->addChild(label, z);
+    bg_->addChild(label, z, isTime ? kChosenTimeTag : kChosenDayTag);
   }
   (isTime ? timeStr_ : weekDayStr_) = label;
 }

@@ -36,6 +36,10 @@ class UnionBossSetting : public VxLayer {
   static constexpr int kFirstDayTag = 1000;   // Monday; Sunday is 1006
   static constexpr int kOpenTextTag = 12346;  // "union_boss_set_open" / "union_boss_next_set_open"
   static constexpr int kTimeListTag = 12341;
+  // The box of the chosen day and time, and their two texts.
+  static constexpr int kTimeBoxTag = 12347;
+  static constexpr int kChosenDayTag = 12348;
+  static constexpr int kChosenTimeTag = 12349;
   // Child of a weekday button: its day text.
   static constexpr int kDayLabelTag = 10;
   // Children of the time list: one button per start time.

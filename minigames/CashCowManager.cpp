@@ -1,7 +1,6 @@
 #include "minigames/CashCowManager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -144,23 +143,22 @@ void CashCowManager::setCardPosition() {
 }
 
 void CashCowManager::clearCaptionOfCards() {
-  VxNode* caption = getChildByTag(kCaptionTag);
+  // The pad's caption keeps the game's place, in the window's margin.
+  VxNode* caption = gameui::onPad() ? nullptr : getChildByTag(kCaptionTag);
   if (!caption) return;
-  // A box of a card's part in this layer's space.
-  const auto boxHere = [this](VxNode* part) {
-    const CGSize size = part->contentSize();
-    const CGPoint a = convertToNodeSpace(part->convertToWorldSpace(CGPoint{0, 0}));
-    const CGPoint b = convertToNodeSpace(part->convertToWorldSpace(CGPoint{size.width, size.height}));
-    return CGRect{CGPoint{std::min(a.x, b.x), std::min(a.y, b.y)},
-                  CGSize{std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
-  };
-  const CGRect own = boxHere(caption);
+  // Boxes in this layer's space from the nodes' own places alone (the
+  // window may still be scaling in, so no world transform is used): a card
+  // is not scaled, its tree's box is offset by the card's lower left.
+  const CGRect own = caption->boundingBox();
   const float gap = gameui::onPad() ? 8.0f : 4.0f;
   float shift = 0;
   for (const Ref<CashCard>& card : cards_) {
     VxNode* tree = card->getChildByTag(CashCard::kBackgroundTag);
     if (!tree) continue;
-    const CGRect box = boxHere(tree);
+    const CGRect inCard = tree->boundingBox();
+    const CGPoint corner{card->position().x - card->anchorPointInPoints().x,
+                         card->position().y - card->anchorPointInPoints().y};
+    const CGRect box{CGPoint{corner.x + inCard.origin.x, corner.y + inCard.origin.y}, inCard.size};
     const bool across =
         own.origin.x < box.origin.x + box.size.width && box.origin.x < own.origin.x + own.size.width &&
         own.origin.y < box.origin.y + box.size.height && box.origin.y < own.origin.y + own.size.height;

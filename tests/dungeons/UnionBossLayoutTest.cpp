@@ -25,6 +25,8 @@
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
+#include "ui/StringSprite.h"
 #include "world/MapManager.h"
 
 namespace guildwindowtest {
@@ -94,6 +96,24 @@ TEST_P(UnionBossLayoutTest, TheTimeSettingAndTheStartBannerFitTheDevice) {
   answer("allyGetBossTime", Value(Dict{{"s", 1}, {"d", Dict{{"t", "3-20-30"}, {"isfight", 0}, {"w", 2}}}}));
   advance(1.0);
   check("setting", {panel});
+  // The chosen day and time stand inside their box (at their readable size
+  // on a phone the time ran over the box's right edge).
+  {
+    ASSERT_NE(panel->bg(), nullptr);
+    VxNode* box = panel->bg()->getChildByTag(UnionBossSetting::kTimeBoxTag);
+    ASSERT_NE(box, nullptr);
+    const CGRect frame = vxtest::worldBox(box);
+    const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+    for (int tag : {UnionBossSetting::kChosenDayTag, UnionBossSetting::kChosenTimeTag}) {
+      auto* text = dynamic_cast<gameui::StringSprite*>(panel->bg()->getChildByTag(tag));
+      ASSERT_NE(text, nullptr) << tag;
+      ASSERT_NE(text->textSprite(), nullptr) << tag;
+      const vxlayout::Box drawn = probe.drawnBox(text->textSprite());
+      EXPECT_FALSE(drawn.empty()) << tag;
+      EXPECT_GE(drawn.x0, frame.origin.x) << tag;
+      EXPECT_LE(drawn.x1, frame.origin.x + frame.size.width) << tag;
+    }
+  }
   panel->openSelectTime();
   advance(0.5);
   check("setting-times", {panel});

@@ -111,9 +111,9 @@ TEST_P(FishRewardLayoutTest, TheFishMarketAndTheCashCowFitTheDevice) {
   answer("ctreeEnter", R"({"s":1,"f":"ctreeEnter","d":{"num":5,"c2toc1":"10:5000"}})");
   ASSERT_EQ(cow->cards().size(), 1u);
   checkScreen("cash-cow", {gameui::Window::existing()});
-  // The caption of the exchanges left and its count stand beside the tree,
-  // not across its frame.
-  {
+  // On a phone the caption of the exchanges left and its count stand beside
+  // the tree, not across its frame (the pad's stand in the window's margin).
+  if (GetParam().idiom != platform::DeviceProfile::Idiom::Pad) {
     VxNode* tree = cow->cards()[0]->getChildByTag(CashCard::kBackgroundTag);
     ASSERT_NE(tree, nullptr);
     for (int tag : {CashCowManager::kCaptionTag, CashCowManager::kTimesTag}) {
