@@ -451,7 +451,7 @@ void Arena::showRivals(const platform::List& rivals) {
 
     Ref<VxLabelTTF> name = VxLabelTTF::labelWithString(platform::stringValue(platform::get(entry, "n")),
                                                        kArenaFont, pad ? 12.0f : 9.0f);
-    name->setColor(_vxColor3B{49, 17, 7});
+    name->setColor(_vxColor3B{12, 4, 2});
     // In the card's top band, right of the level's digits (on the card's
     // top edge the frame's border ran through the letters).
     name->setAnchorPoint(CGPoint{1, 1});

@@ -115,7 +115,7 @@ void Businessman::onEnter() {
   if (Ref<VxLabelTTF> note = VxLabelTTF::labelWithString(gameui::localizedText("businessman_flash_time"),
                                                          kTitleFont, merchantValue(14, 9))) {
     // A light tan that stays readable on the dark box it sits on.
-    note->setColor(_vxColor3B{0xC4, 0xAA, 0x80});
+    note->setColor(_vxColor3B{0xDC, 0xC6, 0xA0});
     note->setAnchorPoint(CGPoint{0, 0.5f});
     note->setPosition(layoutPoint(40, 40, 58, 25));
     addChild(note, 1);

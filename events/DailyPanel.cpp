@@ -133,13 +133,13 @@ void DailyPanel::buildWindow() {
   tabBox_ = gameui::MessageBox::create(CGPoint{0, 0}, kDailyBorderColor);
   if (tabBox_) {
     tabBox_->setContentSize(pad ? CGSize{234, 490} : CGSize{138, 279});
-    tabBox_->setPosition(pad ? CGPoint{25, 19} : CGPoint{46, 13});
+    tabBox_->setPosition(pad ? CGPoint{67, 19} : CGPoint{46, 13});
     addChild(tabBox_, 0);
   }
   rowBox_ = gameui::MessageBox::create(CGPoint{0, 0}, kDailyBorderColor);
   if (rowBox_) {
     rowBox_->setContentSize(pad ? CGSize{582, 490} : CGSize{331, 279});
-    rowBox_->setPosition(pad ? CGPoint{268, 19} : CGPoint{188, 13});
+    rowBox_->setPosition(pad ? CGPoint{310, 19} : CGPoint{188, 13});
     addChild(rowBox_, 0);
   }
 
@@ -162,7 +162,7 @@ void DailyPanel::buildWindow() {
   const float listHeight = layerList_->contentSize().height;
   if (pad) {
     // The first tab's top a little inside the tab box's top edge.
-    layerList_->setPosition(CGPoint{41, panelHeight - listHeight - 83});
+    layerList_->setPosition(CGPoint{83, panelHeight - listHeight - 83});
   } else {
     layerList_->setPosition(CGPoint{64.5f, panelHeight - listHeight - 36.5f});
     layerList_->setScale(1.1f);
@@ -246,7 +246,7 @@ void DailyPanel::showWithType(int type) {
         }
         if (shown) {
           shown->setTag(type);
-          shown->setPosition(pad ? CGPoint{286, 65} : CGPoint{212, 32});
+          shown->setPosition(pad ? CGPoint{328, 65} : CGPoint{212, 32});
           addChild(shown, 1);
           dailyPanels_.push_back(shown);
         }

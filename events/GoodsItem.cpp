@@ -35,6 +35,13 @@ constexpr GoodsCellPlace kGoodsNameAt{{75, 69}, {41, 47}};
 constexpr GoodsCellPlace kGoodsPriceAt{{75, 48}, {41, 30}};
 constexpr GoodsCellPlace kGoodsButtonAt{{76, 20}, {45, 12.5f}};
 
+// A quality's colour lifted towards white, so that the goods' thin name
+// strokes stand out of the cell's dark wood.
+_vxColor3B onGoodsCell(const _vxColor3B& color) {
+  const auto lift = [](std::uint8_t c) { return static_cast<std::uint8_t>(c + (255 - c) * 55 / 100); };
+  return {lift(color.r), lift(color.g), lift(color.b)};
+}
+
 const char* goodsPicture(const char* padPath, const char* phonePath) {
   return gameui::onPad() ? padPath : phonePath;
 }
@@ -141,7 +148,7 @@ void GoodsItem::initWithGoodsId(std::int32_t goodsId, std::int32_t fateId) {
     nameMarkup_ =
         fmt::format("|{}{}|x{}", gameui::markupEscape(platform::stringValue(platform::get(goodsRow, "name"))),
                     colorHexString(packItemColor(
-                        onDarkBoard(itemQualityColor(platform::intValue(platform::get(goodsRow, "quality")))))),
+                        onGoodsCell(itemQualityColor(platform::intValue(platform::get(goodsRow, "quality")))))),
                     platform::intValue(platform::get(shopRow, "c")));
     if (Ref<gameui::StringSprite> name = goodsText(nameMarkup_)) {
       name->setPosition(kGoodsNameAt.here());

@@ -143,8 +143,7 @@ void CashCowManager::setCardPosition() {
 }
 
 void CashCowManager::clearCaptionOfCards() {
-  // The pad's caption keeps the game's place, in the window's margin.
-  VxNode* caption = gameui::onPad() ? nullptr : getChildByTag(kCaptionTag);
+  VxNode* caption = getChildByTag(kCaptionTag);
   if (!caption) return;
   // Boxes in this layer's space from the nodes' own places alone (the
   // window may still be scaling in, so no world transform is used): a card
@@ -152,6 +151,7 @@ void CashCowManager::clearCaptionOfCards() {
   const CGRect own = caption->boundingBox();
   const float gap = gameui::onPad() ? 8.0f : 4.0f;
   float shift = 0;
+  float left = own.origin.x;
   for (const Ref<CashCard>& card : cards_) {
     VxNode* tree = card->getChildByTag(CashCard::kBackgroundTag);
     if (!tree) continue;
@@ -159,15 +159,22 @@ void CashCowManager::clearCaptionOfCards() {
     const CGPoint corner{card->position().x - card->anchorPointInPoints().x,
                          card->position().y - card->anchorPointInPoints().y};
     const CGRect box{CGPoint{corner.x + inCard.origin.x, corner.y + inCard.origin.y}, inCard.size};
+    left = std::min(left, box.origin.x);
     const bool across =
         own.origin.x < box.origin.x + box.size.width && box.origin.x < own.origin.x + own.size.width &&
         own.origin.y < box.origin.y + box.size.height && box.origin.y < own.origin.y + own.size.height;
     if (across) shift = std::max(shift, box.origin.x + box.size.width + gap - own.origin.x);
   }
-  if (shift <= 0) return;
-  caption->setPosition(CGPoint{caption->position().x + shift, caption->position().y});
+  // The caption stands beside the cards, and the two together in the
+  // middle of the window across.
+  const float right = own.origin.x + own.size.width + shift;
+  const float centre = contentSize().width / 2 - (left + right) / 2;
+  for (const Ref<CashCard>& card : cards_) {
+    card->setPosition(CGPoint{card->position().x + centre, card->position().y});
+  }
+  caption->setPosition(CGPoint{caption->position().x + shift + centre, caption->position().y});
   if (VxNode* times = getChildByTag(kTimesTag)) {
-    times->setPosition(CGPoint{times->position().x + shift, times->position().y});
+    times->setPosition(CGPoint{times->position().x + shift + centre, times->position().y});
   }
 }
 

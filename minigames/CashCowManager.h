@@ -63,7 +63,8 @@ class CashCowManager : public gameui::WindowComponent {
   void addCardWithCount(std::int64_t count, std::int64_t coin1, std::int64_t coin2);
   void setCardPosition();
   // Moves the caption and its count right of any card they would stand
-  // across (on a narrow phone the caption's place reaches over the card).
+  // across, then the cards and the caption together to the middle of the
+  // window across.
   void clearCaptionOfCards();
   void cashCardCallBack(platform::Object* card);
   void redeem(int type);

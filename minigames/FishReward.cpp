@@ -45,10 +45,10 @@ void FishReward::setLayoutValues() {
   }
 }
 
-CGPoint FishReward::boxPosition() const { return gameui::onPad() ? CGPoint{273, 150} : CGPoint{197, 92.5f}; }
+CGPoint FishReward::boxPosition() const { return gameui::onPad() ? CGPoint{286, 150} : CGPoint{197, 92.5f}; }
 
 CGPoint FishReward::slotPosition() const {
-  return gameui::onPad() ? CGPoint{270, 349} : CGPoint{210.5f, 247.5f};
+  return gameui::onPad() ? CGPoint{283, 349} : CGPoint{210.5f, 247.5f};
 }
 
 void FishReward::onEnter() {
@@ -79,7 +79,7 @@ void FishReward::onEnter() {
           VxSprite::spriteWithFile(pad ? "images/ui/panel/p29.jpg" : "images/ui/wback/p29.jpg")) {
     picture->setAnchorPoint(CGPoint{0, 0});
     if (pad) {
-      picture->setPosition(CGPoint{25, 19});
+      picture->setPosition(CGPoint{38, 19});
     } else {
       picture->setScale(1.01f);
       picture->setPosition(CGPoint{50, 17.5f});
@@ -102,7 +102,7 @@ void FishReward::onEnter() {
   listLayer_ = gameui::MessageBox::create(CGPoint{0, 0}, kFishRewardBorder);
   if (listLayer_) {
     listLayer_->setContentSize(pad ? CGSize{330, 421} : CGSize{153.5f, 273});
-    listLayer_->setPosition(pad ? CGPoint{519, 19} : CGPoint{366.5f, 16});
+    listLayer_->setPosition(pad ? CGPoint{532, 19} : CGPoint{366.5f, 16});
     addChild(listLayer_);
   }
 
@@ -181,7 +181,7 @@ void FishReward::initScrollPanel() {
   }
   Ref<VxPanelPage> panel = VxPanelPage::panelWithContent(itemLayer_, pageSize_);
   if (!panel) return;
-  panel->setPosition(gameui::onPad() ? CGPoint{546, 26} : CGPoint{367.5f, 16});
+  panel->setPosition(gameui::onPad() ? CGPoint{559, 26} : CGPoint{367.5f, 16});
   addChild(panel, 0, kPanelTag);
 }
 

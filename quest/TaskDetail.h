@@ -26,7 +26,7 @@ class TaskDetail : public VxLayerColor {
   // The reward entries shown: kind "i" with ids 1 to 6 (coins and experiences).
   static constexpr std::int64_t kFirstRewardKind = 1;
   static constexpr std::int64_t kLastRewardKind = 6;
-  static constexpr _vxColor3B kTitleColour{215, 106, 53};
+  static constexpr _vxColor3B kTitleColour{230, 125, 70};
   static constexpr _vxColor3B kLockColour{255, 0, 0};
   static constexpr _vxColor3B kDescriptionColour{236, 228, 206};
   static constexpr const char* kFindRoadImage = "images/ui/button/bt_autodo";

@@ -84,9 +84,19 @@ TEST_F(BusinessmanTest, TheOfferFillsSixCellsLowerRowFirstAndAFateWinsOverTheRow
   }
   EXPECT_EQ(cell(shop, 1)->fateId(), 8);
   EXPECT_EQ(cell(shop, 1)->nameMarkup().find("铁矿"), std::string::npos);
-  // Quality 1's green, lifted off the cell's dark wood.
-  EXPECT_EQ(cell(shop, 0)->nameMarkup(),
-            "|铁矿" + colorHexString(packItemColor(onDarkBoard(itemQualityColor(1)))) + "|x2");
+  // Quality 1's green, lifted off the cell's dark wood further than a
+  // plain dark board's lift: the name's thin strokes read on it.
+  const std::string markup = cell(shop, 0)->nameMarkup();
+  ASSERT_EQ(markup.rfind("|铁矿#", 0), 0u) << markup;
+  ASSERT_EQ(markup.substr(markup.size() - 3), "|x2") << markup;
+  const std::string hex = markup.substr(std::string("|铁矿#").size(), 6);
+  const _vxColor3B board = onDarkBoard(itemQualityColor(1));
+  const int shown[3] = {std::stoi(hex.substr(0, 2), nullptr, 16), std::stoi(hex.substr(2, 2), nullptr, 16),
+                        std::stoi(hex.substr(4, 2), nullptr, 16)};
+  const int lifted[3] = {board.r, board.g, board.b};
+  for (int c = 0; c < 3; ++c) EXPECT_GE(shown[c], lifted[c]) << markup;
+  EXPECT_GT(shown[0] + shown[1] + shown[2], lifted[0] + lifted[1] + lifted[2]) << markup;
+  EXPECT_LT(shown[0], shown[1]) << "still green: " << markup;
   EXPECT_LT(cell(shop, 0)->position().x, cell(shop, 1)->position().x);
   EXPECT_EQ(cell(shop, 0)->position().y, cell(shop, 2)->position().y);
   EXPECT_LT(cell(shop, 2)->position().y, cell(shop, 3)->position().y) << "the first three form the lower row";
