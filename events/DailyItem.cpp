@@ -242,9 +242,6 @@ bool DailyItem::initWithDictionary(const Value& row, bool isEnable) {
   }
   info_ = dailyLabel(platform::stringValue(platform::get(row, "info")), 16, kDailyInfoColor);
   if (info_) {
-    // The same dark rim as the tips': the thin pale strokes alone blend
-    // into the row's brown.
-    info_->enableStrokeWithColor(kDailyTipsRim, 1, true);
     info_->setPosition(CGPoint{dailySize(87, 43), dailySize(25, 12)});
     addChild(info_, 5);
   }

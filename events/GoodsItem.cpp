@@ -145,11 +145,11 @@ void GoodsItem::initWithGoodsId(std::int32_t goodsId, std::int32_t fateId) {
     addChild(icon, 1, kIconTag);
   }
   if (goodsRow.is_object()) {
-    nameMarkup_ =
-        fmt::format("|{}{}|x{}", gameui::markupEscape(platform::stringValue(platform::get(goodsRow, "name"))),
-                    colorHexString(packItemColor(
-                        onGoodsCell(itemQualityColor(platform::intValue(platform::get(goodsRow, "quality")))))),
-                    platform::intValue(platform::get(shopRow, "c")));
+    nameMarkup_ = fmt::format(
+        "|{}{}|x{}", gameui::markupEscape(platform::stringValue(platform::get(goodsRow, "name"))),
+        colorHexString(packItemColor(
+            onGoodsCell(itemQualityColor(platform::intValue(platform::get(goodsRow, "quality")))))),
+        platform::intValue(platform::get(shopRow, "c")));
     if (Ref<gameui::StringSprite> name = goodsText(nameMarkup_)) {
       name->setPosition(kGoodsNameAt.here());
       addChild(name, 1, kNameTag);

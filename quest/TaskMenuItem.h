@@ -19,7 +19,7 @@ class TaskMenuItem : public VxListItem {
   static constexpr const char* kSelectedImage = "images/ui/panel/t20.png";
   static constexpr const char* kMarkerImage = "images/ui/panel/t23.png";
   static constexpr const char* kLockImage = "images/ui/panel/t35.png";
-  static constexpr _vxColor3B kNameColour{12, 4, 2};
+  static constexpr _vxColor3B kNameColour{46, 16, 9};
   static constexpr _vxColor3B kSelectedNameColour{252, 244, 111};
   static constexpr _vxColor3B kLockedNameColour{20, 20, 20};
   static constexpr int kLabelZ = 5;
