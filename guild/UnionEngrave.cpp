@@ -30,12 +30,14 @@ Ref<VxLabelFX> engraveLabel(const std::string& text) {
 }
 
 // Shrinks a part of a row whose box would reach past the row's right edge
-// (less a margin), so that a long reward or price stays on its row.
+// (less a margin clear of the row's drawn rim), so that a long reward or
+// price stays on its row.
+constexpr float kEngraveRowMargin = 9;
 void fitEngraveRow(VxNode& part, float rowWidth) {
   const float width = part.contentSize().width * part.scale();
   const float right = part.position().x + width * (1 - part.anchorPoint().x);
-  const float room = rowWidth - 6 - (part.position().x - width * part.anchorPoint().x);
-  if (right > rowWidth - 6 && width > 0 && room > 0) part.setScale(part.scale() * room / width);
+  const float room = rowWidth - kEngraveRowMargin - (part.position().x - width * part.anchorPoint().x);
+  if (right > rowWidth - kEngraveRowMargin && width > 0 && room > 0) part.setScale(part.scale() * room / width);
 }
 
 std::string engraveQcolors() {
@@ -148,7 +150,8 @@ Ref<VxSprite> UnionEngrave::getEngraveItemWithID(int id, std::int32_t level) {
     button->setTag(kButtonTagBase + id);
     button->setTarget(this);
     button->setCall(VX_SEL(UnionEngrave::doStartEngrave));
-    button->setPosition(pad ? CGPoint{110, 25} : CGPoint{55, 12.5f});
+    // On a phone the button, scaled up, stands just inside the row's foot.
+    button->setPosition(pad ? CGPoint{110, 25} : CGPoint{55, 14.5f});
     if (!pad) button->setScale(1.2f);
     item->addChild(button);
   }
