@@ -30,14 +30,12 @@ Ref<VxLabelFX> engraveLabel(const std::string& text) {
 }
 
 // Shrinks a part of a row whose box would reach past the row's right edge
-// (less a margin clear of the row's drawn rim), so that a long reward or
-// price stays on its row.
-constexpr float kEngraveRowMargin = 9;
+// (less a margin), so that a long reward or price stays on its row.
 void fitEngraveRow(VxNode& part, float rowWidth) {
   const float width = part.contentSize().width * part.scale();
   const float right = part.position().x + width * (1 - part.anchorPoint().x);
-  const float room = rowWidth - kEngraveRowMargin - (part.position().x - width * part.anchorPoint().x);
-  if (right > rowWidth - kEngraveRowMargin && width > 0 && room > 0) part.setScale(part.scale() * room / width);
+  const float room = rowWidth - 6 - (part.position().x - width * part.anchorPoint().x);
+  if (right > rowWidth - 6 && width > 0 && room > 0) part.setScale(part.scale() * room / width);
 }
 
 std::string engraveQcolors() {

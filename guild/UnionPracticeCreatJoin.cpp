@@ -167,8 +167,9 @@ void UnionPracticeCreatJoin::buildFrame() {
     const float buttonTop = createButton_->position().y + createButton_->contentSize().height / 2;
     frameBottom = std::max(frameBottom, buttonTop + practiceListSize(4, 2));
   }
-  if (Ref<VxSprite> frame = StretchingImg::stretchingImg(kFrame, static_cast<int>(w - practiceListSize(40, 20)),
-                                                         static_cast<int>(frameTop - frameBottom), 1, 1)) {
+  if (Ref<VxSprite> frame =
+          StretchingImg::stretchingImg(kFrame, static_cast<int>(w - practiceListSize(40, 20)),
+                                       static_cast<int>(frameTop - frameBottom), 1, 1)) {
     frame->setPosition(CGPoint{w / 2, (frameTop + frameBottom) / 2});
     bg_->addChild(frame);
   }
