@@ -23,6 +23,11 @@ constexpr _vxColor3B kActivityTextColor = kUnionDarkInk;
 
 float activityRowSize(float pad, float phone) { return gameui::onPad() ? pad : phone; }
 
+// The counts' and states' letters: on a pad as large as the name's, whose
+// strokes are thick enough to stand off the row's brown face; a phone draws
+// them at twice its points.
+float activityTextSize() { return activityRowSize(18, 16); }
+
 struct ActivityLook {
   const char* icon;
   const char* nameKey;
@@ -123,7 +128,7 @@ bool UnionActivityItem::initWithType(std::int32_t type, std::int32_t count) {
       break;
   }
   if (hasLeft) {
-    count_ = activityRowLabel(left, 16, kActivityTextColor);
+    count_ = activityRowLabel(left, activityTextSize(), kActivityTextColor);
     if (count_) {
       count_->setAnchorPoint(CGPoint{0, 0.5f});
       count_->setPosition(CGPoint{activityRowSize(210, 110), middle});
@@ -150,7 +155,7 @@ bool UnionActivityItem::initWithType(std::int32_t type, std::int32_t count) {
     stateLabel_ =
         activityRowLabel(gameui::localizedText(state_ == State::NotYetOpen ? "union_activity_no_open"
                                                                            : "union_activity_finish"),
-                         16, kActivityTextColor);
+                         activityTextSize(), kActivityTextColor);
     if (stateLabel_) {
       stateLabel_->setPosition(CGPoint{stateX, middle});
       addChild(stateLabel_);

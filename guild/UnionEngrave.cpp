@@ -148,7 +148,8 @@ Ref<VxSprite> UnionEngrave::getEngraveItemWithID(int id, std::int32_t level) {
     button->setTag(kButtonTagBase + id);
     button->setTarget(this);
     button->setCall(VX_SEL(UnionEngrave::doStartEngrave));
-    button->setPosition(pad ? CGPoint{110, 25} : CGPoint{55, 12.5f});
+    // On a phone the button, scaled up, stands just inside the row's foot.
+    button->setPosition(pad ? CGPoint{110, 25} : CGPoint{55, 14.5f});
     if (!pad) button->setScale(1.2f);
     item->addChild(button);
   }

@@ -208,10 +208,11 @@ void UnionInfo::build() {
   addChild(summary);
   float frameWidth = pad ? 280 : 165;
   float frameTop = pad ? 175 : 125;
-  // The phone's frame reaches 12 points under the summary's foot, where the
-  // experience count stands under its bar.
-  if (Ref<VxSprite> frame = unionInfoFrame(30, CGSize{165, 137})) {
-    frame->setPosition(pad ? CGPoint{0, -30} : CGPoint{0, -12});
+  // The frame reaches under the summary's foot (36 points on a pad, 24 on a
+  // phone), where the experience count stands under its bar clear of the
+  // frame's rim.
+  if (Ref<VxSprite> frame = unionInfoFrame(36, CGSize{165, 149})) {
+    frame->setPosition(pad ? CGPoint{0, -36} : CGPoint{0, -24});
     summary->addChild(frame);
     const CGSize shown = unionInfoShownSize(frame.get());
     frameWidth = shown.width;

@@ -157,18 +157,23 @@ void UnionPracticeCreatJoin::buildFrame() {
         w / 2, gameui::dialogCaptionY(place, h, h - practiceListSize(10, 5), title->contentSize().height)});
     bg_->addChild(title);
   }
-  if (Ref<VxSprite> frame =
-          StretchingImg::stretchingImg(kFrame, static_cast<int>(w - practiceListSize(40, 20)),
-                                       static_cast<int>(practiceListSize(490, 245)), 1, 1)) {
-    frame->setPosition(CGPoint{w / 2, h / 2 - practiceListSize(30, 15)});
-    bg_->addChild(frame);
-  }
   createButton_ = VxSimpleButton::spriteWithFile(
       kCreateButton, "", this, VX_SEL(UnionPracticeCreatJoin::creatbtnCallBack), kCreateButtonPriority);
+  if (createButton_) createButton_->setPosition(CGPoint{w / 2, practiceListSize(40, 20)});
+  // The list's frame ends over the create button under it, clear of it.
+  const float frameTop = h / 2 - practiceListSize(30, 15) + practiceListSize(490, 245) / 2;
+  float frameBottom = frameTop - practiceListSize(490, 245);
   if (createButton_) {
-    createButton_->setPosition(CGPoint{w / 2, practiceListSize(40, 20)});
-    bg_->addChild(createButton_);
+    const float buttonTop = createButton_->position().y + createButton_->contentSize().height / 2;
+    frameBottom = std::max(frameBottom, buttonTop + practiceListSize(4, 2));
   }
+  if (Ref<VxSprite> frame =
+          StretchingImg::stretchingImg(kFrame, static_cast<int>(w - practiceListSize(40, 20)),
+                                       static_cast<int>(frameTop - frameBottom), 1, 1)) {
+    frame->setPosition(CGPoint{w / 2, (frameTop + frameBottom) / 2});
+    bg_->addChild(frame);
+  }
+  if (createButton_) bg_->addChild(createButton_);
 }
 
 void UnionPracticeCreatJoin::didRequest(const platform::Value& reply, const platform::Value& arg) {
@@ -283,7 +288,8 @@ void UnionPracticeCreatJoin::addTeamRow(VxNode* content, const platform::Dict& t
       db ? db->getRewardInfo(platform::intValue(platform::get(box, "trid"))) : platform::Value();
   if (Ref<gameui::StringSprite> drop =
           practiceListText(platform::stringValue(platform::get(reward, "info")), CGSize{400, 10})) {
-    drop->setPosition(CGPoint{practiceListSize(116, 58), practiceListSize(30, 15)});
+    // On a phone a little right of the monster, clear of the row's left rim.
+    drop->setPosition(CGPoint{practiceListSize(116, 61), practiceListSize(30, 15)});
     row->addChild(drop);
   }
 }
