@@ -33,13 +33,10 @@ void EquipmentIcon::updateLevel(std::int32_t level) {
     return;
   }
   const bool pad = gameui::onPad();
-  // The pad's shadow is opaque black: its green must read on a pink or
-  // purple icon. A phone keeps the half shade: a point-wide opaque shadow
-  // runs into its small letters and they read worse, not better.
-  const GLubyte shade = pad ? 255 : 128;
+  // An opaque black shadow: the green must read on a pink or purple icon.
   Ref<VxLabelFX> made =
       VxLabelFX::labelWithString(text, kLevelFont, kLevelFontSize, pad ? CGSize{2, 2} : CGSize{1, 1}, 0.2f,
-                                 _vxColor4B{0, 0, 0, shade}, _vxColor4B{0, 255, 0, 255});
+                                 _vxColor4B{0, 0, 0, 255}, _vxColor4B{0, 255, 0, 255});
   if (!made) return;
   addChild(made, 1, kLevelTag);
   // Centred in the corner its text would stand past the icon's left and top
