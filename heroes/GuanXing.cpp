@@ -137,7 +137,10 @@ void GuanXing::onEnter() {
     for (const auto& [base, tag] : buttons) {
       Ref<VxMenuItemSprite> item = guanXingButton(base, this, tag);
       if (!item || !menu_) continue;
-      item->setPosition(CGPoint{tag == kStarGazingTag ? h.x : g.x, buttonY});
+      // The pad's star reading button stands inside the starfield, clear of
+      // its lower edge and under the lowest locks.
+      const float y = pad && tag == kStarGazingTag ? buttonY + 25 : buttonY;
+      item->setPosition(CGPoint{tag == kStarGazingTag ? h.x : g.x, y});
       if (!pad) item->setScale(1.3f);
       menu_->addChild(item);
     }

@@ -151,8 +151,10 @@ void OtherPlayerPanel::buildFrame() {
   // Two rows of three captions on the figure's frame, just above its lower
   // edge: on the parchment below it the orange would not read. The rows
   // stand a line apart at the size the labels draw at (a phone raises it).
+  // A phone's half-size step would leave the low row's letters on the
+  // frame's rim: it keeps two points more.
   static constexpr float kCaptionColumns[3] = {185, 320, 455};
-  float lowRow = frameBottom + 2 * k;
+  float lowRow = frameBottom + 2 * k + (pad ? 0.0f : 2.0f);
   float highRow = lowRow + 24 * k;
   for (int i = 0; i < 6; ++i) {
     if (Ref<VxLabelTTF> label = otherPanelLabel(16, kOtherCaptionColour, CGPoint{0, 0})) {

@@ -111,13 +111,14 @@ void PhalanxDetail::onEnter() {
     touches->addTargetedDelegate(this, kTouchPriority, true);
   if (!gameui::onPad() && !info_) {
     // One line across the board: a phone's 9-point letters would break it
-    // onto the frame under the board. It starts inside the board's rim (2.5
-    // points) and stands high enough for its raised letters to end above it.
+    // onto the frame under the board. It starts clear of the board's rim
+    // (2.5 points), where the title starts, and stands high enough for its
+    // raised letters to end above it.
     info_ = VxLabelTTF::labelWithString(gameui::localizedText("phalanx_info_left"), "Helvetica-Bold", 14,
                                         CGSize{600, 50}, 0);
     if (info_) {
       info_->setAnchorPoint(CGPoint{0, 1});
-      info_->setPosition(CGPoint{4, 13});
+      info_->setPosition(CGPoint{6, 14});
       info_->setScale(0.5f);
       info_->setColor(kPhalanxInfoColour);
       addChild(info_);

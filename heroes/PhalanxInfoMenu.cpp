@@ -21,10 +21,13 @@ constexpr float kPhoneFontSize = 18;
 constexpr float kPhoneLineX = 34;
 // Right of kPhoneLineX, inside the plate's border.
 constexpr float kPhoneLineRoom = 33;
-// A pad's line starts here and ends a point inside the plate's rim (5
-// points wide).
+// A pad's line starts here and ends clear of the plate's rim (5 points
+// wide, the plate drawn a little narrower than the item).
 constexpr float kPadLineX = 68;
-constexpr float kPadLineEndInset = 6;
+constexpr float kPadLineEndInset = 8;
+// The "in use" mark: a light green that reads on the current plate's dark
+// brown.
+constexpr _vxColor3B kUseColour{170, 230, 90};
 
 }  // namespace
 
@@ -61,7 +64,7 @@ bool PhalanxInfoMenu::initWithPhalanxId(std::int32_t formationId) {
   const float fontSize = pad ? 13 : kPhoneFontSize;
   use_ = VxLabelTTF::labelWithString(gameui::localizedText("phalanx_use"), "Helvetica-Bold", fontSize);
   if (use_) {
-    use_->setColor(_vxColor3B{141, 198, 60});
+    use_->setColor(kUseColour);
     use_->setAnchorPoint(CGPoint{0, 0.5f});
     use_->setVisible(false);
     use_->setPosition(pad ? CGPoint{68, 61} : CGPoint{kPhoneLineX, size.height - 9});

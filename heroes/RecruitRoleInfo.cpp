@@ -173,7 +173,7 @@ void RecruitRoleInfo::makeNameLabel() {
   nameLabel_ = VxLabelTTF::labelWithString(name, kRecruitCardFont, 13);
   if (!nameLabel_) return;
   nameLabel_->setColor(kRecruitCardInk);
-  nameLabel_->setPosition(CGPoint{contentSize().width / 2, recruitCardPadOr(156, 78.5f)});
+  nameLabel_->setPosition(CGPoint{contentSize().width / 2, recruitCardPadOr(156, 77.5f)});
   if (!gameui::onPad()) nameLabel_->setScale(0.6f);
   addChild(nameLabel_);
 }

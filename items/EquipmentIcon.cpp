@@ -33,9 +33,10 @@ void EquipmentIcon::updateLevel(std::int32_t level) {
     return;
   }
   const bool pad = gameui::onPad();
-  Ref<VxLabelFX> made = VxLabelFX::labelWithString(text, kLevelFont, kLevelFontSize,
-                                                   pad ? CGSize{2, 2} : CGSize{1, 1}, 0.2f,
-                                                   _vxColor4B{0, 0, 0, 128}, _vxColor4B{0, 255, 0, 255});
+  // An opaque black shadow: the green must read on a pink or purple icon.
+  Ref<VxLabelFX> made =
+      VxLabelFX::labelWithString(text, kLevelFont, kLevelFontSize, pad ? CGSize{2, 2} : CGSize{1, 1}, 0.2f,
+                                 _vxColor4B{0, 0, 0, 255}, _vxColor4B{0, 255, 0, 255});
   if (!made) return;
   addChild(made, 1, kLevelTag);
   // Centred in the corner its text would stand past the icon's left and top
