@@ -29,7 +29,7 @@ constexpr const char* kChatWindowChannelImage = "images/ui/chat/btn_channel.png"
 constexpr const char* kChatWindowChannelLabelImage = "images/ui/chat/btn_channel_1.png";
 constexpr const char* kChatWindowEmoticonImage = "images/ui/chat/btn_openemo.png";
 constexpr const char* kChatWindowSendImage = "images/ui/chat/btn_enter.png";
-constexpr _vxColor3B kChatWindowHintColour{117, 81, 21};
+constexpr _vxColor3B kChatWindowHintColour{88, 58, 12};
 constexpr _vxColor3B kChatWindowFriendsTitleColour{255, 127, 0};
 
 float chatWindowPick(float pad, float phone) { return gameui::onPad() ? pad : phone; }
@@ -254,7 +254,7 @@ void ChatPanel::creatChatPanel() {
   if (Ref<VxSimpleButton> channel = VxSimpleButton::spriteWithFile(kChatWindowChannelImage, "", this,
                                                                    VX_SEL(ChatPanel::buttonCallBack))) {
     if (!pad) channel->setScale(1.7f);
-    channel->setPosition(CGPoint{chatWindowPick(125, 60), rowY});
+    channel->setPosition(CGPoint{chatWindowPick(149, 60), rowY});
     if (Ref<VxSprite> label = VxSprite::spriteWithFile(kChatWindowChannelLabelImage)) {
       label->setPosition(CGPoint{channel->contentSize().width / 2, channel->contentSize().height / 2});
       channel->addChild(label, 1, kChannelLabelTag);

@@ -52,6 +52,11 @@ Ref<VxLabelTTF> rankLabelOf(const std::string& text, float size, float scale) {
 // The columns' x on a pad: rank, name, level, value (halved on a phone).
 constexpr float kRankColumns[] = {148, 247, 335, 428};
 
+// How far right of the frame's left edge the content starts, in the pad's
+// points (halved on a phone): its 856-point block stands in the middle of the
+// frame.
+constexpr float kRankShift = 44;
+
 float rankContentWidth(const VxLabelTTF* label) { return label ? label->contentSize().width : 0; }
 
 }  // namespace
@@ -193,13 +198,13 @@ void RankPanel::buildWindow() {
   if (backdrop_) {
     backdrop_->setAnchorPoint(CGPoint{0, 0});
     backdrop_->setContentSize(CGSize{823 * k, 491 * k});
-    backdrop_->setPosition(CGPoint{25 * k, 19 * k});
+    backdrop_->setPosition(CGPoint{(25 + kRankShift) * k, 19 * k});
     addChild(backdrop_, 0);
   }
   corner_ = VxSprite::spriteWithFile(kCornerImage);
   if (corner_) {
     corner_->setAnchorPoint(CGPoint{1, 0});
-    corner_->setPosition(CGPoint{856 * k, 12 * k});
+    corner_->setPosition(CGPoint{(856 + kRankShift) * k, 12 * k});
     addChild(corner_, 1);
   }
 
@@ -215,15 +220,15 @@ void RankPanel::buildWindow() {
     addChild(label, 2);
     return label;
   };
-  const CGPoint rankAt = pad ? CGPoint{167, 36} : CGPoint{83.5f, 18};
-  const CGPoint mineAt = pad ? CGPoint{329, 36} : CGPoint{164.5f, 18};
+  const CGPoint rankAt{(pad ? 167 : 83.5f) + kRankShift * k, pad ? 36.0f : 18.0f};
+  const CGPoint mineAt{(pad ? 329 : 164.5f) + kRankShift * k, pad ? 36.0f : 18.0f};
   rankTitle_ = ownLabel(kRankTitleColour, rankAt);
   rankLabel_ = ownLabel(kRankValueColour, rankAt);
   mineTitle_ = ownLabel(kRankTitleColour, mineAt);
   mineLabel_ = ownLabel(kRankValueColour, mineAt);
 
   // The column header and its titles.
-  const CGPoint headerAt = pad ? CGPoint{40.3f, 467.5f} : CGPoint{20.15f, 233.75f};
+  const CGPoint headerAt{(40.3f + kRankShift) * k, pad ? 467.5f : 233.75f};
   float headerMiddle = headerAt.y;
   columnTop_ = VxSprite::spriteWithFile(kColumnImage);
   if (columnTop_) {
@@ -260,7 +265,7 @@ void RankPanel::buildWindow() {
       tabList_->addChild(item, 0, type);
     }
     tabList_->setDelegate(this);
-    tabList_->setPosition(pad ? CGPoint{25, 510} : CGPoint{12.5f, 255});
+    tabList_->setPosition(CGPoint{(25 + kRankShift) * k, pad ? 510.0f : 255.0f});
     addChild(tabList_, kTabZ);
   }
 
@@ -393,7 +398,7 @@ void RankPanel::didRankEnter(const Value& reply, const Value& arg) {
         content->addChild(moreButton_);
       }
       if (Ref<VxPanel> panel = VxPanel::panelWithContent(content, CGSize{row.width, view})) {
-        panel->setPosition(pad ? CGPoint{42, 50} : CGPoint{21, 25});
+        panel->setPosition(CGPoint{(42 + kRankShift) * (pad ? 1.0f : 0.5f), pad ? 50.0f : 25.0f});
         panel->updateContentToTop(fromTop);
         addChild(panel, kListZ, kListTag);
       }
@@ -421,7 +426,7 @@ void RankPanel::showLabel(int type, std::int32_t rank, std::int32_t data) {
     rankTitle_->setString(gameui::localizedText("rank_my_arena_rank"));
     if (listRank_) listRank_->setString(gameui::localizedText("rank_arena_rank"));
     if (listData_) listData_->setString(gameui::localizedText("rank_count_fight"));
-    if (!pad) rankTitle_->setPosition(CGPoint{103.5f, 18});
+    if (!pad) rankTitle_->setPosition(CGPoint{103.5f + kRankShift / 2, 18});
     after(rankTitle_.get(), rankLabel_.get(), -60, !pad);
     return;
   }
@@ -433,8 +438,8 @@ void RankPanel::showLabel(int type, std::int32_t rank, std::int32_t data) {
   if (listData_) listData_->setString(gameui::localizedText(level ? "rank_office" : "rank_fight"));
   if (!pad) {
     // The arena's line moves the title; each kind puts it back where it wants it.
-    rankTitle_->setPosition(level ? CGPoint{83.5f, 18} : CGPoint{83, 18});
-    mineTitle_->setPosition(level ? CGPoint{164.5f, 18} : CGPoint{164, 18});
+    rankTitle_->setPosition(CGPoint{(level ? 83.5f : 83.0f) + kRankShift / 2, 18});
+    mineTitle_->setPosition(CGPoint{(level ? 164.5f : 164.0f) + kRankShift / 2, 18});
   }
   after(rankTitle_.get(), rankLabel_.get(), -35, !pad);
   after(mineTitle_.get(), mineLabel_.get(), level ? -35.0f : -40.0f, !pad);

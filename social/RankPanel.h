@@ -33,7 +33,7 @@
 // background and the kind's name.
 class TabItem : public VxListItem {
  public:
-  static constexpr _vxColor3B kNormalColor{169, 156, 124};
+  static constexpr _vxColor3B kNormalColor{200, 188, 156};
   static constexpr _vxColor3B kSelectedColor{255, 255, 255};
   static constexpr const char* kNormalImage = "images/ui/panel/t25.png";
   static constexpr const char* kSelectedImage = "images/ui/panel/t24.png";

@@ -28,7 +28,7 @@ using platform::Value;
 constexpr const char* kSocialityFont = "Verdana-Bold";
 constexpr _vxColor3B kOnlineNameColour{5, 173, 234};
 constexpr _vxColor3B kOnlineLevelColour{236, 228, 206};
-constexpr _vxColor3B kOfflineColour{170, 156, 123};
+constexpr _vxColor3B kOfflineColour{200, 188, 156};
 // Over a selected row's gold highlight: on the dark list it stays dark gold
 // and the texts are light; on a pale page it is light and they are dark.
 constexpr _vxColor3B kSelectedColour{255, 255, 255};
@@ -36,7 +36,7 @@ constexpr _vxColor3B kPaleSelectedColour{52, 30, 14};
 // On a pale page.
 constexpr _vxColor3B kPaleOnlineNameColour{0, 70, 140};
 constexpr _vxColor3B kPaleOnlineLevelColour{80, 50, 20};
-constexpr _vxColor3B kPaleOfflineColour{110, 92, 66};
+constexpr _vxColor3B kPaleOfflineColour{90, 74, 52};
 
 platform::WeakRef<SocialityManager>& socialityManagerInstance() {
   static platform::WeakRef<SocialityManager> view;

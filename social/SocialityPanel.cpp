@@ -144,7 +144,9 @@ void SocialityPanel::build() {
   Ref<VxSprite> header = pad ? VxSprite::spriteWithFile(kHeaderImage) : nullptr;
   if (!header) header = VxSprite::node();
   header->setAnchorPoint(CGPoint{0, 0});
-  header->setPosition(pad ? CGPoint{26, 452} : CGPoint{15, 248});
+  // On a phone the head, the name and the tabs stand in the middle of the
+  // page across, over the list and the add button.
+  header->setPosition(pad ? CGPoint{26, 452} : CGPoint{48, 248});
   addChild(header, 1);
   header_ = header;
   if (Ref<gameui::RoleIconViewerContent> head =
@@ -199,7 +201,7 @@ void SocialityPanel::build() {
     if (Ref<VxSprite> back = VxSprite::spriteWithFile(kPhoneTabBack)) {
       back->setAnchorPoint(CGPoint{0, 0});
       back->setScale(0.8f);
-      back->setPosition(CGPoint{15, 228});
+      back->setPosition(CGPoint{48, 228});
       addChild(back, 0);
       phoneTabBack_ = back;
     }

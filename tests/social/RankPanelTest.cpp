@@ -380,7 +380,7 @@ TEST_F(RankPanelTest, TheOwnRankLineAndTheHeadersFollowTheKind) {
     // After the arena, the level kind puts the phone's titles back.
     window->selectTag(1);
     answer(pageReply(1, 2, 0, 37));
-    EXPECT_EQ(window->rankTitle()->position().x, pad ? 167.0f : 83.5f);
+    EXPECT_EQ(window->rankTitle()->position().x, pad ? 211.0f : 105.5f);
     window_->removeFromParentAndCleanup(true);
     window_ = nullptr;
     GameConnectionRequest::removeAll();

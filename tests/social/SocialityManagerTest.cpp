@@ -184,7 +184,7 @@ TEST_F(SocialityManagerTest, StatusColoursTheRowAndOnlyStatusOneCountsAsOnline) 
     _vxColor3B name, level;
   };
   for (const ColourCase& c :
-       {ColourCase{1, {170, 156, 123}, {170, 156, 123}}, ColourCase{2, {5, 173, 234}, {236, 228, 206}},
+       {ColourCase{1, {200, 188, 156}, {200, 188, 156}}, ColourCase{2, {5, 173, 234}, {236, 228, 206}},
         ColourCase{3, {5, 173, 234}, {236, 228, 206}}}) {
     SocialityItem* row = list->rowOf(c.pid);
     ASSERT_NE(row, nullptr) << c.pid;
@@ -228,7 +228,7 @@ TEST_F(SocialityManagerTest, RowTextsReadOnTheirGroundAndOverTheHighlight) {
   SocialityItem* row = friendsList()->rowOf(1);
   row->setIsSelected(true);
   row->setIsSelected(false);
-  EXPECT_EQ(row->nameLabel()->color(), (_vxColor3B{170, 156, 123}));
+  EXPECT_EQ(row->nameLabel()->color(), (_vxColor3B{200, 188, 156}));
 }
 
 TEST_F(SocialityManagerTest, RolesTwoFourAndSixShowTheSecondIconAndEveryOtherTheFirst) {
