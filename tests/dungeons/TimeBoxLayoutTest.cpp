@@ -95,6 +95,17 @@ class TimeBoxLayoutTest : public TimeBoxFixture, public ::testing::WithParamInte
     missing_.clear();
   }
 
+  // Steps to the next chapter, whose answer has a chest waiting.
+  void openChapterWithAChestWaiting(TimeBox* box) {
+    const std::string chest =
+        ",\"wait\":[{\"id\":91,\"pid\":7,\"type\":2,\"items\":\"[{\\\"t\\\":\\\"i\\\",\\\"i\\\":0,\\\"c\\\":"
+        "1}]"
+        "\"}]";
+    tapMenu(box, TimeBox::kLeftArrowTag);
+    answerAction("tBoxEnter", ok("tBoxEnter", chapterData(2, {0, 1, 1}, {2, 0, 0}, 1, 3, 6, chest)));
+    advance(1.5);
+  }
+
   std::set<std::string> missing_;
 };
 
@@ -295,12 +306,7 @@ TEST_P(TimeBoxLayoutTest, TheGateTheChestAndTheChapterNamesShowOnEveryDevice) {
 
   // A chapter with a chest waiting: the chest, in its picture, inside the
   // window.
-  const std::string chest =
-      ",\"wait\":[{\"id\":91,\"pid\":7,\"type\":2,\"items\":\"[{\\\"t\\\":\\\"i\\\",\\\"i\\\":0,\\\"c\\\":1}]"
-      "\"}]";
-  tapMenu(box, TimeBox::kLeftArrowTag);
-  answerAction("tBoxEnter", ok("tBoxEnter", chapterData(2, {0, 1, 1}, {2, 0, 0}, 1, 3, 6, chest)));
-  advance(1.5);
+  openChapterWithAChestWaiting(box);
   ASSERT_NE(box->currenBox(), nullptr);
   expectInWindow(box->currenBox(), "chest");
   expectInWindow(own, "own player");
@@ -429,12 +435,7 @@ TEST_P(TimeBoxLayoutTest, TheGateAndItsNameShowInTheWindowClearOfTheTop) {
   ASSERT_NE(own, nullptr);
   expectClear(own, "own player");
 
-  const std::string chest =
-      ",\"wait\":[{\"id\":91,\"pid\":7,\"type\":2,\"items\":\"[{\\\"t\\\":\\\"i\\\",\\\"i\\\":0,\\\"c\\\":1}]"
-      "\"}]";
-  tapMenu(box, TimeBox::kLeftArrowTag);
-  answerAction("tBoxEnter", ok("tBoxEnter", chapterData(2, {0, 1, 1}, {2, 0, 0}, 1, 3, 6, chest)));
-  advance(1.5);
+  openChapterWithAChestWaiting(box);
   ASSERT_NE(box->currenBox(), nullptr);
   expectClear(box->currenBox(), "chest");
   expectClear(own, "own player by the chest");

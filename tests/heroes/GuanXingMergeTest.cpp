@@ -259,7 +259,8 @@ TEST_F(GuanXingMergePicturesTest, ThePreviewLiesOnEveryScreen) {
     if (device.idiom != Idiom::Pad) {
       gameui::StringSprite* words = nullptr;
       for (std::uint32_t i = 0; dialog->children() && i < dialog->children()->count(); ++i) {
-        if (auto* found = dynamic_cast<gameui::StringSprite*>(dialog->children()->objectAtIndex(i))) words = found;
+        if (auto* found = dynamic_cast<gameui::StringSprite*>(dialog->children()->objectAtIndex(i)))
+          words = found;
       }
       ASSERT_NE(words, nullptr);
       float drawn = 1;

@@ -3,16 +3,22 @@
 // a phone with the UI test images and a fake icon loader, time on the
 // virtual clock, touches at GL points, and the shared store reading static
 // rows from tables the test writes ({"fate_level": {"12": {"5": row}}}).
-// Card pictures are solid squares of 40 points (80 on a pad).
+// Card pictures are solid squares of 40 points (80 on a pad). A detail box's
+// letters are judged against its edges by expectEveryLetterInsideTheBox.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "data/GameConfigure.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "items/ItemDetailBox.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/support/engine/TouchCounterLayer.h"
 #include "tests/ui/ResourceFixture.h"
+#include "ui/MessageBox.h"
 
 namespace cardstest {
 
@@ -154,5 +160,24 @@ class CardsFixture : public vxtest::ResourceFixture {
 
   Value tables = Dict();
 };
+
+// Every text of a detail box's message stands inside the box, a point
+// clear of its edges (a phone's name rose over the top edge once).
+inline void expectEveryLetterInsideTheBox(ItemDetailBox& detail) {
+  const CGSize size = detail.contentSize();
+  const CGPoint at = detail.messageBox()->position();
+  VxArray* labels = detail.messageBox()->children();
+  ASSERT_NE(labels, nullptr);
+  for (std::uint32_t i = 0; i < labels->count(); ++i) {
+    auto* label = dynamic_cast<VxLabelTTF*>(labels->objectAtIndex(i));
+    if (!label || label->string().empty()) continue;
+    SCOPED_TRACE(label->string());
+    const CGPoint low{at.x + label->position().x, at.y + label->position().y};
+    EXPECT_GE(low.x, 1);
+    EXPECT_GE(low.y, 1);
+    EXPECT_LE(low.x + label->dimensions().width, size.width - 1);
+    EXPECT_LE(low.y + label->dimensions().height, size.height - 1) << "over the top edge";
+  }
+}
 
 }  // namespace cardstest

@@ -391,20 +391,7 @@ TEST_F(PackageBoxTest, TheBoxIsOpaqueAndHoldsEveryLetter) {
     detail->setMessageBoxWith(c.type, c.id, 1);
     detail->setPosition(CGPoint{10, 10});
     scene_->visit();
-    const CGSize size = detail->contentSize();
-    const CGPoint at = detail->messageBox()->position();
-    VxArray* labels = detail->messageBox()->children();
-    ASSERT_NE(labels, nullptr);
-    for (std::uint32_t i = 0; i < labels->count(); ++i) {
-      auto* label = dynamic_cast<VxLabelTTF*>(labels->objectAtIndex(i));
-      if (!label || label->string().empty()) continue;
-      SCOPED_TRACE(label->string());
-      const CGPoint low{at.x + label->position().x, at.y + label->position().y};
-      EXPECT_GE(low.x, 1);
-      EXPECT_GE(low.y, 1);
-      EXPECT_LE(low.x + label->dimensions().width, size.width - 1);
-      EXPECT_LE(low.y + label->dimensions().height, size.height - 1) << "over the top edge";
-    }
+    cardstest::expectEveryLetterInsideTheBox(*detail);
     EXPECT_EQ(seeThroughPixels(detail.get(), 2), 0);
     detail->removeFromParentAndCleanup(true);
   }

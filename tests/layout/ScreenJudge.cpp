@@ -8,6 +8,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <string>
 
 #include "engine/core/VxNode.h"
 #include "engine/input/VxLayerColor.h"
@@ -275,7 +276,10 @@ std::vector<std::string> screenSignature(const LayoutProbe& probe, const std::ve
   std::set<std::string> lines;
   for (const auto& d : probe.drawnUnder(roots)) {
     if (auto* label = dynamic_cast<VxLabelTTF*>(d.node)) {
-      lines.insert("label " + label->string());
+      // Where a device breaks a text's lines is its layout, not its text.
+      std::string text = label->string();
+      std::erase(text, '\n');
+      lines.insert("label " + text);
     } else if (auto* rich = dynamic_cast<gameui::StringSprite*>(d.node)) {
       if (rich->contentStr()) lines.insert("rich " + *rich->contentStr());
     }

@@ -171,8 +171,8 @@ std::vector<std::pair<long, long>> slashCounts(const std::string& text);
 // must stay whole (digits, "×N", a Latin word).
 bool joinsAcrossBreak(char32_t before, char32_t after);
 
-// The screen's texts, one a line ("<class> <text>"), sorted: what the same
-// screen must show on every device.
+// The screen's texts, one a line ("<class> <text>", a label's line breaks left
+// out), sorted: what the same screen must show on every device.
 std::vector<std::string> screenSignature(const LayoutProbe& probe, const std::vector<VxNode*>& roots);
 
 }  // namespace vxlayout
