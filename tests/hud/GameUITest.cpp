@@ -70,7 +70,9 @@ class GameUITest : public vxtest::OverlayFixture {
     if (sampleTown_) record.player("rid", hudtest::kSampleRoleId).player("name", "云中君");
     GameConfigure::shared().initPlayerData(record.build());
     MapManager::shared()->setMapType(mapType);
-    if (sampleTown_) EXPECT_TRUE(hudtest::standOnSampleTown());
+    if (sampleTown_) {
+      EXPECT_TRUE(hudtest::standOnSampleTown());
+    }
     GameUI* hud = GameUI::shared();
     scene_->addChild(Ref<VxNode>(hud), 10);
     hud->displayUI();

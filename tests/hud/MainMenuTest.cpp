@@ -93,7 +93,9 @@ class MainMenuTest : public vxtest::OverlayFixture {
     if (sampleTown_) record.player("rid", hudtest::kSampleRoleId).player("name", "云中君");
     GameConfigure::shared().initPlayerData(record.build());
     MapManager::shared()->setMapType(mapType);
-    if (sampleTown_) EXPECT_TRUE(hudtest::standOnSampleTown());
+    if (sampleTown_) {
+      EXPECT_TRUE(hudtest::standOnSampleTown());
+    }
     world_->makeMailColumn = [] { return Ref<VxNode>(vxtest::RecordingMailColumn::node()); };
     GameUI* hud = GameUI::shared();
     scene_->addChild(Ref<VxNode>(hud), 10);

@@ -205,7 +205,9 @@ TEST_F(MessageBoxTest, RaisedLettersOnAPhoneStayWholeInsideTheBox) {
     const CGSize placed = box->contentSize();
     if (c.when == When::HolderScaledAfter) holder->setScale(c.drawn);
     scene_->visit();
-    if (c.when != When::HolderScaledAfter) EXPECT_EQ(box->contentSize(), placed);
+    if (c.when != When::HolderScaledAfter) {
+      EXPECT_EQ(box->contentSize(), placed);
+    }
 
     const auto found = labels(*box);
     ASSERT_EQ(found.size(), 6u);
