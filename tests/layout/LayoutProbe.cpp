@@ -515,7 +515,7 @@ std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& root
     const int y1 = std::clamp(h - static_cast<int>(std::floor(box.y0 * scale_)), 0, h);
     const long count = x1 > x0 && y1 > y0 ? static_cast<long>(x1 - x0) * (y1 - y0) : 0;
     if (count < 16) return;
-    double sum[3] = {0, 0, 0}, all[3] = {0, 0, 0}, ground[3] = {0, 0, 0};
+    double sum[3] = {0, 0, 0}, all[3] = {0, 0, 0}, groundSum[3] = {0, 0, 0};
     long unlike = 0, apart = 0;
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
@@ -526,7 +526,7 @@ std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& root
         for (int c = 0; c < 3; ++c) sum[c] += p[c];
         if (outline && colourDistance(p, outline) > 96) {
           ++apart;
-          for (int c = 0; c < 3; ++c) ground[c] += p[c];
+          for (int c = 0; c < 3; ++c) groundSum[c] += p[c];
         }
       }
     }
@@ -537,7 +537,7 @@ std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& root
     const double n = outlined ? static_cast<double>(apart)
                      : mostlyUnlike ? static_cast<double>(unlike)
                                     : static_cast<double>(count);
-    const double* from = outlined ? ground : mostlyUnlike ? sum : all;
+    const double* from = outlined ? groundSum : mostlyUnlike ? sum : all;
     const std::uint8_t under[3] = {static_cast<std::uint8_t>(from[0] / n), static_cast<std::uint8_t>(from[1] / n),
                                    static_cast<std::uint8_t>(from[2] / n)};
     const float ratio = contrastRatio(ink, under);

@@ -663,13 +663,13 @@ std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxN
   // The frames of a node drawn at `order`, larger than `box` by the given
   // factors.
   const auto framesOf = [&](VxNode* node, std::uint32_t order, const Box& box, float wider, float higher) {
-    std::vector<const Art*> out;
+    std::vector<const Art*> frames;
     for (const Art& f : frameArts) {
       if (f.drawn->order >= order || !under(node, f.drawn->node->parent())) continue;
       if (f.box.width() < wider * box.width() || f.box.height() < higher * box.height()) continue;
-      out.push_back(&f);
+      frames.push_back(&f);
     }
-    return out;
+    return frames;
   };
 
   // A button: what it draws (its pictures and its words), wholly inside the
