@@ -22,10 +22,7 @@ bool merchantPurchaseLock = false;
 // A name's quality colour lifted halfway toward white: on the purchases
 // list's grey the purples and blues, even a third of the way lifted as on
 // the wooden boards, hardly stood off it.
-_vxColor3B onLatelyGround(const _vxColor3B& color) {
-  const auto lift = [](GLubyte c) { return static_cast<GLubyte>(c + (255 - c) / 2); };
-  return _vxColor3B{lift(color.r), lift(color.g), lift(color.b)};
-}
+_vxColor3B onLatelyGround(const _vxColor3B& color) { return liftedTowardWhite(color, 50); }
 
 // The boxes, pad points then the phone's own.
 struct MerchantBox {

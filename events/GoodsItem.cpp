@@ -37,10 +37,7 @@ constexpr GoodsCellPlace kGoodsButtonAt{{76, 20}, {45, 12.5f}};
 
 // A quality's colour lifted towards white, so that the goods' thin name
 // strokes stand out of the cell's dark wood.
-_vxColor3B onGoodsCell(const _vxColor3B& color) {
-  const auto lift = [](std::uint8_t c) { return static_cast<std::uint8_t>(c + (255 - c) * 55 / 100); };
-  return {lift(color.r), lift(color.g), lift(color.b)};
-}
+_vxColor3B onGoodsCell(const _vxColor3B& color) { return liftedTowardWhite(color, 55); }
 
 const char* goodsPicture(const char* padPath, const char* phonePath) {
   return gameui::onPad() ? padPath : phonePath;

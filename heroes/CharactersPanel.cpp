@@ -21,6 +21,7 @@
 #include "net/gameNotifications.h"
 #include "platform/foundation/WeakRef.h"
 #include "ui/AlertManager.h"
+#include "ui/LineFitting.h"
 #include "ui/RoleCard.h"
 #include "ui/ScreenCover.h"
 #include "ui/Window.h"
@@ -186,12 +187,9 @@ void charactersFitButtonLine(VxNode* image) {
   for (std::uint32_t i = 0; i < image->children()->count(); ++i) {
     if (auto* label = dynamic_cast<VxLabelTTF*>(image->children()->objectAtIndex(i))) line = label;
   }
-  if (!line) return;
-  const float height = std::fabs(line->scaleY());
-  const float width = line->contentSize().width * height;
-  const float room = image->contentSize().width - kCharactersButtonLineMargin - line->position().x;
-  const float wanted = width > room && room > 0 && width > 0 ? height * room / width : height;
-  if (line->scaleX() != wanted) line->setScaleX(wanted);
+  if (line)
+    gameui::narrowToRoom(*line,
+                         image->contentSize().width - kCharactersButtonLineMargin - line->position().x);
 }
 
 }  // namespace

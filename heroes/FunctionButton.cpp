@@ -1,6 +1,7 @@
 #include "heroes/FunctionButton.h"
 
 #include "engine/nodes/VxLabelTTF.h"
+#include "ui/LineFitting.h"
 #include "ui/uiDevice.h"
 
 namespace {
@@ -78,10 +79,7 @@ void FunctionButton::fitInfo() {
   // The plate's ends are half circles: the text stops a third of its height
   // short of the right end.
   const CGSize size = contentSize();
-  const float room = size.width - label->position().x - size.height / 3;
-  const float width = label->contentSize().width * label->scaleY();
-  const float scaleX = width > room && room > 0 ? label->scaleY() * room / width : label->scaleY();
-  if (label->scaleX() != scaleX) label->setScaleX(scaleX);
+  gameui::narrowToRoom(*label, size.width - label->position().x - size.height / 3);
 }
 
 void FunctionButton::visit() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/support/VxFileUtils.h"
+#include "ui/LineFitting.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 
@@ -107,10 +108,7 @@ void PhalanxInfoMenu::setTitle(const std::string& name, std::int32_t level) {
   fitLine(level_.get(), kPhoneLineRoom);
 }
 
-void PhalanxInfoMenu::fitLine(VxLabelTTF* line, float room) const {
-  const float width = line->contentSize().width * line->scaleY();
-  line->setScaleX(width > room ? line->scaleY() * room / width : line->scaleY());
-}
+void PhalanxInfoMenu::fitLine(VxLabelTTF* line, float room) const { gameui::narrowToRoom(*line, room); }
 
 void PhalanxInfoMenu::showHighlight(bool on) {
   if (itemBg_) itemBg_->setVisible(!on);

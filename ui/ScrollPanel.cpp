@@ -21,7 +21,7 @@ std::int32_t pagesFor(float extent, float page) {
   return static_cast<std::int32_t>(std::ceil(extent / page));
 }
 
-CGSize sizeOf(const VxNode* node) { return node ? node->contentSize() : CGSize{}; }
+CGSize partSize(const VxNode* node) { return node ? node->contentSize() : CGSize{}; }
 
 Ref<VxAction> easedMove(CGPoint to) {
   return VxEaseOut::actionWithAction(VxMoveTo::actionWithDuration(ScrollPanel::kMoveSeconds, to), 1.0f);
@@ -67,7 +67,7 @@ void ScrollPanel::setDelegate(ScrollPanelDelegate* delegate) {
   delegate_ = dynamic_cast<platform::Object*>(delegate);
 }
 
-CGSize ScrollPanel::contentExtent() const { return sizeOf(contentLayer()); }
+CGSize ScrollPanel::contentExtent() const { return partSize(contentLayer()); }
 
 void ScrollPanel::setContentLayer(const Ref<VxNode>& layer) {
   if (!layer) return;
@@ -156,7 +156,7 @@ void ScrollPanel::initScroll() {
   }
   addChild(vScrollSprite_, kBarZ);
   const CGSize panel = contentSize();
-  scrollRect_ = CGRect{{0, 0}, {panel.width + sizeOf(scrollTop_.get()).width / 2, panel.height}};
+  scrollRect_ = CGRect{{0, 0}, {panel.width + partSize(scrollTop_.get()).width / 2, panel.height}};
 }
 
 void ScrollPanel::resetScroll() {
@@ -165,9 +165,9 @@ void ScrollPanel::resetScroll() {
   const CGSize content = contentExtent();
   pageCount_ = pagesFor(content.height, panel.height);
   vScrollSprite_->setVisible(content.height > panel.height);
-  const CGSize top = sizeOf(scrollTop_.get());
-  const CGSize middle = sizeOf(scrollMiddle_.get());
-  const CGSize bottom = sizeOf(scrollBottom_.get());
+  const CGSize top = partSize(scrollTop_.get());
+  const CGSize middle = partSize(scrollMiddle_.get());
+  const CGSize bottom = partSize(scrollBottom_.get());
   scrollOrginPoint_ = CGPoint{scrollRect_.origin.x + scrollRect_.size.width - top.width / 2,
                               scrollRect_.origin.y + scrollRect_.size.height};
   const float travel = scrollRect_.size.height - top.height - bottom.height;

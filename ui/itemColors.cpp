@@ -35,10 +35,13 @@ std::string colorHexString(std::uint32_t packed) {
   return text;
 }
 
-_vxColor3B onDarkBoard(const _vxColor3B& color) {
-  const auto lift = [](std::uint8_t c) { return static_cast<std::uint8_t>(c + (255 - c) * 35 / 100); };
+_vxColor3B liftedTowardWhite(const _vxColor3B& color, int percent) {
+  const int p = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+  const auto lift = [p](std::uint8_t c) { return static_cast<std::uint8_t>(c + (255 - c) * p / 100); };
   return {lift(color.r), lift(color.g), lift(color.b)};
 }
+
+_vxColor3B onDarkBoard(const _vxColor3B& color) { return liftedTowardWhite(color, 35); }
 
 std::string itemQualityHexString(std::int32_t quality) {
   return colorHexString(packItemColor(itemQualityColor(quality)));

@@ -17,6 +17,8 @@ std::uint32_t packItemColor(const _vxColor3B& color);
 std::string colorHexString(std::uint32_t packed);
 // colorHexString of the quality's colour.
 std::string itemQualityHexString(std::int32_t quality);
+// `color` moved `percent` of the way toward white (0 to 100).
+_vxColor3B liftedTowardWhite(const _vxColor3B& color, int percent);
 // A name colour as it reads on a dark wooden board: a third of the way
 // toward white, so that the deep blues, purples and reds stand off the wood.
 _vxColor3B onDarkBoard(const _vxColor3B& color);

@@ -55,17 +55,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <numbers>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/Value.h"
 #include "platform/text/FontRasterizer.h"
 #include "tools/ui-images/Canvas.h"
@@ -455,6 +454,9 @@ void addCutToFigure(PackWriter& pack, const Frames& frames, int feet) {
 // The "offset" of the sample world's heroes and NPC figures: how far the
 // client lowers each figure under the point it stands on.
 struct Offsets {
+  // The largest table read (the sample world's are tens of KB).
+  static constexpr std::size_t kTableBytes = 16u << 20;
+
   std::map<int, int> roles;
   // By figure: a row's "res", or its own id without one; the first row
   // naming a figure gives it.
@@ -462,10 +464,8 @@ struct Offsets {
 
   bool load(const fs::path& world) {
     const auto rows = [&](const char* name) -> std::optional<platform::List> {
-      std::ifstream in(world / (std::string(name) + ".json"), std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      const auto value = in ? platform::parseJson(text.str()) : std::nullopt;
+      const auto text = platform::readFileLimited(world / (std::string(name) + ".json"), kTableBytes);
+      const auto value = text ? platform::parseJson(*text) : std::nullopt;
       if (!value || !value->is_array()) {
         fmt::print(stderr, "vx_world_figures_tool: cannot read the table {} in {}\n", name, world.string());
         return std::nullopt;
