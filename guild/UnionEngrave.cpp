@@ -29,13 +29,15 @@ Ref<VxLabelFX> engraveLabel(const std::string& text) {
   return VxLabelFX::labelWithString(text, kEngraveLabelFont, 18, CGSize{-1.5f, -1.5f}, 2);
 }
 
-// Shrinks a part of a row whose box would reach past the row's right edge
-// (less a margin), so that a long reward or price stays on its row.
+// Shrinks a part of a row whose box would reach past the gold line the row's
+// picture draws inside its right edge (8 of its 224 texels across, a texel
+// of air more), so that a long reward or price stays on its row.
 void fitEngraveRow(VxNode& part, float rowWidth) {
+  const float edge = rowWidth - rowWidth * 9 / 224;
   const float width = part.contentSize().width * part.scale();
   const float right = part.position().x + width * (1 - part.anchorPoint().x);
-  const float room = rowWidth - 6 - (part.position().x - width * part.anchorPoint().x);
-  if (right > rowWidth - 6 && width > 0 && room > 0) part.setScale(part.scale() * room / width);
+  const float room = edge - (part.position().x - width * part.anchorPoint().x);
+  if (right > edge && width > 0 && room > 0) part.setScale(part.scale() * room / width);
 }
 
 std::string engraveQcolors() {
@@ -140,7 +142,7 @@ Ref<VxSprite> UnionEngrave::getEngraveItemWithID(int id, std::int32_t level) {
       frame->addChild(mark);
     }
     frame->setScale(0.9f);
-    frame->setPosition(pad ? CGPoint{55, 95} : CGPoint{25, 47.5f});
+    frame->setPosition(pad ? CGPoint{55, 95} : CGPoint{24, 47.5f});
     item->addChild(frame);
   }
 
@@ -163,15 +165,12 @@ Ref<VxSprite> UnionEngrave::getEngraveItemWithID(int id, std::int32_t level) {
     item->addChild(title);
   }
 
-  // The reward is the row's text for the level ("修为+30"), or its number.
+  // The reward is the row's text for the level ("修为+30"), or its number;
+  // it starts just right of the kind's mark, where the cost's title does.
   const std::string reward = platform::stringValue(platform::get(row, fmt::format("lv{}arm", level)));
   if (Ref<VxLabelFX> line = engraveLabel(gameui::localizedFormat("union_engrave_traini", {reward}))) {
-    if (pad) {
-      line->setPosition(CGPoint{150, 90});
-    } else {
-      line->setAnchorPoint(CGPoint{0, 0.5f});
-      line->setPosition(CGPoint{40, 45});
-    }
+    line->setAnchorPoint(CGPoint{0, 0.5f});
+    line->setPosition(pad ? CGPoint{90, 90} : CGPoint{37, 45});
     fitEngraveRow(*line, item->contentSize().width);
     item->addChild(line);
   }
@@ -180,7 +179,7 @@ Ref<VxSprite> UnionEngrave::getEngraveItemWithID(int id, std::int32_t level) {
       title->setPosition(CGPoint{120, 65});
     } else {
       title->setAnchorPoint(CGPoint{0, 0.5f});
-      title->setPosition(CGPoint{40, 32.5f});
+      title->setPosition(CGPoint{37, 32.5f});
     }
     item->addChild(title);
   }

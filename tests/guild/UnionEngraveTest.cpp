@@ -16,7 +16,11 @@
 
 #include "engine/nodes/VxLabelFX.h"
 #include "tests/guild/UnionWindowFixture.h"
+#include "tests/layout/LayoutProbe.h"
+#include "tests/support/EveryDevice.h"
 #include "ui/GameMoney.h"
+#include "ui/StringSprite.h"
+#include "ui/VxSimpleButton.h"
 #include "ui/localizedFormat.h"
 
 namespace {
@@ -137,6 +141,52 @@ TEST_F(UnionEngraveTest, ThePriceIsTheFirstOfIngotsBoundIngotsSilverOfAtLeastOne
         money->position().x + money->contentSize().width * money->scale() * (1 - money->anchorPoint().x);
     EXPECT_LE(right, row->contentSize().width);
     gameui::Window::shared()->removeAllWindows();
+  }
+}
+
+TEST_F(UnionEngraveTest, EveryRowsLinesStandBetweenItsMarkAndItsRimOnEveryDevice) {
+  // The longest rewards the rows show: a text at the top level and numbers
+  // of four digits.
+  writeTablets();
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    UnionEngrave* window = openWindow<UnionEngrave>(device.idiom, device.tall);
+    ASSERT_NE(window, nullptr);
+    answer("allyOwn", levelReply(10));
+    advance(0.5);
+    const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+    for (int k = 0; k < UnionEngrave::kTablets; ++k) {
+      VxNode* row = window->getChildByTag(UnionEngrave::kRowTagBase + k);
+      ASSERT_NE(row, nullptr);
+      // The row's picture draws its gold line 8 of its 224 texels across
+      // inside its edge; letters keep half a texel of air inside it.
+      const vxlayout::Box box = vxlayout::LayoutProbe::contentBox(row);
+      const float rim = box.width() * 8.5f / 224;
+      // The kind's mark: the row's one picture that is neither a text, a
+      // price nor its button.
+      vxlayout::Box mark;
+      for (std::uint32_t i = 0; i < row->children()->count(); ++i) {
+        auto* part = static_cast<VxNode*>(row->children()->objectAtIndex(i));
+        if (dynamic_cast<VxSprite*>(part) && !dynamic_cast<VxLabelTTF*>(part) &&
+            !dynamic_cast<gameui::GameMoney*>(part) && !dynamic_cast<gameui::StringSprite*>(part) &&
+            !dynamic_cast<VxSimpleButton*>(part))
+          mark = probe.drawnBox(part);
+      }
+      ASSERT_FALSE(mark.empty());
+      for (std::uint32_t i = 0; i < row->children()->count(); ++i) {
+        auto* label = dynamic_cast<VxLabelFX*>(static_cast<VxNode*>(row->children()->objectAtIndex(i)));
+        if (!label) continue;
+        SCOPED_TRACE(label->string());
+        const vxlayout::Box letters = probe.lettersBox(label);
+        ASSERT_FALSE(letters.empty());
+        EXPECT_GE(letters.x0, mark.x1) << "over the mark " << mark.text() << " of " << box.text();
+        EXPECT_LE(letters.x1, box.x1 - rim) << "on the rim of " << box.text();
+        EXPECT_GE(letters.y0, box.y0 + rim);
+        EXPECT_LE(letters.y1, box.y1 - rim);
+      }
+    }
+    gameui::Window::shared()->removeAllWindows();
+    socket_.writes.clear();
   }
 }
 
