@@ -242,6 +242,9 @@ bool DailyItem::initWithDictionary(const Value& row, bool isEnable) {
   }
   info_ = dailyLabel(platform::stringValue(platform::get(row, "info")), 16, kDailyInfoColor);
   if (info_) {
+    // The tips' dark rim: the thin pale letters alone blur into the row's
+    // brown on the pad.
+    info_->enableStrokeWithColor(kDailyTipsRim, 1, true);
     info_->setPosition(CGPoint{dailySize(87, 43), dailySize(25, 12)});
     addChild(info_, 5);
   }

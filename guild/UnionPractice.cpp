@@ -256,7 +256,8 @@ void UnionPractice::creatCityNameListAndMosterList(const platform::Dict& bids) {
   }
   strip->setContentSize(CGSize{x, height});
   if (VxNode* old = bg_->getChildByTag(kChapterStripTag)) old->removeFromParentAndCleanup(true);
-  const CGSize view = pad ? CGSize{550, 80} : CGSize{285, 40};
+  // Four whole tabs and the gaps between them.
+  const CGSize view = pad ? CGSize{550, 80} : CGSize{290, 40};
   Ref<VxPanel> panel = VxPanel::panelWithContent(strip, view);
   if (panel) {
     panel->setSwipeDir(2);

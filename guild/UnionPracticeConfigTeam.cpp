@@ -28,6 +28,7 @@
 #include "ui/StretchingImg.h"
 #include "ui/StringSprite.h"
 #include "ui/Window.h"
+#include "ui/itemColors.h"
 #include "ui/localizedFormat.h"
 #include "ui/qualityColors.h"
 #include "ui/uiDevice.h"
@@ -524,7 +525,11 @@ void UnionPracticeConfigTeam::showReward() {
 
   const platform::Value monster = GameDB::shared()->getMonsterInfo(mid());
   const platform::Value reward = GameDB::shared()->getRewardInfo(rewardid());
-  const std::string color = teamScreenQualityColor(platform::intValue(platform::get(monster, "quality")));
+  // The quality's colour as it reads on the tip's dark wood.
+  const std::string color = gameui::hexStringFromColor(onDarkBoard(gameui::colorFromHexString(
+                                                           teamScreenQualityColor(platform::intValue(
+                                                               platform::get(monster, "quality"))))))
+                                .substr(1);
   const int fontSize = pad ? 16 : 18;
   const int rowHeight = pad ? 18 : 22;
   Ref<gameui::StringSprite> name = gameui::StringSprite::create(

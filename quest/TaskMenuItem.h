@@ -21,7 +21,8 @@ class TaskMenuItem : public VxListItem {
   static constexpr const char* kLockImage = "images/ui/panel/t35.png";
   static constexpr _vxColor3B kNameColour{46, 16, 9};
   static constexpr _vxColor3B kSelectedNameColour{252, 244, 111};
-  static constexpr _vxColor3B kLockedNameColour{20, 20, 20};
+  // Black: the thin strokes of a name on the grey lock face blend toward it.
+  static constexpr _vxColor3B kLockedNameColour{0, 0, 0};
   static constexpr int kLabelZ = 5;
 
   static Ref<TaskMenuItem> node() { return makeNode<TaskMenuItem>(); }

@@ -335,6 +335,34 @@ TEST_F(PracticeEntryTest, ChaptersGoByNumberTheLastOnesBoxesShowAndNoMoreThanFiv
   EXPECT_EQ(boxes->shownBoxIds(), (std::vector<std::int32_t>{101, 102}));
 }
 
+TEST_F(PracticeEntryTest, TheChapterStripShowsWholeTabsAtRestOnEveryDevice) {
+  // More chapters than the strip holds: each tab stands wholly inside its
+  // window or wholly beyond it, none cut by its edge.
+  Dict bids;
+  for (const char* chapter : {"1", "2", "3", "4", "5", "6"}) bids[chapter] = List{101};
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    UnionPractice* boxes = openBoxes(bids, device);
+    ASSERT_NE(boxes, nullptr);
+    ASSERT_NE(boxes->chapterStrip(), nullptr);
+    ASSERT_NE(boxes->chapterStrip()->content(), nullptr);
+    const CGRect view = vxtest::worldBox(boxes->chapterStrip()->content());
+    int whole = 0;
+    for (VxSimpleButton* tab : boxes->chapterButtons()) {
+      const CGRect box = vxtest::worldBox(tab);
+      const bool inside = box.origin.x >= view.origin.x - 0.5f &&
+                          box.origin.x + box.size.width <= view.origin.x + view.size.width + 0.5f;
+      whole += inside ? 1 : 0;
+      EXPECT_TRUE(inside || !vxtest::overlap(box, view))
+          << "a tab at x " << box.origin.x << " to " << box.origin.x + box.size.width << " cut by the view "
+          << view.origin.x << " to " << view.origin.x + view.size.width;
+    }
+    EXPECT_GE(whole, 4) << "the strip shows four tabs";
+    boxes->closebtnCallBack(nullptr);
+    advance(0.1);
+  }
+}
+
 // A box whose row names no monster is left out (the next one takes its
 // place, five at most), and a chapter of such boxes alone; a plain drop shows one reward a row, on the box,
 // and a drop written as markup stays as written.
