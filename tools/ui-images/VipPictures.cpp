@@ -5,7 +5,11 @@
 // pressed), wider and taller than the small shops' buttons.
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tools/ui-images/Pictures.h"
 
@@ -55,15 +59,62 @@ void drawVipHeap(Canvas& c, int look) {
   }
 }
 
+// Draws `text` in a box of `length` x `height` centred on (cx, cy), turned
+// by `angle` radians clockwise (y down) about that centre: the words are
+// drawn flat on a canvas of their own and each pixel of `c` takes the
+// turned picture's colour and cover there (bilinear, premultiplied).
+void drawTurnedText(Canvas& c, platform::FontRasterizer& fonts, std::string_view text,
+                    const platform::TextStyle& style, double cx, double cy, double length, double height,
+                    double angle) {
+  const int fw = static_cast<int>(std::ceil(length)), fh = static_cast<int>(std::ceil(height));
+  Canvas flat(fw, fh);
+  flat.text(fonts, text, style, 0, 0, fw, fh);
+  const std::vector<std::uint8_t> rgba = flat.straightRgba();
+  const double cs = std::cos(angle), sn = std::sin(angle);
+  // The flat picture's colour (premultiplied, 0 to 1) under the point of
+  // `c` at (x, y).
+  const auto sample = [&](double x, double y) {
+    const double dx = x - cx, dy = y - cy;
+    const double sx = cs * dx + sn * dy + fw / 2.0 - 0.5, sy = -sn * dx + cs * dy + fh / 2.0 - 0.5;
+    const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+    const double fx = sx - x0, fy = sy - y0;
+    std::array<double, 4> out{};
+    for (int j = 0; j < 2; ++j) {
+      for (int i = 0; i < 2; ++i) {
+        const int tx = x0 + i, ty = y0 + j;
+        if (tx < 0 || ty < 0 || tx >= fw || ty >= fh) continue;
+        const double weight = (i ? fx : 1 - fx) * (j ? fy : 1 - fy);
+        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(ty) * fw + tx) * 4];
+        const double a = p[3] / 255.0;
+        for (int k = 0; k < 3; ++k) out[k] += weight * a * p[k] / 255.0;
+        out[3] += weight * a;
+      }
+    }
+    return out;
+  };
+  c.fill([&](double x, double y) { return 0.5 - sample(x, y)[3]; },
+         [&](double x, double y) {
+           const std::array<double, 4> s = sample(x, y);
+           if (s[3] <= 0) return Colour{0, 0, 0, 255};
+           const auto channel = [&](int k) {
+             return static_cast<int>(std::lround(std::clamp(s[k] / s[3], 0.0, 1.0) * 255));
+           };
+           return Colour{channel(0), channel(1), channel(2), 255};
+         });
+}
+
 void drawVipRibbon(Canvas& c, platform::FontRasterizer& fonts, double u) {
   const double w = c.width(), h = c.height();
-  // A corner band across the lower-left corner.
-  const Shape band = convex({{0, h * 0.2}, {w * 0.8, h}, {w * 0.4, h}, {0, h * 0.6}});
+  // A corner band across the lower-left corner, wide enough for its words,
+  // which run along it.
+  const Shape band = convex({{0, h * 0.1}, {w * 0.9, h}, {w * 0.35, h}, {0, h * 0.65}});
   c.fill(band, kVipRibbon);
   c.fill(border(band, 0.6 * u), kGold);
-  auto style = centredText(kCjkFont, 9 * u, kWhite);
+  auto style = centredText(kCjkFont, 7.5 * u, kWhite);
   addShadow(style, shade(kVipRibbon, 0.4), 0.5 * u);
-  c.text(fonts, "首充", style, 0, h * 0.45, w * 0.6, h * 0.45);
+  // The band's middle line runs from (0, 0.375 h) to (0.625 w, h).
+  constexpr double kEighthTurn = 0.7853981633974483;
+  drawTurnedText(c, fonts, "首充", style, w * 0.3125, h * 0.6875, 18 * u, 9 * u, kEighthTurn);
 }
 
 void drawVipBadge(Canvas& c, double u) {

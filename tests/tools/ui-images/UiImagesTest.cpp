@@ -172,6 +172,41 @@ TEST(UiImages, TheNineSliceFrameRepeatsBetweenItsCaps) {
   }
 }
 
+// The first top-up's corner ribbon writes its white words on its red band:
+// every letter's pixel has the opaque band all round it, none hangs in the
+// clear corner beside the band, on both devices.
+TEST(UiImages, TheFirstTopUpRibbonsWordsStandOnItsBand) {
+  for (const std::string name : {"images/ui/panel/p39.png", "images/ui/panel/p39-ipad.png"}) {
+    SCOPED_TRACE(name);
+    const auto image = decode(name);
+    ASSERT_TRUE(image);
+    const int w = image->width, h = image->height;
+    const auto at = [&](int x, int y) { return &image->rgba[(static_cast<std::size_t>(y) * w + x) * 4]; };
+    bool lettered = false;
+    bool clear = true;
+    for (int y = 0; y < h && clear; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const std::uint8_t* p = at(x, y);
+        // A letter's pixel: near white and mostly covered (the gold rim is
+        // far from white in blue).
+        if (p[3] < 128 || std::min({p[0], p[1], p[2]}) < 200) continue;
+        lettered = true;
+        bool onBand = true;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            onBand = onBand && nx >= 0 && ny >= 0 && nx < w && ny < h && at(nx, ny)[3] == 255;
+          }
+        }
+        EXPECT_TRUE(onBand) << "a letter's pixel off the band at " << x << "," << y;
+        clear = onBand;
+        if (!clear) break;
+      }
+    }
+    EXPECT_TRUE(lettered) << "the ribbon shows its words";
+  }
+}
+
 // The chat strip's lines name items in their quality colours; they read
 // (3:1 at least) over the strip's plate wherever the plate lies, the map
 // under it white or black, on both devices.
