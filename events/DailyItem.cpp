@@ -26,7 +26,8 @@ using platform::Value;
 
 constexpr const char* kDailyFont = "Helvetica-Bold";
 constexpr _vxColor3B kDailyNameColor{46, 16, 9};
-constexpr _vxColor3B kDailyInfoColor{238, 228, 207};
+// White: the thin strokes of a paler cream blur into the row's brown.
+constexpr _vxColor3B kDailyInfoColor{255, 255, 255};
 constexpr _vxColor3B kDailyTipsColor{253, 245, 111};
 constexpr _vxColor3B kDailyTipsRim{70, 40, 10};
 constexpr const char* kDailyWeekdays[] = {"daily_monday",   "daily_tuesday", "daily_wednesday",
@@ -242,9 +243,6 @@ bool DailyItem::initWithDictionary(const Value& row, bool isEnable) {
   }
   info_ = dailyLabel(platform::stringValue(platform::get(row, "info")), 16, kDailyInfoColor);
   if (info_) {
-    // The tips' dark rim: the thin pale letters alone blur into the row's
-    // brown on the pad.
-    info_->enableStrokeWithColor(kDailyTipsRim, 1, true);
     info_->setPosition(CGPoint{dailySize(87, 43), dailySize(25, 12)});
     addChild(info_, 5);
   }

@@ -195,7 +195,8 @@ Ref<VxSprite> UnionEngrave::getEngraveItemWithID(int id, std::int32_t level) {
   const int price = platform::intValue(platform::get(row, fmt::format("coin{}", currency)));
   if (Ref<gameui::GameMoney> money = gameui::GameMoney::gameMoneyWithType(currency, price)) {
     money->setAnchorPoint(CGPoint{0, 0.5f});
-    money->setPosition(pad ? CGPoint{145, 65} : CGPoint{68.5f, 32});
+    // On a phone it keeps its gap to the cost's title, which starts by the mark.
+    money->setPosition(pad ? CGPoint{145, 65} : CGPoint{65.5f, 32});
     fitEngraveRow(*money, item->contentSize().width);
     item->addChild(money);
   }

@@ -525,11 +525,11 @@ void UnionPracticeConfigTeam::showReward() {
 
   const platform::Value monster = GameDB::shared()->getMonsterInfo(mid());
   const platform::Value reward = GameDB::shared()->getRewardInfo(rewardid());
-  // The quality's colour as it reads on the tip's dark wood.
-  const std::string color = gameui::hexStringFromColor(onDarkBoard(gameui::colorFromHexString(
-                                                           teamScreenQualityColor(platform::intValue(
-                                                               platform::get(monster, "quality"))))))
-                                .substr(1);
+  // The quality's colour lifted well toward white: the name's thin strokes
+  // blend into the tip's dark wood.
+  const _vxColor3B quality =
+      gameui::colorFromHexString(teamScreenQualityColor(platform::intValue(platform::get(monster, "quality"))));
+  const std::string color = gameui::hexStringFromColor(liftedTowardWhite(quality, 60)).substr(1);
   const int fontSize = pad ? 16 : 18;
   const int rowHeight = pad ? 18 : 22;
   Ref<gameui::StringSprite> name = gameui::StringSprite::create(

@@ -173,9 +173,19 @@ TEST_F(UnionEngraveTest, EveryRowsLinesStandBetweenItsMarkAndItsRimOnEveryDevice
           mark = probe.drawnBox(part);
       }
       ASSERT_FALSE(mark.empty());
+      // The row's lines and the price's figure.
+      std::vector<VxLabelFX*> lines;
       for (std::uint32_t i = 0; i < row->children()->count(); ++i) {
-        auto* label = dynamic_cast<VxLabelFX*>(static_cast<VxNode*>(row->children()->objectAtIndex(i)));
-        if (!label) continue;
+        auto* part = static_cast<VxNode*>(row->children()->objectAtIndex(i));
+        if (auto* label = dynamic_cast<VxLabelFX*>(part)) lines.push_back(label);
+        if (auto* money = dynamic_cast<gameui::GameMoney*>(part)) {
+          for (std::uint32_t j = 0; j < money->children()->count(); ++j) {
+            if (auto* figure = dynamic_cast<VxLabelFX*>(static_cast<VxNode*>(money->children()->objectAtIndex(j))))
+              lines.push_back(figure);
+          }
+        }
+      }
+      for (VxLabelFX* label : lines) {
         SCOPED_TRACE(label->string());
         const vxlayout::Box letters = probe.lettersBox(label);
         ASSERT_FALSE(letters.empty());
