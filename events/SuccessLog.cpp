@@ -31,8 +31,10 @@ void SuccessLog::freeSuccessLog() { keptSuccessLog().clear(); }
 
 const std::vector<SuccessLogLine>& SuccessLog::keptLines() { return keptSuccessLog(); }
 
+// In the middle of the log's frame across (480 of the phone's points wide).
 CGRect SuccessLog::box() {
-  return CGRect{{successLogSize(13), successLogSize(9.5f)}, {successLogSize(410), successLogSize(242.5f)}};
+  return CGRect{{successLogSize((480 - 410) / 2.0f), successLogSize(9.5f)},
+                {successLogSize(410), successLogSize(242.5f)}};
 }
 
 void SuccessLog::onEnter() {

@@ -535,6 +535,10 @@ TEST_P(SuccessLayoutTest, TheRowsStandInsideTheActivityWindowsContentAreaAndTheL
   VxNode* logPanel = log->getChildByTag(SuccessLog::kPanelTag);
   ASSERT_NE(logPanel, nullptr);
   successExpectRowsWithin(*log, *logPanel, successSpan(*log, SuccessLog::box()));
+  // The box stands in the middle of the log's frame across.
+  const auto [boxLeft, boxRight] = successSpan(*log, SuccessLog::box());
+  const auto [logLeft, logRight] = successSpan(*log);
+  EXPECT_NEAR(boxLeft - logLeft, logRight - boxRight, 1.0f) << "the box's margins left and right";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, SuccessLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
