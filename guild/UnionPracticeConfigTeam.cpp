@@ -527,8 +527,8 @@ void UnionPracticeConfigTeam::showReward() {
   const platform::Value reward = GameDB::shared()->getRewardInfo(rewardid());
   // The quality's colour lifted well toward white: the name's thin strokes
   // blend into the tip's dark wood.
-  const _vxColor3B quality =
-      gameui::colorFromHexString(teamScreenQualityColor(platform::intValue(platform::get(monster, "quality"))));
+  const _vxColor3B quality = gameui::colorFromHexString(
+      teamScreenQualityColor(platform::intValue(platform::get(monster, "quality"))));
   const std::string color = gameui::hexStringFromColor(liftedTowardWhite(quality, 60)).substr(1);
   const int fontSize = pad ? 16 : 18;
   const int rowHeight = pad ? 18 : 22;

@@ -5,7 +5,9 @@
 // request does nothing), a failure shows the error and arms the buttons
 // again; a success toasts each currency that rose by more than 1, merges the
 // delta, lists the goods it brought and closes the windows; leaving frees
-// the requests and ends the guild map's running action.
+// the requests and ends the guild map's running action. On every device each
+// row's lines, as drawn, stand between the kind's mark and the row's gold
+// line.
 
 #include "guild/UnionEngrave.h"
 
@@ -180,7 +182,8 @@ TEST_F(UnionEngraveTest, EveryRowsLinesStandBetweenItsMarkAndItsRimOnEveryDevice
         if (auto* label = dynamic_cast<VxLabelFX*>(part)) lines.push_back(label);
         if (auto* money = dynamic_cast<gameui::GameMoney*>(part)) {
           for (std::uint32_t j = 0; j < money->children()->count(); ++j) {
-            if (auto* figure = dynamic_cast<VxLabelFX*>(static_cast<VxNode*>(money->children()->objectAtIndex(j))))
+            if (auto* figure =
+                    dynamic_cast<VxLabelFX*>(static_cast<VxNode*>(money->children()->objectAtIndex(j))))
               lines.push_back(figure);
           }
         }

@@ -1,6 +1,7 @@
 // The UI images checked in under resources/ (tools/ui-images draws them): every
 // image the UI tests stand in for exists at the same sizes, phone and pad; the
-// window captions exist; the 9-slice frame stretches cleanly; and the chat
+// window captions exist; the 9-slice frame stretches cleanly; the first
+// top-up ribbon's words lie on its band; and the chat
 // emoticon sheet names its frames "face%i_%i.png" and resolves on both devices.
 
 #include <gtest/gtest.h>
