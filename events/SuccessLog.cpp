@@ -48,8 +48,10 @@ void SuccessLog::onEnter() {
     background->setPosition(CGPoint{size.width / 2, size.height / 2});
     addChild(background, -1);
     background->addChild(gameui::HudShade::node());
-    // On the phone the log fills the view: what lies under it hides.
-    if (gameui::coversView(size, screen)) addChild(gameui::ScreenCover::node().get(), -2);
+    // On a phone the log fills the view, or all but a strip at each side on
+    // the 4-inch one, where the HUD would show cut by its edges: what lies
+    // under it hides.
+    if (!gameui::onPad() || gameui::coversView(size, screen)) addChild(gameui::ScreenCover::node().get(), -2);
   }
   const CGSize size = contentSize();
   if (Ref<VxSprite> title = VxSprite::spriteWithFile(kTitleImage)) {

@@ -26,6 +26,7 @@
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
 #include "tools/standin/SampleWorld.h"
+#include "ui/ScreenCover.h"
 #include "ui/StringSprite.h"
 #include "ui/VxPanel.h"
 #include "ui/localizedFormat.h"
@@ -539,6 +540,22 @@ TEST_P(SuccessLayoutTest, TheRowsStandInsideTheActivityWindowsContentAreaAndTheL
   const auto [boxLeft, boxRight] = successSpan(*log, SuccessLog::box());
   const auto [logLeft, logRight] = successSpan(*log);
   EXPECT_NEAR(boxLeft - logLeft, logRight - boxRight, 1.0f) << "the box's margins left and right";
+}
+
+// On a phone the log hides what lies under it, the HUD and the map, even
+// where its frame leaves them a strip at each side (the 4-inch phone): they
+// would show cut by its edges. On the pad they stay around it.
+TEST_P(SuccessLayoutTest, OnAPhoneTheLogHidesWhatLiesUnderIt) {
+  start(GetParam().idiom, GetParam().tall);
+  const int before = gameui::screenCovers();
+  Ref<SuccessView> view = SuccessView::viewWithDimension(400, 300);
+  view->showSuccessLog(nullptr);
+  advance(0.5);
+  ASSERT_NE(gameui::Window::existing()->getChildByTag(SuccessLog::kWindowType), nullptr);
+  EXPECT_EQ(gameui::screenCovers() > before, GetParam().idiom == Idiom::Phone);
+  gameui::Window::shared()->removeAllWindows();
+  advance(0.5);
+  EXPECT_EQ(gameui::screenCovers(), before) << "the cover leaves with the log";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, SuccessLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
