@@ -83,7 +83,8 @@ std::optional<CGRect> boxInWindow(const std::vector<VxNode*>& nodes) {
     const CGSize size = node->contentSize();
     const CGPoint a = node->convertToWorldSpace(CGPointZero);
     const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
-    const float l = std::min(a.x, b.x), r = std::max(a.x, b.x), d = std::min(a.y, b.y), t = std::max(a.y, b.y);
+    const float l = std::min(a.x, b.x), r = std::max(a.x, b.x), d = std::min(a.y, b.y),
+                t = std::max(a.y, b.y);
     left = any ? std::min(left, l) : l;
     right = any ? std::max(right, r) : r;
     bottom = any ? std::min(bottom, d) : d;

@@ -361,8 +361,9 @@ class AbyssScreenLayoutTest : public AbyssFixture, public ::testing::WithParamIn
       for (VxNode* part : panel) {
         if (!part) continue;
         const CGRect over = drawnBox(part);
-        EXPECT_FALSE(box.origin.x < over.origin.x + over.size.width && over.origin.x < box.origin.x + box.size.width &&
-                     box.origin.y < over.origin.y + over.size.height && over.origin.y < box.origin.y + box.size.height)
+        EXPECT_FALSE(
+            box.origin.x < over.origin.x + over.size.width && over.origin.x < box.origin.x + box.size.width &&
+            box.origin.y < over.origin.y + over.size.height && over.origin.y < box.origin.y + box.size.height)
             << "figure " << id << " at " << box.origin.x << ", " << box.origin.y << " size " << box.size.width
             << " x " << box.size.height << " under the side panel's part at " << over.origin.x << ", "
             << over.origin.y << " size " << over.size.width << " x " << over.size.height;

@@ -589,8 +589,8 @@ void drawMonsterPacks(ImageWriter& out, const Offsets& offsets) {
         frames.emplace_back(fmt::format("{}/{}.png", folder, frame), drawMonster(monster.id, folder, frame));
       }
     }
-    const bool doubled =
-        std::find(std::begin(kDoubledMonsters), std::end(kDoubledMonsters), monster.id) != std::end(kDoubledMonsters);
+    const bool doubled = std::find(std::begin(kDoubledMonsters), std::end(kDoubledMonsters), monster.id) !=
+                         std::end(kDoubledMonsters);
     const int offset = Offsets::of(offsets.monsters, monster.id);
     addStandingOver(pack, frames, doubled ? offset / 2 : offset);
     pack.close();

@@ -408,10 +408,12 @@ TEST(WorldFigures, MonsterAndMountFeetStandTheirRowsOffsetOverTheFrameBottom) {
   for (const auto& row : table("monster")) {
     const std::int64_t id = number(row, "id");
     const std::int64_t offset = number(row, "offset");
-    figures.push_back({"images/monsters", "m" + std::to_string(id), doubled.contains(id) ? offset / 2 : offset});
+    figures.push_back(
+        {"images/monsters", "m" + std::to_string(id), doubled.contains(id) ? offset / 2 : offset});
   }
   for (const auto& row : table("car")) {
-    figures.push_back({"images/animations/car", "car" + std::to_string(number(row, "id")), number(row, "offset")});
+    figures.push_back(
+        {"images/animations/car", "car" + std::to_string(number(row, "id")), number(row, "offset")});
   }
   for (const Figure& figure : figures) {
     SCOPED_TRACE(figure.pack);
