@@ -245,8 +245,12 @@ class AbyssManager : public VxLayer {
   static CGPoint fitInStartView(CGPoint point, float half, float below, float above);
   // The tile for a figure whose map object's centre is `point`: the nearest
   // tile whose figure (its picture, name and battle sign) is whole in the
-  // start's view.
+  // start's view, and then, tile by tile to the left, clear of the side
+  // panel.
   static CGPoint figureTile(CGPoint point);
+  // The box in window points of the side panel at the screen's right (the
+  // back button and the rows under it), once the layer is laid out.
+  std::optional<CGRect> sidePanel() const { return sidePanel_; }
 
   // ---- The buff marker (AbyssManagerBuff.cpp).
   // Makes the marker when missing and sets its count from the record.
@@ -294,6 +298,7 @@ class AbyssManager : public VxLayer {
   std::int64_t autoTimes_ = 0;
   platform::Dict info_;
   Ref<VxMenu> menu_;
+  std::optional<CGRect> sidePanel_;
   CGPoint npcPoint_{};
   std::vector<Ref<VxNode>> transportArray_;
   platform::List npcInfoArray_;

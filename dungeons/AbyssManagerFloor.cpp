@@ -133,6 +133,25 @@ CGPoint AbyssManager::figureTile(CGPoint point) {
   if (at.y + reach > view->origin.y + view->size.height) tile.y += 1;
   if (at.x - half < view->origin.x) tile.x += 1;
   if (at.x + half > view->origin.x + view->size.width) tile.x -= 1;
+  // A figure under the side panel at the screen's right (the back button
+  // and the rows) moves left a tile at a time until it clears it, no
+  // further than the view's left edge.
+  const AbyssManager* layer = existing();
+  if (const std::optional<CGRect> panel = layer ? layer->sidePanel() : std::nullopt) {
+    const float panelLeft = panel->origin.x + view->origin.x;
+    const float panelBottom = panel->origin.y + view->origin.y;
+    const float panelTop = panelBottom + panel->size.height;
+    const auto under = [&](const CGPoint& p) {
+      return p.x + half > panelLeft && p.y + reach > panelBottom && p.y < panelTop;
+    };
+    for (CGPoint p = maps->getTileToPosition(tile); under(p);) {
+      const CGPoint next{tile.x - 1, tile.y};
+      const CGPoint nextAt = maps->getTileToPosition(next);
+      if (nextAt.x >= p.x || nextAt.x - half < view->origin.x) break;
+      tile = next;
+      p = nextAt;
+    }
+  }
   return tile;
 }
 

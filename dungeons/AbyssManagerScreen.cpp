@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "data/GameDB.h"
 #include "dungeons/AbyssManager.h"
@@ -72,6 +73,27 @@ constexpr const char* kDigitWords[] = {"abyss_zero", "abyss_one", "abyss_two",  
 constexpr const char* kPlaceWords[] = {"abyss_thousand", "abyss_hundred", "abyss_ten", nullptr};
 
 const CGSize kShadowOffset{-1.5f, -1.5f};
+
+// The box in window points round the nodes given (none without one).
+std::optional<CGRect> boxInWindow(const std::vector<VxNode*>& nodes) {
+  float left = 0, bottom = 0, right = 0, top = 0;
+  bool any = false;
+  for (VxNode* node : nodes) {
+    if (!node) continue;
+    const CGSize size = node->contentSize();
+    const CGPoint a = node->convertToWorldSpace(CGPointZero);
+    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
+    const float l = std::min(a.x, b.x), r = std::max(a.x, b.x), d = std::min(a.y, b.y),
+                t = std::max(a.y, b.y);
+    left = any ? std::min(left, l) : l;
+    right = any ? std::max(right, r) : r;
+    bottom = any ? std::min(bottom, d) : d;
+    top = any ? std::max(top, t) : t;
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  return CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}};
+}
 
 Ref<VxLabelFX> abyssShadowLabel(const std::string& text, float fontSize, float blur) {
   return VxLabelFX::labelWithString(text, "Verdana-Bold", fontSize, kShadowOffset, blur);
@@ -141,6 +163,7 @@ void AbyssManager::onEnter() {
     }
   }
   std::array<float, 3> rowY{};
+  std::vector<VxNode*> panel;
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     rowY[i] = win.height - (pad ? rows[i].padDown : rows[i].padDown / 2) - below;
     Ref<VxNode> row = getLabelBGWithIconPath(rows[i].icon, gameui::localizedText(rows[i].caption),
@@ -149,6 +172,7 @@ void AbyssManager::onEnter() {
     row->setAnchorPoint(CGPoint{1, 0.5f});
     row->setPosition(CGPoint{right, rowY[i]});
     addChild(row, 0);
+    panel.push_back(row.get());
     if (i == 0) left = right - row->contentSize().width;
   }
   struct ValueLabel {
@@ -171,6 +195,8 @@ void AbyssManager::onEnter() {
   }
 
   showBack();
+  if (menu_) panel.push_back(menu_->getChildByTag(kBackItemTag));
+  sidePanel_ = boxInWindow(panel);
   showBuff();
   showEnterFloor();
 }

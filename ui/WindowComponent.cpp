@@ -300,11 +300,26 @@ void WindowComponent::initBackground() {
   // on it, until the whole of it shows.
   const float fit = fitScale(contentSize(), windowSize());
   if (fit < 1) setScale(fit);
+  // The phone's full-screen frame, shrunk across onto the 480-point phone,
+  // would leave bands above and below it: its picture stretches upright to
+  // the screen's full height, and the caption and the buttons move up with
+  // its top edge (what the window lays on it keeps its place).
+  float rise = 0;
+  if (!pad && fit < 1) {
+    const CGSize win = windowSize();
+    const CGSize size = contentSize();
+    const float full = win.height / fit;
+    if (size.width * fit >= win.width && size.height < full && size.height > 0) {
+      frame->setScaleY(full / size.height);
+      rise = (full - size.height) / 2;
+    }
+  }
 
   if (const std::optional<std::string> captionPath = getCaptionPath()) {
     if (Ref<VxSprite> caption = VxSprite::spriteWithFile(*captionPath)) {
       if (!pad) caption->setScale(1.19f);
-      caption->setPosition(getCaptionPosition());
+      const CGPoint at = getCaptionPosition();
+      caption->setPosition(CGPoint{at.x, at.y + rise});
       addChild(caption, 10);
       keepOnScreen(*caption, scale());
       caption_ = caption;
@@ -319,7 +334,8 @@ void WindowComponent::initBackground() {
   closeBnt_ = VxSimpleButton::spriteWithFile(kCloseImage, "", this, close, closePy_);
   if (closeBnt_) {
     if (!pad) closeBnt_->setScale(0.95f);
-    closeBnt_->setPosition(getClosePosition());
+    const CGPoint at = getClosePosition();
+    closeBnt_->setPosition(CGPoint{at.x, at.y + rise});
     addChild(closeBnt_, 100);
   }
 

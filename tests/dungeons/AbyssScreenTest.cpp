@@ -344,6 +344,31 @@ class AbyssScreenLayoutTest : public AbyssFixture, public ::testing::WithParamIn
           << "figure " << id << " at " << box.origin.x << ", " << box.origin.y << " size " << box.size.width
           << " x " << box.size.height << " on a screen of " << win.width << " x " << win.height;
     }
+    // And none lies under the side panel at the screen's right: the back
+    // button and the rows under it (anchored at their right end).
+    std::vector<VxNode*> panel;
+    if (manager->menu()) panel.push_back(manager->menu()->getChildByTag(AbyssManager::kBackItemTag));
+    for (std::uint32_t i = 0; manager->children() && i < manager->children()->count(); ++i) {
+      auto* child = dynamic_cast<VxNode*>(manager->children()->objectAtIndex(i));
+      if (child && child->visible() && child->anchorPoint().x == 1 && child->anchorPoint().y == 0.5f)
+        panel.push_back(child);
+    }
+    EXPECT_GE(panel.size(), 2u) << "the back button and the rows";
+    for (const int id : kFigures) {
+      GameNPC* npc = NPCManager::shared()->getNPCById(id);
+      if (!npc) continue;
+      const CGRect box = drawnBox(npc);
+      for (VxNode* part : panel) {
+        if (!part) continue;
+        const CGRect over = drawnBox(part);
+        EXPECT_FALSE(
+            box.origin.x < over.origin.x + over.size.width && over.origin.x < box.origin.x + box.size.width &&
+            box.origin.y < over.origin.y + over.size.height && over.origin.y < box.origin.y + box.size.height)
+            << "figure " << id << " at " << box.origin.x << ", " << box.origin.y << " size " << box.size.width
+            << " x " << box.size.height << " under the side panel's part at " << over.origin.x << ", "
+            << over.origin.y << " size " << over.size.width << " x " << over.size.height;
+      }
+    }
     // So do the buff marker's glow and its count.
     VxNode* content = GameLayer::shared()->content();
     for (const int tag : {AbyssManager::kBuffGlowTag, AbyssManager::kBuffLabelTag}) {

@@ -199,7 +199,10 @@ TEST_F(WindowComponentTest, APhoneFrameWiderThanTheScreenShrinksWithItsCloseButt
   // The button is 32 x 32 scaled 0.95: its half is 15.2 points.
   const Case cases[] = {
       {"568-point screen, 568 frame", Device::TallPhone, 14, 1, 568 - 15.2f, 320 - 15.2f},
-      {"480-point screen, 568 frame", Device::Phone, 14, 480.0f / 568, 568 - 15.2f, 320 - 15.2f},
+      // The frame's picture reaches the screen's top: half of what its
+      // height lacks of the screen's, in the component's points, higher.
+      {"480-point screen, 568 frame", Device::Phone, 14, 480.0f / 568, 568 - 15.2f,
+       320 - 15.2f + (320.0f * 568 / 480 - 320) / 2},
       {"568-point screen, 440 frame", Device::TallPhone, 30, 1, 440 - 15.2f, 290 - 15.2f},
       {"480-point screen, 440 frame", Device::Phone, 30, 1, 440 - 15.2f, 290 - 15.2f},
   };
@@ -214,6 +217,50 @@ TEST_F(WindowComponentTest, APhoneFrameWiderThanTheScreenShrinksWithItsCloseButt
     const CGSize frame = component->contentSize();
     const CGPoint corner = component->convertToWorldSpace(CGPoint{frame.width, frame.height});
     EXPECT_LE(corner.x, director_->winSize().width + 1e-3) << "the frame's right edge on the screen";
+  }
+}
+
+// A full-screen frame covers the whole screen on both phones: on the
+// 480-point one, where it shrinks across, its picture reaches the screen's
+// top and bottom edges (no bands of what lies under it), its caption still
+// hangs from its top edge; a smaller frame keeps its picture's size.
+TEST_F(WindowComponentTest, AFullScreenFrameCoversTheWholeScreenOnBothPhones) {
+  struct Case {
+    const char* name;
+    Device device;
+    int type;
+    bool covers;
+  };
+  const Case cases[] = {
+      {"568-point screen, 568 frame", Device::TallPhone, 14, true},
+      {"480-point screen, 568 frame", Device::Phone, 14, true},
+      {"480-point screen, 440 frame", Device::Phone, 30, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.device);
+    auto component = entered(c.type);
+    VxSprite* frame = component->background();
+    ASSERT_NE(frame, nullptr);
+    const CGSize size = frame->contentSize();
+    const CGPoint low = frame->convertToWorldSpace(CGPointZero);
+    const CGPoint high = frame->convertToWorldSpace(CGPoint{size.width, size.height});
+    const CGSize win = director_->winSize();
+    if (c.covers) {
+      EXPECT_NEAR(low.x, 0, 0.5);
+      EXPECT_NEAR(low.y, 0, 0.5);
+      EXPECT_NEAR(high.x, win.width, 0.5);
+      EXPECT_NEAR(high.y, win.height, 0.5);
+    } else {
+      EXPECT_NEAR(high.y - low.y, size.height, 0.5) << "the smaller frame keeps its height";
+    }
+    if (VxSprite* caption = component->caption()) {
+      const CGSize cs = caption->contentSize();
+      const CGPoint top = caption->convertToWorldSpace(CGPoint{0, cs.height});
+      const CGPoint bottom = caption->convertToWorldSpace(CGPointZero);
+      EXPECT_GT(top.y, high.y - (top.y - bottom.y)) << "the caption hangs from the frame's top edge";
+      EXPECT_LE(bottom.y, high.y);
+    }
   }
 }
 
@@ -318,6 +365,9 @@ TEST_F(WindowComponentTest, TouchRegistrationFollowsTheSettersAtOnce) {
 TEST_F(WindowComponentTest, ThePhonesCaptionClearsTheContentWithinTheFrame) {
   // The caption of window 14 is 26 points high, 1.19 times that on a phone.
   const float half = 26 * 1.19f / 2;
+  // How much higher the frame's top edge stands on the 480-point phone: half
+  // of what the frame's height lacks of the screen's, in its points.
+  const float rise = (320.0f * 568 / 480 - 320) / 2;
   struct Case {
     const char* name;
     Device device;
@@ -329,7 +379,9 @@ TEST_F(WindowComponentTest, ThePhonesCaptionClearsTheContentWithinTheFrame) {
       {"clear of the caption", Device::TallPhone, 280, 302, 1.19f},
       {"just under its bottom edge", Device::TallPhone, 302 - half, 302, 1.19f},
       {"into the caption", Device::TallPhone, 288, 288 + half, 1.19f},
-      {"into the caption, on the 480-point phone", Device::Phone, 288, 288 + half, 1.19f},
+      // There the frame's picture reaches the screen's top, its edge (and
+      // the caption under it) that much higher.
+      {"into the caption, on the 480-point phone", Device::Phone, 288 + rise, 288 + rise + half, 1.19f},
       {"past where it can rise", Device::TallPhone, 293, 320 - 27.0f / 2, 27.0f / 26},
       {"past its picture's own size", Device::TallPhone, 300, 320 - 13, 1},
       {"on a pad", Device::Pad, 425, 420, 1},

@@ -27,6 +27,7 @@ struct World {
     int armId = 0;  // 1 blade, 2 bow, 3 staff
     bool female = false;
     int quality = 0;
+    int offset = 0;  // how far a battle lowers the figure under its point
   };
   struct Monster {
     int id = 0;

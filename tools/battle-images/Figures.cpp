@@ -126,10 +126,11 @@ void drawHuman(Canvas& c, const Look& look, const Pose& pose, int dir, double fe
   const Colour trousers = reddened(Colour{70, 64, 80, 255}, pose.flash);
   const Colour body = reddened(look.body, pose.flash);
   // Legs, one a step ahead of the other.
-  c.fill(polyline({{cx - 7, hip}, {cx - 7 - s * 6, feet - 2}}, 9 * k), trousers);
-  c.fill(polyline({{cx + 7, hip}, {cx + 7 + s * 8, feet - 2}}, 9 * k), trousers);
-  c.fill(ellipse(cx - 7 - s * 6, feet - 2, 7, 3), kInk);
-  c.fill(ellipse(cx + 7 + s * 8, feet - 2, 7, 3), kInk);
+  // The shoes' soles on the row over `feet`.
+  c.fill(polyline({{cx - 7, hip}, {cx - 7 - s * 6, feet - 3}}, 9 * k), trousers);
+  c.fill(polyline({{cx + 7, hip}, {cx + 7 + s * 8, feet - 3}}, 9 * k), trousers);
+  c.fill(ellipse(cx - 7 - s * 6, feet - 3, 7, 3), kInk);
+  c.fill(ellipse(cx + 7 + s * 8, feet - 3, 7, 3), kInk);
 
   // The far arm behind the body.
   const Vec farShoulder{ux - s * 12 * k, top + 6};
@@ -316,7 +317,7 @@ Look roleLook(const World::Role& role, int suit) {
 }  // namespace
 
 void drawFigurePacks(ImageWriter& out, const World& world) {
-  // Roles: 104 x 136, standing 10 above the bottom (their rows' "offset").
+  // Roles: 104 x 136, standing their row's "offset" above the bottom.
   for (const World::Role& role : world.roles) {
     std::vector<int> suits{0};
     // Suit figures exist for the starting roles (ids below 7).
@@ -324,7 +325,7 @@ void drawFigurePacks(ImageWriter& out, const World& world) {
     for (int suit : suits) {
       const Look look = roleLook(role, suit);
       const std::string name = suit > 0 ? fmt::format("r{}_{}", role.id, suit) : fmt::format("r{}", role.id);
-      drawPack(out, name, 104, 136, 10,
+      drawPack(out, name, 104, 136, role.offset,
                [&](Canvas& c, const Pose& p, int dir, double feet) { drawHuman(c, look, p, dir, feet); });
     }
   }

@@ -42,7 +42,8 @@ bool World::load(const fs::path& folder) {
   if (!role || !equip || !monster || !skill || !state || !fight) return false;
 
   for (const auto& row : platform::listValue(*role)) {
-    roles.push_back({number(row, "id"), number(row, "armId"), number(row, "sex") == 2, number(row, "quality")});
+    roles.push_back({number(row, "id"), number(row, "armId"), number(row, "sex") == 2, number(row, "quality"),
+                     number(row, "offset")});
   }
   for (const auto& row : platform::listValue(*equip)) {
     if (number(row, "part") == 2) suits.push_back(number(row, "id"));

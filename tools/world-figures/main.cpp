@@ -4,7 +4,8 @@
 //   vx_world_figures_tool WORLD_DIR RESOURCES_DIR BUNDLE_DIR   (or scripts/make-world-figures.sh)
 //
 // WORLD_DIR holds the sample world's tables (tools/standin/world): the
-// heroes' and NPCs' "offset" are read from the "role" and "npc" rows.
+// figures' "offset" are read from the "role", "npc", "monster" and "car"
+// rows.
 //
 // Into RESOURCES_DIR (tools/standin/resources, what the stand-in's resource
 // server hands out on demand) go the figure packs, each a ".qy" zip archive
@@ -31,7 +32,9 @@
 // figure by its row's "offset" (pixels here, pad points, halved on a phone),
 // so the pack's lowest feet stand that many clear rows over the frame's
 // bottom edge: on the map they touch the point the figure stands on, in the
-// middle of its shadow.
+// middle of its shadow. Monsters and mounts keep their frames' full height
+// and likewise stand their row's "offset" over the bottom edge (a monster the
+// map draws at twice its size half as many rows).
 //
 // The frames are what a player sees: the figure alone, no label, arrow or
 // frame number (the client mirrors the right-hand side for the left, where a
@@ -341,7 +344,7 @@ Canvas drawMonster(int id, int folder, int frame) {
 }
 
 // One frame of a mount facing `dir` (0: a mount that does not turn, drawn
-// facing down): a steed whose colour follows the id, its feet on the frame's
+// facing down): a steed whose colour follows the id, its feet near the frame's
 // bottom edge, its head towards the facing, stepping on the spot.
 Canvas drawMount(int id, int dir, int frame) {
   Canvas c(kMountWidth, kMountHeight);
@@ -372,22 +375,6 @@ Canvas drawMount(int id, int dir, int frame) {
     c.fill(polyline({{cx, 60}, {cx + 3, 80}}, 6), shade(coat, 0.5));
   }
   return c;
-}
-
-void drawMountPacks(ImageWriter& out) {
-  for (const MountFigure& mount : kMounts) {
-    PackWriter pack(out, "images/animations/car", fmt::format("car{}", mount.id));
-    for (int frame = 0; frame < kMountFrames; ++frame) {
-      if (!mount.turns) {
-        pack.add(fmt::format("{}.png", frame), drawMount(mount.id, 0, frame));
-        continue;
-      }
-      for (int dir = 1; dir <= 5; ++dir) {
-        pack.add(fmt::format("{}/{}.png", dir, frame), drawMount(mount.id, dir, frame));
-      }
-    }
-    pack.close();
-  }
 }
 
 // The frames of one pack, by their path in the pack, in the order added.
@@ -451,8 +438,18 @@ void addCutToFigure(PackWriter& pack, const Frames& frames, int feet) {
   for (const auto& [path, frame] : frames) pack.add(path, recut(frame, rows, height));
 }
 
-// The "offset" of the sample world's heroes and NPC figures: how far the
-// client lowers each figure under the point it stands on.
+// Adds the frames to the pack uncut at the top, all of one height that
+// leaves `feet` clear rows under the pack's lowest ink.
+void addStandingOver(PackWriter& pack, const Frames& frames, int feet) {
+  int bottom = -1;
+  for (const auto& [path, frame] : frames) bottom = std::max(bottom, lastInkRow(frame));
+  const int height = std::max(bottom + 1, 1) + std::max(feet, 0);
+  for (const auto& [path, frame] : frames) pack.add(path, recut(frame, 0, height));
+}
+
+// The "offset" of the sample world's heroes, NPC figures, monsters and
+// mounts: how far the client lowers each figure under the point it stands
+// on.
 struct Offsets {
   // The largest table read (the sample world's are tens of KB).
   static constexpr std::size_t kTableBytes = 16u << 20;
@@ -461,6 +458,8 @@ struct Offsets {
   // By figure: a row's "res", or its own id without one; the first row
   // naming a figure gives it.
   std::map<int, int> npcFigures;
+  std::map<int, int> monsters;
+  std::map<int, int> mounts;
 
   bool load(const fs::path& world) {
     const auto rows = [&](const char* name) -> std::optional<platform::List> {
@@ -474,7 +473,9 @@ struct Offsets {
     };
     const auto role = rows("role");
     const auto npc = rows("npc");
-    if (!role || !npc) return false;
+    const auto monster = rows("monster");
+    const auto car = rows("car");
+    if (!role || !npc || !monster || !car) return false;
     const auto number = [](const platform::Value& row, const char* key) {
       return static_cast<int>(platform::intValue(platform::get(row, key)));
     };
@@ -483,6 +484,8 @@ struct Offsets {
       const int res = number(row, "res");
       npcFigures.try_emplace(res < 1 ? number(row, "id") : res, number(row, "offset"));
     }
+    for (const auto& row : *monster) monsters[number(row, "id")] = number(row, "offset");
+    for (const auto& row : *car) mounts[number(row, "id")] = number(row, "offset");
     return true;
   }
   // The offset of a figure the tool draws; a figure without a row stands
@@ -572,15 +575,44 @@ void drawNpcPacks(ImageWriter& out, const Offsets& offsets) {
   }
 }
 
-void drawMonsterPacks(ImageWriter& out) {
+// The map draws these monsters twice their frames' size, their clear rows
+// under the feet too.
+constexpr int kDoubledMonsters[] = {43, 1004};
+
+void drawMonsterPacks(ImageWriter& out, const Offsets& offsets) {
   for (const MonsterFigure& monster : kMonsters) {
     PackWriter pack(out, "images/monsters", fmt::format("m{}", monster.id));
     const std::vector<int> folders = monster.type == 1 ? std::vector<int>{1, 2} : std::vector<int>{3};
+    Frames frames;
     for (int folder : folders) {
       for (int frame = 0; frame < kMonsterFrames; ++frame) {
-        pack.add(fmt::format("{}/{}.png", folder, frame), drawMonster(monster.id, folder, frame));
+        frames.emplace_back(fmt::format("{}/{}.png", folder, frame), drawMonster(monster.id, folder, frame));
       }
     }
+    const bool doubled = std::find(std::begin(kDoubledMonsters), std::end(kDoubledMonsters), monster.id) !=
+                         std::end(kDoubledMonsters);
+    const int offset = Offsets::of(offsets.monsters, monster.id);
+    addStandingOver(pack, frames, doubled ? offset / 2 : offset);
+    pack.close();
+  }
+}
+
+// A mount stands its row's "offset" over the frames' bottom: the client
+// lowers it by that much from the height it flies at ("high").
+void drawMountPacks(ImageWriter& out, const Offsets& offsets) {
+  for (const MountFigure& mount : kMounts) {
+    PackWriter pack(out, "images/animations/car", fmt::format("car{}", mount.id));
+    Frames frames;
+    for (int frame = 0; frame < kMountFrames; ++frame) {
+      if (!mount.turns) {
+        frames.emplace_back(fmt::format("{}.png", frame), drawMount(mount.id, 0, frame));
+        continue;
+      }
+      for (int dir = 1; dir <= 5; ++dir) {
+        frames.emplace_back(fmt::format("{}/{}.png", dir, frame), drawMount(mount.id, dir, frame));
+      }
+    }
+    addStandingOver(pack, frames, Offsets::of(offsets.mounts, mount.id));
     pack.close();
   }
 }
@@ -826,8 +858,8 @@ int main(int argc, char** argv) {
   ImageWriter packs{root, "vx_world_figures_tool", Colour{}, 85};
   drawRolePacks(packs, offsets);
   drawNpcPacks(packs, offsets);
-  drawMonsterPacks(packs);
-  drawMountPacks(packs);
+  drawMonsterPacks(packs, offsets);
+  drawMountPacks(packs, offsets);
 
   ImageWriter pictures{bundle, "vx_world_figures_tool", Colour{}, 85};
   drawShadow(pictures);

@@ -215,6 +215,50 @@ TEST(BattleImages, EveryRoleAndMonsterHasItsFigureWithFiveAnimationsInBothDirect
   EXPECT_TRUE(figures.count("m1")) << "a monster with the default figure";
 }
 
+// The clear rows under the shoes (the lowest near-black ink: a weapon may
+// hang lower) in the standing frames of the figure pack `name` facing
+// `facing`.
+int clearRowsUnderStandingShoes(const std::string& name, const char* facing) {
+  vxtest::TempDir dir;
+  if (!unpack("images/fight/ani", name, dir.path())) return -1;
+  const auto shoe = [](const std::uint8_t* p) { return p[3] > 128 && std::max({p[0], p[1], p[2]}) < 60; };
+  int clear = 1 << 16;
+  for (const auto& entry : fs::directory_iterator(dir.path() / name / facing / "battle-stand")) {
+    const auto frame = png(entry.path());
+    EXPECT_TRUE(frame) << entry.path();
+    if (!frame) continue;
+    int lowest = -1;
+    for (int y = frame->height - 1; y >= 0 && lowest < 0; --y) {
+      for (int x = 0; x < frame->width; ++x) {
+        if (shoe(&frame->rgba[(static_cast<std::size_t>(y) * frame->width + x) * 4])) {
+          lowest = y;
+          break;
+        }
+      }
+    }
+    clear = std::min(clear, frame->height - 1 - lowest);
+  }
+  return clear;
+}
+
+// A battle lowers a hero by its row's "offset" (pad points, halved on a
+// phone) under the point it stands on: the standing shoes stand exactly that
+// many clear rows over the frame's bottom edge, in both directions, so that
+// heroes of offset 10 and of 12 alike touch their point, in their shadow.
+TEST(BattleImages, HeroesStandingShoesStandTheirRowsOffsetOverTheFrameBottom) {
+  for (const auto& row : table("role")) {
+    const int id = number(row, "id");
+    for (const std::string& name : {"r" + std::to_string(id), "r" + std::to_string(id) + "_1012"}) {
+      if (name.find('_') != std::string::npos && id >= 7) continue;
+      for (const char* facing : {"1", "2"}) {
+        SCOPED_TRACE(name + " facing " + facing);
+        EXPECT_EQ(clearRowsUnderStandingShoes(name, facing), number(row, "offset"))
+            << "clear rows under the standing shoes";
+      }
+    }
+  }
+}
+
 TEST(BattleImages, EverySkillHasItsEffectPackAndName) {
   std::set<int> shown;  // the skill-name images the member texts name
   for (const char* name : {"role", "monster"}) {

@@ -347,6 +347,21 @@ int lastInkRow(const platform::PngImage& png) {
   return -1;
 }
 
+// The clear rows under the lowest ink of any frame of the served pack
+// `<folder>/<pack>.qy`.
+int clearRowsUnderFeet(const std::string& folder, const std::string& pack) {
+  vxtest::TempDir dir;
+  unpack(folder, pack, dir.path());
+  int clear = 1 << 16;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path() / pack)) {
+    if (!entry.is_regular_file()) continue;
+    const auto png = decodeFrame(entry.path());
+    EXPECT_TRUE(png) << entry.path();
+    if (png) clear = std::min(clear, png->height - 1 - lastInkRow(*png));
+  }
+  return clear;
+}
+
 // The client lowers a hero or an NPC by its row's "offset" (pixels of the
 // frame on a pad, halved on a phone): the pack's lowest feet stand exactly
 // that many clear rows over its frames' bottom edge, so that on the map they
@@ -372,16 +387,38 @@ TEST(WorldFigures, HeroAndNpcFeetStandTheirRowsOffsetOverTheFrameBottom) {
   }
   for (const Figure& figure : figures) {
     SCOPED_TRACE(figure.pack + " offset " + std::to_string(figure.offset));
-    vxtest::TempDir dir;
-    unpack(figure.folder, figure.pack, dir.path());
-    int clear = 1 << 16;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.path() / figure.pack)) {
-      if (!entry.is_regular_file()) continue;
-      const auto png = decodeFrame(entry.path());
-      ASSERT_TRUE(png) << entry.path();
-      clear = std::min(clear, png->height - 1 - lastInkRow(*png));
-    }
-    EXPECT_EQ(clear, figure.offset) << "clear rows under the pack's lowest feet";
+    EXPECT_EQ(clearRowsUnderFeet(figure.folder, figure.pack), figure.offset)
+        << "clear rows under the pack's lowest feet";
+  }
+}
+
+// The map lowers a monster by its row's "offset" and a mount by its row's
+// "offset" from the height it flies at (pad points, halved on a phone): the
+// pack's lowest feet stand that many clear rows over its frames' bottom
+// edge, so that on the map they stand on the point, not sunk into the
+// ground under it. The monsters the map draws twice their frames' size
+// (Monster::figureScale) stand half as many.
+TEST(WorldFigures, MonsterAndMountFeetStandTheirRowsOffsetOverTheFrameBottom) {
+  const std::set<std::int64_t> doubled{43, 1004};
+  struct Figure {
+    std::string folder, pack;
+    std::int64_t clear;
+  };
+  std::vector<Figure> figures;
+  for (const auto& row : table("monster")) {
+    const std::int64_t id = number(row, "id");
+    const std::int64_t offset = number(row, "offset");
+    figures.push_back(
+        {"images/monsters", "m" + std::to_string(id), doubled.contains(id) ? offset / 2 : offset});
+  }
+  for (const auto& row : table("car")) {
+    figures.push_back(
+        {"images/animations/car", "car" + std::to_string(number(row, "id")), number(row, "offset")});
+  }
+  for (const Figure& figure : figures) {
+    SCOPED_TRACE(figure.pack);
+    EXPECT_EQ(clearRowsUnderFeet(figure.folder, figure.pack), figure.clear)
+        << "clear rows under the pack's lowest feet";
   }
 }
 
