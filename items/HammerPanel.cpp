@@ -89,6 +89,10 @@ HammerPanel::HammerPanel() = default;
 
 HammerPanel::~HammerPanel() { GameConnection::freeRequest(this); }
 
+CGRect HammerPanel::boxRect() {
+  return gameui::onPad() ? CGRect{{128, 18}, {720, 490}} : CGRect{{102.35f, 15}, {417.5f, 275}};
+}
+
 CGPoint HammerPanel::anvilPoint() { return gameui::onPad() ? CGPoint{345, 300} : CGPoint{230, 174}; }
 
 CGPoint HammerPanel::slotPoint(int k) {
@@ -110,10 +114,26 @@ void HammerPanel::onEnter() {
   setTouchEnabled(true);
   openWindow();
   reload();
+  centreOnContent();
   pointSlotStep();
   isDisplayEffect_ = false;
   isMove_ = false;
   isSende_ = false;
+}
+
+void HammerPanel::centreOnContent() {
+  // The pad's parts were laid out for a frame narrower than the pad's: the
+  // frame stands centred across on the hero column and the box. Up and down
+  // they keep their band under the caption (the frame's own height is
+  // passed). A phone's frame holds them in its middle already.
+  VxSprite* frame = background();
+  if (!gameui::onPad() || !frame) return;
+  const CGRect box = boxRect();
+  float left = box.origin.x;
+  if (VxNode* list = getChildByTag(kHeroListTag)) left = std::min(left, list->boundingBox().origin.x);
+  const float right = box.origin.x + box.size.width;
+  const CGRect across = frame->boundingBox();
+  centreFrameOn(CGRect{CGPoint{left, across.origin.y}, CGSize{right - left, across.size.height}});
 }
 
 void HammerPanel::pointSlotStep() {
@@ -141,10 +161,10 @@ void HammerPanel::openWindow() {
   const bool pad = gameui::onPad();
   Ref<gameui::MessageBox> box =
       gameui::MessageBox::create(CGPoint{0, 0}, pad ? _vxColor4B{204, 125, 14, 128} : _vxColor4B{74, 51, 21, 255});
-  CGRect boxRect = pad ? CGRect{{128, 18}, {720, 490}} : CGRect{{102.35f, 15}, {417.5f, 275}};
+  const CGRect area = boxRect();
   if (box) {
-    box->setContentSize(boxRect.size);
-    box->setPosition(boxRect.origin);
+    box->setContentSize(area.size);
+    box->setPosition(area.origin);
     addChild(box, 0);
   }
 
@@ -172,7 +192,7 @@ void HammerPanel::openWindow() {
     const CGSize size = anvil->contentSize();
     const float w = size.width * anvil->scaleX(), h = size.height * anvil->scaleY();
     const CGPoint topLeft = pad ? CGPoint{134, 498}
-                                : CGPoint{boxRect.origin.x + 10, boxRect.origin.y + boxRect.size.height - 8};
+                                : CGPoint{area.origin.x + 10, area.origin.y + area.size.height - 8};
     anvilAt = CGPoint{topLeft.x + w / 2, topLeft.y - h / 2};
     anvil->setPosition(anvilAt);
     addChild(anvil, 0, kAnvilTag);
