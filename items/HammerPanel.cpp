@@ -613,7 +613,7 @@ void HammerPanel::showConsumables(EquipmentIcon* icon) {
                                                    _vxColor4B{255, 255, 255, 255});
   if (need) {
     need->setAnchorPoint(CGPoint{0.5f, 0});
-    need->setPosition(pad ? CGPoint{245, 95} : CGPoint{170, 56});
+    need->setPosition(pad ? CGPoint{245, 102} : CGPoint{170, 52});
     addChild(need, 3, kNeedLabelTag);
   }
 
@@ -622,7 +622,7 @@ void HammerPanel::showConsumables(EquipmentIcon* icon) {
                                    CGSize{150, 0}, pad ? 16 : 18, pad ? 18 : 20, true);
   if (line) {
     line->setAnchorPoint(CGPoint{0.5f, 0});
-    line->setPosition(pad ? CGPoint{345, 95} : CGPoint{240, 54});
+    line->setPosition(pad ? CGPoint{345, 102} : CGPoint{240, 50});
     addChild(line, 3, kMaterialLineTag);
   }
 

@@ -665,6 +665,37 @@ TEST_F(HammerPanelWithoutFramesTest, MissingForgingFramesEndTheForgingAtOnce) {
   EXPECT_EQ(sentOf("eqStr").size(), 2u);
 }
 
+// What the piece on the anvil costs (the need label and the material line)
+// stands wholly on the anvil's picture or wholly off it, on each device: a
+// line across the picture's bottom edge has its letters half on the wood,
+// half on the panel (as the pad's stood).
+TEST_F(HammerPanelTest, TheMaterialLineStandsWhollyOnOneSideOfTheAnvilsEdge) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    enter(record(100, 3));
+    gameui::Window::stopAll();
+    HammerPanel* panel = open(idiom);
+    ASSERT_NE(panel, nullptr);
+    toAnvil(panel, 0);
+    advance(0.5);
+    VxNode* anvil = panel->getChildByTag(HammerPanel::kAnvilTag);
+    ASSERT_NE(anvil, nullptr);
+    const CGRect wood = anvil->boundingBox();
+    for (const int tag : {HammerPanel::kNeedLabelTag, HammerPanel::kMaterialLineTag}) {
+      SCOPED_TRACE(tag);
+      VxNode* text = panel->getChildByTag(tag);
+      ASSERT_NE(text, nullptr);
+      const CGRect box = text->boundingBox();
+      const float bottom = box.origin.y, top = box.origin.y + box.size.height;
+      const float woodBottom = wood.origin.y, woodTop = wood.origin.y + wood.size.height;
+      const bool on = bottom >= woodBottom && top <= woodTop;
+      const bool off = top <= woodBottom || bottom >= woodTop;
+      EXPECT_TRUE(on || off) << "text " << bottom << " to " << top << ", picture " << woodBottom << " to "
+                             << woodTop;
+    }
+  }
+}
+
 // Pictures of the window for a person to look at, on both devices: a piece
 // on the anvil with its information.
 TEST_F(HammerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
