@@ -191,8 +191,8 @@ void HammerPanel::openWindow() {
     anvil->setAnchorPoint(CGPoint{0.5f, 0.5f});
     const CGSize size = anvil->contentSize();
     const float w = size.width * anvil->scaleX(), h = size.height * anvil->scaleY();
-    const CGPoint topLeft = pad ? CGPoint{134, 498}
-                                : CGPoint{area.origin.x + 10, area.origin.y + area.size.height - 8};
+    const CGPoint topLeft =
+        pad ? CGPoint{134, 498} : CGPoint{area.origin.x + 10, area.origin.y + area.size.height - 8};
     anvilAt = CGPoint{topLeft.x + w / 2, topLeft.y - h / 2};
     anvil->setPosition(anvilAt);
     addChild(anvil, 0, kAnvilTag);

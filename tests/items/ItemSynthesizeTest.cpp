@@ -378,9 +378,9 @@ TEST_F(ItemSynthesizeTest, TheNamesInQualityColoursReadOnTheResultPanelAsDrawn) 
       const CGRect box = column->boundingBox();
       const CGPoint clear = window->convertToWorldSpace(
           CGPoint{box.origin.x + box.size.width * 0.03f, box.origin.y + box.size.height * 0.03f});
-      const vxtest::Rgba panel = vxtest::pixelAt(pixels_, static_cast<int>(viewWidth_ * scale_),
-                                         static_cast<int>(clear.x * scale_),
-                                         static_cast<int>((viewHeight_ - clear.y) * scale_));
+      const vxtest::Rgba panel =
+          vxtest::pixelAt(pixels_, static_cast<int>(viewWidth_ * scale_), static_cast<int>(clear.x * scale_),
+                          static_cast<int>((viewHeight_ - clear.y) * scale_));
       for (const int tag : {ItemSynthesize::kProductLabelTag, ItemSynthesize::kMaterialLabelTag}) {
         VxLabelTTF* name = window->label(tag);
         ASSERT_NE(name, nullptr);
