@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "ui/EquipmentIconViewerContent.h"
 #include "ui/uiDevice.h"
@@ -30,6 +31,7 @@ void EquipmentIcon::updateLevel(std::int32_t level) {
   const std::string text = "+" + std::to_string(level);
   if (label) {
     label->setString(text);
+    fitLevelPlate(*label);
     return;
   }
   const bool pad = gameui::onPad();
@@ -48,6 +50,24 @@ void EquipmentIcon::updateLevel(std::int32_t level) {
   made->setAnchorPoint(CGPoint{0, 1});
   made->setPosition(CGPoint{std::max(0.0f, centre.x - textSize.width / 2),
                             std::min(height, centre.y + textSize.height / 2)});
+  fitLevelPlate(*made);
+}
+
+void EquipmentIcon::fitLevelPlate(VxLabelFX& label) {
+  // On a phone the small letters and their point-wide shadow still melt
+  // into a bright icon (green on green, on yellow, on pink): they stand on
+  // a dark plate under the text, drawn with it and hidden with it.
+  if (gameui::onPad()) return;
+  const CGSize size = label.contentSize();
+  auto* plate = dynamic_cast<VxLayerColor*>(label.getChildByTag(kLevelPlateTag));
+  if (!plate) {
+    Ref<VxLayerColor> made = VxLayerColor::layerWithColor(kLevelPlateColor, size.width, size.height);
+    if (!made) return;
+    label.addChild(made, -1, kLevelPlateTag);
+    plate = made.get();
+  }
+  plate->setContentSize(size);
+  plate->setPosition(CGPoint{0, 0});
 }
 
 void EquipmentIcon::showLevelSetting(bool shown) {

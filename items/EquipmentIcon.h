@@ -1,6 +1,7 @@
 #pragma once
 // The piece of equipment the anvil window lets the player drag: the piece's
-// icon with its strengthening level written "+N" inside its upper-left corner,
+// icon with its strengthening level written "+N" inside its upper-left corner
+// (on a phone on a dark plate),
 // and what the drag needs to know of it (its slot, whether it lies on the
 // anvil, whether it follows the finger or flies).
 
@@ -8,12 +9,17 @@
 
 #include "engine/nodes/VxSprite.h"
 
+class VxLabelFX;
+
 class EquipmentIcon : public VxSprite {
  public:
   static constexpr int kImageTag = -2323;
   static constexpr int kLevelTag = -2324;
   static constexpr const char* kLevelFont = "Verdana-Bold";
   static constexpr float kLevelFontSize = 20;
+  // The phone's dark plate under the level's text (a child of the label).
+  static constexpr int kLevelPlateTag = -2325;
+  static constexpr _vxColor4B kLevelPlateColor{0, 0, 0, 150};
 
   static Ref<EquipmentIcon> node() { return makeNode<EquipmentIcon>(); }
 
@@ -43,6 +49,8 @@ class EquipmentIcon : public VxSprite {
   void setIsMoving(bool moving) { isMoving_ = moving; }
 
  private:
+  // On a phone: sizes the dark plate under the level label to its text.
+  static void fitLevelPlate(VxLabelFX& label);
   std::int32_t quality_ = 0;
   std::int32_t ueid_ = 0;
   std::int32_t eid_ = 0;

@@ -76,6 +76,31 @@ std::optional<std::string> hammerShownValue(const Value& row, const std::string&
   return fmt::format("{:.0f}", value);
 }
 
+// The relative luminance of a colour (sRGB).
+double hammerLuminance(_vxColor3B c) {
+  const auto channel = [](std::uint8_t v) {
+    const double x = v / 255.0;
+    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+// The anvil picture's wood round the piece's name, as drawn.
+constexpr _vxColor3B kAnvilWood{118, 74, 39};
+
+// A quality colour as the piece's name shows it on the anvil's wood: lifted
+// toward white, a tenth of the way at a time, until it stands out from the
+// wood at 3.5:1 or more (every quality's own colour reads under 3:1 there).
+_vxColor3B onAnvilWood(_vxColor3B colour) {
+  const double wood = hammerLuminance(kAnvilWood);
+  _vxColor3B lifted = colour;
+  for (int percent = 10; percent <= 100 && (hammerLuminance(lifted) + 0.05) / (wood + 0.05) < 3.5;
+       percent += 10) {
+    lifted = liftedTowardWhite(colour, percent);
+  }
+  return lifted;
+}
+
 void hammerRemoveTagged(VxNode& parent, int tag) {
   if (VxNode* child = parent.getChildByTag(tag)) {
     child->stopAllActions();
@@ -88,6 +113,10 @@ void hammerRemoveTagged(VxNode& parent, int tag) {
 HammerPanel::HammerPanel() = default;
 
 HammerPanel::~HammerPanel() { GameConnection::freeRequest(this); }
+
+CGRect HammerPanel::boxRect() {
+  return gameui::onPad() ? CGRect{{128, 18}, {720, 490}} : CGRect{{102.35f, 15}, {417.5f, 275}};
+}
 
 CGPoint HammerPanel::anvilPoint() { return gameui::onPad() ? CGPoint{345, 300} : CGPoint{230, 174}; }
 
@@ -110,10 +139,26 @@ void HammerPanel::onEnter() {
   setTouchEnabled(true);
   openWindow();
   reload();
+  centreOnContent();
   pointSlotStep();
   isDisplayEffect_ = false;
   isMove_ = false;
   isSende_ = false;
+}
+
+void HammerPanel::centreOnContent() {
+  // The pad's parts were laid out for a frame narrower than the pad's: the
+  // frame stands centred across on the hero column and the box. Up and down
+  // they keep their band under the caption (the frame's own height is
+  // passed). A phone's frame holds them in its middle already.
+  VxSprite* frame = background();
+  if (!gameui::onPad() || !frame) return;
+  const CGRect box = boxRect();
+  float left = box.origin.x;
+  if (VxNode* list = getChildByTag(kHeroListTag)) left = std::min(left, list->boundingBox().origin.x);
+  const float right = box.origin.x + box.size.width;
+  const CGRect across = frame->boundingBox();
+  centreFrameOn(CGRect{CGPoint{left, across.origin.y}, CGSize{right - left, across.size.height}});
 }
 
 void HammerPanel::pointSlotStep() {
@@ -141,10 +186,10 @@ void HammerPanel::openWindow() {
   const bool pad = gameui::onPad();
   Ref<gameui::MessageBox> box =
       gameui::MessageBox::create(CGPoint{0, 0}, pad ? _vxColor4B{204, 125, 14, 128} : _vxColor4B{74, 51, 21, 255});
-  CGRect boxRect = pad ? CGRect{{128, 18}, {720, 490}} : CGRect{{102.35f, 15}, {417.5f, 275}};
+  const CGRect area = boxRect();
   if (box) {
-    box->setContentSize(boxRect.size);
-    box->setPosition(boxRect.origin);
+    box->setContentSize(area.size);
+    box->setPosition(area.origin);
     addChild(box, 0);
   }
 
@@ -171,8 +216,8 @@ void HammerPanel::openWindow() {
     anvil->setAnchorPoint(CGPoint{0.5f, 0.5f});
     const CGSize size = anvil->contentSize();
     const float w = size.width * anvil->scaleX(), h = size.height * anvil->scaleY();
-    const CGPoint topLeft = pad ? CGPoint{134, 498}
-                                : CGPoint{boxRect.origin.x + 10, boxRect.origin.y + boxRect.size.height - 8};
+    const CGPoint topLeft =
+        pad ? CGPoint{134, 498} : CGPoint{area.origin.x + 10, area.origin.y + area.size.height - 8};
     anvilAt = CGPoint{topLeft.x + w / 2, topLeft.y - h / 2};
     anvil->setPosition(anvilAt);
     addChild(anvil, 0, kAnvilTag);
@@ -568,7 +613,7 @@ void HammerPanel::showConsumables(EquipmentIcon* icon) {
 
   const Value equip = db->getEquipmentInfo(icon->eid());
   if (equip.is_object()) {
-    const _vxColor3B color = itemQualityColor(icon->quality());
+    const _vxColor3B color = onAnvilWood(itemQualityColor(icon->quality()));
     Ref<VxLabelFX> name = VxLabelFX::labelWithString(
         platform::stringValue(platform::get(equip, "name")), kHammerFont, 22, shadow, 0.2f,
         _vxColor4B{0, 0, 0, static_cast<GLubyte>(pad ? 128 : 255)}, _vxColor4B{color.r, color.g, color.b, 255});
@@ -593,7 +638,7 @@ void HammerPanel::showConsumables(EquipmentIcon* icon) {
                                                    _vxColor4B{255, 255, 255, 255});
   if (need) {
     need->setAnchorPoint(CGPoint{0.5f, 0});
-    need->setPosition(pad ? CGPoint{245, 95} : CGPoint{170, 56});
+    need->setPosition(pad ? CGPoint{245, 102} : CGPoint{170, 52});
     addChild(need, 3, kNeedLabelTag);
   }
 
@@ -602,7 +647,7 @@ void HammerPanel::showConsumables(EquipmentIcon* icon) {
                                    CGSize{150, 0}, pad ? 16 : 18, pad ? 18 : 20, true);
   if (line) {
     line->setAnchorPoint(CGPoint{0.5f, 0});
-    line->setPosition(pad ? CGPoint{345, 95} : CGPoint{240, 54});
+    line->setPosition(pad ? CGPoint{345, 102} : CGPoint{240, 50});
     addChild(line, 3, kMaterialLineTag);
   }
 

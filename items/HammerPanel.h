@@ -139,6 +139,8 @@ class HammerPanel : public gameui::WindowComponent, public VxListDelegate {
   // The owned count of item `iid` over all stacks.
   static std::int32_t getItemCountWithIid(std::int32_t iid);
 
+  // The box under the anvil and the slots, in window space on this device.
+  static CGRect boxRect();
   // The anvil point in window space on this device.
   static CGPoint anvilPoint();
   // The centre of slot k (0 ... 11) on this device.
@@ -158,6 +160,8 @@ class HammerPanel : public gameui::WindowComponent, public VxListDelegate {
  private:
   // The icons present, in tag order.
   std::vector<EquipmentIcon*> icons() const;
+  // On the pad: the frame centred across on the window's parts.
+  void centreOnContent();
   // The tutorial's drag step: from the first piece's slot to the anvil.
   void pointSlotStep();
   // With nothing on the anvil, the tutorial goes back from the anvil or

@@ -29,17 +29,23 @@ double synthesisLuminance(_vxColor3B c) {
   return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
 }
 
+// The product panel as it shows on the screen: its translucent dark colour
+// over the window's frame.
+constexpr _vxColor3B kSynthesisPanelAsDrawn{68, 63, 52};
+
 // A quality's colour as the names on the dark product panel show it: lifted
-// toward white until it stands out from the panel at 3:1 or more (the deep
-// blue and purple of the higher qualities would not).
+// toward white, a tenth of the way at a time, until it stands out from the
+// panel as drawn at 4.5:1 or more. The names' strokes are thin and blend
+// with the panel: a colour just past 3:1 reads fainter than that (the deep
+// blue, purple and red of the higher qualities, and the green, do).
 _vxColor3B readableOnSynthesisPanel(_vxColor3B colour) {
-  constexpr _vxColor3B kPanel{64, 69, 63};
-  const double panel = synthesisLuminance(kPanel);
-  for (int step = 0; step < 20 && (synthesisLuminance(colour) + 0.05) / (panel + 0.05) < 3.3; ++step) {
-    const auto lift = [](std::uint8_t v) { return static_cast<std::uint8_t>(v + (255 - v) / 6); };
-    colour = _vxColor3B{lift(colour.r), lift(colour.g), lift(colour.b)};
+  const double panel = synthesisLuminance(kSynthesisPanelAsDrawn);
+  _vxColor3B lifted = colour;
+  for (int percent = 10; percent <= 100 && (synthesisLuminance(lifted) + 0.05) / (panel + 0.05) < 4.5;
+       percent += 10) {
+    lifted = liftedTowardWhite(colour, percent);
   }
-  return colour;
+  return lifted;
 }
 
 constexpr const char* kSynthesisFont = "Verdana-Bold";

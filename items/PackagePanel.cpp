@@ -43,6 +43,12 @@ constexpr const char* kPackageSplinterShort = "碎片数量不够！";
 // server never makes an unbounded list.
 constexpr std::int64_t kPackageMaxCardsOfOneRecord = 9999;
 
+// The tabs' letters: a sand colour on the dark tabs, white on the orange tab
+// chosen. Thin strokes blend with either picture and read fainter than their
+// colour alone: the sand is lighter than the board's text, and the pad's
+// letters a size larger than the panel's other texts.
+constexpr _vxColor4B kTabTextColour{191, 181, 156, 255};
+
 // Static item types of each tab.
 constexpr int kPackageFragmentType = 3;
 constexpr int kPackageMaterialType = 1;
@@ -213,8 +219,9 @@ void PackagePanel::onEnter() {
     float x = pad ? 26.0f : 13.5f;
     float tabHeight = 0;
     for (int tag = 0; tag < 4; ++tag) {
-      auto looks = getToggleButton("images/ui/panel/t25.png", "images/ui/panel/t24.png", tabTexts[tag], textSize,
-                                   _vxColor4B{169, 156, 123, 255}, _vxColor4B{255, 255, 255, 255});
+      auto looks = getToggleButton("images/ui/panel/t25.png", "images/ui/panel/t24.png", tabTexts[tag],
+                                   pad ? kPadTabTextSize : kPhoneTextSize, kTabTextColour,
+                                   _vxColor4B{255, 255, 255, 255});
       Ref<VxMenuItemToggle> tab =
           VxMenuItemToggle::itemWithTarget(this, VX_SEL(PackagePanel::tapped), {looks[0], looks[1]});
       if (!tab) continue;

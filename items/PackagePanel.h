@@ -75,6 +75,7 @@ class PackagePanel : public VxLayerColor {
   // bag is shown shrunk (beside the older character panel).
   static constexpr float kTextSize = 16;
   static constexpr float kPhoneTextSize = 12;
+  static constexpr float kPadTabTextSize = 18;
 
   // A fragment stack is made whole from this many pieces.
   static constexpr std::int32_t kSplintersToSynthesize = 10;

@@ -24,6 +24,7 @@
 
 #include "data/GameConnectionHelper.h"
 #include "engine/core/VxDirector.h"
+#include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "items/EquipmentIcon.h"
 #include "items/ItemsHooks.h"
@@ -32,6 +33,8 @@
 #include "platform/foundation/WeakRef.h"
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/Contrast.h"
+#include "tests/support/HeadlessGL.h"
 #include "tests/world/RolesFixture.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/SampleWorld.h"
@@ -663,6 +666,68 @@ TEST_F(HammerPanelWithoutFramesTest, MissingForgingFramesEndTheForgingAtOnce) {
   // The window is not locked: the next press sends.
   panel->strengthen(nullptr);
   EXPECT_EQ(sentOf("eqStr").size(), 2u);
+}
+
+// What the piece on the anvil costs (the need label and the material line)
+// stands wholly on the anvil's picture or wholly off it, on each device: a
+// line across the picture's bottom edge has its letters half on the wood,
+// half on the panel (as the pad's stood).
+TEST_F(HammerPanelTest, TheMaterialLineStandsWhollyOnOneSideOfTheAnvilsEdge) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    enter(record(100, 3));
+    gameui::Window::stopAll();
+    HammerPanel* panel = open(idiom);
+    ASSERT_NE(panel, nullptr);
+    toAnvil(panel, 0);
+    advance(0.5);
+    VxNode* anvil = panel->getChildByTag(HammerPanel::kAnvilTag);
+    ASSERT_NE(anvil, nullptr);
+    const CGRect wood = anvil->boundingBox();
+    for (const int tag : {HammerPanel::kNeedLabelTag, HammerPanel::kMaterialLineTag}) {
+      SCOPED_TRACE(tag);
+      VxNode* text = panel->getChildByTag(tag);
+      ASSERT_NE(text, nullptr);
+      const CGRect box = text->boundingBox();
+      const float bottom = box.origin.y, top = box.origin.y + box.size.height;
+      const float woodBottom = wood.origin.y, woodTop = wood.origin.y + wood.size.height;
+      const bool on = bottom >= woodBottom && top <= woodTop;
+      const bool off = top <= woodBottom || bottom >= woodTop;
+      EXPECT_TRUE(on || off) << "text " << bottom << " to " << top << ", picture " << woodBottom << " to "
+                             << woodTop;
+    }
+  }
+}
+
+// The name of the piece on the anvil, in its quality's colour, reads on the
+// anvil's wood as the screen shows it beside the name (the blue and the
+// green of the fixture's pieces stood on it at 2 to 3:1).
+TEST_F(HammerPanelTest, ThePiecesNameReadsOnTheAnvilsWood) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    for (const int slot : {0, 1}) {
+      SCOPED_TRACE(slot);
+      enter(record(100, 3));
+      gameui::Window::stopAll();
+      HammerPanel* panel = open(idiom);
+      ASSERT_NE(panel, nullptr);
+      toAnvil(panel, slot);
+      advance(0.5);
+      auto* name = dynamic_cast<VxLabelFX*>(panel->getChildByTag(HammerPanel::kNameTag));
+      ASSERT_NE(name, nullptr);
+      clearScreen(0, 0, 0, 1);
+      scene_->visit();
+      readScreen();
+      // The wood just left of the name's box, at its middle's height.
+      const CGRect box = name->boundingBox();
+      const CGPoint beside =
+          panel->convertToWorldSpace(CGPoint{box.origin.x - 4, box.origin.y + box.size.height / 2});
+      const vxtest::Rgba wood =
+          vxtest::pixelAt(pixels_, static_cast<int>(viewWidth_ * scale_), static_cast<int>(beside.x * scale_),
+                          static_cast<int>((viewHeight_ - beside.y) * scale_));
+      EXPECT_GE(vxtest::contrast(name->fillColor(), wood), 3.0) << name->string() << " on " << wood;
+    }
+  }
 }
 
 // Pictures of the window for a person to look at, on both devices: a piece

@@ -31,6 +31,8 @@
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/Contrast.h"
+#include "tests/support/HeadlessGL.h"
 #include "tests/ui/OverlayFixture.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/SampleWorld.h"
@@ -340,6 +342,55 @@ TEST_F(ItemSynthesizeTest, TheRecipeAreaShowsProductMaterialAndTheOneCurrencyCha
             gameui::localizedText("item_synthesize_fish_elementary") + " x3");
   chooseLevel(window, 1);
   EXPECT_EQ(window->card(ItemSynthesize::kMaterialCardTag)->countText(), "7");
+}
+
+// The product's and the material's names, in their qualities' colours, read
+// on the dark result panel as the screen shows it there (the green and the
+// deep blue stood on it at 3 to 4:1 and their thin strokes read fainter).
+TEST_F(ItemSynthesizeTest, TheNamesInQualityColoursReadOnTheResultPanelAsDrawn) {
+  struct Case {
+    const char* what;
+    int family, level;
+  };
+  const Case cases[] = {
+      {"fish 2 (blue) from fish 1 (green)", ItemSynthesize::kFishTag, 0},
+      {"fish 3 (purple) from fish 2 (blue)", ItemSynthesize::kFishTag, 1},
+      {"ore 2 from ore 1", ItemSynthesize::kOreTag, 0},
+      {"ore 3 from ore 2", ItemSynthesize::kOreTag, 1},
+  };
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    enter(100, 20, 30, {{301, 60}, {302, 7}, {311, 4}});
+    ItemSynthesize* window = open(idiom);
+    ASSERT_NE(window, nullptr);
+    VxNode* column = window->getChildByTag(ItemSynthesize::kResultColumnTag);
+    ASSERT_NE(column, nullptr);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      if (window->currentItemTag() != c.family) chooseFamily(window, c.family);
+      chooseLevel(window, c.level);
+      advance(0.1);
+      clearScreen(0, 0, 0, 1);
+      scene_->visit();
+      readScreen();
+      // The panel where nothing stands on it: just inside its lower-left
+      // corner, past its border.
+      const CGRect box = column->boundingBox();
+      const CGPoint clear = window->convertToWorldSpace(
+          CGPoint{box.origin.x + box.size.width * 0.03f, box.origin.y + box.size.height * 0.03f});
+      const vxtest::Rgba panel =
+          vxtest::pixelAt(pixels_, static_cast<int>(viewWidth_ * scale_), static_cast<int>(clear.x * scale_),
+                          static_cast<int>((viewHeight_ - clear.y) * scale_));
+      for (const int tag : {ItemSynthesize::kProductLabelTag, ItemSynthesize::kMaterialLabelTag}) {
+        VxLabelTTF* name = window->label(tag);
+        ASSERT_NE(name, nullptr);
+        SCOPED_TRACE(name->string());
+        EXPECT_GE(vxtest::contrast(name->color(), panel), 4.5) << "on " << panel;
+      }
+    }
+    gameui::Window::stopAll();
+    advance(0.1);
+  }
 }
 
 TEST_F(ItemSynthesizeTest, SynthesiseAllMakesWhatMaterialAndCurrencyPayForAndTheStandInMergesIt) {

@@ -331,16 +331,18 @@ TEST_F(PackagePanelTest, OpensOnTheEquipmentTabWithItsCardsAndCapacity) {
 // The grid's cards stand inside the frame drawn for them, under the tabs and
 // the capacity label: on the pad where the window's layout puts the grid, on
 // the phone (whose cards are larger for its frame) at the nearest place that
-// keeps them inside. The texts over the grid are the device's size.
+// keeps them inside. The texts over the grid are the device's size (the
+// tabs' a size larger on the pad).
 TEST_F(PackagePanelTest, TheGridsCardsStayInsideTheirFrameUnderTheTabsAndTheCapacity) {
   struct FrameCase {
     Idiom idiom;
     CGRect frame;
     CGPoint place;  // where the grid stands
     float textSize;
+    float tabTextSize;  // a size larger on the pad, where the letters read faint on the tabs
   };
-  for (const FrameCase& c : {FrameCase{Idiom::Pad, {{25, 20}, {394, 487}}, {33, 105}, 16},
-                             FrameCase{Idiom::Phone, {{12.5f, 10}, {197, 243.5f}}, {17.5f, 61.5f}, 12}}) {
+  for (const FrameCase& c : {FrameCase{Idiom::Pad, {{25, 20}, {394, 487}}, {33, 105}, 16, 18},
+                             FrameCase{Idiom::Phone, {{12.5f, 10}, {197, 243.5f}}, {17.5f, 61.5f}, 12, 12}}) {
     SCOPED_TRACE(c.idiom == Idiom::Pad ? "pad" : "phone");
     PackagePanel* panel = open(record().equipment(1, 3001).equipment(2, 3101).item(3, 48, 25), c.idiom);
     ASSERT_NE(panel, nullptr);
@@ -370,7 +372,7 @@ TEST_F(PackagePanelTest, TheGridsCardsStayInsideTheirFrameUnderTheTabsAndTheCapa
       ASSERT_NE(image, nullptr);
       auto* text = dynamic_cast<VxLabelTTF*>(image->children()->objectAtIndex(0));
       ASSERT_NE(text, nullptr) << tag;
-      EXPECT_EQ(text->fontSize(), c.textSize) << tag;
+      EXPECT_EQ(text->fontSize(), c.tabTextSize) << tag;
       EXPECT_LE(text->contentSize().width, image->contentSize().width) << tag;
       EXPECT_GE(tab->boundingBox().origin.y, high.y) << tag;
     }
