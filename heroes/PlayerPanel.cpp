@@ -60,6 +60,9 @@ constexpr CGPoint kPhoneCaptions[6] = {{144.5f, 70}, {216, 70}, {285.5f, 70},
 // buttons over it.
 constexpr float kFigureUnderButtons = 2;
 
+// The middle of the pad's tab column across.
+constexpr float kPadTabsX = 79.45f;
+
 // The bag's cell, pad and phone.
 constexpr float kPadCell = 92;
 constexpr float kPhoneCell = 46;
@@ -161,6 +164,8 @@ void PlayerPanel::onEnter() {
       rDescribetion_->doExit();
     }
   }
+  // Each entry builds the frame anew in the middle of the panel.
+  if (onPadLayout()) centreFrameOnParts();
   loading_ = true;
   schedule(VX_SEL(PlayerPanel::checkLoad));
 }
@@ -239,7 +244,7 @@ void PlayerPanel::adjustRoleTabsPosition() {
   if (!tabs_) return;
   const float h = contentSize().height;
   const float half = tabs_->contentSize().height / 2;
-  tabs_->setPosition(onPadLayout() ? CGPoint{79.45f, h - 66 - 2 - half - 0.5f}
+  tabs_->setPosition(onPadLayout() ? CGPoint{kPadTabsX, h - 66 - 2 - half - 0.5f}
                                    : CGPoint{81, h - 33 - 2 - half + 4.5f});
 }
 
@@ -355,6 +360,39 @@ void PlayerPanel::showCharacterBackground() {
   }
   addChild(back, kBackgroundZ);
   characterBack_ = back;
+}
+
+void PlayerPanel::centreFrameOnParts() {
+  CGRect box{};
+  bool any = false;
+  const auto take = [&](const CGRect& r) {
+    if (r.size.width <= 0 || r.size.height <= 0) return;
+    if (!any) {
+      box = r;
+      any = true;
+      return;
+    }
+    const float left = std::min(box.origin.x, r.origin.x);
+    const float bottom = std::min(box.origin.y, r.origin.y);
+    const float right = std::max(box.origin.x + box.size.width, r.origin.x + r.size.width);
+    const float top = std::max(box.origin.y + box.size.height, r.origin.y + r.size.height);
+    box = CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}};
+  };
+  for (VxNode* part : {static_cast<VxNode*>(characterBack_.get()), static_cast<VxNode*>(packageBack_.get()),
+                       static_cast<VxNode*>(power_.get())}) {
+    if (part) take(part->boundingBox());
+  }
+  // The tabs come with the hero data, after entry; their column's width is
+  // that of a tab's picture.
+  if (Ref<VxSprite> tab = VxSprite::spriteWithFile("images/ui/panel/t26.png")) {
+    const CGSize size = tab->contentSize();
+    if (characterBack_) {
+      const CGRect pane = characterBack_->boundingBox();
+      take(CGRect{CGPoint{kPadTabsX - size.width / 2, pane.origin.y + pane.size.height - size.height},
+                  size});
+    }
+  }
+  if (any) centreFrameOn(box);
 }
 
 void PlayerPanel::showFunctionBnts() {

@@ -48,6 +48,8 @@ constexpr _vxColor3B kWeaponEffectColour{253, 238, 130};
 constexpr int kWeaponMenuZ = 10;
 constexpr int kWeaponLabelZ = 3;
 constexpr int kWeaponEffectZ = 99;
+// The pad's dark field, under the weapon and its column of values.
+constexpr CGRect kWeaponPadField{{129, 18}, {720, 490}};
 
 
 std::int32_t weaponInt(const Value& row, const char* key) { return platform::intValue(platform::get(row, key)); }
@@ -119,6 +121,20 @@ void Weapon::onEnter() {
   requesting_ = false;
   buildWindow();
   reload();
+  // The pad's frame is of another size than the layout's: it stands
+  // centred on the field and the column of heroes beside it.
+  if (gameui::onPad()) {
+    CGRect content = kWeaponPadField;
+    if (cards_) {
+      const CGRect list = cards_->boundingBox();
+      const float left = std::min(content.origin.x, list.origin.x);
+      const float bottom = std::min(content.origin.y, list.origin.y);
+      const float right = std::max(content.origin.x + content.size.width, list.origin.x + list.size.width);
+      const float top = std::max(content.origin.y + content.size.height, list.origin.y + list.size.height);
+      content = CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}};
+    }
+    centreFrameOn(content);
+  }
   updateTrain();
   runAction(VxSequence::actions(VxDelayTime::actionWithDuration(1.0f),
                                 VxCallFunc::actionWithTarget(this, VX_SEL(Weapon::delayShowUPGRADEbtn))));
@@ -127,8 +143,8 @@ void Weapon::onEnter() {
 void Weapon::buildWindow() {
   const bool pad = gameui::onPad();
   if (Ref<gameui::MessageBox> box = gameui::MessageBox::create(CGPoint{0, 0}, _vxColor4B{74, 51, 21, 255})) {
-    box->setContentSize(pad ? CGSize{720, 490} : CGSize{417.5f, 272.5f});
-    box->setPosition(pad ? CGPoint{129, 18} : CGPoint{102.5f, 17.5f});
+    box->setContentSize(pad ? kWeaponPadField.size : CGSize{417.5f, 272.5f});
+    box->setPosition(pad ? kWeaponPadField.origin : CGPoint{102.5f, 17.5f});
     addChild(box, 0);
   }
   if (Ref<VxSprite> back = VxSprite::spriteWithFile("images/ui/panel/p7.jpg")) {

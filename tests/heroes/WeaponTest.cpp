@@ -20,6 +20,7 @@
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/WorldBox.h"
+#include "ui/MessageBox.h"
 #include "ui/RoleCard.h"
 #include "ui/WeaponViewerContent.h"
 #include "ui/Window.h"
@@ -390,6 +391,33 @@ TEST_F(WeaponScreenshotTest, HeadlessScreenshotsOnBothDevices) {
     EXPECT_GE(reset.origin.y, f.origin.y + 4 * k);
     closeWeapon();
   }
+}
+
+// On the pad the frame is larger than what the window lays out (the column of
+// heroes and the dark field beside it): that stands in the middle of the
+// frame, across as up and down, no empty band of the frame's field over it
+// larger than the one under it.
+TEST_F(WeaponTest, OnThePadTheHeroesAndTheFieldStandInTheMiddleOfTheFrame) {
+  Weapon* w = openWeapon(Idiom::Pad, player(30, 5000));
+  ASSERT_NE(w->background(), nullptr);
+  ASSERT_NE(w->cards(), nullptr);
+  VxNode* field = nullptr;
+  for (VxNode* child : childrenOf(w)) {
+    if (dynamic_cast<gameui::MessageBox*>(child)) field = child;
+  }
+  ASSERT_NE(field, nullptr);
+  const CGRect frame = vxtest::worldBox(w->background());
+  const CGRect heroes = vxtest::worldBox(w->cards());
+  const CGRect dark = vxtest::worldBox(field);
+  const float top = std::max(heroes.origin.y + heroes.size.height, dark.origin.y + dark.size.height);
+  const float bottom = std::min(heroes.origin.y, dark.origin.y);
+  const float left = std::min(heroes.origin.x, dark.origin.x);
+  const float right = std::max(heroes.origin.x + heroes.size.width, dark.origin.x + dark.size.width);
+  EXPECT_NEAR(frame.origin.y + frame.size.height - top, bottom - frame.origin.y, 1.0f);
+  EXPECT_NEAR(left - frame.origin.x, frame.origin.x + frame.size.width - right, 1.0f);
+  EXPECT_GT(bottom, frame.origin.y);
+  EXPECT_GT(left, frame.origin.x);
+  closeWeapon();
 }
 
 // The text a label draws (wrapped in its box's width), in the label's own
