@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "data/GameConfigure.h"
 #include "data/PlayerDataHelper.h"
@@ -14,6 +15,7 @@
 #include "heroes/GuanXing.h"
 #include "heroes/PowerSprite.h"
 #include "heroes/RoleDescribetion.h"
+#include "heroes/frameCentring.h"
 #include "heroes/Weapon.h"
 #include "items/EquipmentTray.h"
 #include "items/ItemDescribetion.h"
@@ -62,6 +64,8 @@ constexpr float kFigureUnderButtons = 2;
 
 // The middle of the pad's tab column across.
 constexpr float kPadTabsX = 79.45f;
+// The room the frame's close button keeps from the panes.
+constexpr float kFrameButtonClear = 4;
 
 // The bag's cell, pad and phone.
 constexpr float kPadCell = 92;
@@ -363,36 +367,23 @@ void PlayerPanel::showCharacterBackground() {
 }
 
 void PlayerPanel::centreFrameOnParts() {
-  CGRect box{};
-  bool any = false;
-  const auto take = [&](const CGRect& r) {
-    if (r.size.width <= 0 || r.size.height <= 0) return;
-    if (!any) {
-      box = r;
-      any = true;
-      return;
-    }
-    const float left = std::min(box.origin.x, r.origin.x);
-    const float bottom = std::min(box.origin.y, r.origin.y);
-    const float right = std::max(box.origin.x + box.size.width, r.origin.x + r.size.width);
-    const float top = std::max(box.origin.y + box.size.height, r.origin.y + r.size.height);
-    box = CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}};
-  };
+  std::vector<CGRect> parts;
   for (VxNode* part : {static_cast<VxNode*>(characterBack_.get()), static_cast<VxNode*>(packageBack_.get()),
                        static_cast<VxNode*>(power_.get())}) {
-    if (part) take(part->boundingBox());
+    if (part && part->contentSize().width > 0 && part->contentSize().height > 0)
+      parts.push_back(part->boundingBox());
   }
-  // The tabs come with the hero data, after entry; their column's width is
-  // that of a tab's picture.
+  // The tabs come with the hero data, after entry: their column, as wide as
+  // a tab's picture, hangs from the figure's pane's top.
   if (Ref<VxSprite> tab = VxSprite::spriteWithFile("images/ui/panel/t26.png")) {
     const CGSize size = tab->contentSize();
-    if (characterBack_) {
+    if (characterBack_ && size.width > 0 && size.height > 0) {
       const CGRect pane = characterBack_->boundingBox();
-      take(CGRect{CGPoint{kPadTabsX - size.width / 2, pane.origin.y + pane.size.height - size.height},
-                  size});
+      parts.push_back(
+          CGRect{CGPoint{kPadTabsX - size.width / 2, pane.origin.y + pane.size.height - size.height}, size});
     }
   }
-  if (any) centreFrameOn(box);
+  heroesCentreFrameOnParts(*this, parts, kFrameButtonClear);
 }
 
 void PlayerPanel::showFunctionBnts() {

@@ -16,6 +16,7 @@
 #include "engine/actions/VxRepeatForever.h"
 #include "engine/actions/VxSequence.h"
 #include "engine/input/VxLayerColor.h"
+#include "heroes/frameCentring.h"
 #include "net/GameConnection.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakRef.h"
@@ -50,6 +51,8 @@ constexpr int kWeaponLabelZ = 3;
 constexpr int kWeaponEffectZ = 99;
 // The pad's dark field, under the weapon and its column of values.
 constexpr CGRect kWeaponPadField{{129, 18}, {720, 490}};
+// The room the frame's help and close buttons keep from the field.
+constexpr float kWeaponFrameButtonClear = 4;
 
 
 std::int32_t weaponInt(const Value& row, const char* key) { return platform::intValue(platform::get(row, key)); }
@@ -122,18 +125,12 @@ void Weapon::onEnter() {
   buildWindow();
   reload();
   // The pad's frame is of another size than the layout's: it stands
-  // centred on the field and the column of heroes beside it.
+  // centred on the field and the column of heroes beside it, its help and
+  // close buttons clear of the field.
   if (gameui::onPad()) {
-    CGRect content = kWeaponPadField;
-    if (cards_) {
-      const CGRect list = cards_->boundingBox();
-      const float left = std::min(content.origin.x, list.origin.x);
-      const float bottom = std::min(content.origin.y, list.origin.y);
-      const float right = std::max(content.origin.x + content.size.width, list.origin.x + list.size.width);
-      const float top = std::max(content.origin.y + content.size.height, list.origin.y + list.size.height);
-      content = CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}};
-    }
-    centreFrameOn(content);
+    std::vector<CGRect> parts{kWeaponPadField};
+    if (cards_) parts.push_back(cards_->boundingBox());
+    heroesCentreFrameOnParts(*this, parts, kWeaponFrameButtonClear);
   }
   updateTrain();
   runAction(VxSequence::actions(VxDelayTime::actionWithDuration(1.0f),
