@@ -177,7 +177,8 @@ CGPoint charactersLabelPlace(const VxNode& panel, int index, float width) {
   if (const VxNode* label = panel.getChildByTag(CharactersPanel::kFirstLabelTag + other)) {
     width = std::max(width, charactersDrawnWidth(*label));
   }
-  const float margin = std::max(kCharactersFrameTextMargin, kCharactersDrawnRimClear / charactersDrawnScale(panel));
+  const float margin =
+      std::max(kCharactersFrameTextMargin, kCharactersDrawnRimClear / charactersDrawnScale(panel));
   at.x = std::min(at.x, frame.origin.x + frame.size.width - margin - width);
   if (index < 3) return at;
   for (int above = 0; above < 3; ++above) {

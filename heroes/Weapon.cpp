@@ -54,7 +54,6 @@ constexpr CGRect kWeaponPadField{{129, 18}, {720, 490}};
 // The room the frame's help and close buttons keep from the field.
 constexpr float kWeaponFrameButtonClear = 4;
 
-
 std::int32_t weaponInt(const Value& row, const char* key) { return platform::intValue(platform::get(row, key)); }
 
 // The role id chosen before the window opened; cleared when it leaves.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/VxSimpleButton.h"
 #include "ui/RuleButton.h"
+#include "ui/VxSimpleButton.h"
 #include "ui/WindowComponent.h"
 
 namespace {
@@ -33,8 +33,8 @@ bool frameCentringNear(const CGRect& a, CGPoint move, const CGRect& b, float cle
 // itself when no such move lies between 0 and it.
 float frameCentringAxis(float move, float low, float high, float partLow, float partHigh, float clear) {
   const float back = move < 0 ? partHigh + clear - low : partLow - clear - high;
-  if (move < 0 ? (back > move && back <= 0) : (back < move && back >= 0)) return move < 0 ? std::ceil(back)
-                                                                                           : std::floor(back);
+  if (move < 0 ? (back > move && back <= 0) : (back < move && back >= 0))
+    return move < 0 ? std::ceil(back) : std::floor(back);
   return move;
 }
 
@@ -48,7 +48,8 @@ CGPoint heroesFrameMove(CGSize window, const std::vector<CGRect>& parts, const s
                std::round(all.origin.y + all.size.height / 2 - window.height / 2)};
   for (const CGRect& button : buttons) {
     for (const CGRect& part : parts) {
-      if (frameCentringNear(button, CGPoint{0, 0}, part, clear) || !frameCentringNear(button, move, part, clear))
+      if (frameCentringNear(button, CGPoint{0, 0}, part, clear) ||
+          !frameCentringNear(button, move, part, clear))
         continue;
       const float x = frameCentringAxis(move.x, button.origin.x, button.origin.x + button.size.width,
                                         part.origin.x, part.origin.x + part.size.width, clear);
@@ -66,17 +67,19 @@ CGPoint heroesFrameMove(CGSize window, const std::vector<CGRect>& parts, const s
   return move;
 }
 
-void heroesCentreFrameOnParts(gameui::WindowComponent& window, const std::vector<CGRect>& parts, float clear) {
+void heroesCentreFrameOnParts(gameui::WindowComponent& window, const std::vector<CGRect>& parts,
+                              float clear) {
   if (parts.empty()) return;
   std::vector<CGRect> buttons;
-  for (VxNode* button : {static_cast<VxNode*>(window.closeButton()), static_cast<VxNode*>(window.ruleButton())}) {
+  for (VxNode* button :
+       {static_cast<VxNode*>(window.closeButton()), static_cast<VxNode*>(window.ruleButton())}) {
     if (button) buttons.push_back(button->boundingBox());
   }
   const CGSize size = window.contentSize();
   const CGPoint move = heroesFrameMove(size, parts, buttons, clear);
   // A box of the parts' size whose middle lies where the frame's is to go.
   const CGRect all = frameCentringUnion(parts);
-  window.centreFrameOn(CGRect{CGPoint{size.width / 2 + move.x - all.size.width / 2,
-                                      size.height / 2 + move.y - all.size.height / 2},
-                              all.size});
+  window.centreFrameOn(CGRect{
+      CGPoint{size.width / 2 + move.x - all.size.width / 2, size.height / 2 + move.y - all.size.height / 2},
+      all.size});
 }

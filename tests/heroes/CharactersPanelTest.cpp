@@ -62,8 +62,9 @@ class CharactersPanelTest : public PhalanxFixture {
                            "role"));
     ASSERT_TRUE(db.writeDB(Dict{{"1", Dict{{"id", 1}, {"name", "青锋剑"}}}, {"3", Dict{{"id", 3}, {"name", "紫檀杖"}}}},
                            "arm"));
-    ASSERT_TRUE(db.writeDB(Dict{{"100", Dict{{"id", 100}, {"name", "固守"}}}, {"101", Dict{{"id", 101}, {"name", "破阵斩"}}}},
-                           "skill"));
+    ASSERT_TRUE(db.writeDB(
+        Dict{{"100", Dict{{"id", 100}, {"name", "固守"}}}, {"101", Dict{{"id", 101}, {"name", "破阵斩"}}}},
+        "skill"));
     ASSERT_TRUE(db.writeDB(Dict{{"30", Dict{{"level", 30}, {"exp", 150}}}, {"31", Dict{{"level", 31}, {"exp", 200}}}},
                            "role_exp"));
     // The bar's pictures: a 400 x 20 base, a 10-point cap, a 380-point fill.
@@ -195,7 +196,8 @@ TEST_F(CharactersPanelTest, EntryListsTheTeamSelectsThePointerAndShowsItsData) {
   EXPECT_EQ(p->position().y, (768 - 600) / 2);
 
   const std::int32_t power = CharactersPanel::rolePower(store().getRoleAttribute(12, true));
-  EXPECT_EQ(labels(), (std::vector<std::string>{"关平", "30", "破阵斩", std::to_string(power), "猛将", "校尉"}));
+  EXPECT_EQ(labels(),
+            (std::vector<std::string>{"关平", "30", "破阵斩", std::to_string(power), "猛将", "校尉"}));
   EXPECT_EQ(buttonText(p->weaponButton()), "青锋剑  4阶");
   EXPECT_EQ(buttonText(p->fateButton()), gameui::localizedFormat("characters_fate", {std::string("0")}));
   EXPECT_TRUE(fallOutShown());

@@ -551,7 +551,8 @@ TEST_F(GuanXingTest, TheStarReadingButtonStandsWhollyInOrOutOfTheStarfieldClearO
     const char* name;
     Idiom idiom;
     bool tall;
-  } devices[] = {{"pad", Idiom::Pad, false}, {"phone", Idiom::Phone, false}, {"tall phone", Idiom::Phone, true}};
+  } devices[] = {
+      {"pad", Idiom::Pad, false}, {"phone", Idiom::Phone, false}, {"tall phone", Idiom::Phone, true}};
   for (const auto& device : devices) {
     SCOPED_TRACE(device.name);
     GuanXing* window = open(team(), device.idiom, device.tall);

@@ -691,7 +691,8 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   }
   // The hero window's frame is plain: the window draws its own panes (the
   // figure's with its plinth, the bag's) where its layout puts them.
-  padOnly({"images/ui/panel/character_panel/bg.png", 960, 700, 0, 0}, [](Canvas& c) { drawFrame(c, 2, 30, 26); });
+  padOnly({"images/ui/panel/character_panel/bg.png", 960, 700, 0, 0},
+          [](Canvas& c) { drawFrame(c, 2, 30, 26); });
   both({"images/ui/wback/p2.png", 440, 290, 0, 0}, [](Canvas& c, double u) { drawFrame(c, u, 14 * u, 12 * u); });
   padOnly({"images/ui/panel/GXRBack.jpg", 1024, 768, 0, 0}, [](Canvas& c) { drawNightSky(c, 2, 7); });
   both({"images/ui/wback/GXRBack.jpg", 568, 320, 0, 0}, [](Canvas& c, double u) { drawNightSky(c, u, 11); });
