@@ -152,8 +152,19 @@ namespace {
 // A node's width in its parent's space.
 float charactersDrawnWidth(const VxNode& node) { return node.contentSize().width * std::fabs(node.scaleX()); }
 
-// The room kept between a caption and the hero frame's right edge.
+// The room kept between a caption and the hero frame's right edge: in the
+// panel's points, and, as drawn on the screen (where the phone shrinks the
+// panel to a quarter of them or less), clear of the frame's gold rim.
 constexpr float kCharactersFrameTextMargin = 4;
+constexpr float kCharactersDrawnRimClear = 4;
+
+// The drawn points of one of the panel's points across (its scale and its
+// parents'), 1 when it cannot tell.
+float charactersDrawnScale(const VxNode& panel) {
+  float across = 1;
+  for (const VxNode* node = &panel; node; node = node->parent()) across *= std::fabs(node->scaleX());
+  return across > 0 ? across : 1.0f;
+}
 
 // The place of info label `index` (of the width `width` as drawn): where the
 // table puts it, its column moved left as far as it takes for both its
@@ -166,7 +177,9 @@ CGPoint charactersLabelPlace(const VxNode& panel, int index, float width) {
   if (const VxNode* label = panel.getChildByTag(CharactersPanel::kFirstLabelTag + other)) {
     width = std::max(width, charactersDrawnWidth(*label));
   }
-  at.x = std::min(at.x, frame.origin.x + frame.size.width - kCharactersFrameTextMargin - width);
+  const float margin =
+      std::max(kCharactersFrameTextMargin, kCharactersDrawnRimClear / charactersDrawnScale(panel));
+  at.x = std::min(at.x, frame.origin.x + frame.size.width - margin - width);
   if (index < 3) return at;
   for (int above = 0; above < 3; ++above) {
     if (VxNode* upper = panel.getChildByTag(CharactersPanel::kFirstLabelTag + above)) {

@@ -1,6 +1,7 @@
 #include "heroes/GuanXing.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -40,6 +41,8 @@ namespace {
 constexpr const char* kGuanXingFont = "Verdana-Bold";
 constexpr float kGuanXingSin35 = 0.5735764f;
 constexpr float kGuanXingCos35 = 0.8191520f;
+// The phone's two buttons under the starfield and the grid.
+constexpr float kPhoneButtonScale = 1.3f;
 
 std::int32_t guanXingInt(const Value& dict, std::string_view key) {
   return platform::intValue(platform::get(dict, key));
@@ -69,6 +72,27 @@ GuanXing::GuanXing() = default;
 GuanXing::~GuanXing() { GameConnection::freeRequest(this); }
 
 // ---- Layout.
+
+void GuanXing::fitStarButtonUnderSlots() {
+  VxNode* field = getChildByTag(kHeroBackTag);
+  VxNode* star = menu_ ? menu_->getChildByTag(kStarGazingTag) : nullptr;
+  if (!field || !star || star->contentSize().height <= 0) return;
+  float lowest = FLT_MAX;
+  for (int tag = kFirstSlotTag; tag <= kLastSlotTag; ++tag) {
+    if (VxNode* slot = getChildByTag(tag)) lowest = std::min(lowest, slot->boundingBox().origin.y);
+  }
+  const CGRect f = field->boundingBox();
+  if (lowest == FLT_MAX || lowest > f.origin.y + f.size.height) return;
+  // Inside the starfield, between its lower edge and the lowest slots, with a
+  // little room from each: no larger than the phone's size, smaller when the
+  // room asks for it.
+  constexpr float kRoom = 2;
+  const float bottom = f.origin.y + kRoom;
+  const float top = lowest - kRoom;
+  if (top <= bottom) return;
+  star->setScale(std::min(kPhoneButtonScale, (top - bottom) / star->contentSize().height));
+  star->setPosition(CGPoint{star->position().x, (bottom + top) / 2});
+}
 
 bool GuanXing::onPadLayout() const { return gameui::onPad(); }
 
@@ -141,7 +165,7 @@ void GuanXing::onEnter() {
       // its lower edge and under the lowest locks.
       const float y = pad && tag == kStarGazingTag ? buttonY + 25 : buttonY;
       item->setPosition(CGPoint{tag == kStarGazingTag ? h.x : g.x, y});
-      if (!pad) item->setScale(1.3f);
+      if (!pad) item->setScale(kPhoneButtonScale);
       menu_->addChild(item);
     }
 
@@ -175,6 +199,7 @@ void GuanXing::onEnter() {
       addChild(slot, 3, tag);
       if (!fates::isSlotOpen(levels, playerLevel, tag - kFirstSlotTag + 1)) slot->setItemClose(true);
     }
+    if (!pad) fitStarButtonUnderSlots();
 
     Ref<VxSprite> title = VxSprite::spriteWithFile("images/ui/panel/t30.png");
     if (title) {

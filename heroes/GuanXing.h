@@ -230,6 +230,9 @@ class GuanXing : public gameui::WindowComponent,
   CGPoint gridPoint() const;
   // Where floating messages show.
   CGPoint messagePoint() const;
+  // On a phone: the star reading button inside the starfield, under its
+  // lowest slots, made smaller when the room there asks for it.
+  void fitStarButtonUnderSlots();
   VxMenu* menu() const { return menu_.get(); }
   VxLayerList* cards() const { return cards_.get(); }
   GXCardLayer* grid() const;

@@ -31,6 +31,8 @@ void PhalanxPanel::onEnter() {
   phalanxBox_ = PhalanxBox::node();
   if (!phalanxBox_) return;
   phalanxBox_->setPosition(pad ? CGPoint{size.width / 2 - 410.5f, size.height / 2 - 232} : CGPoint{46, 12});
+  // The pad's frame is larger than the box: it stands centred on it.
+  if (pad) centreFrameOn(phalanxBox_->boundingBox());
   addChild(phalanxBox_);
 
   memberList_ = PhalanxMemberList::node();

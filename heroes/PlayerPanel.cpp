@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "data/GameConfigure.h"
 #include "data/PlayerDataHelper.h"
@@ -15,6 +16,7 @@
 #include "heroes/PowerSprite.h"
 #include "heroes/RoleDescribetion.h"
 #include "heroes/Weapon.h"
+#include "heroes/frameCentring.h"
 #include "items/EquipmentTray.h"
 #include "items/ItemDescribetion.h"
 #include "items/ItemManager.h"
@@ -59,6 +61,11 @@ constexpr CGPoint kPhoneCaptions[6] = {{144.5f, 70}, {216, 70}, {285.5f, 70},
 // The room kept between the top of the hero's figure and the weapon and fate
 // buttons over it.
 constexpr float kFigureUnderButtons = 2;
+
+// The middle of the pad's tab column across.
+constexpr float kPadTabsX = 79.45f;
+// The room the frame's close button keeps from the panes.
+constexpr float kFrameButtonClear = 4;
 
 // The bag's cell, pad and phone.
 constexpr float kPadCell = 92;
@@ -161,6 +168,8 @@ void PlayerPanel::onEnter() {
       rDescribetion_->doExit();
     }
   }
+  // Each entry builds the frame anew in the middle of the panel.
+  if (onPadLayout()) centreFrameOnParts();
   loading_ = true;
   schedule(VX_SEL(PlayerPanel::checkLoad));
 }
@@ -239,7 +248,7 @@ void PlayerPanel::adjustRoleTabsPosition() {
   if (!tabs_) return;
   const float h = contentSize().height;
   const float half = tabs_->contentSize().height / 2;
-  tabs_->setPosition(onPadLayout() ? CGPoint{79.45f, h - 66 - 2 - half - 0.5f}
+  tabs_->setPosition(onPadLayout() ? CGPoint{kPadTabsX, h - 66 - 2 - half - 0.5f}
                                    : CGPoint{81, h - 33 - 2 - half + 4.5f});
 }
 
@@ -355,6 +364,26 @@ void PlayerPanel::showCharacterBackground() {
   }
   addChild(back, kBackgroundZ);
   characterBack_ = back;
+}
+
+void PlayerPanel::centreFrameOnParts() {
+  std::vector<CGRect> parts;
+  for (VxNode* part : {static_cast<VxNode*>(characterBack_.get()), static_cast<VxNode*>(packageBack_.get()),
+                       static_cast<VxNode*>(power_.get())}) {
+    if (part && part->contentSize().width > 0 && part->contentSize().height > 0)
+      parts.push_back(part->boundingBox());
+  }
+  // The tabs come with the hero data, after entry: their column, as wide as
+  // a tab's picture, hangs from the figure's pane's top.
+  if (Ref<VxSprite> tab = VxSprite::spriteWithFile("images/ui/panel/t26.png")) {
+    const CGSize size = tab->contentSize();
+    if (characterBack_ && size.width > 0 && size.height > 0) {
+      const CGRect pane = characterBack_->boundingBox();
+      parts.push_back(
+          CGRect{CGPoint{kPadTabsX - size.width / 2, pane.origin.y + pane.size.height - size.height}, size});
+    }
+  }
+  heroesCentreFrameOnParts(*this, parts, kFrameButtonClear);
 }
 
 void PlayerPanel::showFunctionBnts() {

@@ -249,6 +249,10 @@ class PlayerPanel : public gameui::WindowComponent, public HeroPanelLink {
   void showEquipmentTabs();
   void showLabels();
   void showPackage();
+  // On a pad, whose frame is of another size than the layout's: the frame
+  // stands centred on the tab column, the figure's pane, the bag's pane and
+  // the row under them.
+  void centreFrameOnParts();
 
   static inline std::int32_t showRole_ = 0;
 

@@ -16,6 +16,7 @@
 #include "engine/actions/VxRepeatForever.h"
 #include "engine/actions/VxSequence.h"
 #include "engine/input/VxLayerColor.h"
+#include "heroes/frameCentring.h"
 #include "net/GameConnection.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/WeakRef.h"
@@ -48,7 +49,10 @@ constexpr _vxColor3B kWeaponEffectColour{253, 238, 130};
 constexpr int kWeaponMenuZ = 10;
 constexpr int kWeaponLabelZ = 3;
 constexpr int kWeaponEffectZ = 99;
-
+// The pad's dark field, under the weapon and its column of values.
+constexpr CGRect kWeaponPadField{{129, 18}, {720, 490}};
+// The room the frame's help and close buttons keep from the field.
+constexpr float kWeaponFrameButtonClear = 4;
 
 std::int32_t weaponInt(const Value& row, const char* key) { return platform::intValue(platform::get(row, key)); }
 
@@ -119,6 +123,14 @@ void Weapon::onEnter() {
   requesting_ = false;
   buildWindow();
   reload();
+  // The pad's frame is of another size than the layout's: it stands
+  // centred on the field and the column of heroes beside it, its help and
+  // close buttons clear of the field.
+  if (gameui::onPad()) {
+    std::vector<CGRect> parts{kWeaponPadField};
+    if (cards_) parts.push_back(cards_->boundingBox());
+    heroesCentreFrameOnParts(*this, parts, kWeaponFrameButtonClear);
+  }
   updateTrain();
   runAction(VxSequence::actions(VxDelayTime::actionWithDuration(1.0f),
                                 VxCallFunc::actionWithTarget(this, VX_SEL(Weapon::delayShowUPGRADEbtn))));
@@ -127,8 +139,8 @@ void Weapon::onEnter() {
 void Weapon::buildWindow() {
   const bool pad = gameui::onPad();
   if (Ref<gameui::MessageBox> box = gameui::MessageBox::create(CGPoint{0, 0}, _vxColor4B{74, 51, 21, 255})) {
-    box->setContentSize(pad ? CGSize{720, 490} : CGSize{417.5f, 272.5f});
-    box->setPosition(pad ? CGPoint{129, 18} : CGPoint{102.5f, 17.5f});
+    box->setContentSize(pad ? kWeaponPadField.size : CGSize{417.5f, 272.5f});
+    box->setPosition(pad ? kWeaponPadField.origin : CGPoint{102.5f, 17.5f});
     addChild(box, 0);
   }
   if (Ref<VxSprite> back = VxSprite::spriteWithFile("images/ui/panel/p7.jpg")) {

@@ -62,8 +62,9 @@ class CharactersPanelTest : public PhalanxFixture {
                            "role"));
     ASSERT_TRUE(db.writeDB(Dict{{"1", Dict{{"id", 1}, {"name", "青锋剑"}}}, {"3", Dict{{"id", 3}, {"name", "紫檀杖"}}}},
                            "arm"));
-    ASSERT_TRUE(db.writeDB(Dict{{"100", Dict{{"id", 100}, {"name", "固守"}}}, {"101", Dict{{"id", 101}, {"name", "猛击"}}}},
-                           "skill"));
+    ASSERT_TRUE(db.writeDB(
+        Dict{{"100", Dict{{"id", 100}, {"name", "固守"}}}, {"101", Dict{{"id", 101}, {"name", "破阵斩"}}}},
+        "skill"));
     ASSERT_TRUE(db.writeDB(Dict{{"30", Dict{{"level", 30}, {"exp", 150}}}, {"31", Dict{{"level", 31}, {"exp", 200}}}},
                            "role_exp"));
     // The bar's pictures: a 400 x 20 base, a 10-point cap, a 380-point fill.
@@ -195,7 +196,8 @@ TEST_F(CharactersPanelTest, EntryListsTheTeamSelectsThePointerAndShowsItsData) {
   EXPECT_EQ(p->position().y, (768 - 600) / 2);
 
   const std::int32_t power = CharactersPanel::rolePower(store().getRoleAttribute(12, true));
-  EXPECT_EQ(labels(), (std::vector<std::string>{"关平", "30", "猛击", std::to_string(power), "猛将", "校尉"}));
+  EXPECT_EQ(labels(),
+            (std::vector<std::string>{"关平", "30", "破阵斩", std::to_string(power), "猛将", "校尉"}));
   EXPECT_EQ(buttonText(p->weaponButton()), "青锋剑  4阶");
   EXPECT_EQ(buttonText(p->fateButton()), gameui::localizedFormat("characters_fate", {std::string("0")}));
   EXPECT_TRUE(fallOutShown());
@@ -332,7 +334,8 @@ TEST_F(CharactersPanelTest, WeaponAndFateButtonsAskForTheirFunction) {
 // On a phone the panel stands beside the bag at a quarter of its pad points
 // or less, so its letters are drawn larger than set to stay legible: from the
 // moment it is shrunk, before any frame is drawn, the lower row of captions
-// stays under the upper one, the captions within the hero's frame and each
+// stays under the upper one, the captions within the hero's frame clear of
+// its rim and each
 // button's line on its plate, on the pad as on a phone shrunk that far.
 TEST_F(CharactersPanelTest, AsDrawnTheCaptionRowsStayApartAndTheButtonLinesOnTheirPlates) {
   struct DrawnCase {
@@ -355,9 +358,10 @@ TEST_F(CharactersPanelTest, AsDrawnTheCaptionRowsStayApartAndTheButtonLinesOnThe
       const CGRect low = vxtest::worldBox(lower);
       EXPECT_GE(up.origin.y + 0.01f, low.origin.y + low.size.height)
           << "\"" << upper->string() << "\" over \"" << lower->string() << "\"";
-      // Inside the hero's frame (the pad points 122 to 542).
+      // Inside the hero's frame (the pad points 122 to 542), clear of its rim
+      // by 3 points as drawn.
       const float frameRight = p->convertToWorldSpace(CGPoint{122 + 420, 0}).x;
-      for (const CGRect& box : {up, low}) EXPECT_LE(box.origin.x + box.size.width, frameRight + 0.01f);
+      for (const CGRect& box : {up, low}) EXPECT_LE(box.origin.x + box.size.width, frameRight - 3 + 0.01f);
       EXPECT_FLOAT_EQ(up.origin.x, low.origin.x) << "one column";
     }
     for (VxMenuItemImage* button : {p->weaponButton(), p->fateButton()}) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/nodes/VxLabelTTF.h"
+#include "engine/support/VxFileUtils.h"
 #include "heroes/GXCardLayer.h"
 #include "items/Card.h"
 #include "items/TextBox.h"
@@ -22,7 +23,9 @@
 #include "platform/foundation/Strings.h"
 #include "platform/text/FontRasterizer.h"
 #include "tests/items/ItemsFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
+#include "tests/support/WorldBox.h"
 #include "ui/CFDialog.h"
 #include "ui/InfoAlert.h"
 #include "ui/StringSprite.h"
@@ -532,6 +535,47 @@ TEST_F(GuanXingTest, TheWindowLiesWithinBothPhones) {
     ASSERT_NE(dynamic_cast<gameui::CFDialog*>(question), nullptr);
     inside(question, whole(question), "question");
     window->bottonNoBackCall(nullptr);
+    window_->removeFromParentAndCleanup(true);
+    window_ = nullptr;
+  }
+}
+
+// With the game's pictures, on every device: the star reading button lies
+// wholly inside the starfield or wholly outside it, never across its edge,
+// and meets none of the fate slots (the locks) in it.
+TEST_F(GuanXingTest, TheStarReadingButtonStandsWhollyInOrOutOfTheStarfieldClearOfTheSlots) {
+  bundleResources_ = true;
+  VxFileUtils::sharedFileUtils()->setBundle(vxtest::resourcesDir());
+  VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  const struct {
+    const char* name;
+    Idiom idiom;
+    bool tall;
+  } devices[] = {
+      {"pad", Idiom::Pad, false}, {"phone", Idiom::Phone, false}, {"tall phone", Idiom::Phone, true}};
+  for (const auto& device : devices) {
+    SCOPED_TRACE(device.name);
+    GuanXing* window = open(team(), device.idiom, device.tall);
+    VxNode* field = window->getChildByTag(GuanXing::kHeroBackTag);
+    VxNode* button = window->menu()->getChildByTag(GuanXing::kStarGazingTag);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(button, nullptr);
+    const CGRect f = vxtest::worldBox(field);
+    const CGRect b = vxtest::worldBox(button);
+    const auto meet = [](const CGRect& p, const CGRect& q) {
+      return p.origin.x < q.origin.x + q.size.width && q.origin.x < p.origin.x + p.size.width &&
+             p.origin.y < q.origin.y + q.size.height && q.origin.y < p.origin.y + p.size.height;
+    };
+    const bool inside = b.origin.x >= f.origin.x && b.origin.y >= f.origin.y &&
+                        b.origin.x + b.size.width <= f.origin.x + f.size.width &&
+                        b.origin.y + b.size.height <= f.origin.y + f.size.height;
+    EXPECT_TRUE(inside || !meet(b, f)) << "button y " << b.origin.y << ".." << b.origin.y + b.size.height
+                                       << " field y " << f.origin.y << ".." << f.origin.y + f.size.height;
+    for (int n = 1; n <= 6; ++n) {
+      const CGRect slot = vxtest::worldBox(window->getPartCard(n));
+      EXPECT_FALSE(meet(b, slot)) << "slot " << n << " y " << slot.origin.y << " button top "
+                                  << b.origin.y + b.size.height;
+    }
     window_->removeFromParentAndCleanup(true);
     window_ = nullptr;
   }

@@ -97,6 +97,25 @@ TEST_F(PhalanxPanelTest, WindowHostOpensTypeSix) {
   gameui::Window::clearPanelMakers();
 }
 
+// On the pad the frame is larger than the formation's box: the box stands
+// in the middle of it, up and down as across, no empty band of the frame's
+// field over it larger than the one under it.
+TEST_F(PhalanxPanelTest, OnThePadTheBoxStandsInTheMiddleOfTheFrame) {
+  PhalanxPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel->background(), nullptr);
+  ASSERT_NE(panel->phalanxBox(), nullptr);
+  const CGRect frame = vxtest::worldBox(panel->background());
+  const CGRect box = vxtest::worldBox(panel->phalanxBox());
+  const float over = frame.origin.y + frame.size.height - (box.origin.y + box.size.height);
+  const float under = box.origin.y - frame.origin.y;
+  const float left = box.origin.x - frame.origin.x;
+  const float right = frame.origin.x + frame.size.width - (box.origin.x + box.size.width);
+  EXPECT_NEAR(over, under, 1.0f);
+  EXPECT_NEAR(left, right, 1.0f);
+  EXPECT_GT(under, 0);
+  EXPECT_GT(left, 0);
+}
+
 TEST_F(PhalanxPanelTest, TutorialWalksHeroTwentyOneFromTheListIntoASlotAndBackOnAMissedDrop) {
   struct IntroCase {
     const char* name;

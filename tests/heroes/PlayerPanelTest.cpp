@@ -895,15 +895,18 @@ TEST_F(PlayerPanelTest, ThePopupOfASlotAtTheBagsEdgeLiesWhollyOnTheScreen) {
 }
 
 // The window lies wholly on the screen of every device: the frame given
-// for 568 points is fitted to the 480-point phone, never cut.
+// for 568 points is fitted to the 480-point phone, never cut. (On the pad the
+// frame stands centred on the panel's parts, and the panel itself moves
+// the other way: the frame is what the player sees of the window.)
 TEST_F(PlayerPanelTest, TheWindowLiesWithinEveryScreen) {
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
     PlayerPanel* panel = open(device.idiom, heroPanelRecord(), device.tall);
     ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->background(), nullptr);
     const CGSize screen = director_->winSize();
     const CGSize size = panel->contentSize();
-    const CGRect box = vxtest::worldBox(panel);
+    const CGRect box = vxtest::worldBox(panel->background());
     EXPECT_GE(box.origin.x, -0.01f);
     EXPECT_GE(box.origin.y, -0.01f);
     EXPECT_LE(box.origin.x + box.size.width, screen.width + 0.01f);
@@ -980,6 +983,68 @@ TEST_F(PlayerPanelTest, TheBagsCountAndButtonsLieInsideItsFrameOnEveryDevice) {
     }
     close();
   }
+}
+
+// On the pad, as drawn: round the panel's parts the frame shows its plain
+// field, as on a phone. Under the tab column down to the figure's pane's
+// foot, and between the column and the frame's band, no pane or plinth of
+// the frame's own shows, whatever place the parts take in it.
+TEST_F(PlayerPanelTest, OnThePadTheFrameShowsItsPlainFieldBesideAndUnderTheTabColumn) {
+  // The frame's own picture.
+  bundleResources_ = true;
+  VxFileUtils::sharedFileUtils()->setBundle(vxtest::resourcesDir());
+  VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  PlayerPanel* panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->background(), nullptr);
+  ASSERT_NE(panel->roleTabs(), nullptr);
+  ASSERT_NE(panel->characterBackground(), nullptr);
+  clearScreen(0, 0, 0, 1);
+  scene_->visit();
+  readScreen();
+  const CGRect frame = vxtest::worldBox(panel->background());
+  // The column's box: its tabs' (the group itself spans more).
+  CGRect tabs{};
+  for (std::int32_t rid : panel->tabRoles()) {
+    const CGRect tab = vxtest::worldBox(panel->roleTab(rid));
+    if (tabs.size.width <= 0) {
+      tabs = tab;
+      continue;
+    }
+    const float left = std::min(tabs.origin.x, tab.origin.x);
+    const float bottom = std::min(tabs.origin.y, tab.origin.y);
+    const float right = std::max(tabs.origin.x + tabs.size.width, tab.origin.x + tab.size.width);
+    const float top = std::max(tabs.origin.y + tabs.size.height, tab.origin.y + tab.size.height);
+    tabs = CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}};
+  }
+  ASSERT_GT(tabs.size.width, 0);
+  const CGRect pane = vxtest::worldBox(panel->characterBackground());
+  const auto pixel = [&](float x, float y) {
+    return at(static_cast<int>(std::lround(x * scale_)), static_cast<int>(std::lround(y * scale_)));
+  };
+  // The field inside the frame's wooden band, at the left, halfway up.
+  const vxtest::Rgba field = pixel(frame.origin.x + 36, frame.origin.y + frame.size.height / 2);
+  const float column = tabs.origin.x + tabs.size.width / 2;
+  // Halfway from the frame's band (30 of its points) to the column.
+  const float beside = (frame.origin.x + 30 + tabs.origin.x) / 2;
+  const struct {
+    const char* where;
+    float x, fromY, toY;
+  } lines[] = {
+      {"under the tab column", column, tabs.origin.y - 6, pane.origin.y + 2},
+      {"beside the tab column", beside, tabs.origin.y + tabs.size.height, pane.origin.y + 2},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.where);
+    ASSERT_GT(line.fromY, line.toY);
+    for (float y = line.fromY; y >= line.toY; y -= 4) {
+      const vxtest::Rgba seen = pixel(line.x, y);
+      const bool plain = std::abs(seen.r - field.r) <= 3 && std::abs(seen.g - field.g) <= 3 &&
+                         std::abs(seen.b - field.b) <= 3;
+      ASSERT_TRUE(plain) << seen << " at " << line.x << "," << y << " where the field is " << field;
+    }
+  }
+  close();
 }
 
 // On every device, as drawn: the weapon and fate buttons lie wholly inside

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -20,7 +22,9 @@
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/WorldBox.h"
+#include "ui/MessageBox.h"
 #include "ui/RoleCard.h"
+#include "ui/RuleButton.h"
 #include "ui/WeaponViewerContent.h"
 #include "ui/Window.h"
 
@@ -390,6 +394,45 @@ TEST_F(WeaponScreenshotTest, HeadlessScreenshotsOnBothDevices) {
     EXPECT_GE(reset.origin.y, f.origin.y + 4 * k);
     closeWeapon();
   }
+}
+
+// On the pad the frame is larger than what the window lays out (the column of
+// heroes and the dark field beside it): that stands in the middle of the
+// frame across, and up and down too as far as the help and close buttons
+// over its top band stay clear of the field (4 points): no empty band of the
+// frame's field over it larger than it takes.
+TEST_F(WeaponTest, OnThePadTheHeroesAndTheFieldStandInTheMiddleOfTheFrame) {
+  Weapon* w = openWeapon(Idiom::Pad, player(30, 5000));
+  ASSERT_NE(w->background(), nullptr);
+  ASSERT_NE(w->cards(), nullptr);
+  VxNode* field = nullptr;
+  for (VxNode* child : childrenOf(w)) {
+    if (dynamic_cast<gameui::MessageBox*>(child)) field = child;
+  }
+  ASSERT_NE(field, nullptr);
+  const CGRect frame = vxtest::worldBox(w->background());
+  const CGRect heroes = vxtest::worldBox(w->cards());
+  const CGRect dark = vxtest::worldBox(field);
+  const float top = std::max(heroes.origin.y + heroes.size.height, dark.origin.y + dark.size.height);
+  const float bottom = std::min(heroes.origin.y, dark.origin.y);
+  const float left = std::min(heroes.origin.x, dark.origin.x);
+  const float right = std::max(heroes.origin.x + heroes.size.width, dark.origin.x + dark.size.width);
+  EXPECT_NEAR(left - frame.origin.x, frame.origin.x + frame.size.width - right, 1.0f);
+  // The buttons' room over the field: the nearest foot's.
+  float room = FLT_MAX;
+  for (VxNode* button : {static_cast<VxNode*>(w->closeButton()), static_cast<VxNode*>(w->ruleButton())}) {
+    ASSERT_NE(button, nullptr);
+    const CGRect b = vxtest::worldBox(button);
+    if (b.origin.x < dark.origin.x + dark.size.width && dark.origin.x < b.origin.x + b.size.width)
+      room = std::min(room, b.origin.y - (dark.origin.y + dark.size.height));
+  }
+  EXPECT_GE(room, 4.0f - 0.5f) << "a button on the field";
+  const float over = frame.origin.y + frame.size.height - top;
+  const float under = bottom - frame.origin.y;
+  EXPECT_TRUE(std::fabs(over - under) <= 1.0f || room <= 5.0f)
+      << "band over " << over << ", under " << under << ", the buttons " << room << " over the field";
+  EXPECT_GT(under, 0);
+  closeWeapon();
 }
 
 // The text a label draws (wrapped in its box's width), in the label's own

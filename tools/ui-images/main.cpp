@@ -689,14 +689,10 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
     const bool large = s.name == "images/ui/panel/p5.png";
     padOnly(s, [large](Canvas& c) { drawFrame(c, 2, large ? 16 : 30, large ? 20 : 26); });
   }
-  padOnly({"images/ui/panel/character_panel/bg.png", 960, 700, 0, 0}, [](Canvas& c) {
-    drawFrame(c, 2, 30, 26);
-    // The hero's side on the left: a darker pane with its own trim.
-    const Shape pane = roundRect(46, 76, 372, c.height() - 46, 14);
-    c.fill(pane, Colour{196, 170, 128});
-    c.fill(border(pane, 2), kGoldDark);
-    c.fill(ellipse(209, c.height() - 110, 120, 26), Colour{170, 142, 100});
-  });
+  // The hero window's frame is plain: the window draws its own panes (the
+  // figure's with its plinth, the bag's) where its layout puts them.
+  padOnly({"images/ui/panel/character_panel/bg.png", 960, 700, 0, 0},
+          [](Canvas& c) { drawFrame(c, 2, 30, 26); });
   both({"images/ui/wback/p2.png", 440, 290, 0, 0}, [](Canvas& c, double u) { drawFrame(c, u, 14 * u, 12 * u); });
   padOnly({"images/ui/panel/GXRBack.jpg", 1024, 768, 0, 0}, [](Canvas& c) { drawNightSky(c, 2, 7); });
   both({"images/ui/wback/GXRBack.jpg", 568, 320, 0, 0}, [](Canvas& c, double u) { drawNightSky(c, u, 11); });
