@@ -23,6 +23,8 @@ constexpr _vxColor3B kRankValueColour{233, 181, 68};
 constexpr _vxColor3B kRankColumnColour{56, 23, 11};
 constexpr _vxColor3B kRankMoreColour{238, 228, 207};
 constexpr _vxColor4B kRankBorderColour{83, 57, 32, 255};
+// The tint of the pad's chosen tab picture.
+constexpr _vxColor3B kPadSelectedTint{191, 191, 191};
 // The head type of the rows: the team head.
 constexpr std::int32_t kRankHeadType = 2;
 
@@ -81,6 +83,9 @@ bool TabItem::initWithType(int type) {
     gameui::addChildToCenter(*this, itemBg_);
   }
   if (currentItemBg_) {
+    // The pad draws the tabs' thin letters at one pixel a point: the chosen
+    // tab's orange is deepened under them so that they read.
+    if (gameui::onPad()) currentItemBg_->setColor(kPadSelectedTint);
     currentItemBg_->setVisible(false);
     gameui::addChildToCenter(*this, currentItemBg_);
   }
