@@ -202,6 +202,8 @@ void LowerLeftChat::creatChatBg() {
 
 bool LowerLeftChat::showsWholeMessagesOnly() const { return !gameui::onPad(); }
 
+VxNode* LowerLeftChat::linesView() const { return panel(); }
+
 VxSimpleButton* LowerLeftChat::openButton() const {
   return dynamic_cast<VxSimpleButton*>(getChildByTag(kOpenTag));
 }
