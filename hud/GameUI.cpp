@@ -61,14 +61,16 @@ bool holdsCover(const VxNode& node) {
 // and more than a sliver of it past the shade's edge.
 bool boxCut(VxNode& node, const std::vector<CGRect>& shades) {
   constexpr float kSliver = 0.5f;
-  const CGRect box = platform::affineApply(CGRect{CGPointZero, node.contentSize()}, node.nodeToWorldTransform());
+  const CGRect box =
+      platform::affineApply(CGRect{CGPointZero, node.contentSize()}, node.nodeToWorldTransform());
   const float area = box.size.width * box.size.height;
   for (const CGRect& shade : shades) {
     const float w = std::min(box.origin.x + box.size.width, shade.origin.x + shade.size.width) -
                     std::max(box.origin.x, shade.origin.x);
     const float h = std::min(box.origin.y + box.size.height, shade.origin.y + shade.size.height) -
                     std::max(box.origin.y, shade.origin.y);
-    const bool inside = box.origin.x >= shade.origin.x - kSliver && box.origin.y >= shade.origin.y - kSliver &&
+    const bool inside = box.origin.x >= shade.origin.x - kSliver &&
+                        box.origin.y >= shade.origin.y - kSliver &&
                         box.origin.x + box.size.width <= shade.origin.x + shade.size.width + kSliver &&
                         box.origin.y + box.size.height <= shade.origin.y + shade.size.height + kSliver;
     if (w > 0 && h > 0 && w * h > 0.1f * area && !inside) return true;

@@ -16,9 +16,9 @@
 #include "ui/ScreenCover.h"
 #include "ui/StretchingImg.h"
 #include "ui/VxPanel.h"
-#include "ui/itemColors.h"
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
+#include "ui/itemColors.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 
@@ -31,9 +31,9 @@ std::string chatColourOnDarkBoard(const std::string& hex) {
   unsigned packed = 0;
   const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), packed, 16);
   if (error != std::errc() || end != hex.data() + hex.size()) return hex;
-  const _vxColor3B lifted = onDarkBoard(_vxColor3B{static_cast<std::uint8_t>(packed >> 16),
-                                                   static_cast<std::uint8_t>(packed >> 8),
-                                                   static_cast<std::uint8_t>(packed)});
+  const _vxColor3B lifted =
+      onDarkBoard(_vxColor3B{static_cast<std::uint8_t>(packed >> 16), static_cast<std::uint8_t>(packed >> 8),
+                             static_cast<std::uint8_t>(packed)});
   return fmt::format("{:02x}{:02x}{:02x}", lifted.r, lifted.g, lifted.b);
 }
 
