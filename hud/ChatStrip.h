@@ -25,6 +25,10 @@ class ChatStrip {
   virtual void showInputTextField() = 0;
   virtual void hideInputTextField() = 0;
   virtual bool isInputTextFieldShown() const = 0;
+  // The node whose box holds the lines the open strip shows, or null: a
+  // window's or dialog's box that cuts it hides the strip as one that cuts
+  // a button of it does (GameUI::shadeParts).
+  virtual VxNode* linesView() const { return nullptr; }
 
   // The strip on the scene, or null.
   static ChatStrip* current();

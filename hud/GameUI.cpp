@@ -57,23 +57,29 @@ bool holdsCover(const VxNode& node) {
 // frame's edge over the button's rim) and some of it past the shade's edge
 // by more than a sliver (a button wholly under a frame is out of sight
 // already; one nine tenths under still showed its rim beside the frame).
-bool buttonCut(VxNode& node, const std::vector<CGRect>& shades) {
+// Whether a shade cuts the node's box: over a tenth of it under the shade
+// and more than a sliver of it past the shade's edge.
+bool boxCut(VxNode& node, const std::vector<CGRect>& shades) {
   constexpr float kSliver = 0.5f;
-  if (dynamic_cast<VxSimpleButton*>(&node)) {
-    const CGRect box = platform::affineApply(CGRect{CGPointZero, node.contentSize()}, node.nodeToWorldTransform());
-    const float area = box.size.width * box.size.height;
-    for (const CGRect& shade : shades) {
-      const float w = std::min(box.origin.x + box.size.width, shade.origin.x + shade.size.width) -
-                      std::max(box.origin.x, shade.origin.x);
-      const float h = std::min(box.origin.y + box.size.height, shade.origin.y + shade.size.height) -
-                      std::max(box.origin.y, shade.origin.y);
-      const bool inside = box.origin.x >= shade.origin.x - kSliver &&
-                          box.origin.y >= shade.origin.y - kSliver &&
-                          box.origin.x + box.size.width <= shade.origin.x + shade.size.width + kSliver &&
-                          box.origin.y + box.size.height <= shade.origin.y + shade.size.height + kSliver;
-      if (w > 0 && h > 0 && w * h > 0.1f * area && !inside) return true;
-    }
+  const CGRect box =
+      platform::affineApply(CGRect{CGPointZero, node.contentSize()}, node.nodeToWorldTransform());
+  const float area = box.size.width * box.size.height;
+  for (const CGRect& shade : shades) {
+    const float w = std::min(box.origin.x + box.size.width, shade.origin.x + shade.size.width) -
+                    std::max(box.origin.x, shade.origin.x);
+    const float h = std::min(box.origin.y + box.size.height, shade.origin.y + shade.size.height) -
+                    std::max(box.origin.y, shade.origin.y);
+    const bool inside = box.origin.x >= shade.origin.x - kSliver &&
+                        box.origin.y >= shade.origin.y - kSliver &&
+                        box.origin.x + box.size.width <= shade.origin.x + shade.size.width + kSliver &&
+                        box.origin.y + box.size.height <= shade.origin.y + shade.size.height + kSliver;
+    if (w > 0 && h > 0 && w * h > 0.1f * area && !inside) return true;
   }
+  return false;
+}
+
+bool buttonCut(VxNode& node, const std::vector<CGRect>& shades) {
+  if (dynamic_cast<VxSimpleButton*>(&node) && boxCut(node, shades)) return true;
   for (const Ref<VxNode>& child : childList(node)) {
     if (child->visible() && buttonCut(*child, shades)) return true;
   }
@@ -331,7 +337,11 @@ void GameUI::shadeParts() {
     if (!node) continue;
     Shaded* entry = shadedEntry(node);
     if (!entry && !node->visible()) continue;
-    const bool cut = !shades.empty() && buttonCut(*node, shades);
+    bool cut = !shades.empty() && buttonCut(*node, shades);
+    if (!cut && !shades.empty() && part == kPartChat && chat() && chat()->isChatOpen()) {
+      VxNode* area = chat()->linesView();
+      cut = area && boxCut(*area, shades);
+    }
     if (cut && !entry) {
       shaded_.push_back({platform::WeakRef<VxNode>(node), true});
       node->setVisible(false);

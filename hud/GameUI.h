@@ -111,7 +111,9 @@ class GameUI : public VxLayer {
   // Each part with a button partly under a window's or dialog's box
   // (gameui::HudShade in ui/ScreenCover.h) hides, as the HUD draws and when a
   // shade comes or goes, and shows again once no shade cuts it; what
-  // partialRenewal asks of a part in the meantime is kept for then.
+  // partialRenewal asks of a part in the meantime is kept for then. The open
+  // chat strip's message area counts as a button of the strip, so that no
+  // line of it shows cut at a window's edge.
   void visit() override;
   void shadeParts();
 

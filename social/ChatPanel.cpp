@@ -1,6 +1,9 @@
 #include "social/ChatPanel.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -15,10 +18,24 @@
 #include "ui/VxPanel.h"
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
+#include "ui/itemColors.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 
 namespace {
+
+// A chat colour (six hex digits, or empty for white) as it reads on a dark
+// board (ui/itemColors' onDarkBoard), in the same form.
+std::string chatColourOnDarkBoard(const std::string& hex) {
+  if (hex.size() != 6) return hex;
+  unsigned packed = 0;
+  const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), packed, 16);
+  if (error != std::errc() || end != hex.data() + hex.size()) return hex;
+  const _vxColor3B lifted =
+      onDarkBoard(_vxColor3B{static_cast<std::uint8_t>(packed >> 16), static_cast<std::uint8_t>(packed >> 8),
+                             static_cast<std::uint8_t>(packed)});
+  return fmt::format("{:02x}{:02x}{:02x}", lifted.r, lifted.g, lifted.b);
+}
 
 platform::WeakRef<ChatPanel>& openChatPanel() {
   static platform::WeakRef<ChatPanel> panel;
@@ -62,6 +79,14 @@ void ChatPanel::onEnter() {
   setCurrenChannel(1);
   setPointEmo(CGPoint{500, 90});
   setIsChatOpen(true);
+  // A phone draws the lines small on the window's dark board, where the
+  // whisper colour of the setting is too deep to read: it is drawn lifted
+  // toward white, its hue kept.
+  if (!pad) {
+    ChatColors colors = chatcolor();
+    colors.whisper = chatColourOnDarkBoard(colors.whisper);
+    setChatcolor(colors);
+  }
   openChatPanel() = platform::WeakRef<ChatPanel>(this);
   if (!built_) {
     built_ = true;

@@ -212,6 +212,7 @@ class ChatPanelBase : public VxLayer, public VxTextFieldDelegate {
   CGPoint pointEmo() const { return pointEmo_; }
   void setPointEmo(CGPoint point) { pointEmo_ = point; }
   const ChatColors& chatcolor() const { return chatcolor_; }
+  void setChatcolor(const ChatColors& colors) { chatcolor_ = colors; }
   std::int32_t ablWidth() const { return ablWidth_; }
   void setAblWidth(std::int32_t width) { ablWidth_ = width; }
   bool isChatOpen() const { return isChatOpen_; }

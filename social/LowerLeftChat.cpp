@@ -25,7 +25,7 @@ bool anyWindowOpen() {
   return windows && windows->isHasWindow();
 }
 
-constexpr _vxColor3B kChatHintColor{117, 81, 21};
+constexpr _vxColor3B kChatHintColor{88, 58, 12};
 
 }  // namespace
 
@@ -153,7 +153,9 @@ void LowerLeftChat::creatChatBg() {
           VxLabelTTF::labelWithString(gameui::localizedText("chat_input"), "Verdana-Bold", 16)) {
     hint->setColor(kChatHintColor);
     if (pad) {
-      hint->setPosition(CGPoint{110, 23});
+      // It starts where typed text does: the field's left edge (x 65, below)
+      // and its inset.
+      hint->setPosition(CGPoint{69 + hint->contentSize().width * std::fabs(hint->scaleX()) / 2, 23});
     } else {
       hint->setScale(1.0f);
       hint->setPosition(CGPoint{75, 14});
@@ -187,6 +189,10 @@ void LowerLeftChat::creatChatBg() {
   loadTextBox();
   if (VxTextField* field = textBox()) {
     field->setFrame(pad ? CGRect{{65, 720}, {260, 30}} : CGRect{{32.5f, 295}, {130, 15}});
+    // It draws only its text: the input frame's well is its box, and the
+    // hint in the well shows through it until editing begins.
+    field->setBorderStyle(VxTextField::BorderStyle::None);
+    field->setOpacity(0);
     field->setHidden(true);
     field->setText("");
   }
@@ -195,6 +201,8 @@ void LowerLeftChat::creatChatBg() {
 }
 
 bool LowerLeftChat::showsWholeMessagesOnly() const { return !gameui::onPad(); }
+
+VxNode* LowerLeftChat::linesView() const { return panel(); }
 
 VxSimpleButton* LowerLeftChat::openButton() const {
   return dynamic_cast<VxSimpleButton*>(getChildByTag(kOpenTag));

@@ -70,6 +70,8 @@ class LowerLeftChat : public ChatPanelBase, public ChatStrip {
   bool showsWholeMessagesOnly() const override;
 
   VxLayerColor* messageArea() const { return messageArea_.get(); }
+  // The scrolling view of the message area: the box of the lines shown.
+  VxNode* linesView() const override;
   VxSimpleButton* openButton() const;
   std::int32_t chatPosY() const { return chatPosY_; }
   // The texts of the message list as drawn (without markup), oldest first,

@@ -23,6 +23,8 @@ constexpr _vxColor3B kRankValueColour{233, 181, 68};
 constexpr _vxColor3B kRankColumnColour{56, 23, 11};
 constexpr _vxColor3B kRankMoreColour{238, 228, 207};
 constexpr _vxColor4B kRankBorderColour{83, 57, 32, 255};
+// The tint of the pad's chosen tab picture.
+constexpr _vxColor3B kPadSelectedTint{191, 191, 191};
 // The head type of the rows: the team head.
 constexpr std::int32_t kRankHeadType = 2;
 
@@ -39,6 +41,10 @@ const char* rankTabKey(int type) {
       return nullptr;
   }
 }
+
+// The kind whose tab and headers show a page of `type`: the page of no kind
+// (kind 0, asked by the window opened on no tab) is the level ranking.
+int shownKind(int type) { return type == 0 ? RankPanel::kLevelRank : type; }
 
 // Texts are drawn at their size on a pad and at half of it on a phone.
 float rankTextScale() { return gameui::onPad() ? 1.0f : 0.5f; }
@@ -81,6 +87,9 @@ bool TabItem::initWithType(int type) {
     gameui::addChildToCenter(*this, itemBg_);
   }
   if (currentItemBg_) {
+    // The pad draws the tabs' thin letters at one pixel a point: the chosen
+    // tab's orange is deepened under them so that they read.
+    if (gameui::onPad()) currentItemBg_->setColor(kPadSelectedTint);
     currentItemBg_->setVisible(false);
     gameui::addChildToCenter(*this, currentItemBg_);
   }
@@ -292,9 +301,9 @@ VxPanel* RankPanel::listPanel() const { return dynamic_cast<VxPanel*>(getChildBy
 
 void RankPanel::selectTag(int type) {
   for (int kind : {kLevelRank, kFightRank, kArenaRank}) {
-    if (TabItem* item = tab(kind)) item->setSelected(kind == type);
+    if (TabItem* item = tab(kind)) item->setSelected(kind == shownKind(type));
   }
-  showLabel(type, 0, 0);
+  showLabel(shownKind(type), 0, 0);
   // The "more" row leaves the old list first: the list's clean-up would stop
   // the row's own wait between taps for good.
   if (moreButton_) {
@@ -359,7 +368,7 @@ void RankPanel::didRankEnter(const Value& reply, const Value& arg) {
     const bool more = platform::intValue(platform::get(data, "next")) == 1 && currentPageCount_ < kMostPages;
     if (more) ++currentPageCount_;
     const Value& type = platform::get(arg, "t");
-    const int kind = type.is_null() ? kLevelRank : platform::intValue(type);
+    const int kind = type.is_null() ? kLevelRank : shownKind(platform::intValue(type));
     const Value& mine = platform::get(data, "mine");
     if (mine.is_object()) {
       showLabel(kind, platform::intValue(platform::get(mine, "r")),

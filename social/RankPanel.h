@@ -10,9 +10,9 @@
 // The server computes the rankings: the window asks for pages with
 // "rankEnter" {"t": kind, "p": page} and shows them. One page request waits
 // at a time: while it does, the tabs and the "more" row do nothing. Window 21
-// opens on kind 0, which selects no tab and shows whatever the server answers
-// for it. Leaving the window drops its pending request; a late reply is not
-// applied.
+// opens on kind 0, which the server answers with the level ranking: it shows
+// under the level tab, highlighted, with the level headers. Leaving the
+// window drops its pending request; a late reply is not applied.
 
 #include <cstdint>
 #include <string>

@@ -222,7 +222,8 @@ void SocialityPanel::build() {
   if (tabs_) {
     tabs_->setTouchPriority(kTabPriority);
     tabs_->alignItemsHorizontallyWithPadding(pad ? 5.0f : 2.5f);
-    tabs_->setPosition(pad ? CGPoint{298, 12.5f} : CGPoint{72, -10.5f});
+    // On the pad the last tab ends inside the header's rounded corner.
+    tabs_->setPosition(pad ? CGPoint{287, 12.5f} : CGPoint{72, -10.5f});
     header->addChild(tabs_, 2);
     tabs_->setSelectedItem(tabItem(kFriendTab));
   }

@@ -185,8 +185,10 @@ void VxSimpleButton::showCount(std::int32_t n) {
   badge->setAnchorPoint(CGPoint{0, 0});
   badge->setPosition(CGPoint{size.width - badgeSize.width, size.height - badgeSize.height});
   addChild(badge, kCountZ, kCountTag);
-  auto label = VxLabelFX::labelWithString(fmt::format("{}", n), CGSizeZero, 1, "STHeitiTC-Medium", 18,
-                                          CGSize{-1, -1}, 2);
+  // Bold white digits on a crisp dark shadow: thin strokes and a soft shadow
+  // fade into the badge's red, most of all at one pixel a point.
+  auto label =
+      VxLabelFX::labelWithString(fmt::format("{}", n), CGSizeZero, 1, "Verdana-Bold", 18, CGSize{-1, -1}, 0);
   if (!label) return;
   label->setAnchorPoint(CGPoint{0.5f, 0.5f});
   label->setPosition(CGPoint{badgeSize.width / 2, badgeSize.height / 2});

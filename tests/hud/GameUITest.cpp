@@ -514,6 +514,55 @@ TEST_F(GameUITest, AFrameOverAPartsButtonHidesThePartUntilItGoes) {
   EXPECT_TRUE(hud->mainMenu()->visible());
 }
 
+// The open chat strip's lines hide with the strip under a frame that cuts
+// their view, as under one that cuts a button of the strip: no line shows
+// cut at a window's edge. A frame over the whole view, or clear of it, or a
+// shut strip, leaves the strip as it is.
+TEST_F(GameUITest, AFrameCuttingTheOpenStripsLinesHidesTheStrip) {
+  struct Case {
+    const char* name;
+    CGRect frame;  // world points; the lines' view is 200 x 60 at (10, 50)
+    bool open;
+    bool hides;
+  };
+  const Case cases[] = {
+      {"over the view's right half", {{110, 0}, {400, 300}}, true, true},
+      {"over its top", {{0, 90}, {400, 300}}, true, true},
+      {"over all of it", {{0, 0}, {400, 300}}, true, false},
+      {"beside it", {{260, 0}, {400, 300}}, true, false},
+      {"over a sliver of it", {{209.8f, 0}, {400, 300}}, true, false},
+      {"over the shut strip's view", {{110, 0}, {400, 300}}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameUI* hud = startHud(Idiom::Pad, 1);
+    hooks_->shadeHud = [hud] { hud->shadeParts(); };
+    auto* strip = dynamic_cast<hudtest::HudChatStripStandIn*>(hud->chat());
+    ASSERT_NE(strip, nullptr);
+    Ref<VxNode> lines = VxNode::node();
+    lines->setContentSize(CGSize{200, 60});
+    lines->setPosition(CGPoint{10, 50});
+    hud->getChildByTag(GameUI::kChatTag)->addChild(lines);
+    strip->setLinesView(lines);
+    if (c.open) hud->openLowerLeftChat();
+    advance(0.7);
+    scene_->visit();
+    ASSERT_TRUE(hud->getChildByTag(GameUI::kChatTag)->visible());
+
+    Ref<VxNode> frame = VxNode::node();
+    frame->setPosition(c.frame.origin);
+    frame->setContentSize(c.frame.size);
+    frame->addChild(gameui::HudShade::node());
+    scene_->addChild(frame, 20);
+    scene_->visit();
+    EXPECT_EQ(hud->getChildByTag(GameUI::kChatTag)->visible(), !c.hides);
+    frame->removeFromParentAndCleanup(true);
+    EXPECT_TRUE(hud->getChildByTag(GameUI::kChatTag)->visible());
+    strip->setLinesView(nullptr);
+    GameUI::stopAll();
+  }
+}
+
 TEST_F(GameUITest, HidingTheHudFoldsTheBarAndHidesTheChatInput) {
   GameUI* hud = startHud(Idiom::Pad, 1);
   // The bar unfolded (which closes the strip) folds when the HUD hides.

@@ -5,6 +5,8 @@
 // open and the HUD shows it. The HUD makes it through the world hook the
 // chat fills in the client.
 
+#include <utility>
+
 #include "engine/input/VxLayer.h"
 #include "hud/ChatStrip.h"
 #include "hud/GameUI.h"
@@ -42,12 +44,17 @@ class HudChatStripStandIn : public VxLayer, public ChatStrip {
   void hideInputTextField() override { inputShown_ = false; }
   bool isInputTextFieldShown() const override { return open_ && inputShown_; }
 
+  VxNode* linesView() const override { return linesView_.get(); }
+  // A box of the strip's own as the view of its lines.
+  void setLinesView(Ref<VxNode> view) { linesView_ = std::move(view); }
+
   int clears() const { return clears_; }
 
  private:
   bool open_ = false;
   bool inputShown_ = true;
   int clears_ = 0;
+  Ref<VxNode> linesView_;
 };
 
 }  // namespace hudtest

@@ -316,6 +316,33 @@ TEST_F(LowerLeftChatTest, TheShutStripLeavesTheScreenAndTheHintClearsTheChannelB
   }
 }
 
+// On the pad the open strip's field draws only its text over the input
+// frame's well, and the hint in the well starts where typed text starts (the
+// field's left edge and its inset), not on the well's rim, and ends inside
+// the field.
+TEST_F(LowerLeftChatTest, ThePadsHintStandsInsideTheFieldWhereTypedTextStarts) {
+  startHud(Idiom::Pad);
+  LowerLeftChat* strip = LowerLeftChat::share();
+  ASSERT_NE(strip, nullptr);
+  strip->EventOpenChat(nullptr);
+  advance(0.7);
+  VxTextField* field = strip->textBox();
+  VxNode* hint = strip->chatLayer()->getChildByTag(LowerLeftChat::kHintTag);
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(hint, nullptr);
+  ASSERT_FALSE(field->isHidden());
+  const CGRect fieldBox = vxtest::worldBox(field);
+  const CGRect hintBox = vxtest::worldBox(hint);
+  EXPECT_GE(hintBox.origin.x, fieldBox.origin.x + 3);
+  EXPECT_LE(hintBox.origin.x + hintBox.size.width, fieldBox.origin.x + fieldBox.size.width);
+  EXPECT_GE(hintBox.origin.y, fieldBox.origin.y);
+  EXPECT_LE(hintBox.origin.y + hintBox.size.height, fieldBox.origin.y + fieldBox.size.height);
+  // The field lets the hint through: neither its body nor its border draws.
+  EXPECT_EQ(field->displayedOpacity(), 0);
+  EXPECT_EQ(field->borderStyle(), VxTextField::BorderStyle::None);
+  GameUI::stopAll();
+}
+
 // Each channel's line: its label and colours from the "qcolors" setting, the
 // sender and the text escaped (a name or a server text cannot open a segment,
 // a row or a link of its own; faces stay); the alert queue's item lines keep

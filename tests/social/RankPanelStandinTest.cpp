@@ -133,7 +133,8 @@ TEST_F(RankPanelStandinTest, AWindowLeftBeforeItsReplyLetsItGoAndTheNextOneWorks
   ASSERT_NE(panel, nullptr);
   ASSERT_TRUE(awaitPage(panel));
   EXPECT_EQ(panel->rankItems().size(), 10u);
-  EXPECT_FALSE(panel->tab(1)->isSelected());
+  // The page of no kind is the level ranking, under its highlighted tab.
+  EXPECT_TRUE(panel->tab(RankPanel::kLevelRank)->isSelected());
 }
 
 }  // namespace

@@ -148,12 +148,15 @@ class RankPanelTest : public vxtest::OverlayFixture {
 };
 
 TEST_F(RankPanelTest, EachWindowTypeOpensOnItsKindAndAsksForItsFirstPage) {
+  // Window 21 asks for kind 0, which the server answers with the level
+  // ranking: the level tab is the one highlighted, with its headers.
   struct Case {
     int windowType;
     int defaultType;
-    int selectedTab;  // 0: none
+    int selectedTab;
+    const char* rankHeader;
   };
-  for (const Case& c : {Case{28, 3, 3}, Case{21, 0, 0}}) {
+  for (const Case& c : {Case{28, 3, 3, "rank_arena_rank"}, Case{21, 0, 1, "rank_level_rank"}}) {
     SCOPED_TRACE(c.windowType);
     socket_.writes.clear();
     RankPanel* window = open(c.windowType);
@@ -172,16 +175,12 @@ TEST_F(RankPanelTest, EachWindowTypeOpensOnItsKindAndAsksForItsFirstPage) {
     answer(pageReply(1, 3, 0, 7));
     EXPECT_FALSE(window->isSend());
     EXPECT_EQ(ranks(window), (std::vector<std::string>{"1", "2", "3"}));
-    if (c.defaultType == 0) {
-      // No kind: the rank and value headers stay empty, the own-rank line
-      // keeps the texts it had.
-      EXPECT_EQ(window->listRank()->string(), "");
-      EXPECT_EQ(window->listData()->string(), "");
-      EXPECT_EQ(window->rankLabel()->string(), "");
-    } else {
-      EXPECT_EQ(window->listRank()->string(), gameui::localizedText("rank_arena_rank"));
-      EXPECT_EQ(window->rankLabel()->string(), "7");
-    }
+    EXPECT_EQ(window->listRank()->string(), gameui::localizedText(c.rankHeader));
+    EXPECT_EQ(window->rankLabel()->string(), "7");
+    // The highlighted tab is the page shown: tapping it asks for nothing.
+    socket_.writes.clear();
+    window->selectedEvent(nullptr, window->tab(c.selectedTab));
+    EXPECT_TRUE(asked().empty());
     window_->removeFromParentAndCleanup(true);
     window_ = nullptr;
     GameConnectionRequest::removeAll();

@@ -134,6 +134,35 @@ class SocialityPanelTest : public vxtest::OverlayFixture {
            inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height + kSlack;
   }
 
+  // How many pixels of the node's box, less `inset` points on each side,
+  // show the screen behind the scene bare: they turn wholly from red to blue
+  // with it, nothing of the scene drawn over them (a nearly opaque picture
+  // lets a trace through; that is not bare).
+  int barePixels(VxNode* node, float inset) {
+    clearScreen(0.9f, 0.1f, 0.1f, 1);
+    scene_->visit();
+    readScreen();
+    const std::vector<std::uint8_t> overRed = pixels_;
+    clearScreen(0.1f, 0.1f, 0.9f, 1);
+    scene_->visit();
+    readScreen();
+    const CGRect box = worldBox(node);
+    const int pixelWidth = viewWidth_ * scale_;
+    const int pixelHeight = viewHeight_ * scale_;
+    const auto k = static_cast<float>(scale_);
+    int bare = 0;
+    for (int y = std::max(0, static_cast<int>((box.origin.y + inset) * k));
+         y < std::min(pixelHeight, static_cast<int>((box.origin.y + box.size.height - inset) * k)); ++y) {
+      for (int x = std::max(0, static_cast<int>((box.origin.x + inset) * k));
+           x < std::min(pixelWidth, static_cast<int>((box.origin.x + box.size.width - inset) * k)); ++x) {
+        const vxtest::Rgba red = vxtest::pixelAt(overRed, pixelWidth, x, pixelHeight - 1 - y);
+        const vxtest::Rgba blue = at(x, y);
+        if (red.r - blue.r > 100 && blue.b - red.b > 100) ++bare;
+      }
+    }
+    return bare;
+  }
+
   gamelinktest::FakeSocket socket_;
   Ref<SocialityPanel> panel_;
   std::string pasteboardBefore_;
@@ -180,6 +209,23 @@ TEST_F(SocialityPanelTest, OpeningShowsTheFriendsTabOnItsOwnListViewAndAsksForFr
     chatList = nullptr;
     SocialHelper::stopAll();
     GameConnectionRequest::removeAll();
+  }
+}
+
+// The pad's tab bar stands on its header picture, up to the last tab's far
+// corner: drawn without the tabs, the header hides whatever is behind it
+// under each tab's box (the header's rounded lower corners included). On a
+// phone the tabs lie on a strip of their own under the header.
+TEST_F(SocialityPanelTest, ThePadsTabsStandOnTheHeaderPictureWhole) {
+  SocialityPanel* panel = open(vxtest::kEveryDevice[0]);
+  ASSERT_NE(panel->tabBar(), nullptr);
+  ASSERT_NE(panel->header(), nullptr);
+  panel->tabBar()->setVisible(false);
+  // The window's frame, behind the header, would hide the screen there too.
+  if (VxNode* frame = panel->background()) frame->setVisible(false);
+  for (int tab = 1; tab <= 3; ++tab) {
+    ASSERT_NE(panel->tabItem(tab), nullptr);
+    EXPECT_EQ(barePixels(panel->tabItem(tab), 1), 0) << "tab " << tab;
   }
 }
 
