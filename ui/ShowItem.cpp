@@ -175,40 +175,54 @@ Box toastBox(VxNode* toast) {
   return box;
 }
 
-// The height nearest `wanted` at which a toast whose band reaches `below`
-// under its middle and `above` over it, `x0` to `x1` across, stays on the
-// screen clear of every box of `taken`; `wanted` when there is none.
-float clearHeight(float wanted, float below, float above, float x0, float x1, const std::vector<Box>& taken,
-                  float screenHeight) {
-  const auto fits = [&](float y) {
-    if (y - below < 0 || y + above > screenHeight) return false;
-    for (const Box& box : taken) {
-      if (box.x1 <= x0 || box.x0 >= x1) continue;
-      if (y - below - kClearance < box.y1 - 0.01f && box.y0 < y + above + kClearance - 0.01f) return false;
-    }
-    return true;
-  };
-  if (fits(wanted)) return wanted;
-  std::optional<float> best;
+// Whether a toast whose middle stands at `y`, its band reaching `below`
+// under it and `above` over it, `x0` to `x1` across, stays on the screen
+// clear of every box of `taken`.
+bool clearAt(float y, float below, float above, float x0, float x1, const std::vector<Box>& taken,
+             float screenHeight) {
+  if (y - below < 0 || y + above > screenHeight) return false;
   for (const Box& box : taken) {
-    for (const float y : {box.y0 - kClearance - above, box.y1 + kClearance + below}) {
-      if (fits(y) && (!best || std::fabs(y - wanted) < std::fabs(*best - wanted))) best = y;
-    }
+    if (box.x1 <= x0 || box.x0 >= x1) continue;
+    if (y - below - kClearance < box.y1 - 0.01f && box.y0 < y + above + kClearance - 0.01f) return false;
   }
-  return best.value_or(wanted);
+  return true;
 }
 
-// Where the toast rests: its slot's height, or the nearest clear of the
+// The height nearest `wanted` at which such a toast stays clear, its band
+// under `ceiling` when it can be (a toast of its burst started before it
+// stands there); `wanted` when nothing is clear.
+float clearHeight(float wanted, float below, float above, float x0, float x1, const std::vector<Box>& taken,
+                  float screenHeight, std::optional<float> ceiling) {
+  const auto under = [&](float y) { return !ceiling || y + above + kClearance <= *ceiling + 0.01f; };
+  std::vector<float> candidates{wanted};
+  for (const Box& box : taken) {
+    candidates.push_back(box.y0 - kClearance - above);
+    candidates.push_back(box.y1 + kClearance + below);
+  }
+  if (ceiling) candidates.push_back(*ceiling - kClearance - above);
+  std::optional<float> best;
+  std::optional<float> bestUnder;
+  for (const float y : candidates) {
+    if (!clearAt(y, below, above, x0, x1, taken, screenHeight)) continue;
+    const auto nearer = [&](const std::optional<float>& than) {
+      return !than || std::fabs(y - wanted) < std::fabs(*than - wanted);
+    };
+    if (nearer(best)) best = y;
+    if (under(y) && nearer(bestUnder)) bestUnder = y;
+  }
+  return bestUnder ? *bestUnder : best.value_or(wanted);
+}
+
+// Where the toast rests: `wanted`, or the nearest height clear of the
 // dialogs and of the toasts placed before it (`placed`).
-float restFor(VxNode* toast, int slot, const std::vector<Box>& dialogs, const std::vector<Box>& placed,
-              const CGSize& window) {
-  const float wanted = ShowItem::restingHeight(slot, window.height);
+float restFor(VxNode* toast, float wanted, const std::vector<Box>& dialogs, const std::vector<Box>& placed,
+              const CGSize& window, std::optional<float> ceiling) {
   const Box box = toastBox(toast);
   if (box.empty()) return wanted;
   const float y = toast->position().y;
   std::vector<Box> taken = dialogs;
   taken.insert(taken.end(), placed.begin(), placed.end());
-  return clearHeight(wanted, y - box.y0, box.y1 - y, box.x0, box.x1, taken, window.height);
+  return clearHeight(wanted, y - box.y0, box.y1 - y, box.x0, box.x1, taken, window.height, ceiling);
 }
 
 // The band a toast takes where it rests.
@@ -250,7 +264,17 @@ bool startToast(const std::string& text, int slot) {
   const float start = ShowItem::startHeight(window.height);
   toast->setPosition(CGPoint{window.width / 2, start});
   scene->addChild(toast, ShowItem::kZ);
-  const float rest = restFor(toast.get(), slot, obstacles(scene, window), otherToasts(toast.get()), window);
+  // A toast of the burst under way follows the one started before it: as
+  // far from its slot's height, and under it where it can be.
+  float wanted = ShowItem::restingHeight(slot, window.height);
+  std::optional<float> ceiling;
+  const std::vector<Box> others = otherToasts(toast.get());
+  if (!state().shown.empty() && state().shown.back().slot < slot) {
+    const Shown& before = state().shown.back();
+    wanted += before.rest - ShowItem::restingHeight(before.slot, window.height);
+    ceiling = restingBox(before.node.get(), before.rest).y0;
+  }
+  const float rest = restFor(toast.get(), wanted, obstacles(scene, window), others, window, ceiling);
   state().shown.push_back(Shown{toast, slot, rest});
 
   const float drift = (slot % 2 == 1 ? -1.0f : 1.0f) * (pad ? 20.0f : 10.0f);
@@ -357,9 +381,46 @@ void ShowItem::stepAside() {
   const CGSize window = director->winSize();
   const std::vector<Box> dialogs = obstacles(scene, window);
   otherToasts(nullptr);  // drops the toasts gone
+  std::vector<Shown>& shown = state().shown;
+  if (shown.empty()) return;
+
+  // The toasts' bands about their middles, and their slots' heights.
+  struct Band {
+    float slotHeight, below, above, x0, x1;
+  };
+  std::vector<Band> bands;
+  for (const Shown& s : shown) {
+    const Box box = toastBox(s.node.get());
+    const float y = s.node->position().y;
+    bands.push_back(Band{restingHeight(s.slot, window.height), y - box.y0, box.y1 - y, box.x0, box.x1});
+  }
+  // The whole burst moved together, as little as clears them all: its
+  // toasts keep their order and spacing.
+  const auto clearWith = [&](float shift) {
+    for (const Band& b : bands) {
+      if (!clearAt(b.slotHeight + shift, b.below, b.above, b.x0, b.x1, dialogs, window.height)) return false;
+    }
+    return true;
+  };
+  std::vector<float> shifts{0};
+  for (const Band& b : bands) {
+    for (const Box& box : dialogs) {
+      shifts.push_back(box.y0 - kClearance - b.above - b.slotHeight);
+      shifts.push_back(box.y1 + kClearance + b.below - b.slotHeight);
+    }
+  }
+  std::optional<float> shift;
+  for (const float s : shifts) {
+    if (clearWith(s) && (!shift || std::fabs(s) < std::fabs(*shift))) shift = s;
+  }
+
+  // Else each in turn, under the one before where it can be.
   std::vector<Box> placed;
-  for (Shown& s : state().shown) {
-    const float rest = restFor(s.node.get(), s.slot, dialogs, placed, window);
+  std::optional<float> ceiling;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    Shown& s = shown[i];
+    const float rest = shift ? bands[i].slotHeight + *shift
+                             : restFor(s.node.get(), bands[i].slotHeight, dialogs, placed, window, ceiling);
     if (rest != s.rest) {
       // The rise, rest and drift still to come keep their course from here
       // (moves stack).
@@ -368,6 +429,7 @@ void ShowItem::stepAside() {
       s.rest = rest;
     }
     placed.push_back(restingBox(s.node.get(), rest));
+    ceiling = placed.back().y0;
   }
 }
 

@@ -154,6 +154,10 @@ TEST_P(ToastPlacementTest, ToastsLeaveAnAlertsBoxClear) {
     ASSERT_NE(alert, nullptr);
     ASSERT_NE(alert->parent(), nullptr);
     expectClear({drawnBox(alert)});
+    // Still read in the order they came: the first highest.
+    const std::vector<StringSprite*> shown = toasts();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_GT(shown[0]->position().y, shown[1]->position().y);
     // They still go after their five seconds.
     advance(4.0);
     EXPECT_TRUE(toasts().empty());
