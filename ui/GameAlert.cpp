@@ -24,6 +24,7 @@ void GameAlert::show() {
     added = father->addChild(self, kZ);
     // Built on entering: its height is known now.
     if (added && hangPoint_) placeOnFather(*father);
+    if (added) ShowItem::stepAside();
   } else {
     VxNode* scene = gameHooks().gameScene();
     if (scene == nullptr) return;  // shown at the next `show`

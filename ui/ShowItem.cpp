@@ -13,9 +13,15 @@
 #include "engine/actions/VxSequence.h"
 #include "engine/actions/VxSpawn.h"
 #include "engine/core/VxDirector.h"
+#include "engine/input/VxLayerColor.h"
+#include "engine/input/VxMenuItem.h"
+#include "engine/nodes/VxLabelProtocol.h"
 #include "platform/foundation/RunLoop.h"
+#include "ui/GameAlert.h"
 #include "ui/GameHooks.h"
 #include "ui/StringSprite.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/Window.h"
 
 namespace gameui {
 
@@ -24,9 +30,19 @@ namespace {
 constexpr int kBurstPlaces = 5;
 constexpr double kRecheckDelay = 0.5;
 
+// A toast on screen and the height its middle rests at.
+struct Shown {
+  Ref<VxNode> node;
+  int slot = 0;
+  float rest = 0;
+};
+
 struct Toasts {
   // Made by the first text, dropped by removeAllTips.
   std::optional<std::deque<std::string>> queue;
+  // In the order they started; one that left its parent is dropped at the
+  // next placing.
+  std::vector<Shown> shown;
   int tipsSlot = 0;
   int tipsOnScreen = 0;
   bool tipsFull = false;
@@ -52,6 +68,183 @@ bool mustWait() {
 // The band behind a toast's text: it stays readable over any map.
 constexpr _vxColor4B kToastBand{0, 0, 0, 215};
 
+// ---- Where a toast rests: clear of the dialogs on screen and of the other
+// toasts.
+
+// A box in scene points.
+struct Box {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  void add(const Box& other) {
+    if (other.empty()) return;
+    if (empty()) {
+      *this = other;
+      return;
+    }
+    x0 = std::min(x0, other.x0);
+    y0 = std::min(y0, other.y0);
+    x1 = std::max(x1, other.x1);
+    y1 = std::max(y1, other.y1);
+  }
+};
+
+// The space kept between a toast's band and what it stands clear of.
+constexpr float kClearance = 2;
+
+bool shownOnScreen(VxNode* node) {
+  for (VxNode* n = node; n; n = n->parent()) {
+    if (!n->visible()) return false;
+  }
+  return true;
+}
+
+// The node's own content rectangle, on the scene.
+Box sceneBox(VxNode* node) {
+  const CGSize size = node->contentSize();
+  if (size.width <= 0 || size.height <= 0) return {};
+  Box box;
+  for (const CGPoint corner :
+       {CGPoint{0, 0}, CGPoint{size.width, 0}, CGPoint{0, size.height}, CGPoint{size.width, size.height}}) {
+    const CGPoint p = node->convertToWorldSpace(corner);
+    box.add(Box{p.x, p.y, p.x + 0.001f, p.y + 0.001f});
+  }
+  return box;
+}
+
+// Whether a node draws something of its own (a picture, a text, a colour).
+bool draws(VxNode* node) {
+  if (auto* layer = dynamic_cast<VxLayerColor*>(node)) return layer->displayedOpacity() > 0;
+  if (auto* sprite = dynamic_cast<VxSprite*>(node)) return sprite->texture() != nullptr;
+  return dynamic_cast<VxLabelProtocol*>(node) != nullptr;
+}
+
+template <typename Visit>
+void eachShown(VxNode* node, const Visit& visit) {
+  if (!node || !node->visible()) return;
+  visit(node);
+  if (!node->children()) return;
+  for (std::uint32_t i = 0; i < node->children()->count(); ++i) {
+    eachShown(dynamic_cast<VxNode*>(node->children()->objectAtIndex(i)), visit);
+  }
+}
+
+// What a toast must leave uncovered: the whole box of every alert shown
+// (its question and its buttons, short of a shade over the whole screen)
+// and, in the windows, every text, rich text and button (rows, headings,
+// column names, tabs).
+std::vector<Box> obstacles(VxNode* scene, const CGSize& window) {
+  std::vector<Box> out;
+  const auto onScreen = [&](const Box& box) {
+    return !box.empty() && box.x1 > 0 && box.y1 > 0 && box.x0 < window.width && box.y0 < window.height;
+  };
+  eachShown(scene, [&](VxNode* node) {
+    if (!dynamic_cast<GameAlert*>(node) || !shownOnScreen(node)) return;
+    // Measured at its own size: a bubble still popping up is scaled.
+    const float scaleX = node->scaleX();
+    const float scaleY = node->scaleY();
+    node->setScale(1);
+    Box whole;
+    eachShown(node, [&](VxNode* part) {
+      if (!draws(part)) return;
+      const Box box = sceneBox(part);
+      const bool shade = box.x1 - box.x0 >= window.width && box.y1 - box.y0 >= window.height;
+      if (!shade) whole.add(box);
+    });
+    node->setScaleX(scaleX);
+    node->setScaleY(scaleY);
+    if (onScreen(whole)) out.push_back(whole);
+  });
+  if (Window* host = Window::existing(); host && shownOnScreen(host)) {
+    eachShown(host, [&](VxNode* node) {
+      const bool text = dynamic_cast<VxLabelProtocol*>(node) || dynamic_cast<StringSprite*>(node);
+      const bool button = dynamic_cast<VxMenuItem*>(node) || dynamic_cast<VxSimpleButton*>(node);
+      if (!text && !button) return;
+      const Box box = sceneBox(node);
+      if (onScreen(box)) out.push_back(box);
+    });
+  }
+  return out;
+}
+
+// The toast's band (its text and the colour behind it) as it stands.
+Box toastBox(VxNode* toast) {
+  Box box;
+  eachShown(toast, [&](VxNode* part) {
+    if (draws(part) || part == toast) box.add(sceneBox(part));
+  });
+  return box;
+}
+
+// Whether a toast whose middle stands at `y`, its band reaching `below`
+// under it and `above` over it, `x0` to `x1` across, stays on the screen
+// clear of every box of `taken`.
+bool clearAt(float y, float below, float above, float x0, float x1, const std::vector<Box>& taken,
+             float screenHeight) {
+  if (y - below < 0 || y + above > screenHeight) return false;
+  for (const Box& box : taken) {
+    if (box.x1 <= x0 || box.x0 >= x1) continue;
+    if (y - below - kClearance < box.y1 - 0.01f && box.y0 < y + above + kClearance - 0.01f) return false;
+  }
+  return true;
+}
+
+// The height nearest `wanted` at which such a toast stays clear, its band
+// under `ceiling` when it can be (a toast of its burst started before it
+// stands there); `wanted` when nothing is clear.
+float clearHeight(float wanted, float below, float above, float x0, float x1, const std::vector<Box>& taken,
+                  float screenHeight, std::optional<float> ceiling) {
+  const auto under = [&](float y) { return !ceiling || y + above + kClearance <= *ceiling + 0.01f; };
+  std::vector<float> candidates{wanted};
+  for (const Box& box : taken) {
+    candidates.push_back(box.y0 - kClearance - above);
+    candidates.push_back(box.y1 + kClearance + below);
+  }
+  if (ceiling) candidates.push_back(*ceiling - kClearance - above);
+  std::optional<float> best;
+  std::optional<float> bestUnder;
+  for (const float y : candidates) {
+    if (!clearAt(y, below, above, x0, x1, taken, screenHeight)) continue;
+    const auto nearer = [&](const std::optional<float>& than) {
+      return !than || std::fabs(y - wanted) < std::fabs(*than - wanted);
+    };
+    if (nearer(best)) best = y;
+    if (under(y) && nearer(bestUnder)) bestUnder = y;
+  }
+  return bestUnder ? *bestUnder : best.value_or(wanted);
+}
+
+// Where the toast rests: `wanted`, or the nearest height clear of the
+// dialogs and of the toasts placed before it (`placed`).
+float restFor(VxNode* toast, float wanted, const std::vector<Box>& dialogs, const std::vector<Box>& placed,
+              const CGSize& window, std::optional<float> ceiling) {
+  const Box box = toastBox(toast);
+  if (box.empty()) return wanted;
+  const float y = toast->position().y;
+  std::vector<Box> taken = dialogs;
+  taken.insert(taken.end(), placed.begin(), placed.end());
+  return clearHeight(wanted, y - box.y0, box.y1 - y, box.x0, box.x1, taken, window.height, ceiling);
+}
+
+// The band a toast takes where it rests.
+Box restingBox(VxNode* toast, float rest) {
+  Box box = toastBox(toast);
+  const float lift = rest - toast->position().y;
+  box.y0 += lift;
+  box.y1 += lift;
+  return box;
+}
+
+// The toasts on screen other than `except`, dropping those gone.
+std::vector<Box> otherToasts(const VxNode* except) {
+  std::vector<Shown>& shown = state().shown;
+  std::erase_if(shown, [](const Shown& s) { return !s.node->parent(); });
+  std::vector<Box> out;
+  for (const Shown& s : shown) {
+    if (s.node.get() != except) out.push_back(restingBox(s.node.get(), s.rest));
+  }
+  return out;
+}
+
 // False when the toast could not be made.
 bool startToast(const std::string& text, int slot) {
   VxNode* scene = gameHooks().gameScene();
@@ -68,13 +261,25 @@ bool startToast(const std::string& text, int slot) {
   toast->setBackground(kToastBand);
   toast->parse();
   const CGSize window = VxDirector::sharedDirector()->winSize();
-  toast->setPosition(CGPoint{window.width / 2, ShowItem::startHeight(window.height)});
+  const float start = ShowItem::startHeight(window.height);
+  toast->setPosition(CGPoint{window.width / 2, start});
   scene->addChild(toast, ShowItem::kZ);
+  // A toast of the burst under way follows the one started before it: as
+  // far from its slot's height, and under it where it can be.
+  float wanted = ShowItem::restingHeight(slot, window.height);
+  std::optional<float> ceiling;
+  const std::vector<Box> others = otherToasts(toast.get());
+  if (!state().shown.empty() && state().shown.back().slot < slot) {
+    const Shown& before = state().shown.back();
+    wanted += before.rest - ShowItem::restingHeight(before.slot, window.height);
+    ceiling = restingBox(before.node.get(), before.rest).y0;
+  }
+  const float rest = restFor(toast.get(), wanted, obstacles(scene, window), others, window, ceiling);
+  state().shown.push_back(Shown{toast, slot, rest});
 
   const float drift = (slot % 2 == 1 ? -1.0f : 1.0f) * (pad ? 20.0f : 10.0f);
   toast->runAction(VxSequence::actions(
-      VxEaseIn::actionWithAction(VxMoveBy::actionWithDuration(1.0f, CGPoint{0, ShowItem::riseHeight(slot)}),
-                                 0.3f),
+      VxEaseIn::actionWithAction(VxMoveBy::actionWithDuration(1.0f, CGPoint{0, rest - start}), 0.3f),
       VxDelayTime::actionWithDuration(3.0f),
       VxSpawn::actions(VxFadeTo::actionWithDuration(1.0f, 0),
                        VxMoveBy::actionWithDuration(1.0f, CGPoint{drift, 0})),
@@ -132,6 +337,7 @@ void ShowItem::checkNext() {
 void ShowItem::tipsFinlish(VxNode* toast) {
   if (toast) toast->removeFromParentAndCleanup(true);
   Toasts& toasts = state();
+  std::erase_if(toasts.shown, [toast](const Shown& s) { return s.node.get() == toast; });
   --toasts.tipsOnScreen;
   if (toasts.tipsOnScreen <= 1) {
     toasts.tipsSlot = 0;
@@ -165,6 +371,66 @@ void ShowItem::keepOnTop(VxNode& scene) {
   }
   // In their own order, each after every node before it.
   for (const Ref<VxNode>& toast : toasts) scene.reorderChild(toast, kZ);
+  stepAside();
+}
+
+void ShowItem::stepAside() {
+  VxNode* scene = gameHooks().gameScene();
+  VxDirector* director = VxDirector::sharedDirector();
+  if (!scene || !director) return;
+  const CGSize window = director->winSize();
+  const std::vector<Box> dialogs = obstacles(scene, window);
+  otherToasts(nullptr);  // drops the toasts gone
+  std::vector<Shown>& shown = state().shown;
+  if (shown.empty()) return;
+
+  // The toasts' bands about their middles, and their slots' heights.
+  struct Band {
+    float slotHeight, below, above, x0, x1;
+  };
+  std::vector<Band> bands;
+  for (const Shown& s : shown) {
+    const Box box = toastBox(s.node.get());
+    const float y = s.node->position().y;
+    bands.push_back(Band{restingHeight(s.slot, window.height), y - box.y0, box.y1 - y, box.x0, box.x1});
+  }
+  // The whole burst moved together, as little as clears them all: its
+  // toasts keep their order and spacing.
+  const auto clearWith = [&](float shift) {
+    for (const Band& b : bands) {
+      if (!clearAt(b.slotHeight + shift, b.below, b.above, b.x0, b.x1, dialogs, window.height)) return false;
+    }
+    return true;
+  };
+  std::vector<float> shifts{0};
+  for (const Band& b : bands) {
+    for (const Box& box : dialogs) {
+      shifts.push_back(box.y0 - kClearance - b.above - b.slotHeight);
+      shifts.push_back(box.y1 + kClearance + b.below - b.slotHeight);
+    }
+  }
+  std::optional<float> shift;
+  for (const float s : shifts) {
+    if (clearWith(s) && (!shift || std::fabs(s) < std::fabs(*shift))) shift = s;
+  }
+
+  // Else each in turn, under the one before where it can be.
+  std::vector<Box> placed;
+  std::optional<float> ceiling;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    Shown& s = shown[i];
+    const float rest = shift ? bands[i].slotHeight + *shift
+                             : restFor(s.node.get(), bands[i].slotHeight, dialogs, placed, window, ceiling);
+    if (rest != s.rest) {
+      // The rise, rest and drift still to come keep their course from here
+      // (moves stack).
+      const CGPoint at = s.node->position();
+      s.node->setPosition(CGPoint{at.x, at.y + rest - s.rest});
+      s.rest = rest;
+    }
+    placed.push_back(restingBox(s.node.get(), rest));
+    ceiling = placed.back().y0;
+  }
 }
 
 float ShowItem::startHeight(float screenHeight) {

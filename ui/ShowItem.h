@@ -2,7 +2,9 @@
 // Toasts: short rich-text notices on a dark band that rise from the middle
 // of the screen, stay three seconds and drift off while fading. Up to five
 // make a burst, each rising to a line of its own, the first highest and all
-// below the horn banner's bar, their bands a few points apart; further
+// below the horn banner's bar, their bands a few points apart; a toast whose
+// line would cover an alert, a window's texts or another toast rests at the
+// nearest height clear of them instead (stepAside). Further
 // texts wait in a queue. No toast starts while a battle, a quest dialogue or
 // the loading screen is on screen; texts asked for meanwhile start after it,
 // from the pending re-check, without another toast being asked for.
@@ -47,8 +49,15 @@ class ShowItem {
   static void checkNext();
   // The end of a toast.
   static void tipsFinlish(VxNode* toast);
-  // Puts the toasts on `scene` over its other children of their z.
+  // Puts the toasts on `scene` over its other children of their z, then
+  // steps them aside (stepAside).
   static void keepOnTop(VxNode& scene);
+  // Moves the toasts on screen, in the order they started, each to the
+  // height nearest its slot's where its band stays clear of the alerts
+  // shown (their whole box), of the texts and buttons of the windows and of
+  // the toasts before it; a toast started later is placed so as it starts.
+  // Where nothing is clear it keeps its slot's height.
+  static void stepAside();
   // Drops the waiting texts; toasts on screen go on.
   static void removeAllTips();
   // Counters back to zero and the pending play cancelled; the queue stays.

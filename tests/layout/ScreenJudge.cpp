@@ -1174,8 +1174,14 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
                "with " + LayoutProbe::nameOf(toasts[j].node)});
         }
       }
+      // Any words of the screen: a label, a rich text (an alert's question),
+      // a picture with words written into it (a title), a tab's name; not
+      // a toast's own, nor a text the player does not see anyway.
       for (const auto& d : drawn) {
-        if (!dynamic_cast<VxLabelTTF*>(d.node)) continue;
+        if (!drawsText(d.node, textPictures) || unseen.count(d.node)) continue;
+        VxNode* top = sceneChildOf(d.node, in.scene);
+        if (top && top->zOrder() == gameui::ShowItem::kZ && dynamic_cast<gameui::StringSprite*>(top))
+          continue;
         const Box over = toasts[i].box.intersect(d.box.intersect(d.visible));
         if (over.width() > 2 && over.height() > 2) {
           add({"toasts overlap", LayoutProbe::nameOf(toasts[i].node), toasts[i].box, "over " + name(d.node)});

@@ -29,7 +29,8 @@
 //   its own), "wrong state" (the screen's own expectation, such as the
 //   highlighted tab), "impossible count" (an "a/b" with b = 0), "count over
 //   cap" (a > b), "toasts overlap" (floating texts over each other or over
-//   the screen's texts), "cuts HUD text" (the screen's pictures hiding part
+//   the screen's words: its labels, rich texts such as an alert's question,
+//   and pictures with words written into them), "cuts HUD text" (the screen's pictures hiding part
 //   of a HUD text, not all of it: a count that loses digits), "cuts HUD
 //   button" (the same of a HUD button's picture, its words drawn into it);
 // - unseen texts: a label or a rich text the screen's opaque pictures drawn
