@@ -9,6 +9,7 @@
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/actions/VxActionEase.h"
+#include "engine/actions/VxCallFunc.h"
 #include "engine/actions/VxDelayTime.h"
 #include "engine/actions/VxFadeIn.h"
 #include "engine/actions/VxMoveBy.h"
@@ -350,13 +351,27 @@ void WorldMap::showPlayerArise(CGPoint offset) {
   const CGPoint foot = effect->position();
   role_->stopAllActions();
   role_->setVisible(true);
-  role_->setPosition(CGPoint{foot.x, foot.y - (pad ? offset_ : offset_ / 2) + (pad ? 30.0f : 15.0f) + kAriseDrop});
+  arrivalPlace_ = CGPoint{foot.x, foot.y - (pad ? offset_ : offset_ / 2) + (pad ? 30.0f : 15.0f)};
+  role_->setPosition(CGPoint{arrivalPlace_.x, arrivalPlace_.y + kAriseDrop});
   role_->setOpacity(0);
   role_->runAction(VxSequence::actions(
       VxDelayTime::actionWithDuration(kArisePause),
       VxSpawn::actions(VxFadeIn::actionWithDuration(kAriseMove),
                        VxEaseBackIn::actionWithAction(
                            VxMoveBy::actionWithDuration(kAriseMove, CGPoint{0, -kAriseDrop})))));
+  stopActionByTag(kArrivalEndTag);
+  if (Ref<VxFiniteTimeAction> end = VxSequence::actions(
+          VxDelayTime::actionWithDuration(kArisePause + kAriseMove),
+          VxCallFunc::actionWithTarget(this, VX_SEL(WorldMap::settleArrival)))) {
+    end->setTag(kArrivalEndTag);
+    runAction(end);
+  }
+}
+
+void WorldMap::settleArrival() {
+  if (!role_) return;
+  role_->setOpacity(255);
+  role_->setPosition(arrivalPlace_);
 }
 
 void WorldMap::endArise() {

@@ -29,6 +29,8 @@ class WorldMap : public VxLayer {
   static constexpr std::int32_t kTouchPriority = -32768;
   static constexpr int kBackTag = 200;
   static constexpr int kAriseTag = -7677;
+  // The map's own action that ends an arrival (see settleArrival).
+  static constexpr int kArrivalEndTag = -7678;
   static constexpr int kFigureZ = 32767;
   static constexpr int kAriseEffectId = 3;
   static constexpr int kSlotCount = 7;
@@ -87,6 +89,10 @@ class WorldMap : public VxLayer {
   void showPlayerArise(CGPoint offset);
   // The arrival effect ended: the next arrival or the map change.
   void endArise();
+  // The arrival's fall is over: the figure stands shown at its place. Its
+  // frames landing mid-fall start its animation afresh, which stops the
+  // fade and the fall it was running.
+  void settleArrival();
   // A chapter button (its tag is the chapter).
   void doTurnMap(platform::Object* sender);
   // The back button.
@@ -129,6 +135,7 @@ class WorldMap : public VxLayer {
   bool bBack_ = false;
   bool bAuto_ = false;
   float offset_ = 0;
+  CGPoint arrivalPlace_{};
   std::int32_t roleId_ = 0;
   std::int32_t nextMap_ = 0;
   std::int32_t curMapIndex_ = 0;

@@ -233,6 +233,30 @@ TEST_F(WorldMapTest, ButtonsStandAtTheirSlotsAndTheFigureArrivesAtTheCurrentChap
   }
 }
 
+// The figure's frames may land mid-arrival; starting its animation stops
+// every action it runs, the fade and the fall among them. The arrival still
+// ends with the figure shown at its place.
+TEST_F(WorldMapTest, AFigureWhoseFramesLandMidArrivalStillEndsShownAtItsPlace) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    const bool pad = idiom == Idiom::Pad;
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    enterWorld(idiom);
+    WorldMap::show();
+    WorldMap* map = WorldMap::existing();
+    ASSERT_NE(map, nullptr);
+    AnimationRole* role = map->role();
+    ASSERT_NE(role, nullptr);
+    const float lift = (pad ? 30.0f : 15.0f) + WorldMap::kAriseDrop;
+    advance(WorldMap::kArisePause + WorldMap::kAriseMove / 2);
+    ASSERT_LT(role->opacity(), 255);
+    role->stopAllActions();
+    advance(WorldMap::kAriseMove / 2 + 2 * kStep);
+    EXPECT_EQ(role->opacity(), 255);
+    EXPECT_NEAR(role->position().y, height_ / 2 + lift - WorldMap::kAriseDrop, 0.01);
+    WorldMap::stopAll();
+  }
+}
+
 TEST_F(WorldMapTest, TheAutomaticTravelArrivesAtBothChaptersThenChangesTheMap) {
   enterWorld(Idiom::Pad);
   Game* game = Game::shared();
