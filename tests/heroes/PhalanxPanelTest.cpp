@@ -22,6 +22,7 @@
 #include "tests/support/Placeholders.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
+#include "ui/RoleViewerContent.h"
 #include "ui/Window.h"
 
 namespace phalanxtest {
@@ -149,6 +150,9 @@ class PhalanxScreenshotTest : public PhalanxFixture,
     for (const auto& [id, offset] : {std::pair{11, 12}, {12, 12}, {13, 12}, {15, 10}, {35, 10}})
       roles[std::to_string(id)] = Dict{{"id", id}, {"offset", offset}};
     ASSERT_TRUE(GameDB::shared()->writeDB(roles, "role"));
+    hooks_->staticRow = [](const std::string& table, int id) {
+      return platform::dictValue(GameDB::shared()->getInfo(table, id));
+    };
     const auto figures = hooks_->resourcePath;
     hooks_->resourcePath = [figures](int type, const std::string& name) {
       return type == 62 ? "images/ui/characterIcon/mumber_icon/" + name : figures(type, name);
@@ -158,6 +162,9 @@ class PhalanxScreenshotTest : public PhalanxFixture,
   void shootSettled(const std::string& name) {
     EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); })) << name;
     EXPECT_EQ(vxtest::placeholderLines(scene_.get()), "") << name << " keeps placeholders in its picture";
+    // A hero placed stands as his figure, not as an empty one.
+    for (gameui::RoleViewerContent* figure : vxtest::nodesOf<gameui::RoleViewerContent>(scene_.get()))
+      EXPECT_TRUE(figure->isLoaded()) << name << ": an empty figure on the grid";
     shoot(name);
   }
   static datatest::PlayerRecordBuilder sampleParty() {
