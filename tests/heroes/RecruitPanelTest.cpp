@@ -25,6 +25,7 @@
 #include "tests/support/WorldBox.h"
 #include "tests/ui/WindowContentBox.h"
 #include "ui/ClickAnimation.h"
+#include "ui/RoleViewerContent.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 
@@ -481,6 +482,9 @@ TEST_F(RecruitPanelTest, TheWindowLiesOnEveryScreen) {
   ASSERT_FALSE(copied) << copied.message();
   const auto thumbs =
       questtest::copySampleResources("images/ui/characterIcon/recruit_icon", "sample-recruit-icons");
+  hooks_->staticRow = [](const std::string& table, int id) {
+    return platform::dictValue(GameDB::shared()->getInfo(table, id));
+  };
   hooks_->resourcePath = [thumbs](int type, const std::string& name) -> std::string {
     if (type == 12) return GameResourceLoader::getFilePathByType(type, name);
     if (type != 24) return {};
@@ -530,6 +534,8 @@ TEST_F(RecruitPanelTest, TheWindowLiesOnEveryScreen) {
     EXPECT_EQ(detail()->currentRoleId(), 26);
     EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); }));
     EXPECT_EQ(vxtest::placeholderLines(scene_.get()), "") << "placeholders in the picture";
+    for (gameui::RoleViewerContent* figure : vxtest::nodesOf<gameui::RoleViewerContent>(scene_.get()))
+      EXPECT_TRUE(figure->isLoaded()) << "an empty figure of hero " << figure->roleId();
     shoot(std::string("recruit-") + (idiom == Idiom::Pad ? "pad" : tall ? "phone-tall" : "phone") + ".png");
     (void)window;
     closeRecruit();
