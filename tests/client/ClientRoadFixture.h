@@ -35,6 +35,7 @@
 #include "platform/net/ActiveHttp.h"
 #include "social/ListenChatData.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/Placeholders.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/OverlayFixture.h"
 #include "tools/standin/Servers.h"
@@ -318,28 +319,18 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
             scene_->visit();
             drawn = now;
           }
-          return AnimationHelper::liveLoads().empty() && !waitsForDownload(scene_.get());
+          return vxtest::downloadsSettled(scene_.get());
         },
         bound);
   }
-  static bool waitsForDownload(VxNode* node) {
-    if (!node || !node->visible()) return false;
-    // A ring is shown for a picture not there yet, whether or not its
-    // request is still pending.
-    if (dynamic_cast<gameui::IconLoadingViewer*>(node)) return true;
-    if (auto* picture = dynamic_cast<gameui::BaseLoaderViewerContent*>(node); picture && picture->helper()) {
-      return true;
-    }
-    if (auto* figure = dynamic_cast<AnimationViewer*>(node); figure && figure->isWaitingForPack()) return true;
-    if (!node->children()) return false;
-    for (std::uint32_t i = 0; i < node->children()->count(); ++i) {
-      if (waitsForDownload(dynamic_cast<VxNode*>(node->children()->objectAtIndex(i)))) return true;
-    }
-    return false;
-  }
-  // Draws the scene and keeps the picture as client-road/<name>.png in the
-  // test output folder, for a person to look at.
+  // Lets the screen's downloads land, then draws the scene and keeps the
+  // picture as client-road/<name>.png in the test output folder, for a person
+  // to look at. A picture that still shows a placeholder (a ring, a
+  // downloading figure, a grey statue) is a fault of the screen or of the
+  // road's files, not a finished screen.
   void saveScreen(const std::string& name) {
+    EXPECT_TRUE(pumpUntilDownloaded()) << name << " waits for its downloads: " << roadState();
+    EXPECT_EQ(vxtest::placeholderLines(scene_.get()), "") << name << " is kept with placeholders on it";
     clearScreen(0, 0, 0, 1);
     scene_->visit();
     readScreen();

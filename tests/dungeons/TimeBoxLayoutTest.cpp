@@ -29,6 +29,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/Placeholders.h"
 #include "tests/support/SampleMaps.h"
 #include "tests/support/SampleStore.h"
 #include "world/GameLayer.h"
@@ -83,9 +84,11 @@ class TimeBoxLayoutTest : public TimeBoxFixture, public ::testing::WithParamInte
   void check(const std::string& screen, const std::vector<VxNode*>& roots) {
     SCOPED_TRACE(screen);
     advance(1.5);
+    EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); }));
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
     writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("timebox-" + screen + ".png"));
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
+    EXPECT_EQ(vxtest::placeholderLines(scene_.get()), "") << "placeholders in the picture";
     for (const std::string& picture : missing_) {
       if (picture.find("ui/timebox/") != std::string::npos ||
           picture.find("panel/t31") != std::string::npos) {
@@ -110,12 +113,22 @@ class TimeBoxLayoutTest : public TimeBoxFixture, public ::testing::WithParamInte
 };
 
 TEST_P(TimeBoxLayoutTest, TheChallengeScreenAndItsPanelsFitTheDevice) {
+  // The enemies wear figures the sample world serves (its own chapter
+  // enemies, 105 and 106), and the gate its own.
+  ASSERT_TRUE(vxtest::useSampleStore(
+      *hooks_, {{"images/animations/role", {"r1"}},
+                {"images/npcs", {"npc_105", "npc_106", "npc_" + std::to_string(TimeBox::kGateNpc)}}}));
   showChallengeMap(GetParam().idiom, 5, true, GetParam().tall);
   loadSampleChallengeMap();
   // The bundle's start reads the tables afresh: the rows go in after it.
   writeChallengeTables();
-  GameDB::shared()->writeDB(platform::Dict{{"5002", platform::Dict{{"id", 5002}, {"name", "黑风刀客"}}}},
-                            "npc");
+  platform::Dict enemies;
+  for (int k = 0; k < 5; ++k) {
+    const int id = 5001 + k;
+    enemies[std::to_string(id)] = platform::Dict{{"id", id}, {"res", k % 2 == 0 ? 105 : 106}};
+  }
+  enemies["5002"].as_object()["name"] = "黑风刀客";
+  GameDB::shared()->writeDB(enemies, "npc");
   GameDB::shared()->writeDB(platform::Dict{{"301", platform::Dict{{"id", 301}, {"info", "银币、强化石"}}}},
                             "reward");
   GameDB::shared()->writeDB(platform::Dict{{"3", platform::Dict{{"id", 3}, {"name", "黑风寨"}}}}, "chapter");

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/GameResourceLoader.h"
 #include "data/GameConfigure.h"
 #include "data/GameConnectionHelper.h"
 #include "data/GameDB.h"
@@ -72,6 +73,8 @@ class PhalanxFixture : public vxtest::OverlayFixture {
     link().setLinkSocket(nullptr);
     link().dropReceiveData();
     GameConnectionRequest::removeAll();
+    // A sample store a picture test made belongs to this test's home.
+    GameResourceLoader::purgeShared();
     platform::RunLoop::main().runOnce();
     OverlayFixture::TearDown();
   }

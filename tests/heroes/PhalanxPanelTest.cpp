@@ -19,7 +19,10 @@
 #include "heroes/installHeroesUiHooks.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/Placeholders.h"
+#include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
+#include "ui/RoleViewerContent.h"
 #include "ui/Window.h"
 
 namespace phalanxtest {
@@ -158,9 +161,30 @@ class PhalanxScreenshotTest : public PhalanxFixture,
   }
   void SetUp() override {
     PhalanxFixture::SetUp();
-    hooks_->resourcePath = [](int type, const std::string& name) {
-      return type == 62 ? "images/ui/characterIcon/mumber_icon/" + name : std::string();
+    if (HasFatalFailure()) return;
+    // The party's battle figures as the sample world serves them, with the
+    // heroes' rows that place them (their offsets).
+    ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/fight/ani", {"r11", "r12", "r13", "r15", "r35"}}}));
+    Dict roles;
+    for (const auto& [id, offset] : {std::pair{11, 12}, {12, 12}, {13, 12}, {15, 10}, {35, 10}})
+      roles[std::to_string(id)] = Dict{{"id", id}, {"offset", offset}};
+    ASSERT_TRUE(GameDB::shared()->writeDB(roles, "role"));
+    hooks_->staticRow = [](const std::string& table, int id) {
+      return platform::dictValue(GameDB::shared()->getInfo(table, id));
     };
+    const auto figures = hooks_->resourcePath;
+    hooks_->resourcePath = [figures](int type, const std::string& name) {
+      return type == 62 ? "images/ui/characterIcon/mumber_icon/" + name : figures(type, name);
+    };
+  }
+  // Keeps the picture once the figures stand, none left on its placeholder.
+  void shootSettled(const std::string& name) {
+    EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); })) << name;
+    EXPECT_EQ(vxtest::placeholderLines(scene_.get()), "") << name << " keeps placeholders in its picture";
+    // A hero placed stands as his figure, not as an empty one.
+    for (gameui::RoleViewerContent* figure : vxtest::nodesOf<gameui::RoleViewerContent>(scene_.get()))
+      EXPECT_TRUE(figure->isLoaded()) << name << ": an empty figure on the grid";
+    shoot(name);
   }
   static datatest::PlayerRecordBuilder sampleParty() {
     datatest::PlayerRecordBuilder builder(7);
@@ -175,7 +199,7 @@ TEST_P(PhalanxScreenshotTest, HeadlessScreenshotsOfTheWindowAndADragWithItsTip) 
   const std::string device = GetParam().picture;
   open(GetParam().idiom, sampleParty());
   advance(0.5);
-  shoot("formation-window-" + device + ".png");
+  shootSettled("formation-window-" + device + ".png");
   // Every hero card shows its head.
   for (const Ref<PhalanxMemberMenu>& card : members()->memberArray()) {
     VxNode* head = card->characterIcon();
@@ -200,7 +224,7 @@ TEST_P(PhalanxScreenshotTest, HeadlessScreenshotsOfTheWindowAndADragWithItsTip) 
   moveTo(to);
   advance(0.2);
   EXPECT_TRUE(grid()->phalanxAttributeTips()->visible());
-  shoot("formation-drag-" + device + ".png");
+  shootSettled("formation-drag-" + device + ".png");
   release(to);
   closeWindow();
 }

@@ -14,14 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "app/GameResourceLoader.h"
 #include "data/playerRecord.h"
 #include "heroes/installHeroesUiHooks.h"
 #include "heroes/recruitRules.h"
 #include "tests/heroes/RecruitFixture.h"
 #include "tests/quest/questIcons.h"
+#include "tests/support/Placeholders.h"
+#include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/WindowContentBox.h"
 #include "ui/ClickAnimation.h"
+#include "ui/RoleViewerContent.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 
@@ -469,9 +473,20 @@ TEST_F(RecruitPanelTest, TutorialRecruitsHeroTwentyOneThenPointsAtTheCloseButton
 TEST_F(RecruitPanelTest, TheWindowLiesOnEveryScreen) {
   // The cards' faces: the sample world's hero thumbnails the stand-in
   // serves; the fixture's heroes past the sample's wear one of them.
+  // The chosen hero's battle figure the same: the sample's hero 22 stands
+  // for the fixture's 26.
+  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/fight/ani", {"r22"}}}));
+  const auto figures = std::filesystem::path(GameResourceLoader::storePath()) / "images/fight/ani";
+  std::error_code copied;
+  std::filesystem::copy(figures / "r22", figures / "r26", std::filesystem::copy_options::recursive, copied);
+  ASSERT_FALSE(copied) << copied.message();
   const auto thumbs =
       questtest::copySampleResources("images/ui/characterIcon/recruit_icon", "sample-recruit-icons");
+  hooks_->staticRow = [](const std::string& table, int id) {
+    return platform::dictValue(GameDB::shared()->getInfo(table, id));
+  };
   hooks_->resourcePath = [thumbs](int type, const std::string& name) -> std::string {
+    if (type == 12) return GameResourceLoader::getFilePathByType(type, name);
     if (type != 24) return {};
     if (std::filesystem::exists(thumbs / name)) return (thumbs / name).string();
     return (thumbs / (name.ends_with("_1.png") ? "player_dj_22_1.png" : "player_dj_22.png")).string();
@@ -517,6 +532,10 @@ TEST_F(RecruitPanelTest, TheWindowLiesOnEveryScreen) {
     // A tap on a card works on every device.
     tap(cardPoint(26));
     EXPECT_EQ(detail()->currentRoleId(), 26);
+    EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); }));
+    EXPECT_EQ(vxtest::placeholderLines(scene_.get()), "") << "placeholders in the picture";
+    for (gameui::RoleViewerContent* figure : vxtest::nodesOf<gameui::RoleViewerContent>(scene_.get()))
+      EXPECT_TRUE(figure->isLoaded()) << "an empty figure of hero " << figure->roleId();
     shoot(std::string("recruit-") + (idiom == Idiom::Pad ? "pad" : tall ? "phone-tall" : "phone") + ".png");
     (void)window;
     closeRecruit();

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameResourceLoader.h"
 #include "data/GameConfigure.h"
 #include "data/GameConnectionHelper.h"
 #include "data/GameDB.h"
@@ -40,6 +41,8 @@
 #include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/LayoutSettled.h"
+#include "tests/support/Placeholders.h"
+#include "tests/support/SampleStore.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
@@ -48,6 +51,7 @@
 #include "tools/standin/SampleWorld.h"
 #include "tools/standin/World.h"
 #include "ui/AlertManager.h"
+#include "ui/JewlIconViewerContent.h"
 #include "ui/MessageAlert.h"
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
@@ -119,6 +123,8 @@ class JewelBuyTest : public vxtest::OverlayFixture {
 
   void TearDown() override {
     closeShop();
+    // A sample store the pictures' test made belongs to this test's home.
+    GameResourceLoader::purgeShared();
     for (const char* key :
          {"no.remind.gem.shop.gold", "no.remind.gem.shop.refresh", "no.remind.gem.shop.unlock"}) {
       store().recordPlayerSetting(key, Value(false));
@@ -1005,6 +1011,8 @@ TEST(JewelShopSettingsTest, RefreshPricesAndCountdownTexts) {
 TEST_F(JewelBuyTest, HeadlessScreenshotsOnPadAndPhone) {
   const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
+  // The gems' pictures as the sample world serves them.
+  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/jewel", {}}}));
   for (const vxtest::DeviceCase& each : vxtest::kEveryDevice) {
     const Idiom idiom = each.idiom;
     const bool tall = each.tall;
@@ -1012,6 +1020,12 @@ TEST_F(JewelBuyTest, HeadlessScreenshotsOnPadAndPhone) {
     SCOPED_TRACE(device);
     showOffer(List{101, 0, 102, 103, 104, 105}, 2, 3725, idiom, tall);
     advance(2.5);  // past the scroll bar's fade
+    // Every offer shows its gem: no loader left without its picture.
+    EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); }));
+    EXPECT_EQ(vxtest::placeholderLines(scene_.get()), "");
+    for (gameui::JewlIconViewerContent* gem : vxtest::nodesOf<gameui::JewlIconViewerContent>(scene_.get())) {
+      EXPECT_TRUE(vxtest::showsPicture(gem)) << "an empty gem frame, gem " << gem->jewel_id();
+    }
     clearScreen(0, 0, 0, 1);
     scene_->visit();
     readScreen();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameResourceLoader.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "items/Accoutre.h"
 #include "items/ActorAccoutre.h"
@@ -31,11 +32,14 @@
 #include "tests/items/JewelFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/Placeholders.h"
+#include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "tools/standin/GemActions.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/SampleWorld.h"
 #include "tools/standin/World.h"
+#include "ui/JewlIconViewerContent.h"
 
 namespace {
 
@@ -607,7 +611,25 @@ TEST_F(JewelPanelPicturesTest, CaptionButtonsRingAndBagLieApartOnTheScreen) {
 TEST_F(JewelPanelPicturesTest, HeadlessScreenshotsOnPadAndPhone) {
   const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
+  // The gems' and the pieces' pictures as the sample world serves them; the
+  // fixture's gems 51 to 53 wear the sample's 1 to 3, and a piece the sample
+  // does not draw wears its first.
+  sampleMaps_ = true;
+  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/jewel", {}}, {"images/ui/equipment", {}}}));
+  const std::filesystem::path store = GameResourceLoader::storePath();
+  hooks_->resourcePath = [store](int type, const std::string& name) {
+    std::string shown = name;
+    if (type == 82 && name.starts_with("jewel5")) shown = "jewel" + name.substr(6);
+    if (type == 31 && !std::filesystem::exists(store / GameResourceLoader::getFilePathByType(type, name)))
+      shown = "equip1.png";
+    return GameResourceLoader::getFilePathByType(type, shown);
+  };
   auto shoot = [&](const std::string& name) {
+    EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); })) << name;
+    EXPECT_EQ(vxtest::placeholderLines(scene_.get()), "") << name;
+    for (gameui::JewlIconViewerContent* gem : vxtest::nodesOf<gameui::JewlIconViewerContent>(scene_.get())) {
+      EXPECT_TRUE(vxtest::showsPicture(gem)) << name << ": an empty gem frame, gem " << gem->jewel_id();
+    }
     clearScreen(0, 0, 0, 1);
     scene_->visit();
     readScreen();

@@ -22,6 +22,7 @@
 #include "engine/support/VxArray.h"
 #include "quest/MessageNPCAlert.h"
 #include "quest/TaskAlert.h"
+#include "tests/support/Placeholders.h"
 #include "ui/AnimationPlayer.h"
 #include "ui/BaseLoaderViewerContent.h"
 #include "ui/ClipLayer.h"
@@ -1100,19 +1101,10 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
   const std::set<const VxTexture2D*> textPictures = cachedTextPictures();
   std::function<void(VxNode*)> contentWalk = [&](VxNode* node) {
     if (!node->visible() || !probe.reached(node)) return;
-    if (dynamic_cast<gameui::IconLoadingViewer*>(node)) {
-      add({"placeholder", name(node->parent() ? node->parent() : node), LayoutProbe::contentBox(node),
-           "the downloading spinner"});
-    }
-    if (node->tag() == gameui::BaseLoaderViewerContent::kPlaceholderTag &&
-        dynamic_cast<gameui::BaseLoaderViewerContent*>(node->parent())) {
-      add({"placeholder", name(node->parent()), LayoutProbe::contentBox(node), "the downloading figure"});
-    }
-    // A world figure (an NPC, a role, a monster) whose pack has not come
-    // stands as a grey statue: its viewer's sprite of the placeholder tag.
-    if (node->tag() == AnimationViewer::kPlaceholderTag && dynamic_cast<VxSprite*>(node) &&
-        dynamic_cast<AnimationViewer*>(node->parent())) {
-      add({"placeholder", name(node->parent()), LayoutProbe::contentBox(node), "the figure's grey statue"});
+    // A picture's spinner or downloading figure, or a world figure (an NPC,
+    // a role, a monster) still standing as its grey statue.
+    if (const char* kind = vxtest::placeholderKind(node)) {
+      add({"placeholder", name(vxtest::placeholderOwner(node)), LayoutProbe::contentBox(node), kind});
     }
     const bool list = dynamic_cast<gameui::ScrollPanel*>(node) || dynamic_cast<VxLayerList*>(node) ||
                       dynamic_cast<VxScrollLayer*>(node) || dynamic_cast<gameui::WidgetTable*>(node);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameResourceLoader.h"
 #include "data/GameConfigure.h"
 #include "engine/input/VxMenu.h"
 #include "engine/nodes/VxLabelFX.h"
@@ -29,6 +30,8 @@
 #include "tests/quest/questIcons.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/Placeholders.h"
+#include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
@@ -81,6 +84,8 @@ class QuestAlertsTest : public vxtest::OverlayFixture {
     player(20);
   }
   void TearDown() override {
+    // The sample store belongs to this test's home.
+    GameResourceLoader::purgeShared();
     GameNPC::setRowSource({});
     NPCManager::stopAll();
     GameLayer::stopAll();
@@ -493,13 +498,22 @@ TEST_F(QuestAlertsTest, TheGrownNpcBoxIsOneFrameWithItsBorderOnlyAtItsEdges) {
 TEST_F(QuestAlertsTest, HeadlessScreenshotsOfBothAlerts) {
   const auto folder = vxtest::testOutputDir() / "quest";
   std::filesystem::create_directories(folder);
+  // The NPC's figure as the sample world serves it, beside the quest icons.
+  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/npcs", {"npc_" + std::to_string(kNpcWithFunc)}}}));
+  const auto figures = hooks_->resourcePath;
   questtest::useSampleQuestIcons(*hooks_);
+  const auto icons = hooks_->resourcePath;
+  hooks_->resourcePath = [figures, icons](int type, const std::string& name) {
+    return type == 35 ? icons(type, name) : figures(type, name);
+  };
   npcOnMap(kNpcWithFunc);
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;
     start(idiom);
     player(20);
     const auto shoot = [&](VxNode* alert, const std::string& name) {
+      EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); })) << name;
+      EXPECT_EQ(vxtest::placeholderLines(scene_.get()), "") << name << " keeps placeholders in its picture";
       clearScreen(0.2f, 0.3f, 0.2f, 1);
       scene_->visit();
       readScreen();

@@ -26,6 +26,8 @@
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/Placeholders.h"
+#include "tests/support/SampleStore.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldBox.h"
 #include "tests/world/RolesFixture.h"
@@ -420,6 +422,9 @@ TEST_F(WorldMapTest, AChaptersMapChangesOnlyForAChapterAndAMapAboveZero) {
 TEST_F(WorldMapTest, HeadlessScreenshotsOnPadAndPhone) {
   const auto folder = vxtest::testOutputDir() / "worldmap";
   std::filesystem::create_directories(folder);
+  // The player's figure as the sample world serves it.
+  sampleMaps_ = true;
+  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/animations/role", {"r1"}}}));
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const bool pad = idiom == Idiom::Pad;
     // The sample world's places, named as a player sees them.
@@ -432,6 +437,8 @@ TEST_F(WorldMapTest, HeadlessScreenshotsOnPadAndPhone) {
       EXPECT_NE(map->chapterButton(chapter), nullptr) << "chapter " << chapter;
     }
     advance(1.2);  // the figure has landed
+    EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); }));
+    EXPECT_EQ(vxtest::placeholderLines(scene_.get()), "") << "placeholders in the picture";
     clearScreen(0, 0, 0, 1);
     scene_->visit();
     readScreen();
