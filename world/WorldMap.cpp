@@ -360,9 +360,9 @@ void WorldMap::showPlayerArise(CGPoint offset) {
                        VxEaseBackIn::actionWithAction(
                            VxMoveBy::actionWithDuration(kAriseMove, CGPoint{0, -kAriseDrop})))));
   stopActionByTag(kArrivalEndTag);
-  if (Ref<VxFiniteTimeAction> end = VxSequence::actions(
-          VxDelayTime::actionWithDuration(kArisePause + kAriseMove),
-          VxCallFunc::actionWithTarget(this, VX_SEL(WorldMap::settleArrival)))) {
+  if (Ref<VxFiniteTimeAction> end =
+          VxSequence::actions(VxDelayTime::actionWithDuration(kArisePause + kAriseMove),
+                              VxCallFunc::actionWithTarget(this, VX_SEL(WorldMap::settleArrival)))) {
     end->setTag(kArrivalEndTag);
     runAction(end);
   }
