@@ -76,30 +76,13 @@ std::optional<std::string> hammerShownValue(const Value& row, const std::string&
   return fmt::format("{:.0f}", value);
 }
 
-// The relative luminance of a colour (sRGB).
-double hammerLuminance(_vxColor3B c) {
-  const auto channel = [](std::uint8_t v) {
-    const double x = v / 255.0;
-    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-}
-
 // The anvil picture's wood round the piece's name, as drawn.
 constexpr _vxColor3B kAnvilWood{118, 74, 39};
 
 // A quality colour as the piece's name shows it on the anvil's wood: lifted
 // toward white, a tenth of the way at a time, until it stands out from the
 // wood at 3.5:1 or more (every quality's own colour reads under 3:1 there).
-_vxColor3B onAnvilWood(_vxColor3B colour) {
-  const double wood = hammerLuminance(kAnvilWood);
-  _vxColor3B lifted = colour;
-  for (int percent = 10; percent <= 100 && (hammerLuminance(lifted) + 0.05) / (wood + 0.05) < 3.5;
-       percent += 10) {
-    lifted = liftedTowardWhite(colour, percent);
-  }
-  return lifted;
-}
+_vxColor3B onAnvilWood(_vxColor3B colour) { return liftedToContrast(colour, kAnvilWood, 3.5); }
 
 void hammerRemoveTagged(VxNode& parent, int tag) {
   if (VxNode* child = parent.getChildByTag(tag)) {

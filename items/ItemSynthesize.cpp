@@ -20,15 +20,6 @@
 
 namespace {
 
-// The relative luminance of a colour (sRGB).
-double synthesisLuminance(_vxColor3B c) {
-  const auto channel = [](std::uint8_t v) {
-    const double x = v / 255.0;
-    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-}
-
 // The product panel as it shows on the screen: its translucent dark colour
 // over the window's frame.
 constexpr _vxColor3B kSynthesisPanelAsDrawn{68, 63, 52};
@@ -39,13 +30,7 @@ constexpr _vxColor3B kSynthesisPanelAsDrawn{68, 63, 52};
 // with the panel: a colour just past 3:1 reads fainter than that (the deep
 // blue, purple and red of the higher qualities, and the green, do).
 _vxColor3B readableOnSynthesisPanel(_vxColor3B colour) {
-  const double panel = synthesisLuminance(kSynthesisPanelAsDrawn);
-  _vxColor3B lifted = colour;
-  for (int percent = 10; percent <= 100 && (synthesisLuminance(lifted) + 0.05) / (panel + 0.05) < 4.5;
-       percent += 10) {
-    lifted = liftedTowardWhite(colour, percent);
-  }
-  return lifted;
+  return liftedToContrast(colour, kSynthesisPanelAsDrawn, 4.5);
 }
 
 constexpr const char* kSynthesisFont = "Verdana-Bold";

@@ -1,5 +1,7 @@
 #include "ui/itemColors.h"
 
+#include <cmath>
+
 _vxColor3B itemQualityColor(std::int32_t quality) {
   switch (quality) {
     case 0:
@@ -39,6 +41,28 @@ _vxColor3B liftedTowardWhite(const _vxColor3B& color, int percent) {
   const int p = percent < 0 ? 0 : percent > 100 ? 100 : percent;
   const auto lift = [p](std::uint8_t c) { return static_cast<std::uint8_t>(c + (255 - c) * p / 100); };
   return {lift(color.r), lift(color.g), lift(color.b)};
+}
+
+namespace {
+
+double relativeLuminance(const _vxColor3B& c) {
+  const auto channel = [](std::uint8_t v) {
+    const double x = v / 255.0;
+    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+}  // namespace
+
+_vxColor3B liftedToContrast(const _vxColor3B& color, const _vxColor3B& ground, double ratio) {
+  const double under = relativeLuminance(ground);
+  _vxColor3B lifted = color;
+  for (int percent = 10; percent <= 100 && (relativeLuminance(lifted) + 0.05) / (under + 0.05) < ratio;
+       percent += 10) {
+    lifted = liftedTowardWhite(color, percent);
+  }
+  return lifted;
 }
 
 _vxColor3B onDarkBoard(const _vxColor3B& color) { return liftedTowardWhite(color, 35); }

@@ -58,4 +58,29 @@ TEST(ItemColorsTest, NameColoursLiftedForDarkBoardsReadOnTheWoodTheShopAndTeamLi
   EXPECT_GE((vxtest::luminance(purple) + 0.05) / (vxtest::luminance(_vxColor3B{75, 43, 53}) + 0.05), 3.0);
 }
 
+TEST(ItemColorsTest, LiftedToContrastStopsAtTheFirstTenthThatReadsAndAtWhite) {
+  struct Case {
+    _vxColor3B colour, ground;
+    double ratio;
+  };
+  const Case cases[] = {
+      {{6, 148, 216}, {68, 63, 52}, 4.5},   // the deep blue on the synthesis panel
+      {{239, 4, 222}, {118, 74, 39}, 3.5},  // the purple on the anvil's wood
+      {{247, 0, 0}, {70, 45, 25}, 3.0},
+  };
+  for (const Case& c : cases) {
+    const _vxColor3B lifted = liftedToContrast(c.colour, c.ground, c.ratio);
+    EXPECT_GE(vxtest::contrast(lifted, c.ground), c.ratio);
+    // No lighter than it must be: a tenth less would not read.
+    int percent = 0;
+    while (percent < 100 && !(liftedTowardWhite(c.colour, percent) == lifted)) percent += 10;
+    ASSERT_LE(percent, 100);
+    if (percent > 0)
+      EXPECT_LT(vxtest::contrast(liftedTowardWhite(c.colour, percent - 10), c.ground), c.ratio);
+  }
+  // A colour that reads already stays; one that cannot read ends white.
+  EXPECT_EQ(liftedToContrast({255, 255, 0}, {0, 0, 0}, 3.0), (_vxColor3B{255, 255, 0}));
+  EXPECT_EQ(liftedToContrast({120, 120, 120}, {250, 250, 250}, 3.0), (_vxColor3B{255, 255, 255}));
+}
+
 }  // namespace
