@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -250,7 +251,16 @@ TEST_P(ReportViewerShowcaseTest, TheScreensAsAPersonSeesThem) {
   }
   // The close button lies in the frame's upper-right corner (on a phone
   // flush with it: with the screen's right edge on the wide phone).
-  const CGRect frameBox = vxtest::worldBox(frame);
+  // (On the 480-point phone the frame's picture stretches upright past the
+  // frame's own box to the screen's full height, its button with it.)
+  CGRect frameBox = vxtest::worldBox(frame);
+  {
+    const CGRect picture = vxtest::worldBox(frame->background());
+    const float top =
+        std::max(frameBox.origin.y + frameBox.size.height, picture.origin.y + picture.size.height);
+    frameBox.origin.y = std::min(frameBox.origin.y, picture.origin.y);
+    frameBox.size.height = top - frameBox.origin.y;
+  }
   const CGRect closeBox = vxtest::worldBox(screen()->closeBtn());
   const float corner = GetParam().idiom == Idiom::Pad ? 20.0f : 1.0f;
   EXPECT_NEAR(closeBox.origin.x + closeBox.size.width, frameBox.origin.x + frameBox.size.width, corner);
@@ -259,10 +269,12 @@ TEST_P(ReportViewerShowcaseTest, TheScreensAsAPersonSeesThem) {
     EXPECT_NEAR(closeBox.origin.x + closeBox.size.width, 568, 1.0f);
   }
 
-  // The close and send buttons lie inside the box, on a wide phone too.
-  const CGRect box = vxtest::worldBox(screen()->box());
+  // The close button lies inside the frame, the send button inside the
+  // box, on a wide phone too.
+  const CGRect contentBox = vxtest::worldBox(screen()->box());
   for (VxNode* button :
        {static_cast<VxNode*>(screen()->closeBtn()), static_cast<VxNode*>(screen()->sendBtn())}) {
+    const CGRect box = button == screen()->closeBtn() ? frameBox : contentBox;
     const CGRect at = vxtest::worldBox(button);
     EXPECT_GE(at.origin.x, box.origin.x);
     EXPECT_LE(at.origin.x + at.size.width, box.origin.x + box.size.width);

@@ -440,13 +440,25 @@ TEST_F(SocialRoadTest, ATappedPlayersRingAddsAFriendTheFriendsWindowListsAndTheR
   gameui::Window::existing()->removeAllWindows();
   advance(0.5);
 
-  // The rankings: the first page, then the level ranking's.
+  // The rankings: the first page, which is the level ranking's under its
+  // highlighted tab; then the fighting power's, and the level's again.
   ASSERT_EQ(gameui::Window::shared()->showWindow(RankPanel::kWindowType), 1);
   auto* rankings = dynamic_cast<RankPanel*>(socialRoadWindow(RankPanel::kWindowType));
   ASSERT_NE(rankings, nullptr);
   ASSERT_TRUE(pumpUntil([rankings] { return !rankings->isSend() && !rankings->rankItems().empty(); }));
   ASSERT_NE(rankings->tab(RankPanel::kLevelRank), nullptr);
+  ASSERT_NE(rankings->tab(RankPanel::kFightRank), nullptr);
+  EXPECT_TRUE(rankings->tab(RankPanel::kLevelRank)->isSelected());
   advance(1.0);  // the window has grown to its size: the tabs take taps
+  tap(socialRoadCentre(rankings->tab(RankPanel::kFightRank)));
+  ASSERT_TRUE(pumpUntil([this, rankings] {
+    for (const standin::Request& r : socialRoadRequests("rankEnter")) {
+      if (r.data == object{{"t", RankPanel::kFightRank}, {"p", 1}}) return !rankings->isSend();
+    }
+    return false;
+  }));
+  EXPECT_TRUE(rankings->tab(RankPanel::kFightRank)->isSelected());
+  advance(0.5);
   tap(socialRoadCentre(rankings->tab(RankPanel::kLevelRank)));
   ASSERT_TRUE(pumpUntil([this] {
     for (const standin::Request& r : socialRoadRequests("rankEnter")) {
