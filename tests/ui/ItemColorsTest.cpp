@@ -75,8 +75,9 @@ TEST(ItemColorsTest, LiftedToContrastStopsAtTheFirstTenthThatReadsAndAtWhite) {
     int percent = 0;
     while (percent < 100 && !(liftedTowardWhite(c.colour, percent) == lifted)) percent += 10;
     ASSERT_LE(percent, 100);
-    if (percent > 0)
+    if (percent > 0) {
       EXPECT_LT(vxtest::contrast(liftedTowardWhite(c.colour, percent - 10), c.ground), c.ratio);
+    }
   }
   // A colour that reads already stays; one that cannot read ends white.
   EXPECT_EQ(liftedToContrast({255, 255, 0}, {0, 0, 0}, 3.0), (_vxColor3B{255, 255, 0}));
