@@ -52,13 +52,11 @@ bool holdsCover(const VxNode& node) {
   return false;
 }
 
-// Whether a shown button under `node` (the node itself shown or not) is cut
-// by one of `shades`: more than a tenth of its box under it (less is the
-// frame's edge over the button's rim) and some of it past the shade's edge
-// by more than a sliver (a button wholly under a frame is out of sight
-// already; one nine tenths under still showed its rim beside the frame).
-// Whether a shade cuts the node's box: over a tenth of it under the shade
-// and more than a sliver of it past the shade's edge.
+// Whether one of `shades` cuts the node's box: more than a tenth of it under
+// the shade (less is the frame's edge over a button's rim) and some of it
+// past the shade's edge by more than a sliver (a box wholly under a frame is
+// out of sight already; one nine tenths under still showed its rim beside
+// the frame).
 bool boxCut(VxNode& node, const std::vector<CGRect>& shades) {
   constexpr float kSliver = 0.5f;
   const CGRect box =
@@ -78,6 +76,8 @@ bool boxCut(VxNode& node, const std::vector<CGRect>& shades) {
   return false;
 }
 
+// Whether a shown button under `node` (the node itself shown or not) is cut
+// by one of `shades`.
 bool buttonCut(VxNode& node, const std::vector<CGRect>& shades) {
   if (dynamic_cast<VxSimpleButton*>(&node) && boxCut(node, shades)) return true;
   for (const Ref<VxNode>& child : childList(node)) {
