@@ -213,6 +213,7 @@ void GameStart::cleanAll() {
   menu_ = nullptr;
   content_ = nullptr;
   bottomBar_ = nullptr;
+  topBar_ = nullptr;
   scrollLayer_ = nullptr;
   layer_start_ = nullptr;
   layer_server_ = nullptr;
@@ -220,6 +221,7 @@ void GameStart::cleanAll() {
   server1_ = nullptr;
   server2_ = nullptr;
   selectTarget_ = nullptr;
+  loadingOn_ = nullptr;
   listPlayer_ = nullptr;
   moved_.clear();
   isLoadPlayerList_ = false;
@@ -231,6 +233,7 @@ void GameStart::cleanAll() {
   name_label_ = nullptr;
   dice_ = nullptr;
   note_bg_ = nullptr;
+  ship_ = nullptr;
   panel_ = nullptr;
   serverLabel_ = nullptr;
   serverLabelText_.clear();
@@ -413,7 +416,9 @@ void GameStart::showNoticeBoard(const std::string& notice) {
   note_bg_ = sprite("images/start/note.png");
   if (!note_bg_) return;
   note_bg_->setAnchorPoint(CGPointZero);
-  note_bg_->setPosition(CGPointZero);
+  // A little in from the screen's lower-left corner, so that the board's
+  // frame shows whole, its bottom and left side too.
+  note_bg_->setPosition(pad() ? CGPoint{8, 8} : CGPoint{4, 4});
   layer_start_->addChild(note_bg_);
   const CGSize board = note_bg_->contentSize();
 
@@ -557,10 +562,21 @@ void GameStart::showVersion() {
       const bool across = left < right && at.x > box.origin.x;
       const float top = box.origin.y + box.size.height;
       if (across && at.y < top && at.y + label->contentSize().height > box.origin.y) {
-        at.y = top;
-        // Standing on the frame, it keeps inside the frame's side (the
-        // screen's margin from it) rather than straddling it.
-        at.x = std::min(at.x, right - margin);
+        // The frame leaves no room beside it at its foot (the phone's bar
+        // lies on the screen's lower edge): the label goes above the frame,
+        // at the screen's upper left (the close button holds the upper
+        // right), in the middle of the band between the two. Where even
+        // that band is too low, it stands on the bar inside the frame's side.
+        const float height = label->contentSize().height * label->scaleY();
+        const float frameTop = topBar_ ? topBar_->boundingBox().origin.y + topBar_->boundingBox().size.height
+                                       : win().height;
+        if (frameTop + height <= win().height) {
+          label->setAnchorPoint(CGPointZero);
+          at = CGPoint{margin, frameTop + (win().height - frameTop - height) / 2};
+        } else {
+          at.y = top;
+          at.x = std::min(at.x, right - margin);
+        }
       }
     }
     label->setPosition(at);
@@ -578,7 +594,9 @@ void GameStart::loadStartBackground() {
   const CGSize size = layer->contentSize();
   const CGPoint c{size.width / 2, size.height / 2};
   addAt(layer, sprite("images/start/start-bg/bg1.jpg"), c, 1);
+  ship_ = nullptr;
   if (auto ship = sprite("images/start/start-bg/ship.png")) {
+    ship_ = ship;
     addAt(layer, ship, c, 2);
     const CGPoint up{c.x, c.y + byDevice(6, 3)};
     ship->runAction(
@@ -641,7 +659,8 @@ void GameStart::showContent() {
   const float cy = w.height / 2;
   addAt(content_, sprite("images/start/title.png"), CGPoint{cx, cy + byDevice(270, 135)}, 0);
   const std::string dir = "images/start/content/";
-  addAt(content_, sprite(dir + "bar-1.png"), CGPoint{cx, cy + byDevice(265, 132)}, -100);
+  topBar_ = sprite(dir + "bar-1.png");
+  addAt(content_, topBar_, CGPoint{cx, cy + byDevice(265, 132)}, -100);
   addAt(content_, sprite(dir + "bar-2.png"), CGPoint{cx, byDevice(500, 215)}, -100);
   bottomBar_ = sprite(dir + "bar-3.png");
   // On the phone the bar stands on the screen's lower edge (centred on it,

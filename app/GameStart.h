@@ -202,6 +202,12 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   VxScrollLayer* scrollLayer() const { return scrollLayer_.get(); }
   VxSprite* listPlayer() const { return listPlayer_.get(); }
   VxNode* noteBoard() const { return note_bg_.get(); }
+  // The title page's ship picture (null elsewhere).
+  VxNode* ship() const { return ship_.get(); }
+  // The server page's frame artwork (showContent; null elsewhere).
+  VxNode* content() const { return content_.get(); }
+  // The text that says a player list is loading (null when none is).
+  VxNode* loadingMark() const;
   VxLabelFX* nameLabel() const { return name_label_.get(); }
   VxTextField* nameInput() const { return nameInput_.get(); }
   // The creation page's dice button (null elsewhere).
@@ -237,6 +243,7 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   // request, while the page it was made for stands, reaches didLoadPlayers.
   void requestPlayers();
   void showLoading(bool loading);
+  static void showButtonFace(VxNode* button, bool shown);
   // Moves the server buttons to make room for the list (sign +1) or back (-1).
   void moveServerButtons(int direction);
   void didHidePlayerList();
@@ -252,6 +259,7 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   Ref<VxMenu> menu_;
   Ref<VxLayer> content_;
   Ref<VxSprite> bottomBar_;
+  Ref<VxSprite> topBar_;
   Ref<VxScrollLayer> scrollLayer_;
   Ref<VxLayer> layer_start_;
   Ref<VxLayer> layer_server_;
@@ -272,10 +280,13 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   Ref<VxNode> server1_;
   Ref<VxNode> server2_;
   Ref<VxNode> selectTarget_;
+  // The server button showing the loading text, while it does.
+  Ref<VxNode> loadingOn_;
   Ref<VxSprite> listPlayer_;
   bool isShowPlayerList_ = false;
   bool isHidePlayerList_ = false;
   Ref<VxSprite> note_bg_;
+  Ref<VxNode> ship_;
   Ref<VxPanel> panel_;
   platform::List serverPlayrs_;
 

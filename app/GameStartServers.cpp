@@ -21,6 +21,7 @@
 #include "engine/core/VxScene.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/input/VxMenuItemImage.h"
+#include "engine/input/VxMenuItemSprite.h"
 #include "engine/nodes/VxBMFontConfiguration.h"
 #include "engine/nodes/VxLabelBMFont.h"
 #include "engine/nodes/VxLabelTTF.h"
@@ -95,20 +96,39 @@ void GameStart::requestPlayers() {
 }
 
 void GameStart::showLoading(bool loading) {
-  if (!layer_server_) return;
-  layer_server_->removeChildByTag(kLoadingTag, true);
-  if (!loading || !selectTarget_) return;
-  // Under the tapped button, where the list will open: in the middle of the
-  // gap between its row and the next (30 points on the pad, 15 on the
-  // phone), as large as that gap holds.
+  // The button that said it was loading shows its name and status again.
+  if (loadingOn_) {
+    loadingOn_->removeChildByTag(kLoadingTag, true);
+    showButtonFace(loadingOn_.get(), true);
+    loadingOn_ = nullptr;
+  }
+  if (!loading || !selectTarget_ || !layer_server_) return;
+  // On the tapped button, in place of its name and status: the rows stand
+  // too close for a line of text between them.
   auto label = shadowLabel(gameui::localizedText("start_loading_players"), kHeiti, byDevice(22, 15),
                            CGSize{-1.5f, -1.5f}, 2, _vxColor4B{232, 178, 72, 255});
   if (!label) return;
-  CGPoint at = selectTarget_->convertToWorldSpace(CGPointZero);
-  at = layer_server_->convertToNodeSpace(at);
   const CGSize size = selectTarget_->contentSize();
-  label->setPosition(CGPoint{at.x + size.width / 2, at.y - byDevice(15, 7.5f)});
-  layer_server_->addChild(label, 200, kLoadingTag);
+  label->setPosition(CGPoint{size.width / 2, size.height / 2});
+  showButtonFace(selectTarget_.get(), false);
+  selectTarget_->addChild(label, 10, kLoadingTag);
+  loadingOn_ = selectTarget_;
+}
+
+// The name and status icon a server button's pictures carry.
+void GameStart::showButtonFace(VxNode* button, bool shown) {
+  auto* item = dynamic_cast<VxMenuItemSprite*>(button);
+  if (!item) return;
+  for (VxNode* image : {item->normalImage(), item->selectedImage()}) {
+    if (!image || !image->children()) continue;
+    for (std::uint32_t i = 0; i < image->children()->count(); ++i) {
+      if (auto* part = dynamic_cast<VxNode*>(image->children()->objectAtIndex(i))) part->setVisible(shown);
+    }
+  }
+}
+
+VxNode* GameStart::loadingMark() const {
+  return loadingOn_ ? loadingOn_->getChildByTag(kLoadingTag) : nullptr;
 }
 
 void GameStart::didLoadPlayers(const Value& players) {

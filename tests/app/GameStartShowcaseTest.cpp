@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxSpriteFrameCache.h"
 #include "net/GameConnection.h"
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
@@ -137,6 +139,25 @@ TEST_P(GameStartShowcaseTest, TitleServerListAndCreationPages) {
   advance(0.5);
   ASSERT_TRUE(GameStart::current()->noteBoard());
   EXPECT_GT(shoot("1-title"), probes() * 9 / 10) << "the background covers the screen";
+  // The notice board's frame stands wholly on the screen, clear of its edges,
+  // and the start button keeps clear of the ship's picture (which only bobs
+  // upward from where it was put).
+  {
+    GameStart* title = GameStart::current();
+    const CGRect board = vxtest::worldBox(title->noteBoard());
+    const float margin = 4;
+    EXPECT_GE(board.origin.x, margin);
+    EXPECT_GE(board.origin.y, margin);
+    EXPECT_LE(board.origin.x + board.size.width, static_cast<float>(width_) - margin);
+    EXPECT_LE(board.origin.y + board.size.height, static_cast<float>(height_) - margin);
+    ASSERT_TRUE(title->ship());
+    VxNode* start = title->menu()->getChildByTag(GameStart::kStartTag);
+    ASSERT_TRUE(start);
+    const CGRect ship = vxtest::worldBox(title->ship());
+    const CGRect button = vxtest::worldBox(start);
+    EXPECT_FALSE(vxtest::overlap(ship, button))
+        << "the ship from " << ship.origin.y << ", the button up to " << button.origin.y + button.size.height;
+  }
 
   GameStart::list();
   GameStart* screen = GameStart::current();
@@ -146,27 +167,49 @@ TEST_P(GameStartShowcaseTest, TitleServerListAndCreationPages) {
   const CGSize size = button->contentSize();
   tap(button->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
   EXPECT_EQ(shoot("2-servers-loading"), shoot("2-servers-loading")) << "drawing twice gives the same picture";
-  // The version stands clear of the frame's bottom bar, and wholly on the
-  // frame or wholly beside or under it, never across its side (the frame
-  // rises from its bottom bar); the loading text is
-  // as large as the gap under the tapped row holds, and no smaller than the
-  // phone's 15 points.
+  // The version stands beside the server window, never on its panel or
+  // frame: left or right of the frame, or above or under it on the screen
+  // (the frame is its bars and body, as wide as its bottom bar; the
+  // narrower heading plates over its top are not).
   VxNode* version = screen->getChildByTag(GameStart::kVersionTag);
   VxNode* bar = screen->bottomBar();
-  ASSERT_TRUE(version && bar);
+  ASSERT_TRUE(version && bar && screen->content());
   const CGRect versionBox = vxtest::worldBox(version);
-  const CGRect barBox = vxtest::worldBox(bar);
-  EXPECT_FALSE(vxtest::overlap(versionBox, barBox));
-  const float versionRight = versionBox.origin.x + versionBox.size.width;
-  const float frameRight = barBox.origin.x + barBox.size.width;
-  const bool onFrame = versionBox.origin.x >= barBox.origin.x && versionRight <= frameRight;
-  const bool besideFrame = versionBox.origin.x >= frameRight || versionRight <= barBox.origin.x ||
-                           versionBox.origin.y + versionBox.size.height <= barBox.origin.y;
-  EXPECT_TRUE(onFrame || besideFrame) << "the version spans " << versionBox.origin.x << " to " << versionRight
-                                      << ", the frame's side at " << frameRight;
-  VxNode* loading = screen->layerServer()->getChildByTag(GameStart::kLoadingTag);
+  CGRect frame = vxtest::worldBox(bar);
+  for (std::uint32_t i = 0; i < screen->content()->children()->count(); ++i) {
+    auto* part = dynamic_cast<VxNode*>(screen->content()->children()->objectAtIndex(i));
+    if (!part) continue;
+    const CGRect box = vxtest::worldBox(part);
+    if (box.size.width < frame.size.width - 1) continue;
+    const float right = std::max(frame.origin.x + frame.size.width, box.origin.x + box.size.width);
+    const float top = std::max(frame.origin.y + frame.size.height, box.origin.y + box.size.height);
+    frame.origin.x = std::min(frame.origin.x, box.origin.x);
+    frame.origin.y = std::min(frame.origin.y, box.origin.y);
+    frame.size = CGSize{right - frame.origin.x, top - frame.origin.y};
+  }
+  EXPECT_FALSE(vxtest::overlap(versionBox, frame))
+      << "the version at (" << versionBox.origin.x << ", " << versionBox.origin.y << ") size "
+      << versionBox.size.width << " x " << versionBox.size.height << ", the frame from (" << frame.origin.x
+      << ", " << frame.origin.y << ") size " << frame.size.width << " x " << frame.size.height;
+  EXPECT_GE(versionBox.origin.x, 0);
+  EXPECT_LE(versionBox.origin.x + versionBox.size.width, static_cast<float>(width_));
+  EXPECT_LE(versionBox.origin.y + versionBox.size.height, static_cast<float>(height_));
+  // While the characters load, the tapped button says so in place of its
+  // name, readable (no smaller than the phone's 15 points), and the text
+  // lies on that button, not squeezed into the gap between two rows.
+  VxNode* loading = screen->loadingMark();
   ASSERT_TRUE(loading);
-  EXPECT_GE(vxtest::worldBox(loading).size.height, 15);
+  const CGRect loadingBox = vxtest::worldBox(loading);
+  EXPECT_GE(loadingBox.size.height, 15);
+  const CGRect tapped = vxtest::worldBox(button);
+  EXPECT_GE(loadingBox.origin.x, tapped.origin.x);
+  EXPECT_LE(loadingBox.origin.x + loadingBox.size.width, tapped.origin.x + tapped.size.width);
+  EXPECT_GE(loadingBox.origin.y, tapped.origin.y);
+  EXPECT_LE(loadingBox.origin.y + loadingBox.size.height, tapped.origin.y + tapped.size.height);
+  for (std::uint32_t i = 0; i < page->children()->count(); ++i) {
+    auto* other = dynamic_cast<VxNode*>(page->children()->objectAtIndex(i));
+    if (other && other != button) EXPECT_FALSE(vxtest::overlap(loadingBox, vxtest::worldBox(other))) << i;
+  }
   screen->didLoadPlayers(Value(List{Value(Dict{{"id", 11}, {"rid", 1}, {"level", 32}, {"name", "林动"}}),
                                     Value(Dict{{"id", 12}, {"rid", 4}, {"level", 7}, {"name", "苏柔"}})}));
   advance(0.5);
@@ -190,6 +233,10 @@ TEST_P(GameStartShowcaseTest, TitleServerListAndCreationPages) {
   {
     VxSprite* strip = screen->listPlayer();
     const CGRect onStrip = vxtest::worldBox(strip);
+    // The strip lies inside the window's frame, leaving its sides to show.
+    const CGRect sides = vxtest::worldBox(screen->bottomBar());
+    EXPECT_GT(onStrip.origin.x, sides.origin.x);
+    EXPECT_LT(onStrip.origin.x + onStrip.size.width, sides.origin.x + sides.size.width);
     VxArray* slots = strip->children();
     ASSERT_TRUE(slots && slots->count() == 3);
     const CGRect middle = vxtest::worldBox(dynamic_cast<VxNode*>(slots->objectAtIndex(1)));
@@ -264,6 +311,28 @@ TEST_P(GameStartShowcaseTest, TheNameStaysInItsBoxClearOfTheDice) {
   EXPECT_GE(label->convertToWorldSpace(CGPoint{0, 0}).x, boxLeft);
   EXPECT_LE(labelRight, diceLeft);
   shoot("7-create-long-name");
+}
+
+// The title page's standing figures are whole in their pictures, on the
+// phones' pictures and the pad's: nothing is drawn on a picture's bottom
+// row, where their feet would be cut off.
+TEST(GameStartFiguresTest, TheFiguresFeetEndInsideTheirPictures) {
+  for (const char* figure : {"p1", "p2"}) {
+    for (int frame = 0; frame < 4; ++frame) {
+      for (const char* suffix : {"", "-ipad"}) {
+        const std::filesystem::path file = vxtest::resourcesDir() / "images/start/start-bg" / figure /
+                                           (std::to_string(frame) + suffix + ".png");
+        const auto bytes = platform::readFileLimited(file, 1 << 22);
+        ASSERT_TRUE(bytes) << file;
+        const auto image = platform::decodePng(platform::asView(*bytes));
+        ASSERT_TRUE(image) << file;
+        const std::size_t bottom = static_cast<std::size_t>(image->height - 1) * image->width * 4;
+        int drawn = 0;
+        for (int x = 0; x < image->width; ++x) drawn += image->rgba[bottom + x * 4 + 3] != 0;
+        EXPECT_EQ(drawn, 0) << file;
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, GameStartShowcaseTest, ::testing::ValuesIn(vxtest::kEveryDevice),

@@ -21,6 +21,7 @@
 #include "app/GameStart.h"
 #include "data/GameDB.h"
 #include "engine/core/VxDirector.h"
+#include "engine/input/VxMenuItemSprite.h"
 #include "net/GameConnection.h"
 #include "platform/app/Application.h"
 #include "platform/app/SystemBrowser.h"
@@ -369,13 +370,27 @@ TEST_F(GameStartTest, APlayerListLoadsWithoutBlockingOpensAndASecondTapClosesIt)
   GameStart::list();
   VxNode* button = serverButton(0, 2);  // server 3, row 1
   const CGPoint home = button->position();
+  auto faceShown = [button] {
+    auto* item = dynamic_cast<VxMenuItemSprite*>(button);
+    int shown = 0;
+    for (VxNode* image : {item->normalImage(), item->selectedImage()}) {
+      for (std::uint32_t i = 0; image->children() && i < image->children()->count(); ++i)
+        shown += dynamic_cast<VxNode*>(image->children()->objectAtIndex(i))->visible();
+    }
+    return shown;
+  };
+  const int face = faceShown();
+  EXPECT_GT(face, 0);
   tap(centreOf(button));
 
   // The request is under way: the page shows it is loading, nothing is open.
   EXPECT_TRUE(screen()->isLoadPlayerList());
   EXPECT_EQ(screen()->selectServerId(), 3);
-  EXPECT_TRUE(screen()->layerServer()->getChildByTag(GameStart::kLoadingTag));
+  EXPECT_TRUE(screen()->loadingMark());
   EXPECT_FALSE(screen()->listPlayer());
+  // The tapped button says so in place of its name (and status), which
+  // come back with the reply.
+  EXPECT_EQ(faceShown(), 0);
 
   // Taps meanwhile are ignored.
   tap(centreOf(serverButton(0, 0)));
@@ -384,7 +399,8 @@ TEST_F(GameStartTest, APlayerListLoadsWithoutBlockingOpensAndASecondTapClosesIt)
   // The reply (no list from a server without a game host) opens three creation slots.
   advance(0.25);
   EXPECT_FALSE(screen()->isLoadPlayerList());
-  EXPECT_FALSE(screen()->layerServer()->getChildByTag(GameStart::kLoadingTag));
+  EXPECT_FALSE(screen()->loadingMark());
+  EXPECT_EQ(faceShown(), face);
   ASSERT_TRUE(screen()->listPlayer());
   EXPECT_FALSE(screen()->isShowPlayerList());
   EXPECT_EQ(screen()->listPlayer()->scaleY(), 1);

@@ -149,8 +149,10 @@ void drawFigure(Canvas& c, Colour cloth, bool cape, double swing) {
                    {cx + w * 0.36, h * 0.9},
                    {cx - w * 0.36, h * 0.9}}),
            shade(cloth, 0.55));
-  c.fill(polyline({{cx - w * 0.1, h * 0.62}, {cx - w * 0.12 - swing * w * 0.05, h * 0.98}}, w * 0.1), kInk);
-  c.fill(polyline({{cx + w * 0.1, h * 0.62}, {cx + w * 0.12 + swing * w * 0.05, h * 0.98}}, w * 0.1), kInk);
+  // The legs' rounded ends stay inside the picture: the feet are not cut.
+  const double feet = std::min(h * 0.98, h - w * 0.05 - 1);
+  c.fill(polyline({{cx - w * 0.1, h * 0.62}, {cx - w * 0.12 - swing * w * 0.05, feet}}, w * 0.1), kInk);
+  c.fill(polyline({{cx + w * 0.1, h * 0.62}, {cx + w * 0.12 + swing * w * 0.05, feet}}, w * 0.1), kInk);
   c.fill(roundRect(cx - w * 0.22, h * 0.27, cx + w * 0.22, h * 0.68, w * 0.08), [&](double, double y) {
     return mix(shade(cloth, 1.2), shade(cloth, 0.75), (y - h * 0.27) / (h * 0.41));
   });
@@ -294,16 +296,22 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
     c.fill(convex({{0, h * 0.8}, {w * 0.35, h * 0.86}, {w * 0.35, h}, {0, h}}), Colour{60, 44, 30});
     c.fill(convex({{w, h * 0.76}, {w * 0.6, h * 0.88}, {w * 0.6, h}, {w, h}}), Colour{52, 40, 28});
   });
-  both({"images/start/start-bg/ship.png", 160, 100, 320, 200}, [](Canvas& c, double u) {
+  // The ship's picture ends above the start button, which the title page
+  // sets under the picture's middle: on the phones it is short and the ship
+  // fills it; on the pad the ship fills its lower part, and the logo lies
+  // over the clear part above.
+  both({"images/start/start-bg/ship.png", 160, 48, 320, 180}, [](Canvas& c, double u) {
     const double w = c.width(), h = c.height();
-    c.fill(convex({{w * 0.05, h * 0.7}, {w * 0.95, h * 0.7}, {w * 0.8, h * 0.95}, {w * 0.2, h * 0.95}}),
-           kWood);
-    // The mast stays below the logo, which the title page puts over the
-    // upper part of the ship's picture.
-    c.fill(roundRect(w * 0.49, h * 0.4, w * 0.52, h * 0.72, 1), kWoodDark);
-    c.fill(convex({{w * 0.53, h * 0.42}, {w * 0.8, h * 0.66}, {w * 0.53, h * 0.66}}), Colour{240, 232, 210});
-    c.fill(convex({{w * 0.48, h * 0.46}, {w * 0.25, h * 0.66}, {w * 0.48, h * 0.66}}), Colour{226, 216, 190});
-    c.fill(roundRect(w * 0.05, h * 0.7, w * 0.95, h * 0.74, 1 * u), kGoldDark);
+    const bool phone = h < w * 0.4;
+    const double top = phone ? 1 * u : 34 * u, bottom = h - 1 * u;
+    // y of a height given as a fraction of the ship from its mast's top
+    // (0.4) to its keel (0.95).
+    auto y = [&](double f) { return top + (f - 0.4) / 0.55 * (bottom - top); };
+    c.fill(convex({{w * 0.05, y(0.7)}, {w * 0.95, y(0.7)}, {w * 0.8, y(0.95)}, {w * 0.2, y(0.95)}}), kWood);
+    c.fill(roundRect(w * 0.49, y(0.4), w * 0.52, y(0.72), 1), kWoodDark);
+    c.fill(convex({{w * 0.53, y(0.42)}, {w * 0.8, y(0.66)}, {w * 0.53, y(0.66)}}), Colour{240, 232, 210});
+    c.fill(convex({{w * 0.48, y(0.46)}, {w * 0.25, y(0.66)}, {w * 0.48, y(0.66)}}), Colour{226, 216, 190});
+    c.fill(roundRect(w * 0.05, y(0.7), w * 0.95, y(0.74), 1 * u), kGoldDark);
   });
   drawFrames(out, "images/start/start-bg/cloud/", 4, 480, 120, 1024, 240, [](Canvas& c, double, int i) {
     const double w = c.width(), h = c.height();
@@ -392,9 +400,10 @@ bool drawAll(ImageWriter& out, platform::FontRasterizer& fonts) {
   }
 
   // ---- Player slots
-  // As wide as the server page's panel, inside it: the three slots sit 260
-  // points (130 on the phone) apart on it.
-  both({"images/start/server/player-list-bg.png", 444, 62, 896, 124},
+  // Two points narrower than the server page's frame on each side, so that
+  // the frame's sides show beside it: the three slots sit 260 points (130 on
+  // the phone) apart on it.
+  both({"images/start/server/player-list-bg.png", 436, 62, 896, 124},
        [](Canvas& c, double u) { drawPanel(c, u, kWoodDark, 255); });
   // The slot's name and level begin 12 points (6 on the phone) left of the
   // picture's right edge: the face leaves that strip clear. The slot that
