@@ -568,8 +568,8 @@ void GameStart::showVersion() {
         // right), in the middle of the band between the two. Where even
         // that band is too low, it stands on the bar inside the frame's side.
         const float height = label->contentSize().height * label->scaleY();
-        const float frameTop = topBar_ ? topBar_->boundingBox().origin.y + topBar_->boundingBox().size.height
-                                       : win().height;
+        const float frameTop =
+            topBar_ ? topBar_->boundingBox().origin.y + topBar_->boundingBox().size.height : win().height;
         if (frameTop + height <= win().height) {
           label->setAnchorPoint(CGPointZero);
           at = CGPoint{margin, frameTop + (win().height - frameTop - height) / 2};

@@ -8,6 +8,7 @@
 #include "app/AppHooks.h"
 #include "app/GameLoading.h"
 #include "app/SNSHelper.h"
+#include "app/gameStartSupport.h"
 #include "data/BaseGameConfig.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
@@ -46,8 +47,6 @@
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 #include "ui/localizedFormat.h"
-#include "app/gameStartSupport.h"
-
 
 using platform::Dict;
 using platform::List;
