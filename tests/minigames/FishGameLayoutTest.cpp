@@ -172,7 +172,9 @@ TEST_P(FishGameLayoutTest, TheRodsAndTheBiteGameFitTheDevice) {
   ASSERT_NO_FATAL_FAILURE(loadSampleLake());
   FishingManager* manager = enterGround();
   ASSERT_NE(manager, nullptr);
+  // The HUD as the lake shows it, its main menu folded.
   GameUI::shared()->displayUI();
+  GameUI::shared()->closeMainMenu();
   RolePlayer* own = RoleManager::shared()->player();
   ASSERT_NE(own, nullptr);
   std::vector<CGRect> spots =
