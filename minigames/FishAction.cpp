@@ -157,7 +157,8 @@ CGPoint fishPictureMiddle(CGSize size, float reach, const CGRect& angler, float 
   };
   // The angler faces right, casting his line there: beside him on the left
   // first.
-  const CGPoint places[] = {{left - gap - half, middle.y}, {right + gap + half, middle.y}, {middle.x, top + gap + half}};
+  const CGPoint places[] = {
+      {left - gap - half, middle.y}, {right + gap + half, middle.y}, {middle.x, top + gap + half}};
   std::optional<CGPoint> best;
   float nearest = 0;
   for (const CGPoint& at : places) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "data/GameConfigure.h"
-#include "engine/input/VxMenu.h"
 #include "engine/input/VxLayerColor.h"
+#include "engine/input/VxMenu.h"
 #include "engine/input/VxMenuItemImage.h"
 #include "engine/nodes/VxSprite.h"
 #include "hud/GameUI.h"
@@ -35,8 +35,8 @@ CGPoint fishingClearMiddle(CGSize size, CGSize box, const std::vector<CGRect>& c
     const float x0 = at.x - box.width / 2, y0 = at.y - box.height / 2;
     const float x1 = x0 + box.width, y1 = y0 + box.height;
     for (const CGRect& r : clear) {
-      if (x0 < r.origin.x + r.size.width + gap && r.origin.x - gap < x1 && y0 < r.origin.y + r.size.height + gap &&
-          r.origin.y - gap < y1)
+      if (x0 < r.origin.x + r.size.width + gap && r.origin.x - gap < x1 &&
+          y0 < r.origin.y + r.size.height + gap && r.origin.y - gap < y1)
         return false;
     }
     return true;

@@ -62,7 +62,8 @@ class FishGameLayoutTest : public FishingFixture, public ::testing::WithParamInt
     VxNode* back = manager->menu() ? manager->menu()->getChildByTag(FishingManager::kBackItemTag) : nullptr;
     VxNode* rules = nullptr;
     for (std::uint32_t i = 0; manager->children() && i < manager->children()->count(); ++i) {
-      auto* child = dynamic_cast<gameui::RuleButton*>(static_cast<VxNode*>(manager->children()->objectAtIndex(i)));
+      auto* child =
+          dynamic_cast<gameui::RuleButton*>(static_cast<VxNode*>(manager->children()->objectAtIndex(i)));
       if (child) rules = child;
     }
     for (const auto& [what, node] : {std::pair{"back", back}, std::pair{"rules", rules}}) {
@@ -72,7 +73,8 @@ class FishGameLayoutTest : public FishingFixture, public ::testing::WithParamInt
       const CGRect box = vxtest::worldBox(node);
       EXPECT_TRUE(box.origin.x >= 0 && box.origin.y >= 0 && box.origin.x + box.size.width <= win.width &&
                   box.origin.y + box.size.height <= win.height)
-          << "(" << box.origin.x << ", " << box.origin.y << ") " << box.size.width << " x " << box.size.height;
+          << "(" << box.origin.x << ", " << box.origin.y << ") " << box.size.width << " x "
+          << box.size.height;
     }
   }
 
@@ -84,8 +86,9 @@ class FishGameLayoutTest : public FishingFixture, public ::testing::WithParamInt
     ASSERT_NE(plate, nullptr);
     const CGPoint at = plate->position();
     const CGSize ring = game->buoy()->contentSize();
-    const float reach = std::max({plate->contentSize().width, plate->contentSize().height,
-                                  ring.width * FishRingCycle::kMostScale, ring.height * FishRingCycle::kMostScale});
+    const float reach =
+        std::max({plate->contentSize().width, plate->contentSize().height,
+                  ring.width * FishRingCycle::kMostScale, ring.height * FishRingCycle::kMostScale});
     const CGRect picture{CGPoint{at.x - reach / 2, at.y - reach / 2}, CGSize{reach, reach}};
     EXPECT_TRUE(picture.origin.x >= 0 && picture.origin.y >= 0 && picture.origin.x + reach <= win.width &&
                 picture.origin.y + reach <= win.height)

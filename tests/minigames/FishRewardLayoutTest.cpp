@@ -96,7 +96,8 @@ TEST_P(FishRewardLayoutTest, TheFishMarketAndTheCashCowFitTheDevice) {
     VxNode* frame = market->listLayer();
     VxNode* pages = market->getChildByTag(FishReward::kPanelTag);
     ASSERT_TRUE(tank && frame && pages);
-    const CGRect water = vxtest::worldBox(tank), list = vxtest::worldBox(frame), shown = vxtest::worldBox(pages);
+    const CGRect water = vxtest::worldBox(tank), list = vxtest::worldBox(frame),
+                 shown = vxtest::worldBox(pages);
     EXPECT_NEAR(list.origin.y + list.size.height, water.origin.y + water.size.height, 2.0f)
         << "the list's frame ends below the tank's top";
     // (The phone's page is a point higher than its frame.)

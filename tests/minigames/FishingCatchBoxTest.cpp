@@ -169,7 +169,12 @@ TEST(FishingClearMiddle, TheNearestPlaceOffWhatItMustNotCover) {
   const Case cases[] = {
       {"nothing to keep off", pad, padBox, {}, 8, 4, {512, 384}},
       {"only a corner taken", pad, padBox, {{{0, 0}, {50, 50}}}, 8, 4, {512, 384}},
-      {"the angler in the middle: below him, nearer than above", pad, padBox, {{{470, 300}, {84, 180}}}, 8, 4,
+      {"the angler in the middle: below him, nearer than above",
+       pad,
+       padBox,
+       {{{470, 300}, {84, 180}}},
+       8,
+       4,
        {512, 172}},
       {"a button under each end: up and left between them",
        pad,
@@ -178,7 +183,13 @@ TEST(FishingClearMiddle, TheNearestPlaceOffWhatItMustNotCover) {
        8,
        4,
        {480, 496}},
-      {"no room above the angler on the phone: below", phone, phoneBox, {{{225, 150}, {30, 65}}}, 4, 2, {240, 86}},
+      {"no room above the angler on the phone: below",
+       phone,
+       phoneBox,
+       {{{225, 150}, {30, 65}}},
+       4,
+       2,
+       {240, 86}},
       {"no room anywhere: the middle", phone, phoneBox, {{{0, 0}, {480, 320}}}, 4, 2, {240, 160}},
   };
   for (const Case& c : cases) {

@@ -15,9 +15,9 @@
 
 #include "app/GameLoading.h"
 #include "app/GameResourceLoader.h"
-#include "engine/support/VxFileUtils.h"
 #include "data/GameConnectionHelper.h"
 #include "data/GameDB.h"
+#include "engine/support/VxFileUtils.h"
 #include "hud/GameUI.h"
 #include "minigames/FishingManager.h"
 #include "minigames/installMinigamesUiHooks.h"

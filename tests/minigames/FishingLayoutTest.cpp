@@ -1,10 +1,10 @@
 // The fishing lake's screen on the pad and both retina phones, judged by the
 // layout check's probe: the sample world's lake with the buttons over the
 // angler and the fishmonger, the back button with the lake's name, the rules
-// button and the catch box with a row of rewards, each inside the screen
-// and the box off the angler and the NPC buttons,
-// texts inside their boxes, none of its pictures missing. The screen leaves
-// its picture under <build>/test-output/layout/<device>/fishing-ground.png.
+// button and the catch box with a row of rewards, each inside the screen,
+// the box off the angler and the NPC buttons, texts inside their boxes, none
+// of its pictures missing. The screen leaves its picture under
+// <build>/test-output/layout/<device>/fishing-ground.png.
 
 #include <gtest/gtest.h>
 
