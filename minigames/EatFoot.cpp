@@ -39,6 +39,16 @@ constexpr int kFootDishZ = 1001;
 constexpr int kFootBowlZ = 1000;
 constexpr int kFootHitZ = 1100;
 constexpr const CGSize kFootShadow{-1.5f, -1.5f};
+// The dish stands with its foot at this share of the window's height.
+constexpr float kFootDishY = 0.18f;
+// The page dots' row at 120 points up, or, where the dish stands lower, this
+// far under the dish's foot; the pay buttons' middles at 80 points up, or
+// lower, keeping their tops this far under the dots.
+constexpr float kFootDotsY = 120.0f;
+constexpr float kFootDotsClear = 7.0f;
+constexpr float kPayY = 80.0f;
+
+float footDotsY(CGSize win) { return std::min(kFootDotsY, win.height * kFootDishY - kFootDotsClear); }
 
 Ref<EatFoot>& eatFootInstance() {
   static Ref<EatFoot> hall;
@@ -201,14 +211,20 @@ void EatFoot::onEnter() {
   }
   pay1_ = VxSimpleButton::spriteWithFile("images/ui/foot/btn/pay1-1.png", "images/ui/foot/btn/pay1-2.png",
                                          this, VX_SEL(EatFoot::doPay));
-  if (pay1_) {
-    pay1_->setPosition(CGPoint{win.width / 2 - 80, 80});
-    addChild(pay1_, kFootTopZ, kPayIngotsTag);
-  }
   pay2_ = VxSimpleButton::spriteWithFile("images/ui/foot/btn/pay2-1.png", "images/ui/foot/btn/pay2-2.png",
                                          this, VX_SEL(EatFoot::doPay));
+  // At 80 points up, or lower on a short screen: below the page dots, which
+  // stand below the dish.
+  float payHeight = 0;
+  for (VxSimpleButton* pay : {pay1_.get(), pay2_.get()})
+    if (pay) payHeight = std::max(payHeight, pay->contentSize().height);
+  const float payY = std::min(kPayY, footDotsY(win) - kFootDotsClear - payHeight / 2);
+  if (pay1_) {
+    pay1_->setPosition(CGPoint{win.width / 2 - 80, payY});
+    addChild(pay1_, kFootTopZ, kPayIngotsTag);
+  }
   if (pay2_) {
-    pay2_->setPosition(CGPoint{win.width / 2 + 80, 80});
+    pay2_->setPosition(CGPoint{win.width / 2 + 80, payY});
     addChild(pay2_, kFootTopZ, kPayTicketsTag);
   }
   const CGPoint signAt{win.width / 2, win.height * 0.68f};
@@ -316,6 +332,14 @@ void EatFoot::updateTicketCount() {
   if (!label) return;
   label->setString(gameui::formatText(
       "%d", {static_cast<long long>(GameConfigure::shared().getPlayerItemCountByIid(kTicketItemId))}));
+  // On the ticket's upper right corner whatever the ticket's size, its
+  // middle on the corner.
+  if (const VxNode* ticket = getChildByTag(kTicketTag)) {
+    const CGPoint corner{ticket->position().x + ticket->contentSize().width,
+                         ticket->position().y + ticket->contentSize().height};
+    const CGSize size = label->contentSize();
+    label->setPosition(CGPoint{corner.x - size.width / 2, corner.y - size.height / 2});
+  }
 }
 
 void EatFoot::startCountdown() {
@@ -348,7 +372,7 @@ void EatFoot::showFoots() {
     widestDish_ = std::max(widestDish_, foodWidth);
     if (food) {
       food->setAnchorPoint(CGPoint{0.5f, 0});
-      food->setPosition(CGPoint{win.width / 2, win.height * 0.18f});
+      food->setPosition(CGPoint{win.width / 2, win.height * kFootDishY});
       page->addChild(food);
     }
     if (Ref<VxSprite> name = VxSprite::spriteWithFile(footDishPicture(dish, "name.png"))) {
@@ -365,7 +389,7 @@ void EatFoot::showFoots() {
   scrollLayer_->setDelegate(this);
   scrollLayer_->setPagesIndicatorNormalColor(_vxColor4B{255, 255, 255, 255});
   scrollLayer_->setPagesIndicatorSelectedColor(_vxColor4B{178, 67, 0, 255});
-  scrollLayer_->setPagesIndicatorPosition(CGPoint{win.width / 2, 120});
+  scrollLayer_->setPagesIndicatorPosition(CGPoint{win.width / 2, footDotsY(win)});
   scrollLayer_->setContentSize(win);
   scrollLayer_->updatePages();
   addChild(scrollLayer_, 10);
@@ -521,7 +545,7 @@ void EatFoot::doPay(platform::Object* sender) {
   tFoot_ = VxSimpleButton::spriteWithFile(footDishPicture(dish, "foot.png"));
   if (tFoot_) {
     tFoot_->setAnchorPoint(CGPoint{0.5f, 0});
-    tFoot_->setPosition(CGPoint{win.width / 2, win.height * 0.18f});
+    tFoot_->setPosition(CGPoint{win.width / 2, win.height * kFootDishY});
     tFoot_->setTouchScale(1.0f);
     addChild(tFoot_, kFootDishZ);
   }
@@ -587,7 +611,7 @@ void EatFoot::doTouchFoot(platform::Object*) {
     tFoot_ = nullptr;
     if (Ref<VxSprite> bowl = VxSprite::spriteWithFile("images/ui/foot/f-cup.png")) {
       bowl->setAnchorPoint(CGPoint{0.5f, 0});
-      bowl->setPosition(CGPoint{win.width / 2, win.height * 0.18f});
+      bowl->setPosition(CGPoint{win.width / 2, win.height * kFootDishY});
       addChild(bowl, kFootBowlZ);
     }
   }

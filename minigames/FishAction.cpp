@@ -17,11 +17,14 @@
 #include "engine/actions/VxSequence.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/input/VxLayerColor.h"
+#include "platform/foundation/AffineTransform.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/Value.h"
 #include "ui/GameHooks.h"
 #include "ui/uiDevice.h"
+#include "world/RoleManager.h"
+#include "world/RolePlayer.h"
 
 namespace {
 
@@ -140,6 +143,35 @@ FishRingCycle fishRingCycle(int count, const FishDraw& draw) {
   return cycle;
 }
 
+CGPoint fishPictureMiddle(CGSize size, float reach, const CGRect& angler, float gap) {
+  const CGPoint middle{size.width / 2, size.height / 2};
+  const float half = reach / 2;
+  const float left = angler.origin.x, right = angler.origin.x + angler.size.width;
+  const float bottom = angler.origin.y, top = angler.origin.y + angler.size.height;
+  const auto covers = [&](CGPoint at) {
+    return at.x - half < right && left < at.x + half && at.y - half < top && bottom < at.y + half;
+  };
+  if (angler.size.width <= 0 || angler.size.height <= 0 || !covers(middle)) return middle;
+  const auto whole = [&](CGPoint at) {
+    return at.x - half >= 0 && at.y - half >= 0 && at.x + half <= size.width && at.y + half <= size.height;
+  };
+  // The angler faces right, casting his line there: beside him on the left
+  // first.
+  const CGPoint places[] = {
+      {left - gap - half, middle.y}, {right + gap + half, middle.y}, {middle.x, top + gap + half}};
+  std::optional<CGPoint> best;
+  float nearest = 0;
+  for (const CGPoint& at : places) {
+    if (!whole(at)) continue;
+    const float away = std::hypot(at.x - middle.x, at.y - middle.y);
+    if (!best || away < nearest) {
+      best = at;
+      nearest = away;
+    }
+  }
+  return best.value_or(middle);
+}
+
 // ---- The overlay ----
 
 FishAction* FishAction::show(platform::Object* target, const Call& call) {
@@ -211,7 +243,8 @@ void FishAction::startFish() {
   if (buoy_) buoy_->removeFromParentAndCleanup(true);
   if (perfect_) perfect_->removeFromParentAndCleanup(true);
   const CGSize size = gameui::windowSize();
-  const CGPoint middle{size.width / 2, size.height / 2};
+  const CGPoint middle =
+      fishPictureMiddle(size, pictureReach(), anglerBox(), gameui::onPad() ? kAnglerGapPad : kAnglerGapPhone);
 
   if (Ref<VxSprite> back = VxSprite::spriteWithFile(kBackImage)) {
     back->setPosition(middle);
@@ -239,6 +272,41 @@ void FishAction::startFish() {
   addChild(perfect_, kHighlightZ);
 
   buoy_->runAction(getFishingAction());
+}
+
+CGRect FishAction::anglerBox() {
+  RoleManager* roles = RoleManager::existing();
+  RolePlayer* own = roles ? roles->player() : nullptr;
+  if (!own || !own->VxNode::isRunning() || !own->visible()) return CGRect{};
+  std::optional<CGRect> box;
+  for (VxNode* part : {static_cast<VxNode*>(own->viewer()), static_cast<VxNode*>(own->nameLabel())}) {
+    if (!part || !part->visible()) continue;
+    const CGSize inner = part->contentSize();
+    if (inner.width <= 0 || inner.height <= 0) continue;
+    const CGRect at = platform::affineApply(CGRect{CGPointZero, inner}, part->nodeToWorldTransform());
+    if (!box) {
+      box = at;
+      continue;
+    }
+    const float x0 = std::min(box->origin.x, at.origin.x), y0 = std::min(box->origin.y, at.origin.y);
+    const float x1 = std::max(box->origin.x + box->size.width, at.origin.x + at.size.width);
+    const float y1 = std::max(box->origin.y + box->size.height, at.origin.y + at.size.height);
+    box = CGRect{CGPoint{x0, y0}, CGSize{x1 - x0, y1 - y0}};
+  }
+  return box.value_or(CGRect{});
+}
+
+float FishAction::pictureReach() const {
+  float reach = 0;
+  for (const char* image : {kBackImage, kCenterImage}) {
+    if (Ref<VxSprite> picture = VxSprite::spriteWithFile(image))
+      reach = std::max({reach, picture->contentSize().width, picture->contentSize().height});
+  }
+  if (Ref<VxSprite> ring = VxSprite::spriteWithFile(kRingImage)) {
+    const CGSize inner = ring->contentSize();
+    reach = std::max(reach, std::max(inner.width, inner.height) * FishRingCycle::kMostScale);
+  }
+  return reach;
 }
 
 Ref<VxFiniteTimeAction> FishAction::getFishingAction() {

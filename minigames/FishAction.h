@@ -69,6 +69,9 @@ struct FishRingCycle {
   static constexpr float kTargetScale = 1.0f;
   static constexpr float kShrinkScale = 0.2f;
   static constexpr float kShrinkTime = 0.36f;
+  // The largest the ring gets: the growth's back-out easing overshoots 2.5
+  // by about a tenth of its rise from 1.3.
+  static constexpr float kMostScale = 2.62f;
 
   std::vector<FishRingStep> pulses;
   FishRingStep approach;
@@ -81,6 +84,14 @@ struct FishRingCycle {
 
 // A source of uniformly distributed 32-bit draws; the overlay's is the shared
 // random source (platform::Random::shared, seeded in tests).
+// Where the bite game's picture, `reach` points across, is centred in a
+// window of `size`: the middle, unless there it would cover `angler` (a box
+// in window points, empty when there is none); then the nearest of the places
+// left of, right of and above the box, `gap` points off it, that keep the
+// picture whole in the window (left first when they are as near). The middle
+// again when none does.
+CGPoint fishPictureMiddle(CGSize size, float reach, const CGRect& angler, float gap);
+
 using FishDraw = std::function<std::uint32_t()>;
 // The number of pulses for a bound (clamped to 5-100): 5 at a bound of 5
 // without a draw, else one draw rounded to the nearest whole from 5 to the
@@ -103,6 +114,9 @@ class FishAction : public VxLayer {
   static constexpr int kSceneZ = 2147483647;
   static constexpr int kPictureZ = 32767;
   static constexpr int kHighlightZ = 2147483647;
+  // Points between the angler and the picture beside him.
+  static constexpr float kAnglerGapPad = 8.0f;
+  static constexpr float kAnglerGapPhone = 4.0f;
   static constexpr const char* kSettingKey = "fishActionSetting";
   static constexpr const char* kBackImage = "images/ui/fish/back.png";
   static constexpr const char* kCenterImage = "images/ui/fish/center.png";
@@ -129,8 +143,13 @@ class FishAction : public VxLayer {
   void registerWithTouchDispatcher() override;
   bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
 
-  // (Re)builds the picture and starts the ring's first cycle.
+  // (Re)builds the picture beside the own player and starts the ring's
+  // first cycle.
   void startFish();
+  // The own player's figure and name in window points; empty without one.
+  static CGRect anglerBox();
+  // The points across the picture covers at the ring's largest.
+  float pictureReach() const;
   // Grades the tap (once); the overlay then leaves.
   void finishFish();
   int getRandomCount() const { return settings_.count; }

@@ -75,6 +75,7 @@ void FishReward::onEnter() {
       addChild(box);
     }
   }
+  float tankTop = 0;
   if (Ref<VxSprite> picture =
           VxSprite::spriteWithFile(pad ? "images/ui/panel/p29.jpg" : "images/ui/wback/p29.jpg")) {
     picture->setAnchorPoint(CGPoint{0, 0});
@@ -84,7 +85,8 @@ void FishReward::onEnter() {
       picture->setScale(1.01f);
       picture->setPosition(CGPoint{50, 17.5f});
     }
-    addChild(picture);
+    addChild(picture, 0, kTankTag);
+    tankTop = picture->position().y + picture->contentSize().height * picture->scaleY();
   }
   itemBg_ = VxSprite::spriteWithFile(kSlotFrame);
   if (itemBg_) {
@@ -101,8 +103,9 @@ void FishReward::onEnter() {
   }
   listLayer_ = gameui::MessageBox::create(CGPoint{0, 0}, kFishRewardBorder);
   if (listLayer_) {
-    listLayer_->setContentSize(pad ? CGSize{330, 421} : CGSize{153.5f, 273});
     listLayer_->setPosition(pad ? CGPoint{532, 19} : CGPoint{366.5f, 16});
+    // On the pad the list's frame rises as high as the tank beside it.
+    listLayer_->setContentSize(pad ? CGSize{330, std::max(421.0f, tankTop - 19)} : CGSize{153.5f, 273});
     addChild(listLayer_);
   }
 
@@ -181,7 +184,13 @@ void FishReward::initScrollPanel() {
   }
   Ref<VxPanelPage> panel = VxPanelPage::panelWithContent(itemLayer_, pageSize_);
   if (!panel) return;
-  panel->setPosition(gameui::onPad() ? CGPoint{559, 26} : CGPoint{367.5f, 16});
+  // The pages stand in the middle of the pad's list frame: 7 points over its
+  // foot when it is 421 high.
+  float padY = 26;
+  if (listLayer_) {
+    padY = listLayer_->position().y + (listLayer_->contentSize().height - pageSize_.height) / 2 + 0.5f;
+  }
+  panel->setPosition(gameui::onPad() ? CGPoint{559, padY} : CGPoint{367.5f, 16});
   addChild(panel, 0, kPanelTag);
 }
 

@@ -35,6 +35,8 @@ class FishReward : public gameui::WindowComponent {
   static constexpr int kPageColumns = 3;
   static constexpr int kBoxTag = 1001;
   static constexpr int kSlotIconTag = 1002;
+  // The tank's picture.
+  static constexpr int kTankTag = 1003;
   static constexpr int kPanelTag = 20012;
   static constexpr std::int32_t kTouchPriority = -100;
   static constexpr std::int32_t kBoxPriority = -101;
@@ -80,6 +82,8 @@ class FishReward : public gameui::WindowComponent {
   int boxState() const { return boxState_; }
   const platform::List& fishItems() const { return fishItems_; }
   VxLayer* itemLayer() const { return itemLayer_.get(); }
+  // The frame around the list of fish.
+  gameui::MessageBox* listLayer() const { return listLayer_.get(); }
   // The cell of a stack id (0: the first empty cell), or null.
   FishItem* cellOf(std::int32_t stackId) const;
   AnimationViewer* shineOver() const { return shineOver_.get(); }

@@ -160,6 +160,8 @@ void FishingManager::checkRestart() {
   }
   showButton();
   showBack();
+  // The buttons just put up: the catch box keeps off them.
+  placeCatchBox();
   MapManager* maps = MapManager::existing();
   fishGearPoints_ =
       maps ? maps->getFunctionRect(std::string(kSpotGroup), std::string(kSpotName)) : std::vector<CGRect>{};

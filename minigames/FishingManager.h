@@ -58,6 +58,13 @@ FishingParts& fishingParts();
 // (installMinigamesUiHooks calls it).
 void installFishingParts();
 
+// Where a box of `box` size is centred in a window of `size`: the middle
+// when there it keeps `gap` points off every box of `clear` (window points);
+// else the nearest place, on a grid of `step` points from the middle, that
+// keeps the box whole in the window and as far off each of them. The middle
+// again when no place does.
+CGPoint fishingClearMiddle(CGSize size, CGSize box, const std::vector<CGRect>& clear, float gap, float step);
+
 class FishingManager : public VxLayer {
  public:
   static constexpr std::int32_t kMapId = 1003;
@@ -164,6 +171,10 @@ class FishingManager : public VxLayer {
   void creatItemList(const platform::List& rewards);
   void packupbox(platform::Object* sender = nullptr);
   void packupBoxSuss(const platform::Value& reply, const platform::Value& arg);
+  // Sets the catch box, fixed on the screen, where it covers neither the
+  // angler nor the NPC buttons nor the HUD's parts as they stand now: the
+  // middle when it can (see fishingClearMiddle).
+  void placeCatchBox();
   // The icon's picture of an "r" reward: its own when the file exists, else
   // kRewardFallbackImage.
   static std::string rewardImageFor(std::int64_t id);

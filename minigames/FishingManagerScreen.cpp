@@ -1,16 +1,23 @@
 // The fishing layer's own nodes: the NPC buttons on the map, the back button
 // carrying the map's name, the rules button and the catch box.
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "data/GameConfigure.h"
+#include "engine/input/VxLayerColor.h"
 #include "engine/input/VxMenu.h"
 #include "engine/input/VxMenuItemImage.h"
 #include "engine/nodes/VxSprite.h"
+#include "hud/GameUI.h"
 #include "hud/WaitRewardRow.h"
+#include "minigames/FishAction.h"
 #include "minigames/FishingManager.h"
 #include "net/GameConnection.h"
+#include "platform/foundation/AffineTransform.h"
 #include "ui/AlertManager.h"
 #include "ui/ShowItem.h"
 #include "ui/VxSimpleButton.h"
@@ -22,6 +29,36 @@
 #include "world/MapScreenParts.h"
 #include "world/NPCManager.h"
 
+CGPoint fishingClearMiddle(CGSize size, CGSize box, const std::vector<CGRect>& clear, float gap, float step) {
+  const CGPoint middle{size.width / 2, size.height / 2};
+  const auto freeAt = [&](CGPoint at) {
+    const float x0 = at.x - box.width / 2, y0 = at.y - box.height / 2;
+    const float x1 = x0 + box.width, y1 = y0 + box.height;
+    for (const CGRect& r : clear) {
+      if (x0 < r.origin.x + r.size.width + gap && r.origin.x - gap < x1 &&
+          y0 < r.origin.y + r.size.height + gap && r.origin.y - gap < y1)
+        return false;
+    }
+    return true;
+  };
+  if (freeAt(middle) || step <= 0) return middle;
+  std::optional<CGPoint> best;
+  float nearest = 0;
+  const int across = static_cast<int>(std::floor((size.width - box.width) / 2 / step));
+  const int up = static_cast<int>(std::floor((size.height - box.height) / 2 / step));
+  for (int i = -across; i <= across; ++i) {
+    for (int j = -up; j <= up; ++j) {
+      const CGPoint at{middle.x + static_cast<float>(i) * step, middle.y + static_cast<float>(j) * step};
+      const float away = std::hypot(at.x - middle.x, at.y - middle.y);
+      if (best && away >= nearest) continue;
+      if (!freeAt(at)) continue;
+      best = at;
+      nearest = away;
+    }
+  }
+  return best.value_or(middle);
+}
+
 namespace {
 
 using platform::Value;
@@ -30,6 +67,37 @@ constexpr float kFishingFaceGrowth = 1.1f;
 constexpr std::int32_t kFishingButtonPriority = -1;
 
 float fishingSize(float phone, float pad) { return gameui::onPad() ? pad : phone; }
+
+// The catch box keeps this many points off what it must not cover, and
+// looks for its place on a grid of this many points.
+float fishingBoxGap() { return gameui::onPad() ? 8.0f : 4.0f; }
+float fishingBoxStep() { return gameui::onPad() ? 4.0f : 2.0f; }
+
+CGRect fishingUnion(const std::optional<CGRect>& a, const CGRect& b) {
+  if (!a) return b;
+  const float x0 = std::min(a->origin.x, b.origin.x), y0 = std::min(a->origin.y, b.origin.y);
+  const float x1 = std::max(a->origin.x + a->size.width, b.origin.x + b.size.width);
+  const float y1 = std::max(a->origin.y + a->size.height, b.origin.y + b.size.height);
+  return CGRect{CGPoint{x0, y0}, CGSize{x1 - x0, y1 - y0}};
+}
+
+// What a node draws, in window points: the boxes of its shown pictures and
+// colour layers, one box around them all; nothing when it draws nothing.
+std::optional<CGRect> fishingDrawnBox(VxNode* node) {
+  if (!node || !node->visible()) return std::nullopt;
+  std::optional<CGRect> box;
+  const CGSize size = node->contentSize();
+  auto* sprite = dynamic_cast<VxSprite*>(node);
+  const bool draws = (sprite && sprite->texture()) || dynamic_cast<VxLayerColor*>(node);
+  if (draws && size.width > 0 && size.height > 0)
+    box = platform::affineApply(CGRect{CGPointZero, size}, node->nodeToWorldTransform());
+  for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+    if (const std::optional<CGRect> inner =
+            fishingDrawnBox(static_cast<VxNode*>(node->children()->objectAtIndex(i))))
+      box = fishingUnion(box, *inner);
+  }
+  return box;
+}
 
 VxNode* fishingMapContent() {
   GameLayer* layer = GameLayer::isShowing() ? GameLayer::shared() : nullptr;
@@ -141,6 +209,7 @@ void FishingManager::creatItemList(const platform::List& rewards) {
   box->setPosition(CGPoint{win.width / 2, win.height / 2});
   addChild(box, -1, kBoxTag);
   const CGSize size = box->contentSize();
+  placeCatchBox();
 
   boxmenu_ = VxMenu::node();
   boxmenu_->setIgnoreAnchorPointForPosition(true);
@@ -158,6 +227,34 @@ void FishingManager::creatItemList(const platform::List& rewards) {
                                                            fishingSize(20, 40), kBoxIconTag);
   made.row->setPosition(CGPoint{size.width / 2, size.height / 1.5f});
   box->addChild(made.row);
+}
+
+void FishingManager::placeCatchBox() {
+  VxNode* box = getChildByTag(kBoxTag);
+  if (!box) return;
+  std::vector<CGRect> clear;
+  const CGRect angler = FishAction::anglerBox();
+  if (angler.size.width > 0 && angler.size.height > 0) clear.push_back(angler);
+  if (VxNode* content = fishingMapContent()) {
+    for (int tag : {kBeginButtonTag, kConvertButtonTag}) {
+      if (const std::optional<CGRect> button = fishingDrawnBox(content->getChildByTag(tag)))
+        clear.push_back(*button);
+    }
+  }
+  if (GameUI* hud = GameUI::existing()) {
+    for (int tag : {GameUI::kMainMenuTag, GameUI::kUpperRightMenuTag, GameUI::kChatTag, GameUI::kRoleHeadTag,
+                    GameUI::kMailListTag}) {
+      if (const std::optional<CGRect> part = fishingDrawnBox(hud->getChildByTag(tag))) clear.push_back(*part);
+    }
+  }
+  // This layer's own back and rules buttons.
+  for (std::uint32_t i = 0; children() && i < children()->count(); ++i) {
+    auto* child = static_cast<VxNode*>(children()->objectAtIndex(i));
+    if (child == box) continue;
+    if (const std::optional<CGRect> part = fishingDrawnBox(child)) clear.push_back(*part);
+  }
+  box->setPosition(
+      fishingClearMiddle(gameui::windowSize(), box->contentSize(), clear, fishingBoxGap(), fishingBoxStep()));
 }
 
 void FishingManager::packupbox(platform::Object*) {

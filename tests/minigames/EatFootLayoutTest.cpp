@@ -2,7 +2,8 @@
 // check's probe: choosing (with the rules box and a running countdown),
 // eating (a bonus floating up) and full (the summary and the quit button),
 // each inside the screen, texts inside their boxes, no labels over each
-// other, none of its pictures missing. Each leaves its picture under
+// other, none of its pictures missing; while choosing, the pay buttons and
+// the page dots below the dish and the ticket count on the ticket. Each leaves its picture under
 // <build>/test-output/layout/<device>/foodhall-*.png.
 
 #include <gtest/gtest.h>
@@ -88,10 +89,52 @@ class EatFootLayoutTest : public EatFootFixture, public ::testing::WithParamInte
         }
       }
     }
+    if (screen == "choosing") expectPayAndTicketsClear(hall);
     for (const std::string& picture : missing_) {
       if (picture.find("ui/foot/") != std::string::npos) ADD_FAILURE() << "missing picture " << picture;
     }
     missing_.clear();
+  }
+
+  // The pay buttons stand wholly below the dish on show and below its page
+  // dots, the dots below the dish; the ticket count sits on the ticket.
+  static void expectPayAndTicketsClear(VxNode* hall) {
+    auto* eatFoot = dynamic_cast<EatFoot*>(hall);
+    ASSERT_NE(eatFoot, nullptr);
+    VxScrollLayer* pager = eatFoot->pager();
+    ASSERT_TRUE(pager && pager->parent()) << "no dishes on show";
+    const auto page = static_cast<std::size_t>(pager->currentScreen());
+    ASSERT_LT(page, pager->pages().size());
+    VxNode* shown = pager->pages()[page].get();
+    ASSERT_TRUE(shown->children() && shown->children()->count() > 0);
+    // The dish is the page's lowest picture (its name stands above it).
+    float dishFoot = 1e9f;
+    CGRect dish{};
+    for (std::uint32_t i = 0; i < shown->children()->count(); ++i) {
+      auto* part = dynamic_cast<VxNode*>(shown->children()->objectAtIndex(i));
+      if (!part) continue;
+      const CGRect box = vxtest::worldBox(part);
+      if (box.origin.y < dishFoot) {
+        dishFoot = box.origin.y;
+        dish = box;
+      }
+    }
+    const float dots = pager->pagesIndicatorPosition().y;
+    const float half = pager->pagesIndicatorSize() / 2;
+    EXPECT_LE(dots + half, dishFoot) << "the page dots drawn over the dish";
+    for (int tag : {EatFoot::kPayIngotsTag, EatFoot::kPayTicketsTag}) {
+      VxNode* button = hall->getChildByTag(tag);
+      ASSERT_NE(button, nullptr);
+      const CGRect pay = vxtest::worldBox(button);
+      EXPECT_FALSE(vxtest::overlap(pay, dish)) << "pay button " << tag << " over the dish";
+      EXPECT_LE(pay.origin.y + pay.size.height, dots - half) << "pay button " << tag << " over the page dots";
+      EXPECT_GE(pay.origin.y, 0.0f) << "pay button " << tag << " cut by the bottom edge";
+    }
+    VxNode* ticket = hall->getChildByTag(EatFoot::kTicketTag);
+    VxNode* count = hall->getChildByTag(EatFoot::kTicketCountTag);
+    ASSERT_TRUE(ticket && count);
+    EXPECT_TRUE(vxtest::overlap(vxtest::worldBox(ticket), vxtest::worldBox(count)))
+        << "the ticket count floats off the ticket";
   }
 
   std::set<std::string> missing_;

@@ -391,6 +391,36 @@ TEST_F(FishActionGround, TheOverlayDimsTheScreenAndCentresItsRingsOnEachDevice) 
   }
 }
 
+// The picture stays in the middle unless it would cover the angler; then it
+// stands at the nearest place beside or above him that keeps it whole in
+// the window.
+TEST(FishPictureMiddle, MovesBesideOrAboveTheAnglerOnlyWhenTheMiddleCoversHim) {
+  struct Case {
+    const char* what;
+    CGSize window;
+    float reach;
+    CGRect angler;
+    CGPoint expected;
+  };
+  const CGSize pad{1024, 768}, phone{480, 320};
+  const Case cases[] = {
+      {"no angler", pad, 314, CGRect{}, {512, 384}},
+      {"angler away from the middle", pad, 314, {{40, 300}, {80, 180}}, {512, 384}},
+      {"angler in the middle: on his left", pad, 314, {{470, 300}, {84, 180}}, {305, 384}},
+      {"angler left of the middle: on his right, nearer", pad, 314, {{420, 300}, {100, 180}}, {685, 384}},
+      {"no room on his left", phone, 157, {{100, 100}, {200, 90}}, {382.5f, 160}},
+      {"no room beside him: above", phone, 157, {{60, 60}, {360, 90}}, {240, 232.5f}},
+      {"no room anywhere: the middle", phone, 157, {{10, 10}, {460, 300}}, {240, 160}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float gap = c.window.width > 500 ? FishAction::kAnglerGapPad : FishAction::kAnglerGapPhone;
+    const CGPoint at = fishPictureMiddle(c.window, c.reach, c.angler, gap);
+    EXPECT_FLOAT_EQ(at.x, c.expected.x);
+    EXPECT_FLOAT_EQ(at.y, c.expected.y);
+  }
+}
+
 TEST_F(FishActionGround, TheOverlayTakesEveryTouchAndGivesOneResult) {
   start(Idiom::Pad);
   Ref<vxtest::TouchCounterLayer> below = addTouchCounter(5);

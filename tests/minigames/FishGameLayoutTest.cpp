@@ -1,8 +1,10 @@
 // The fishing ground's pictures on the pad and both retina phones, judged by
-// the layout check's probe: the rods at their spots on the lake (one casting
-// into its waiting loop), then the bite game's overlay over them with the
-// ring pulsing and at its target size with the highlight. Each screen leaves
-// its picture under <build>/test-output/layout/<device>/fishgame-*.png.
+// the layout check's probe: the lake entered as the game enters it (the HUD,
+// the back button with the lake's name, the rules button), the rods at their
+// spots (one casting into its waiting loop), then the bite game's overlay
+// over them with the ring pulsing and at its target size with the highlight,
+// beside the angler rather than over him. Each screen leaves its picture
+// under <build>/test-output/layout/<device>/fishgame-*.png.
 
 #include <gtest/gtest.h>
 
@@ -23,39 +25,82 @@
 #include "platform/foundation/Random.h"
 #include "platform/image/PngCodec.h"
 #include "tests/layout/LayoutProbe.h"
-#include "tests/minigames/LakeNpcs.h"
+#include "tests/minigames/FishingFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
-#include "tests/support/SampleStore.h"
-#include "tests/world/RolesFixture.h"
+#include "tests/support/WorldBox.h"
+#include "ui/RuleButton.h"
+#include "ui/uiDevice.h"
 #include "world/AnimationHelper.h"
 #include "world/AnimationViewer.h"
 #include "world/GameEffects.h"
 #include "world/GameLayer.h"
 
+namespace minigamestest {
 namespace {
 
-class FishGameLayoutTest : public worldtest::RolesFixture,
-                           public ::testing::WithParamInterface<vxtest::DeviceCase> {
+class FishGameLayoutTest : public FishingFixture, public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
   FishGameLayoutTest() {
     bundleResources_ = true;
-    ownName_ = "垂钓客";
+    // A player the sample world can hold (its levels go to 10).
+    ownLevel_ = 9;
   }
 
   void SetUp() override {
-    RolesFixture::SetUp();
+    FishingFixture::SetUp();
     if (HasFatalFailure()) return;
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
+    ASSERT_TRUE(GameDB::shared()->writeDB(
+        platform::Dict{{"10", platform::Dict{{"level", 10}, {"exp", 4500}}}}, "role_exp"));
   }
 
-  // The figures of the lake as the sample world serves them, downloaded: the
-  // player's (role 1) and its two NPCs' (the old angler, figure 105, and
-  // the fish market's keeper, 204). Called once the map is shown.
-  void useSampleFigures() {
-    ASSERT_TRUE(vxtest::useSampleStore(
-        *hooks_, {{"images/animations/role", {"r1"}}, {"images/npcs", {"npc_105", "npc_204"}}}));
-    ASSERT_TRUE(minigamestest::writeLakeNpcRows());
+  // The way off the ground and its rules stay on the screen: the back
+  // button and the rules button lie whole in the window.
+  void expectWayOutShown(FishingManager* manager) {
+    const CGSize win = gameui::windowSize();
+    VxNode* back = manager->menu() ? manager->menu()->getChildByTag(FishingManager::kBackItemTag) : nullptr;
+    VxNode* rules = nullptr;
+    for (std::uint32_t i = 0; manager->children() && i < manager->children()->count(); ++i) {
+      auto* child =
+          dynamic_cast<gameui::RuleButton*>(static_cast<VxNode*>(manager->children()->objectAtIndex(i)));
+      if (child) rules = child;
+    }
+    for (const auto& [what, node] : {std::pair{"back", back}, std::pair{"rules", rules}}) {
+      SCOPED_TRACE(what);
+      ASSERT_NE(node, nullptr) << "not on the ground";
+      EXPECT_TRUE(node->visible() && manager->visible() && manager->parent());
+      const CGRect box = vxtest::worldBox(node);
+      EXPECT_TRUE(box.origin.x >= 0 && box.origin.y >= 0 && box.origin.x + box.size.width <= win.width &&
+                  box.origin.y + box.size.height <= win.height)
+          << "(" << box.origin.x << ", " << box.origin.y << ") " << box.size.width << " x "
+          << box.size.height;
+    }
+  }
+
+  // The bite game's picture at the ring's largest lies whole in the window
+  // and off the angler's figure and name.
+  static void expectAnglerClear(FishAction* game, RolePlayer* own) {
+    const CGSize win = gameui::windowSize();
+    VxNode* plate = game->getChildByTag(FishAction::kBackTag);
+    ASSERT_NE(plate, nullptr);
+    const CGPoint at = plate->position();
+    const CGSize ring = game->buoy()->contentSize();
+    const float reach =
+        std::max({plate->contentSize().width, plate->contentSize().height,
+                  ring.width * FishRingCycle::kMostScale, ring.height * FishRingCycle::kMostScale});
+    const CGRect picture{CGPoint{at.x - reach / 2, at.y - reach / 2}, CGSize{reach, reach}};
+    EXPECT_TRUE(picture.origin.x >= 0 && picture.origin.y >= 0 && picture.origin.x + reach <= win.width &&
+                picture.origin.y + reach <= win.height)
+        << "the ring leaves the screen: middle (" << at.x << ", " << at.y << "), " << reach << " across";
+    for (VxNode* part : {static_cast<VxNode*>(own->viewer()), static_cast<VxNode*>(own->nameLabel())}) {
+      ASSERT_NE(part, nullptr);
+      const CGRect box = vxtest::worldBox(part);
+      EXPECT_FALSE(vxtest::overlap(picture, box))
+          << "the ring over the angler: ring middle (" << at.x << ", " << at.y << ") " << reach
+          << " across; angler part (" << box.origin.x << ", " << box.origin.y << ") " << box.size.width
+          << " x " << box.size.height;
+    }
   }
 
   // Waits for the figures' pictures, which load in the background; every
@@ -88,7 +133,7 @@ class FishGameLayoutTest : public worldtest::RolesFixture,
     gear_ = nullptr;
     GameEffectsBlockTouck::unlockScreen();
     GameResourceLoader::purgeShared();
-    RolesFixture::TearDown();
+    FishingFixture::TearDown();
   }
 
   void check(const std::string& screen, const std::vector<VxNode*>& roots) {
@@ -123,12 +168,17 @@ class FishGameLayoutTest : public worldtest::RolesFixture,
 };
 
 TEST_P(FishGameLayoutTest, TheRodsAndTheBiteGameFitTheDevice) {
-  // The sample world's lake with the player at the spot nearest to its
-  // start, the rods at the three spots nearest to him, as the fishing
+  // The sample world's lake entered, with the player at the spot nearest to
+  // its start, the rods at the three spots nearest to him, as the fishing
   // ground places them (spots in pad points, halved on the phones).
-  start(GetParam().idiom, GetParam().tall);
-  ASSERT_NO_FATAL_FAILURE(useSampleFigures());
-  RolePlayer* own = showSampleMap("fish01", FishingManager::kMapId, FishingManager::kMapType);
+  showGround({}, GetParam().idiom, kGroundId, FishingManager::kMapType, kFishingOpen, {}, GetParam().tall);
+  ASSERT_NO_FATAL_FAILURE(loadSampleLake());
+  FishingManager* manager = enterGround();
+  ASSERT_NE(manager, nullptr);
+  // The HUD as the lake shows it, its main menu folded.
+  GameUI::shared()->displayUI();
+  GameUI::shared()->closeMainMenu();
+  RolePlayer* own = RoleManager::shared()->player();
   ASSERT_NE(own, nullptr);
   std::vector<CGRect> spots =
       MapManager::shared()->getFunctionRect(FishingManager::kSpotGroup, FishingManager::kSpotName);
@@ -168,19 +218,24 @@ TEST_P(FishGameLayoutTest, TheRodsAndTheBiteGameFitTheDevice) {
   std::vector<VxNode*> rods;
   for (const Ref<FishGearViewer>& rod : gear_->fishGears()) rods.push_back(rod.get());
   check("rods", rods);
+  expectWayOutShown(manager);
 
   platform::Random::shared().seed(4);
   FishAction* game = FishAction::show(nullptr, {});
   ASSERT_NE(game, nullptr);
   advance(2.0);
   check("ring", {game});
+  expectAnglerClear(game, own);
+  expectWayOutShown(manager);
 
   while (game->buoy()->scale() > 1.0f) step();
   EXPECT_TRUE(game->perfect()->visible());
   check("target", {game});
+  expectAnglerClear(game, own);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, FishGameLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
                          vxtest::DeviceTestName());
 
 }  // namespace
+}  // namespace minigamestest

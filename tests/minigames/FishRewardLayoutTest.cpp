@@ -89,6 +89,21 @@ TEST_P(FishRewardLayoutTest, TheFishMarketAndTheCashCowFitTheDevice) {
   FishReward* market = openWindow<FishReward>(GetParam().idiom, GetParam().tall);
   ASSERT_NE(market, nullptr);
   checkScreen("list", {gameui::Window::existing()});
+  // The list's frame stands as high as the tank beside it, no bare band of
+  // the window above it, and its pages lie inside it.
+  {
+    VxNode* tank = market->getChildByTag(FishReward::kTankTag);
+    VxNode* frame = market->listLayer();
+    VxNode* pages = market->getChildByTag(FishReward::kPanelTag);
+    ASSERT_TRUE(tank && frame && pages);
+    const CGRect water = vxtest::worldBox(tank), list = vxtest::worldBox(frame),
+                 shown = vxtest::worldBox(pages);
+    EXPECT_NEAR(list.origin.y + list.size.height, water.origin.y + water.size.height, 2.0f)
+        << "the list's frame ends below the tank's top";
+    // (The phone's page is a point higher than its frame.)
+    EXPECT_GE(shown.origin.y, list.origin.y - 1);
+    EXPECT_LE(shown.origin.y + shown.size.height, list.origin.y + list.size.height + 1);
+  }
   // Every fish of the two pages shows its picture, once downloaded.
   int fish = 0;
   for (platform::Object* child : *market->itemLayer()->children()) {

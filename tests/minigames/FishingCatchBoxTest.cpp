@@ -1,5 +1,6 @@
 // The catch box on the fishing ground: one row of framed icons for every
-// waiting fishing reward, and the pack-up button fetching them.
+// waiting fishing reward, the pack-up button fetching them, and the box's
+// place clear of what it must not cover.
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,54 @@ TEST_F(FishingCatchBoxTest, PackingUpFetchesTypeThreeAndOnlyASuccessTakesTheBoxA
   // Not back until the next turn's reply or the next entry.
   manager->showFishObtain();
   EXPECT_EQ(manager->getChildByTag(FishingManager::kBoxTag), nullptr);
+}
+
+// The box stays in the middle unless it would cover something there; then
+// it takes the nearest free place on the grid, whole in the window.
+TEST(FishingClearMiddle, TheNearestPlaceOffWhatItMustNotCover) {
+  struct Case {
+    const char* what;
+    CGSize window;
+    CGSize box;
+    std::vector<CGRect> clear;
+    float gap;
+    float step;
+    CGPoint expected;
+  };
+  const CGSize pad{1024, 768}, phone{480, 320};
+  const CGSize padBox{440, 240}, phoneBox{220, 120};
+  const Case cases[] = {
+      {"nothing to keep off", pad, padBox, {}, 8, 4, {512, 384}},
+      {"only a corner taken", pad, padBox, {{{0, 0}, {50, 50}}}, 8, 4, {512, 384}},
+      {"the angler in the middle: below him, nearer than above",
+       pad,
+       padBox,
+       {{{470, 300}, {84, 180}}},
+       8,
+       4,
+       {512, 172}},
+      {"a button under each end: up and left between them",
+       pad,
+       padBox,
+       {{{195, 313}, {120, 55}}, {{710, 378}, {118, 55}}},
+       8,
+       4,
+       {480, 496}},
+      {"no room above the angler on the phone: below",
+       phone,
+       phoneBox,
+       {{{225, 150}, {30, 65}}},
+       4,
+       2,
+       {240, 86}},
+      {"no room anywhere: the middle", phone, phoneBox, {{{0, 0}, {480, 320}}}, 4, 2, {240, 160}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CGPoint at = fishingClearMiddle(c.window, c.box, c.clear, c.gap, c.step);
+    EXPECT_FLOAT_EQ(at.x, c.expected.x);
+    EXPECT_FLOAT_EQ(at.y, c.expected.y);
+  }
 }
 
 }  // namespace

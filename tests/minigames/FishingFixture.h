@@ -8,25 +8,36 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/GameLoading.h"
+#include "app/GameResourceLoader.h"
 #include "data/GameConnectionHelper.h"
 #include "data/GameDB.h"
+#include "engine/support/VxFileUtils.h"
 #include "hud/GameUI.h"
 #include "minigames/FishingManager.h"
 #include "minigames/installMinigamesUiHooks.h"
+#include "platform/foundation/RunLoop.h"
+#include "tests/minigames/LakeNpcs.h"
+#include "tests/support/SampleMaps.h"
+#include "tests/support/SampleStore.h"
 #include "tests/support/hud/HudOnScene.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/GameHooks.h"
 #include "ui/ShowItem.h"
 #include "ui/Window.h"
+#include "world/AnimationHelper.h"
 #include "world/Game.h"
 #include "world/GameLayer.h"
+#include "world/GameNPC.h"
 #include "world/NPCManager.h"
+#include "world/RoleManager.h"
+#include "world/RolePlayer.h"
 
 namespace minigamestest {
 
@@ -158,6 +169,58 @@ class FishingFixture : public worldtest::RolesFixture {
   }
 
   static VxNode* mapContent() { return GameLayer::shared()->content(); }
+
+  // The sample world's lake, its files in the store as a download leaves
+  // them, loaded in place of the test map, with its two NPCs.
+  void loadSampleLake() {
+    namespace fs = std::filesystem;
+    // The player's figure (role 1) and the NPCs' (the old angler, figure
+    // 105, and the fish market's keeper, 204) as downloaded, with their rows.
+    ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/animations/role", {"r1"}},
+                                                 {"images/npcs", {"npc_105", "npc_204"}},
+                                                 {"images/ui/item", {}}}));
+    ASSERT_TRUE(minigamestest::writeLakeNpcRows());
+    ASSERT_TRUE(vxtest::placeSampleMap(fs::path(GameResourceLoader::storePath()) / "gmaps", "fish01"));
+    GameResourceLoader::shared();
+    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+    MapManager* map = MapManager::shared();
+    // The test map's NPCs leave with it, as a map change takes them.
+    if (VxNode* content = mapContent(); content && content->children()) {
+      std::vector<Ref<VxNode>> npcs;
+      for (std::uint32_t i = 0; i < content->children()->count(); ++i) {
+        if (auto* npc = dynamic_cast<GameNPC*>(content->children()->objectAtIndex(i))) npcs.emplace_back(npc);
+      }
+      for (const Ref<VxNode>& npc : npcs) npc->removeFromParentAndCleanup(true);
+    }
+    NPCManager::stopAll();
+    map->loadMapByMapFile(std::string("fish01"));
+    map->setMapId(FishingManager::kMapId);
+    map->setMapType(FishingManager::kMapType);
+    map->setIsLoadMapOver(true);
+    NPCManager::shared()->addNPCById(FishingManager::kBeginNpc, CGPoint{10, 16}, 4);
+    NPCManager::shared()->addNPCById(FishingManager::kConvertNpc, CGPoint{18, 15}, 4);
+    // The player, his figure now found in the store, at the map's start and
+    // the camera on him, as on arrival.
+    RoleManager* roles = RoleManager::shared();
+    if (RolePlayer* own = roles->player()) {
+      own->removeFromParentAndCleanup(true);
+      roles->setPlayer(nullptr);
+    }
+    roles->loadPlayer();
+    map->loadStartPoint();
+    if (RolePlayer* own = RoleManager::shared()->player()) {
+      own->setPosition(map->getTileToPosition(map->startPoint()));
+    }
+    viewPlayer();
+  }
+
+  // Waits for the figures' pictures, which load in the background.
+  static void figuresLoaded() {
+    for (int round = 0; round < 20 && !AnimationHelper::liveLoads().empty(); ++round) {
+      ASSERT_TRUE(
+          platform::RunLoop::main().runUntil([] { return AnimationHelper::liveLoads().empty(); }, 10.0));
+    }
+  }
 
   FishingPartsRecord parts_;
   bool arenaOpen_ = false;

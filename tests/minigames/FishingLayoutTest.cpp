@@ -2,8 +2,9 @@
 // layout check's probe: the sample world's lake with the buttons over the
 // angler and the fishmonger, the back button with the lake's name, the rules
 // button and the catch box with a row of rewards, each inside the screen,
-// texts inside their boxes, none of its pictures missing. The screen leaves
-// its picture under <build>/test-output/layout/<device>/fishing-ground.png.
+// the box off the angler and the NPC buttons, texts inside their boxes, none
+// of its pictures missing. The screen leaves its picture under
+// <build>/test-output/layout/<device>/fishing-ground.png.
 
 #include <gtest/gtest.h>
 
@@ -56,42 +57,6 @@ class FishingLayoutTest : public FishingFixture, public ::testing::WithParamInte
     FishingFixture::TearDown();
   }
 
-  // The sample world's lake, its files in the store as a download leaves
-  // them, loaded in place of the test map, with its two NPCs.
-  void loadSampleLake() {
-    namespace fs = std::filesystem;
-    // The player's figure (role 1) and the NPCs' (the old angler, figure
-    // 105, and the fish market's keeper, 204) as downloaded, with their rows.
-    ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/animations/role", {"r1"}},
-                                                 {"images/npcs", {"npc_105", "npc_204"}},
-                                                 {"images/ui/item", {}}}));
-    ASSERT_TRUE(minigamestest::writeLakeNpcRows());
-    ASSERT_TRUE(vxtest::placeSampleMap(fs::path(GameResourceLoader::storePath()) / "gmaps", "fish01"));
-    GameResourceLoader::shared();
-    VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-    MapManager* map = MapManager::shared();
-    NPCManager::stopAll();
-    map->loadMapByMapFile(std::string("fish01"));
-    map->setMapId(FishingManager::kMapId);
-    map->setMapType(FishingManager::kMapType);
-    map->setIsLoadMapOver(true);
-    NPCManager::shared()->addNPCById(FishingManager::kBeginNpc, CGPoint{10, 16}, 4);
-    NPCManager::shared()->addNPCById(FishingManager::kConvertNpc, CGPoint{18, 15}, 4);
-    // The player, his figure now found in the store, at the map's start and
-    // the camera on him, as on arrival.
-    RoleManager* roles = RoleManager::shared();
-    if (RolePlayer* own = roles->player()) {
-      own->removeFromParentAndCleanup(true);
-      roles->setPlayer(nullptr);
-    }
-    roles->loadPlayer();
-    map->loadStartPoint();
-    if (RolePlayer* own = RoleManager::shared()->player()) {
-      own->setPosition(map->getTileToPosition(map->startPoint()));
-    }
-    viewPlayer();
-  }
-
   void checkFishing(const std::string& screen, const std::vector<VxNode*>& roots) {
     SCOPED_TRACE(screen);
     advance(1.5);
@@ -122,14 +87,6 @@ class FishingLayoutTest : public FishingFixture, public ::testing::WithParamInte
     GameLayer::shared()->updatePlayerView();
   }
 
-  // Waits for the figures' pictures, which load in the background.
-  static void figuresLoaded() {
-    for (int round = 0; round < 20 && !AnimationHelper::liveLoads().empty(); ++round) {
-      ASSERT_TRUE(
-          platform::RunLoop::main().runUntil([] { return AnimationHelper::liveLoads().empty(); }, 10.0));
-    }
-  }
-
   void saveLake(const std::string& screen) {
     ASSERT_NO_FATAL_FAILURE(figuresLoaded());
     advance(0.1);
@@ -157,6 +114,24 @@ TEST_P(FishingLayoutTest, TheLakeScreenWithItsCatchBoxFitsTheDevice) {
   ASSERT_NE(manager->getChildByTag(FishingManager::kBoxTag), nullptr);
   ASSERT_NE(mapContent()->getChildByTag(FishingManager::kBeginButtonTag), nullptr);
   checkFishing("ground", {manager});
+  // The box, fixed on the screen, covers neither the angler where the lake
+  // starts him nor the buttons over the NPCs.
+  const CGRect box = vxtest::worldBox(manager->getChildByTag(FishingManager::kBoxTag));
+  RolePlayer* own = RoleManager::shared()->player();
+  ASSERT_NE(own, nullptr);
+  const std::pair<const char*, VxNode*> kept[] = {
+      {"the angler", own->viewer()},
+      {"the angler's name", own->nameLabel()},
+      {"钓鱼", mapContent()->getChildByTag(FishingManager::kBeginButtonTag)},
+      {"换鱼", mapContent()->getChildByTag(FishingManager::kConvertButtonTag)}};
+  for (const auto& [what, node] : kept) {
+    ASSERT_NE(node, nullptr) << what;
+    const CGRect under = vxtest::worldBox(node);
+    EXPECT_FALSE(vxtest::overlap(box, under))
+        << "the catch box (" << box.origin.x << ", " << box.origin.y << ") " << box.size.width << " x "
+        << box.size.height << " over " << what << " (" << under.origin.x << ", " << under.origin.y << ") "
+        << under.size.width << " x " << under.size.height;
+  }
 }
 
 // The buttons over the angler and the fishmonger on the sample lake, with
