@@ -894,6 +894,65 @@ TEST_F(PlayerPanelTest, ThePopupOfASlotAtTheBagsEdgeLiesWhollyOnTheScreen) {
   }
 }
 
+// A worn piece's tooltip asked for while the bag's pop-up is open (the two
+// read side by side, worn against offered) stands clear of the pop-up and
+// on the screen, on every device and beside either column of slots; where
+// it had to move, it stands a point from the pop-up (moved no further than
+// it takes).
+TEST_F(PlayerPanelTest, AWornPiecesTooltipStandsClearOfTheBagsPopupOnTheScreen) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    PlayerPanel* panel = open(device.idiom, heroPanelRecord(), device.tall);
+    ASSERT_NE(panel, nullptr);
+    const CGSize screen = director_->winSize();
+    const bool pad = device.idiom == Idiom::Pad;
+    const float bagX = pad ? 567 : 363.5f, bagY = pad ? 104 : 56, cell = pad ? 92 : 46;
+    gameui::MessageBox* tooltip = panel->equipmentTooltip();
+    ASSERT_NE(tooltip, nullptr);
+    struct Case {
+      int column, row;
+      std::int32_t part;
+    };
+    for (const Case& c : {Case{0, 3, 1}, Case{0, 3, 4}, Case{0, 0, 3}, Case{2, 2, 1}, Case{1, 0, 6}}) {
+      SCOPED_TRACE(fmt::format("column {}, row {}, part {}", c.column, c.row, c.part));
+      const CGPoint local{bagX + cell * (c.column + 0.5f), bagY + cell * (c.row + 0.5f)};
+      tap(panel->convertToWorldSpace(local));
+      GameConnection::post(kConnPost_request_showInfo, platform::Dict{{"id", 601}, {"type", 1}});
+      auto* popup = dynamic_cast<ItemDescribetion*>(panel->getChildByTag(PlayerPanel::kDescribetionTag));
+      ASSERT_NE(popup, nullptr);
+      panel->requestShowEquipmentDescribe(501, c.part);
+      ASSERT_TRUE(tooltip->visible());
+      const CGRect p = vxtest::worldBox(popup);
+      const CGRect t = vxtest::worldBox(tooltip);
+      EXPECT_FALSE(vxtest::overlap(t, p)) << "the tooltip over the pop-up";
+      for (const CGRect& box : {t, p}) {
+        EXPECT_GE(box.origin.x, -0.01f);
+        EXPECT_GE(box.origin.y, -0.01f);
+        EXPECT_LE(box.origin.x + box.size.width, screen.width + 0.01f);
+        EXPECT_LE(box.origin.y + box.size.height, screen.height + 0.01f);
+      }
+      const CGPoint slot = PlayerPanel::equipmentSlotPosition(c.part);
+      const CGSize size = tooltip->contentSize();
+      const CGPoint plain = pad ? CGPoint{c.part <= 3 ? slot.x + 50 : slot.x - 50 - size.width,
+                                          slot.y - size.height / 2}
+                                : CGPoint{c.part <= 3 ? slot.x - size.width / 4 + 30
+                                                      : slot.x - 3 * size.width / 4 - 30,
+                                          slot.y - size.height / 2};
+      if (std::fabs(tooltip->position().x - plain.x) > 0.01f ||
+          std::fabs(tooltip->position().y - plain.y) > 0.01f) {
+        const float gaps[] = {std::fabs(t.origin.x + t.size.width - p.origin.x),
+                              std::fabs(p.origin.x + p.size.width - t.origin.x),
+                              std::fabs(t.origin.y + t.size.height - p.origin.y),
+                              std::fabs(p.origin.y + p.size.height - t.origin.y)};
+        EXPECT_LT(*std::min_element(std::begin(gaps), std::end(gaps)), 1.05f) << "moved further than it takes";
+      }
+      tooltip->setVisible(false);
+      panel->removeChildByTag(PlayerPanel::kDescribetionTag, true);
+    }
+    close();
+  }
+}
+
 // The window lies wholly on the screen of every device: the frame given
 // for 568 points is fitted to the 480-point phone, never cut. (On the pad the
 // frame stands centred on the panel's parts, and the panel itself moves
