@@ -536,6 +536,31 @@ TEST_F(PlayerPanelTest, WearMoveAndTakeOffRepliesUpdateSlotsBagAndCache) {
   EXPECT_EQ(platform::intValue(platform::get(GameConfigure::shared().getPlayerEquipInfoById(601), "level")), 8);
 }
 
+// The captions under the figure: the hero's name and, under it, the hero's
+// own power as the power pass computes it from the attributes of the hero's
+// level (its row's scaled fields multiply their primary attribute).
+TEST_F(PlayerPanelTest, TheCaptionsShowTheHerosNameAndThePowerOfItsLevel) {
+  struct Case {
+    Idiom idiom;
+    std::int32_t rid;
+    const char* name;
+    const char* power;
+  };
+  for (const Case& c : {Case{Idiom::Pad, 11, "林动", "521"}, Case{Idiom::Phone, 11, "林动", "521"},
+                        Case{Idiom::Pad, 12, "青檀", "495"}}) {
+    SCOPED_TRACE(c.name);
+    PlayerPanel::setShowRole(c.rid);
+    PlayerPanel* panel = open(c.idiom);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(settleHelper());
+    advance(0.05);
+    EXPECT_EQ(panel->roleId(), c.rid);
+    EXPECT_EQ(labelText(panel->caption(0)), c.name);
+    EXPECT_EQ(labelText(panel->caption(3)), c.power);
+    close();
+  }
+}
+
 // Two changes answered during one power pass: the power shown at the end is
 // the one of the last change, as a fresh pass computes it.
 TEST_F(PlayerPanelTest, TwoChangesInOnePassShowTheFinalPower) {
