@@ -19,6 +19,7 @@
 
 #include <fmt/format.h>
 
+#include "app/GameResourceLoader.h"
 #include "engine/input/VxMenuItem.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/support/VxFileUtils.h"
@@ -38,9 +39,14 @@
 #include "tests/items/HeroPanelFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/Placeholders.h"
+#include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "ui/ButtonGroup.h"
+#include "ui/EquipmentIconViewerContent.h"
+#include "ui/ItemIconViewerContent.h"
 #include "ui/MessageBox.h"
+#include "ui/RoleIconViewerContent.h"
 #include "ui/RoleImageViewerContent.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/localizedFormat.h"
@@ -1252,7 +1258,41 @@ TEST_F(PlayerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
   VxFileUtils::sharedFileUtils()->purgeCachedEntries();
   const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
+  // The heroes' heads and the pieces', items' and fates' pictures as the
+  // sample world serves them; an id the sample does not draw wears the
+  // folder's first picture.
+  sampleMaps_ = true;
+  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/equipment", {}},
+                                               {"images/ui/item", {}},
+                                               {"images/ui/fate", {}},
+                                               {"images/ui/characterIcon/team_icon", {}}}));
+  const std::filesystem::path store = GameResourceLoader::storePath();
+  hooks_->resourcePath = [store](int type, const std::string& name) {
+    const std::string path = GameResourceLoader::getFilePathByType(type, name);
+    if (std::filesystem::exists(store / path)) return path;
+    switch (type) {
+      case 31:
+        return GameResourceLoader::getFilePathByType(type, "equip1.png");
+      case 32:
+        return GameResourceLoader::getFilePathByType(type, "soul1.png");
+      case 33:
+        return GameResourceLoader::getFilePathByType(type, "item1.png");
+      default:
+        return path;
+    }
+  };
   auto shoot = [&](const std::string& name) {
+    // The heads on the tabs and the pictures of the worn and the bag's
+    // pieces, items and fates show, not empty frames.
+    EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); })) << name;
+    std::vector<gameui::BaseLoaderViewerContent*> pictures;
+    for (auto* head : vxtest::nodesOf<gameui::RoleIconViewerContent>(scene_.get())) pictures.push_back(head);
+    for (auto* piece : vxtest::nodesOf<gameui::EquipmentIconViewerContent>(scene_.get())) pictures.push_back(piece);
+    for (auto* item : vxtest::nodesOf<gameui::ItemIconViewerContent>(scene_.get())) pictures.push_back(item);
+    EXPECT_FALSE(pictures.empty()) << name;
+    for (gameui::BaseLoaderViewerContent* picture : pictures) {
+      EXPECT_TRUE(vxtest::showsPicture(picture)) << name << ": an empty frame";
+    }
     clearScreen(0, 0, 0, 1);
     scene_->visit();
     readScreen();
