@@ -964,18 +964,18 @@ TEST_F(PlayerPanelTest, AWornPiecesTooltipStandsClearOfTheBagsPopupOnTheScreen) 
       }
       const CGPoint slot = PlayerPanel::equipmentSlotPosition(c.part);
       const CGSize size = tooltip->contentSize();
-      const CGPoint plain = pad ? CGPoint{c.part <= 3 ? slot.x + 50 : slot.x - 50 - size.width,
-                                          slot.y - size.height / 2}
-                                : CGPoint{c.part <= 3 ? slot.x - size.width / 4 + 30
-                                                      : slot.x - 3 * size.width / 4 - 30,
-                                          slot.y - size.height / 2};
+      const CGPoint plain =
+          pad ? CGPoint{c.part <= 3 ? slot.x + 50 : slot.x - 50 - size.width, slot.y - size.height / 2}
+              : CGPoint{c.part <= 3 ? slot.x - size.width / 4 + 30 : slot.x - 3 * size.width / 4 - 30,
+                        slot.y - size.height / 2};
       if (std::fabs(tooltip->position().x - plain.x) > 0.01f ||
           std::fabs(tooltip->position().y - plain.y) > 0.01f) {
         const float gaps[] = {std::fabs(t.origin.x + t.size.width - p.origin.x),
                               std::fabs(p.origin.x + p.size.width - t.origin.x),
                               std::fabs(t.origin.y + t.size.height - p.origin.y),
                               std::fabs(p.origin.y + p.size.height - t.origin.y)};
-        EXPECT_LT(*std::min_element(std::begin(gaps), std::end(gaps)), 1.05f) << "moved further than it takes";
+        EXPECT_LT(*std::min_element(std::begin(gaps), std::end(gaps)), 1.05f)
+            << "moved further than it takes";
       }
       tooltip->setVisible(false);
       panel->removeChildByTag(PlayerPanel::kDescribetionTag, true);
@@ -1287,7 +1287,8 @@ TEST_F(PlayerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); })) << name;
     std::vector<gameui::BaseLoaderViewerContent*> pictures;
     for (auto* head : vxtest::nodesOf<gameui::RoleIconViewerContent>(scene_.get())) pictures.push_back(head);
-    for (auto* piece : vxtest::nodesOf<gameui::EquipmentIconViewerContent>(scene_.get())) pictures.push_back(piece);
+    for (auto* piece : vxtest::nodesOf<gameui::EquipmentIconViewerContent>(scene_.get()))
+      pictures.push_back(piece);
     for (auto* item : vxtest::nodesOf<gameui::ItemIconViewerContent>(scene_.get())) pictures.push_back(item);
     EXPECT_FALSE(pictures.empty()) << name;
     for (gameui::BaseLoaderViewerContent* picture : pictures) {

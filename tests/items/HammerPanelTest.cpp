@@ -762,7 +762,8 @@ TEST_F(HammerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     for (gameui::BaseLoaderViewerContent* picture : pictures) {
       auto* piece = dynamic_cast<gameui::EquipmentIconViewerContent*>(picture);
       if (piece && piece->equip_id() == 999) continue;
-      EXPECT_TRUE(vxtest::showsPicture(picture)) << "an empty frame, piece " << (piece ? piece->equip_id() : 0);
+      EXPECT_TRUE(vxtest::showsPicture(picture))
+          << "an empty frame, piece " << (piece ? piece->equip_id() : 0);
     }
     clearScreen(0, 0, 0, 1);
     scene_->visit();

@@ -17,17 +17,17 @@
 #include "engine/input/VxMenuItemToggle.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "items/CharacterPanelLink.h"
-#include "items/PPCardLayer.h"
 #include "items/Filter.h"
+#include "items/PPCardLayer.h"
 #include "items/PackageBox.h"
-#include "items/cardDictionary.h"
 #include "items/PackagePanel.h"
+#include "items/cardDictionary.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "tests/items/HeroPanelFixture.h"
 #include "tests/items/ItemsFixture.h"
 #include "tests/support/WorldBox.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "ui/Window.h"
 
 namespace itemstest {
@@ -88,7 +88,8 @@ class PackagePanelTest : public ItemsFixture {
 
   // The record entered, the panel put on the window host as type 3 and its
   // first rebuild applied.
-  PackagePanel* open(const datatest::PlayerRecordBuilder& builder, Idiom idiom = Idiom::Phone, bool tall = false) {
+  PackagePanel* open(const datatest::PlayerRecordBuilder& builder, Idiom idiom = Idiom::Phone,
+                     bool tall = false) {
     start(idiom, tall);
     store().initPlayerData(builder.build());
     Ref<PackagePanel> panel = PackagePanel::node();
