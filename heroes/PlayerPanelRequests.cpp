@@ -1,5 +1,6 @@
 // The hero panel's equipment, bag and team requests and their replies.
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/GameConfigure.h"
@@ -13,6 +14,7 @@
 #include "ui/MessageBox.h"
 #include "ui/ShowItem.h"
 #include "ui/localizedFormat.h"
+#include "ui/uiDevice.h"
 
 using platform::Dict;
 using platform::List;
@@ -31,6 +33,54 @@ bool playerPanelSucceeded(const Value& reply) {
 void playerPanelShowRefusal(const Value& reply) {
   const Value& code = platform::get(reply, "m");
   if (!code.is_null()) gameui::ShowItem::showErrorAct(code);
+}
+
+// A node's box in world points.
+CGRect playerPanelWorldBox(VxNode* node) {
+  const CGSize size = node->contentSize();
+  const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
+  return CGRect{CGPoint{std::min(a.x, b.x), std::min(a.y, b.y)},
+                CGSize{std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+}
+
+// The worn piece's tooltip beside the bag's pop-up, for the two to be read
+// side by side: when they would overlap, the tooltip moves the least way
+// (to the pop-up's left or right, else under or over it) that clears the
+// pop-up by a point and keeps it on the screen. Where no way does, it stays.
+void playerPanelClearOfPopup(VxNode* tooltip, VxNode* popup) {
+  VxNode* holder = tooltip->parent();
+  const CGSize screen = gameui::windowSize();
+  if (!holder || screen.width <= 0 || screen.height <= 0) return;
+  const CGRect t = playerPanelWorldBox(tooltip);
+  const CGRect p = playerPanelWorldBox(popup);
+  const bool apart = t.origin.x >= p.origin.x + p.size.width || p.origin.x >= t.origin.x + t.size.width ||
+                     t.origin.y >= p.origin.y + p.size.height || p.origin.y >= t.origin.y + t.size.height;
+  if (apart) return;
+  const auto onScreen = [&](float x, float y) {
+    return x >= 0 && y >= 0 && x + t.size.width <= screen.width && y + t.size.height <= screen.height;
+  };
+  // A point between the two, so that their borders do not merge.
+  constexpr float gap = 1;
+  const CGPoint ways[] = {{p.origin.x - t.size.width - gap, t.origin.y},
+                          {p.origin.x + p.size.width + gap, t.origin.y},
+                          {t.origin.x, p.origin.y - t.size.height - gap},
+                          {t.origin.x, p.origin.y + p.size.height + gap}};
+  const CGPoint* best = nullptr;
+  float bestMove = 0;
+  for (const CGPoint& way : ways) {
+    if (!onScreen(way.x, way.y)) continue;
+    const float move = std::fabs(way.x - t.origin.x) + std::fabs(way.y - t.origin.y);
+    if (!best || move < bestMove) {
+      best = &way;
+      bestMove = move;
+    }
+  }
+  if (!best) return;
+  const CGPoint from = holder->convertToNodeSpace(t.origin);
+  const CGPoint to = holder->convertToNodeSpace(*best);
+  const CGPoint at = tooltip->position();
+  tooltip->setPosition(CGPoint{at.x + to.x - from.x, at.y + to.y - from.y});
 }
 
 // Static item kinds the panel uses: chips merge, chests open, level-bound
@@ -165,6 +215,9 @@ void PlayerPanel::requestShowEquipmentDescribe(std::int32_t ueid, std::int32_t p
   } else {
     msgMgr_->setPosition(left ? CGPoint{slot.x - box.width / 4 + 30, slot.y - box.height / 2}
                               : CGPoint{slot.x - 3 * box.width / 4 - 30, slot.y - box.height / 2});
+  }
+  if (VxNode* popup = getChildByTag(kDescribetionTag); popup && popup->visible()) {
+    playerPanelClearOfPopup(msgMgr_.get(), popup);
   }
   msgMgr_->setVisible(true);
 }

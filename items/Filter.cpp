@@ -176,18 +176,25 @@ void Filter::initPosition() {
   const int third = static_cast<int>(getFontSize()) / 3;
   VxNode* button = filterItem(kDropDownTag);
   VxNode* back = filterItem(kListBackTag);
-  const float buttonHeight = button ? button->contentSize().height : 0;
+  VxNode* label = filterItem(kLabelTag);
+  laidLabelHeight_ = label ? label->contentSize().height : -1;
+  // The button holds the current choice's letters: taller than its picture
+  // when they are (a phone's letters raised in a shrunk window).
+  float buttonHeight = button ? button->contentSize().height : 0;
   if (button) {
     button->setAnchorPoint(CGPoint{0, 1});
     button->setPosition(CGPoint{0, 0});
+    const float needed = label ? label->contentSize().height * label->scaleY() : 0;
+    button->setScaleY(buttonHeight > 0 && needed > buttonHeight ? needed / buttonHeight : 1.0f);
+    buttonHeight *= button->scaleY();
   }
   if (back) {
     back->setAnchorPoint(CGPoint{0, 1});
     back->setPosition(CGPoint{0, -buttonHeight});
   }
-  if (VxNode* label = filterItem(kLabelTag)) {
-    label->setAnchorPoint(CGPoint{0, 1});
-    label->setPosition(CGPoint{static_cast<float>(third), 0});
+  if (label) {
+    label->setAnchorPoint(CGPoint{0, 0.5f});
+    label->setPosition(CGPoint{static_cast<float>(third), -buttonHeight / 2});
   }
   float y = -buttonHeight;
   for (int index = kFirstChoice; index <= kLastChoice; ++index) {
@@ -206,7 +213,7 @@ void Filter::initPosition() {
   }
   const CGSize backSize =
       back ? CGSize{back->contentSize().width, back->contentSize().height * back->scaleY()} : CGSize{0, 0};
-  const CGSize buttonSize = button ? button->contentSize() : CGSize{0, 0};
+  const CGSize buttonSize = button ? CGSize{button->contentSize().width, buttonHeight} : CGSize{0, 0};
   setContentSize(CGSize{std::max(backSize.width, buttonSize.width), backSize.height + buttonSize.height});
 }
 
@@ -283,4 +290,11 @@ void Filter::tapped(platform::Object* sender) {
   if (Ref<platform::Object> owner = target()) {
     if (auto* panel = dynamic_cast<PackagePanel*>(owner.get())) panel->setItemQuality(*quality);
   }
+}
+
+void Filter::visit() {
+  if (VxNode* label = filterItem(kLabelTag); label && label->contentSize().height != laidLabelHeight_) {
+    initPosition();
+  }
+  VxSprite::visit();
 }

@@ -55,6 +55,10 @@ class Filter : public VxSprite, public VxTouchOneByOneDelegate {
   // Makes the element of the index (a second time replaces it), then lays out.
   void addFilterItem(int index);
   void initPosition();
+  // Lays the elements out again when the current choice's label has changed
+  // its height (a phone raises the letters of a shrunk window at its first
+  // drawing), so that the button keeps holding it; then draws.
+  void visit() override;
   // One element by index (1 to 8; others ignored); removal lays out again.
   void removeFilterItem(int index);
   void showFilterItem(int index);
@@ -84,5 +88,7 @@ class Filter : public VxSprite, public VxTouchOneByOneDelegate {
  private:
   Ref<VxMenu> filterMenu_;
   bool isMenuTouch_ = false;
+  // The label's height the last layout held.
+  float laidLabelHeight_ = -1;
   platform::WeakRef<platform::Object> target_;
 };

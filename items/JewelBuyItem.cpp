@@ -25,21 +25,28 @@
 namespace {
 
 // Where the parts of a cell go, in pad points from its lower-left corner.
-constexpr CGPoint kJewelCellFrameAt{75, 115};
-constexpr CGPoint kJewelCellNameAt{75, 66};
-constexpr CGPoint kJewelCellPriceAt{75, 42};
+// From the bottom: the buy button, the price with a smaller currency icon
+// above it, the name's strip above the price, and the frame with its jewel
+// standing on the strip, so that the name covers none of the picture.
+constexpr CGPoint kJewelCellFrameAt{75, 123};
+constexpr float kJewelCellFrameScale = 0.95f;
+constexpr CGPoint kJewelCellNameAt{75, 73};
+constexpr CGPoint kJewelCellPriceAt{75, 49};
+constexpr float kJewelCellMoneyIconScale = 0.75f;
 constexpr CGPoint kJewelCellBuyAt{76, 20};
 constexpr CGPoint kJewelCellGlyphAt{33, 157};
 constexpr CGPoint kJewelCellDigitsAt{48, 157};
 // A phone's cell has the same height for larger letters: the frame and the
-// jewel a little smaller and higher, the name's strip over the frame's lower
-// edge (below the stone), and the price, with a smaller currency icon,
+// jewel smaller and higher, the name's strip under the frame, and the price
 // between the name and the buy button.
-constexpr CGPoint kJewelCellPhoneFrameAt{75, 121};
-constexpr float kJewelCellPhoneFrameScale = 0.9f;
-constexpr CGPoint kJewelCellPhoneNameAt{75, 80};
+constexpr CGPoint kJewelCellPhoneFrameAt{75, 128};
+constexpr float kJewelCellPhoneFrameScale = 0.8f;
+constexpr CGPoint kJewelCellPhoneNameAt{75, 78};
 constexpr CGPoint kJewelCellPhonePriceAt{75, 49};
 constexpr float kJewelCellPhoneMoneyIconScale = 0.75f;
+// How far the name's letters stand out from their strip: its quality's
+// colour lifted toward white until they do.
+constexpr double kJewelCellNameContrast = 7.0;
 
 CGPoint jewelCellPoint(CGPoint padPoint) {
   return CGPoint{jewelShopPoints(padPoint.x), jewelShopPoints(padPoint.y)};
@@ -51,7 +58,7 @@ CGPoint jewelCellPoint(CGPoint padPoint) {
 Ref<gameui::StringSprite> jewelCellText(const std::string& markup) {
   const bool pad = gameui::onPad();
   const int fontSize = pad ? JewelBuyItem::kPadTextSize : JewelBuyItem::kPhoneTextSize;
-  const int rowHeight = pad ? 18 : 24;
+  const int rowHeight = pad ? 20 : 24;
   return gameui::StringSprite::create(markup, std::string(JewelBuyItem::kTextFont),
                                       std::string(JewelBuyItem::kTextColor), CGSize{150, 0}, fontSize,
                                       rowHeight, true);
@@ -126,17 +133,22 @@ void JewelBuyItem::updateItem() {
   if (Ref<VxSprite> frame =
           VxSprite::spriteWithFile(fmt::format("images/ui/common/quality{}.png", quality_))) {
     frame->setPosition(frameAt);
-    if (!pad) frame->setScale(kJewelCellPhoneFrameScale);
+    frame->setScale(pad ? kJewelCellFrameScale : kJewelCellPhoneFrameScale);
     addChild(frame, 0, kFrameTag);
   }
   if (Ref<gameui::JewlIconViewerContent> icon = gameui::JewlIconViewerContent::create(gid_)) {
     icon->setPosition(frameAt);
-    if (!pad) icon->setScale(kJewelCellPhoneFrameScale);
+    icon->setScale(pad ? kJewelCellFrameScale : kJewelCellPhoneFrameScale);
     addChild(icon, 0, kIconTag);
   }
-  // The name in its quality's colour on a dark strip, so that the darker
-  // colours read on the cell's brown.
-  if (Ref<gameui::StringSprite> name = jewelCellText(nameMarkup(name_, quality_))) {
+  // The name in its quality's colour, lifted where it is dark, on a dark
+  // strip, so that the deep blues, purples and reds read on the cell's brown.
+  const _vxColor3B stripColor{kNameStripColor.r, kNameStripColor.g, kNameStripColor.b};
+  const _vxColor3B nameColor =
+      liftedToContrast(itemQualityColor(quality_), stripColor, kJewelCellNameContrast);
+  const std::string drawnName =
+      fmt::format("|{}{}|", gameui::markupEscape(name_), colorHexString(packItemColor(nameColor)));
+  if (Ref<gameui::StringSprite> name = jewelCellText(drawnName)) {
     const CGSize size = name->contentSize();
     const float margin = jewelShopPoints(6);
     if (Ref<VxLayerColor> strip =
@@ -152,7 +164,7 @@ void JewelBuyItem::updateItem() {
   Ref<VxNode> price = VxNode::node();
   if (price) {
     Ref<VxSprite> icon = VxSprite::spriteWithFile(moneyIcon(moneyType_));
-    const float iconScale = pad ? 1.0f : kJewelCellPhoneMoneyIconScale;
+    const float iconScale = pad ? kJewelCellMoneyIconScale : kJewelCellPhoneMoneyIconScale;
     if (icon) icon->setScale(iconScale);
     const CGSize iconSize =
         icon ? CGSize{icon->contentSize().width * iconScale, icon->contentSize().height * iconScale}
@@ -207,7 +219,7 @@ void JewelBuyItem::setDoneBuy() {
     // Where an offered cell's frame stands, in line with its neighbours.
     const bool pad = gameui::onPad();
     frame->setPosition(jewelCellPoint(pad ? kJewelCellFrameAt : kJewelCellPhoneFrameAt));
-    if (!pad) frame->setScale(kJewelCellPhoneFrameScale);
+    frame->setScale(pad ? kJewelCellFrameScale : kJewelCellPhoneFrameScale);
     addChild(frame, 0, kFrameTag);
   }
   if (Ref<VxSimpleButton> bought = VxSimpleButton::spriteWithFile(kBoughtImage, kBoughtImage)) {

@@ -42,8 +42,9 @@ class JewelBuyItem : public VxLayer {
   static constexpr const char* kTextFont = "Verdana-Bold";
   static constexpr const char* kTextColor = "#EBE2D0";
   // The name's and the price's font sizes in pad points (a phone draws half):
-  // a phone's 11 points stay above 9 in a window drawn at 0.85.
-  static constexpr int kPadTextSize = 14;
+  // a phone's 11 points stay above 9 in a window drawn at 0.85; a pad's 16
+  // read beside the buy button's letters.
+  static constexpr int kPadTextSize = 16;
   static constexpr int kPhoneTextSize = 22;
 
   static Ref<JewelBuyItem> node() { return makeNode<JewelBuyItem>(); }

@@ -19,6 +19,7 @@
 
 #include <fmt/format.h>
 
+#include "app/GameResourceLoader.h"
 #include "engine/input/VxMenuItem.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/support/VxFileUtils.h"
@@ -38,9 +39,14 @@
 #include "tests/items/HeroPanelFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/Placeholders.h"
+#include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "ui/ButtonGroup.h"
+#include "ui/EquipmentIconViewerContent.h"
+#include "ui/ItemIconViewerContent.h"
 #include "ui/MessageBox.h"
+#include "ui/RoleIconViewerContent.h"
 #include "ui/RoleImageViewerContent.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/localizedFormat.h"
@@ -536,6 +542,31 @@ TEST_F(PlayerPanelTest, WearMoveAndTakeOffRepliesUpdateSlotsBagAndCache) {
   EXPECT_EQ(platform::intValue(platform::get(GameConfigure::shared().getPlayerEquipInfoById(601), "level")), 8);
 }
 
+// The captions under the figure: the hero's name and, under it, the hero's
+// own power as the power pass computes it from the attributes of the hero's
+// level (its row's scaled fields multiply their primary attribute).
+TEST_F(PlayerPanelTest, TheCaptionsShowTheHerosNameAndThePowerOfItsLevel) {
+  struct Case {
+    Idiom idiom;
+    std::int32_t rid;
+    const char* name;
+    const char* power;
+  };
+  for (const Case& c : {Case{Idiom::Pad, 11, "林动", "521"}, Case{Idiom::Phone, 11, "林动", "521"},
+                        Case{Idiom::Pad, 12, "青檀", "495"}}) {
+    SCOPED_TRACE(c.name);
+    PlayerPanel::setShowRole(c.rid);
+    PlayerPanel* panel = open(c.idiom);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(settleHelper());
+    advance(0.05);
+    EXPECT_EQ(panel->roleId(), c.rid);
+    EXPECT_EQ(labelText(panel->caption(0)), c.name);
+    EXPECT_EQ(labelText(panel->caption(3)), c.power);
+    close();
+  }
+}
+
 // Two changes answered during one power pass: the power shown at the end is
 // the one of the last change, as a fresh pass computes it.
 TEST_F(PlayerPanelTest, TwoChangesInOnePassShowTheFinalPower) {
@@ -894,6 +925,65 @@ TEST_F(PlayerPanelTest, ThePopupOfASlotAtTheBagsEdgeLiesWhollyOnTheScreen) {
   }
 }
 
+// A worn piece's tooltip asked for while the bag's pop-up is open (the two
+// read side by side, worn against offered) stands clear of the pop-up and
+// on the screen, on every device and beside either column of slots; where
+// it had to move, it stands a point from the pop-up (moved no further than
+// it takes).
+TEST_F(PlayerPanelTest, AWornPiecesTooltipStandsClearOfTheBagsPopupOnTheScreen) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    PlayerPanel* panel = open(device.idiom, heroPanelRecord(), device.tall);
+    ASSERT_NE(panel, nullptr);
+    const CGSize screen = director_->winSize();
+    const bool pad = device.idiom == Idiom::Pad;
+    const float bagX = pad ? 567 : 363.5f, bagY = pad ? 104 : 56, cell = pad ? 92 : 46;
+    gameui::MessageBox* tooltip = panel->equipmentTooltip();
+    ASSERT_NE(tooltip, nullptr);
+    struct Case {
+      int column, row;
+      std::int32_t part;
+    };
+    for (const Case& c : {Case{0, 3, 1}, Case{0, 3, 4}, Case{0, 0, 3}, Case{2, 2, 1}, Case{1, 0, 6}}) {
+      SCOPED_TRACE(fmt::format("column {}, row {}, part {}", c.column, c.row, c.part));
+      const CGPoint local{bagX + cell * (c.column + 0.5f), bagY + cell * (c.row + 0.5f)};
+      tap(panel->convertToWorldSpace(local));
+      GameConnection::post(kConnPost_request_showInfo, platform::Dict{{"id", 601}, {"type", 1}});
+      auto* popup = dynamic_cast<ItemDescribetion*>(panel->getChildByTag(PlayerPanel::kDescribetionTag));
+      ASSERT_NE(popup, nullptr);
+      panel->requestShowEquipmentDescribe(501, c.part);
+      ASSERT_TRUE(tooltip->visible());
+      const CGRect p = vxtest::worldBox(popup);
+      const CGRect t = vxtest::worldBox(tooltip);
+      EXPECT_FALSE(vxtest::overlap(t, p)) << "the tooltip over the pop-up";
+      for (const CGRect& box : {t, p}) {
+        EXPECT_GE(box.origin.x, -0.01f);
+        EXPECT_GE(box.origin.y, -0.01f);
+        EXPECT_LE(box.origin.x + box.size.width, screen.width + 0.01f);
+        EXPECT_LE(box.origin.y + box.size.height, screen.height + 0.01f);
+      }
+      const CGPoint slot = PlayerPanel::equipmentSlotPosition(c.part);
+      const CGSize size = tooltip->contentSize();
+      const CGPoint plain =
+          pad ? CGPoint{c.part <= 3 ? slot.x + 50 : slot.x - 50 - size.width, slot.y - size.height / 2}
+              : CGPoint{c.part <= 3 ? slot.x - size.width / 4 + 30 : slot.x - 3 * size.width / 4 - 30,
+                        slot.y - size.height / 2};
+      if (std::fabs(tooltip->position().x - plain.x) > 0.01f ||
+          std::fabs(tooltip->position().y - plain.y) > 0.01f) {
+        const float gaps[] = {std::fabs(t.origin.x + t.size.width - p.origin.x),
+                              std::fabs(p.origin.x + p.size.width - t.origin.x),
+                              std::fabs(t.origin.y + t.size.height - p.origin.y),
+                              std::fabs(p.origin.y + p.size.height - t.origin.y)};
+        EXPECT_LT(*std::min_element(std::begin(gaps), std::end(gaps)), 1.05f)
+            << "moved further than it takes";
+      }
+      tooltip->setVisible(false);
+      panel->removeChildByTag(PlayerPanel::kDescribetionTag, true);
+    }
+    close();
+  }
+}
+
 // The window lies wholly on the screen of every device: the frame given
 // for 568 points is fitted to the 480-point phone, never cut. (On the pad the
 // frame stands centred on the panel's parts, and the panel itself moves
@@ -1168,7 +1258,42 @@ TEST_F(PlayerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
   VxFileUtils::sharedFileUtils()->purgeCachedEntries();
   const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
+  // The heroes' heads and the pieces', items' and fates' pictures as the
+  // sample world serves them; an id the sample does not draw wears the
+  // folder's first picture.
+  sampleMaps_ = true;
+  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/equipment", {}},
+                                               {"images/ui/item", {}},
+                                               {"images/ui/fate", {}},
+                                               {"images/ui/characterIcon/team_icon", {}}}));
+  const std::filesystem::path store = GameResourceLoader::storePath();
+  hooks_->resourcePath = [store](int type, const std::string& name) {
+    const std::string path = GameResourceLoader::getFilePathByType(type, name);
+    if (std::filesystem::exists(store / path)) return path;
+    switch (type) {
+      case 31:
+        return GameResourceLoader::getFilePathByType(type, "equip1.png");
+      case 32:
+        return GameResourceLoader::getFilePathByType(type, "soul1.png");
+      case 33:
+        return GameResourceLoader::getFilePathByType(type, "item1.png");
+      default:
+        return path;
+    }
+  };
   auto shoot = [&](const std::string& name) {
+    // The heads on the tabs and the pictures of the worn and the bag's
+    // pieces, items and fates show, not empty frames.
+    EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); })) << name;
+    std::vector<gameui::BaseLoaderViewerContent*> pictures;
+    for (auto* head : vxtest::nodesOf<gameui::RoleIconViewerContent>(scene_.get())) pictures.push_back(head);
+    for (auto* piece : vxtest::nodesOf<gameui::EquipmentIconViewerContent>(scene_.get()))
+      pictures.push_back(piece);
+    for (auto* item : vxtest::nodesOf<gameui::ItemIconViewerContent>(scene_.get())) pictures.push_back(item);
+    EXPECT_FALSE(pictures.empty()) << name;
+    for (gameui::BaseLoaderViewerContent* picture : pictures) {
+      EXPECT_TRUE(vxtest::showsPicture(picture)) << name << ": an empty frame";
+    }
     clearScreen(0, 0, 0, 1);
     scene_->visit();
     readScreen();

@@ -107,7 +107,8 @@ TEST_F(FilterTest, ElementsHangBelowTheOriginWithTheListClosed) {
   EXPECT_EQ(button->position(), (CGPoint{0, 0}));
   EXPECT_EQ(button->anchorPoint(), (CGPoint{0, 1}));
   EXPECT_EQ(back->position(), (CGPoint{0, -28}));
-  EXPECT_EQ(label(*f)->position(), (CGPoint{6, 0})) << "a third of the font size, whole points";
+  EXPECT_EQ(label(*f)->position(), (CGPoint{6, -14})) << "a third of the font size, whole points";
+  EXPECT_EQ(label(*f)->anchorPoint(), (CGPoint{0, 0.5f})) << "centred on the button";
   EXPECT_EQ(label(*f)->string(), "全 部");
   float y = -28;
   for (int index = Filter::kFirstChoice; index <= Filter::kLastChoice; ++index) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameResourceLoader.h"
 #include "data/GameConnectionHelper.h"
 #include "engine/core/VxDirector.h"
 #include "engine/nodes/VxLabelFX.h"
@@ -35,10 +36,13 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/Placeholders.h"
+#include "tests/support/SampleStore.h"
 #include "tests/world/RolesFixture.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/SampleWorld.h"
 #include "ui/AlertManager.h"
+#include "ui/EquipmentIconViewerContent.h"
 #include "ui/RoleCard.h"
 #include "ui/ShowItem.h"
 #include "ui/Window.h"
@@ -735,6 +739,9 @@ TEST_F(HammerPanelTest, ThePiecesNameReadsOnTheAnvilsWood) {
 TEST_F(HammerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
   const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
+  // The pieces' and the material's pictures as the sample world serves them.
+  sampleMaps_ = true;
+  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/equipment", {}}, {"images/ui/item", {}}}));
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
     enter(record(100, 3));
@@ -746,6 +753,18 @@ TEST_F(HammerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     EXPECT_TRUE(showsInformation(panel));
     // The material's icon has popped in to its size.
     EXPECT_FLOAT_EQ(panel->getChildByTag(HammerPanel::kMaterialIconTag)->scale(), idiom == Idiom::Pad ? 1.0f : 1.3f);
+    // Every piece the sample world draws shows its picture, the one on the
+    // anvil too (piece 4's kind has no row and no picture).
+    EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); }));
+    EXPECT_EQ(vxtest::placeholderLines(scene_.get()), "");
+    const auto pictures = vxtest::nodesOf<gameui::BaseLoaderViewerContent>(scene_.get());
+    EXPECT_FALSE(pictures.empty());
+    for (gameui::BaseLoaderViewerContent* picture : pictures) {
+      auto* piece = dynamic_cast<gameui::EquipmentIconViewerContent*>(picture);
+      if (piece && piece->equip_id() == 999) continue;
+      EXPECT_TRUE(vxtest::showsPicture(picture))
+          << "an empty frame, piece " << (piece ? piece->equip_id() : 0);
+    }
     clearScreen(0, 0, 0, 1);
     scene_->visit();
     readScreen();

@@ -10,6 +10,7 @@
 // 3021 head set 9 limit 50, 3002 body set 7. Items: 41 material, 42 chip,
 // 43 chest, 44 gift of level 40, 45 expendable. Strengthening moves cost
 // "mvCoin" 500 at level 3 and 2000 at level 8.
+// Heroes' level rows: role 11 and role 12 at level 30, powers 521 and 495.
 // Player: level 30 with 5000 silver; hero 1 (role 11) wears 501 (3001,
 // level 8) on the head; hero 2 (role 12) wears nothing. Bag: 601 (3011,
 // level 3), 602 (3021), 603 (3002), stacks 701 (41 x 5), 702 (42 x 6),
@@ -60,6 +61,12 @@ inline const Value& heroPanelTables() {
              "44": {"id": 44, "name": "礼包", "type": 7, "quality": 3, "lv": 40},
              "45": {"id": 45, "name": "药水", "type": 2, "quality": 1}},
     "fate": {"21": {"id": 21, "name": "星辰", "quality": 2}},
+    "role_level": {
+      "11_30": {"STR": 50, "DEX": 40, "VIT": 40, "INT": 30, "HP": 10, "ATK": 2, "DEF": 1, "SPD": 1,
+                "HIT": 100, "CRI": 10},
+      "12_30": {"STR": 30, "DEX": 50, "VIT": 35, "INT": 40, "HP": 10, "ATK": 2, "DEF": 1, "SPD": 1,
+                "HIT": 98}
+    },
     "str_eq": {"0": {"level": 0, "mvCoin": 0}, "3": {"level": 3, "mvCoin": 500},
                "8": {"level": 8, "mvCoin": 2000}}
   })");
@@ -77,6 +84,10 @@ inline GameConfigure::StaticRows heroPanelRows() {
   }
   rows.equipmentStrengTable = [] {
     return std::make_shared<const Dict>(platform::dictValue(platform::get(heroPanelTables(), "str_eq")));
+  };
+  rows.roleLevel = [](std::int64_t rid, std::int64_t level) {
+    return platform::get(platform::get(heroPanelTables(), "role_level"),
+                         std::to_string(rid) + "_" + std::to_string(level));
   };
   return rows;
 }

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/GameResourceLoader.h"
 #include "data/GameConfigure.h"
 #include "data/GameConnectionHelper.h"
 #include "data/GameDB.h"
@@ -33,10 +34,13 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/Placeholders.h"
+#include "tests/support/SampleStore.h"
 #include "tests/ui/OverlayFixture.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/SampleWorld.h"
 #include "ui/AlertManager.h"
+#include "ui/BaseLoaderViewerContent.h"
 #include "ui/MessageAlert.h"
 #include "ui/ShowItem.h"
 #include "ui/Window.h"
@@ -135,6 +139,8 @@ class ItemSynthesizeTest : public vxtest::OverlayFixture {
   void TearDown() override {
     // The choice is stored per player and outlives the record.
     if (!record_.empty()) store().recordPlayerSetting(ItemSynthesize::kRemindKey, Value(false));
+    // A sample store the pictures' test made belongs to this test's home.
+    GameResourceLoader::purgeShared();
     GameConnectionHelper::stopAll();
     gameui::Window::stopAll();
     gameui::Window::clearPanelMakers();
@@ -699,7 +705,17 @@ TEST_F(ItemSynthesizeTest, CardShowsQualityIconAndCount) {
 TEST_F(ItemSynthesizeTest, HeadlessScreenshotsOnPadAndPhone) {
   const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
+  // The items' pictures as the sample world serves them.
+  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/item", {}}}));
   auto shoot = [&](const std::string& name) {
+    // Every result and material shows its picture, not an empty frame.
+    EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); })) << name;
+    EXPECT_EQ(vxtest::placeholderLines(scene_.get()), "") << name;
+    const auto pictures = vxtest::nodesOf<gameui::BaseLoaderViewerContent>(scene_.get());
+    EXPECT_FALSE(pictures.empty()) << name;
+    for (gameui::BaseLoaderViewerContent* picture : pictures) {
+      EXPECT_TRUE(vxtest::showsPicture(picture)) << name << ": an empty frame";
+    }
     clearScreen(0, 0, 0, 1);
     scene_->visit();
     readScreen();

@@ -425,6 +425,47 @@ TEST_F(JewelBuyTest, TheNameReadsOnAnOpaqueStripOnEveryDevice) {
   }
 }
 
+// On every device the name's strip stands under the jewel's frame, not
+// across the picture, and above the price and the buy button; its letters
+// (blue, the pale colour of an unknown quality, red) stand out from the
+// strip by 7 to 1 or more and are drawn large enough to read at a glance.
+TEST_F(JewelBuyTest, TheNameStandsUnderThePictureInLettersThatStandOutFromItsStrip) {
+  const _vxColor4B strip = JewelBuyItem::kNameStripColor;
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    showOffer(List{101, 102, 106}, 0, 600, device.idiom, device.tall);
+    for (std::size_t index = 0; index < 3; ++index) {
+      SCOPED_TRACE(index);
+      JewelBuyItem* cell = item(index);
+      ASSERT_NE(cell, nullptr);
+      auto* name = dynamic_cast<gameui::StringSprite*>(cell->getChildByTag(JewelBuyItem::kNameTag));
+      VxNode* frame = cell->getChildByTag(JewelBuyItem::kFrameTag);
+      VxNode* price = cell->getChildByTag(JewelBuyItem::kPriceTag);
+      VxNode* buy = cell->getChildByTag(JewelBuyItem::kBuyTag);
+      ASSERT_TRUE(name && price && buy);
+      VxNode* back = name->getChildByTag(JewelBuyItem::kNameStripTag);
+      ASSERT_NE(back, nullptr);
+      const CGRect under = worldBox(back);
+      // An unknown quality has no frame of its own; the jewel stands alone.
+      VxNode* picture = frame ? frame : cell->getChildByTag(JewelBuyItem::kIconTag);
+      ASSERT_NE(picture, nullptr);
+      EXPECT_LE(under.origin.y + under.size.height, worldBox(picture).origin.y + 0.01f)
+          << "the strip across the picture";
+      EXPECT_FALSE(overlap(under, worldBox(price))) << "the strip over the price";
+      EXPECT_FALSE(overlap(under, worldBox(buy))) << "the strip over the buy button";
+      ASSERT_FALSE(name->layout().glyphs.empty());
+      for (const auto& glyph : name->layout().glyphs) {
+        EXPECT_GE(vxtest::contrast(glyph.color, strip), 7.0) << glyph.glyph;
+        // Letters as drawn: at least 9 points on a phone, 16 on the pad.
+        const float drawn = glyph.fontSize * worldBox(name).size.height / name->contentSize().height;
+        EXPECT_GE(drawn, device.idiom == Idiom::Pad ? 16.0f : 9.0f) << glyph.glyph;
+      }
+    }
+    closeShop();
+    GameConnectionRequest::removeAll();
+  }
+}
+
 // A phone's cell in a window drawn at 0.85 (as the smaller phone draws
 // it): the name's and the price's letters stay at 9 points or more; the
 // name's strip, the price's letters and icon and the buy button stack inside

@@ -17,16 +17,17 @@
 #include "engine/input/VxMenuItemToggle.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "items/CharacterPanelLink.h"
-#include "items/PPCardLayer.h"
 #include "items/Filter.h"
+#include "items/PPCardLayer.h"
 #include "items/PackageBox.h"
-#include "items/cardDictionary.h"
 #include "items/PackagePanel.h"
+#include "items/cardDictionary.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "tests/items/HeroPanelFixture.h"
 #include "tests/items/ItemsFixture.h"
+#include "tests/support/WorldBox.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "ui/Window.h"
 
 namespace itemstest {
@@ -64,7 +65,8 @@ class PackagePanelTest : public ItemsFixture {
     std::vector<Picture> pictures{{"images/ui/panel/p2.png", 440, 320},
                                   {"images/ui/panel/t1.png", 80, 20},
                                   {"images/ui/panel/t24.png", 45, 18},
-                                  {"images/ui/panel/t25.png", 45, 18}};
+                                  {"images/ui/panel/t25.png", 45, 18},
+                                  {"images/ui/button/bt_close.png", 32, 32}};
     for (const char* base : {"images/ui/button/bt_item_synthesize", "images/ui/button/bt_bat_sell",
                              "images/ui/button/bt_return", "images/ui/button/bt_sell_select"}) {
       pictures.push_back({std::string(base) + "_1.png", 60, 22});
@@ -86,8 +88,9 @@ class PackagePanelTest : public ItemsFixture {
 
   // The record entered, the panel put on the window host as type 3 and its
   // first rebuild applied.
-  PackagePanel* open(const datatest::PlayerRecordBuilder& builder, Idiom idiom = Idiom::Phone) {
-    start(idiom);
+  PackagePanel* open(const datatest::PlayerRecordBuilder& builder, Idiom idiom = Idiom::Phone,
+                     bool tall = false) {
+    start(idiom, tall);
     store().initPlayerData(builder.build());
     Ref<PackagePanel> panel = PackagePanel::node();
     gameui::Window::shared()->addChild(panel, 10, PackagePanel::kWindowType);
@@ -376,6 +379,41 @@ TEST_F(PackagePanelTest, TheGridsCardsStayInsideTheirFrameUnderTheTabsAndTheCapa
       EXPECT_LE(text->contentSize().width, image->contentSize().width) << tag;
       EXPECT_GE(tab->boundingBox().origin.y, high.y) << tag;
     }
+    gameui::Window::shared()->removeAllChildrenWithCleanup(true);
+  }
+}
+
+// On both phones, at the scale the town draws the bag beside the older
+// character panel (its letters raised there to stay readable): the filter's
+// current choice stands inside its plate, and the plate inside the window's
+// rim (15.5 of its 440 points) with a little room, clear of the close
+// button above it.
+TEST_F(PackagePanelTest, TheFiltersChoiceStandsInsideItsPlateInsideTheRimClearOfTheClose) {
+  constexpr float kRim = 15.5f;
+  for (const bool tall : {false, true}) {
+    SCOPED_TRACE(tall ? "tall phone" : "phone");
+    PackagePanel* panel = open(record().equipment(1, 3001), Idiom::Phone, tall);
+    ASSERT_NE(panel, nullptr);
+    panel->setScale(0.5875f);
+    for (int frame = 0; frame < 3; ++frame) {
+      scene_->visit();
+      advance(kStep);
+    }
+    auto* filter = dynamic_cast<Filter*>(panel->getChildByTag(PackagePanel::kFilterTag));
+    ASSERT_NE(filter, nullptr);
+    VxNode* plate = filter->filterItem(Filter::kDropDownTag);
+    VxNode* choice = filter->filterItem(Filter::kLabelTag);
+    VxNode* close = panel->packageMenu()->getChildByTag(PackagePanel::kCloseTag);
+    ASSERT_TRUE(plate && choice && close);
+    const CGRect p = vxtest::worldBox(plate);
+    const CGRect c = vxtest::worldBox(choice);
+    EXPECT_GE(c.origin.x, p.origin.x - 0.01f);
+    EXPECT_GE(c.origin.y, p.origin.y - 0.01f) << "the choice's letters below its plate";
+    EXPECT_LE(c.origin.x + c.size.width, p.origin.x + p.size.width + 0.01f);
+    EXPECT_LE(c.origin.y + c.size.height, p.origin.y + p.size.height + 0.01f) << "above its plate";
+    const CGPoint right = panel->convertToNodeSpace(CGPoint{p.origin.x + p.size.width, p.origin.y});
+    EXPECT_LE(right.x, panel->contentSize().width - kRim - 2) << "on the window's rim";
+    EXPECT_FALSE(vxtest::overlap(p, vxtest::worldBox(close))) << "under the close button";
     gameui::Window::shared()->removeAllChildrenWithCleanup(true);
   }
 }
