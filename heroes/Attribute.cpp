@@ -141,7 +141,12 @@ void Attribute::showAttribute(const BaseAttribute& values) {
     addChild(label);
     rows.push_back(label.get());
   }
-  if (!pad && grow > 1 && rows.size() == std::size(kAttributeSheetRows)) layOutGrownPhoneRows(rows);
+  if (pad) return;
+  if (grow > 1 && rows.size() == std::size(kAttributeSheetRows)) {
+    layOutGrownPhoneRows(rows);
+  } else {
+    setContentSize(sheetSize());
+  }
 }
 
 // The rows are in the table's order: nine percentages, ten whole numbers

@@ -214,7 +214,8 @@ TEST_F(AttributeTest, ThePhoneSheetHasTwoColumnsOfLegibleRowsClearOfEachOther) {
 // Beside the bag a phone draws the panel smaller still (the sheet at about
 // 0.29 of the phone's points). At every scale, as drawn: the letters are
 // readable, every row lies inside the sheet and clear of the others, long
-// values too.
+// values too; shown again at half the phone's points, the sheet has its own
+// measures again.
 TEST_F(AttributeTest, ThePhoneSheetHoldsItsRowsAsDrawnAtEveryScale) {
   start(Idiom::Phone);
   BaseAttribute values;
@@ -224,16 +225,16 @@ TEST_F(AttributeTest, ThePhoneSheetHoldsItsRowsAsDrawnAtEveryScale) {
   values.HIT = 100;
   values.CPR = 150.5f;
   values.COB = 100;
-  for (const float scale : {0.5f, 0.4f, 0.29f, 0.25f}) {
+  Ref<VxNode> holder = VxNode::node();
+  holder->setPosition(CGPoint{4, 4});
+  scene_->addChild(holder);
+  // Made, then shown where it is drawn, as the panel opens it.
+  Ref<Attribute> sheet = Attribute::create(values);
+  ASSERT_NE(sheet, nullptr);
+  holder->addChild(sheet);
+  for (const float scale : {0.25f, 0.29f, 0.4f, 0.5f}) {
     SCOPED_TRACE(scale);
-    Ref<VxNode> holder = VxNode::node();
     holder->setScale(scale);
-    holder->setPosition(CGPoint{4, 4});
-    scene_->addChild(holder);
-    // Made, then shown where it is drawn, as the panel opens it.
-    Ref<Attribute> sheet = Attribute::create(values);
-    ASSERT_NE(sheet, nullptr);
-    holder->addChild(sheet);
     sheet->showAttribute(values);
     scene_->visit();
     advance(0.1);
@@ -264,8 +265,10 @@ TEST_F(AttributeTest, ThePhoneSheetHoldsItsRowsAsDrawnAtEveryScale) {
         EXPECT_FALSE(wide > 0 && high > 0) << "over " << other->string();
       }
     }
-    holder->removeFromParentAndCleanup(true);
   }
+  EXPECT_EQ(sheet->contentSize().width, Attribute::kPhoneWidth);
+  EXPECT_EQ(sheet->contentSize().height, Attribute::kPhoneHeight);
+  holder->removeFromParentAndCleanup(true);
 }
 
 }  // namespace
