@@ -176,7 +176,8 @@ void Attribute::layOutGrownPhoneRows(const std::vector<VxLabelTTF*>& rows) {
         y = kAttributePhoneBottom + step + kAttributePhoneGroupGap + step * percent++;
         break;
       case AttributeRowKind::kWhole:
-        y = kAttributePhoneBottom + step * whole + (whole >= kAttributePhoneFirstGroup ? kAttributePhoneGroupGap : 0);
+        y = kAttributePhoneBottom + step * whole +
+            (whole >= kAttributePhoneFirstGroup ? kAttributePhoneGroupGap : 0);
         top = y;
         ++whole;
         break;

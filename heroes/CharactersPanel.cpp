@@ -728,8 +728,9 @@ CGPoint CharactersPanel::drawerOpenPosition() const {
   // a sheet grown wider than the frame keeps the margin at the frame's left
   // and reaches over the parchment to its right.
   const CGRect& frame = kCharactersHeroFrame;
-  return CGPoint{frame.origin.x + std::max(kCharactersDrawerFrameMargin, (frame.size.width - sheet.width) / 2),
-                 frame.origin.y + frame.size.height - kCharactersDrawerFrameMargin - sheet.height};
+  return CGPoint{
+      frame.origin.x + std::max(kCharactersDrawerFrameMargin, (frame.size.width - sheet.width) / 2),
+      frame.origin.y + frame.size.height - kCharactersDrawerFrameMargin - sheet.height};
 }
 
 void CharactersPanel::showChooseRoleAttribute() {

@@ -543,8 +543,8 @@ TEST_F(CharactersPanelTest, OnAPhoneBesideTheBagTheOpenDrawerHidesWhatLiesBehind
       if (underRow) continue;
       const vxtest::Rgba pixel = atPoint(x, y);
       if (pixel.r > 3 || pixel.g > 3 || pixel.b > 3) {
-        ADD_FAILURE() << "(" << int{pixel.r} << ", " << int{pixel.g} << ", " << int{pixel.b} << ") shows through at "
-                      << x << ", " << y;
+        ADD_FAILURE() << "(" << int{pixel.r} << ", " << int{pixel.g} << ", " << int{pixel.b}
+                      << ") shows through at " << x << ", " << y;
         return;
       }
       ++seen;

@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
 #include <system_error>
 #include <typeinfo>
-#include <string>
 #include <vector>
 
 #include "engine/nodes/VxLabelTTF.h"
@@ -255,12 +255,13 @@ class OtherPlayerPanelDeviceTest : public OtherPlayerPanelTest,
     // (copied where the file utilities read them). The fixture's kinds 3, 4
     // and 9 show the sample's pieces of their parts: boots, necklace, ring.
     const auto from = vxtest::resourcesDir().parent_path() / "tools/standin/resources/images/ui/equipment";
-    const auto to = std::filesystem::path(platform::FileLocations::shared().documentsDir()) / "sample-equipment";
+    const auto to =
+        std::filesystem::path(platform::FileLocations::shared().documentsDir()) / "sample-equipment";
     std::error_code error;
     std::filesystem::create_directories(to, error);
-    std::filesystem::copy(from, to,
-                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
-                          error);
+    std::filesystem::copy(
+        from, to,
+        std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive, error);
     hooks_->resourcePath = [to](int type, const std::string& name) -> std::string {
       if (type != 31) return GameResourceLoader::getFilePathByType(type, name);
       static const std::map<std::string, std::string> kinds{

@@ -1187,7 +1187,8 @@ TEST_F(PlayerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     PlayerPanel* panel = open(idiom);
     ASSERT_NE(panel, nullptr);
     // The hero stands in the middle, not its shadow alone.
-    auto* figure = dynamic_cast<gameui::RoleImageViewerContent*>(panel->getChildByTag(PlayerPanel::kFigureTag));
+    auto* figure =
+        dynamic_cast<gameui::RoleImageViewerContent*>(panel->getChildByTag(PlayerPanel::kFigureTag));
     ASSERT_NE(figure, nullptr);
     EXPECT_NE(figure->viewer(), nullptr) << device;
     shoot("hero-panel-" + device + ".png");
