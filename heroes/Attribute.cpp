@@ -18,6 +18,8 @@ namespace {
 
 constexpr const char* kAttributeSheetFont = "Verdana-Bold";
 constexpr float kAttributeRowX = 20;
+// The least room the pad's sheet keeps right of its longest row.
+constexpr float kAttributePadRightMargin = 6;
 constexpr _vxColor3B kAttributeValueColour{204, 204, 204};
 constexpr _vxColor3B kAttributeTitleColour{204, 125, 14};
 
@@ -141,7 +143,14 @@ void Attribute::showAttribute(const BaseAttribute& values) {
     addChild(label);
     rows.push_back(label.get());
   }
-  if (pad) return;
+  if (pad) {
+    // The pad's column widens, leftward as the panel places it, for a row
+    // longer than the sheet.
+    float widest = 0;
+    for (const VxLabelTTF* row : rows) widest = std::max(widest, row->contentSize().width);
+    setContentSize(CGSize{std::max(kWidth, kAttributeRowX + widest + kAttributePadRightMargin), kHeight});
+    return;
+  }
   if (grow > 1 && rows.size() == std::size(kAttributeSheetRows)) {
     layOutGrownPhoneRows(rows);
   } else {

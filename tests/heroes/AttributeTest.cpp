@@ -62,7 +62,7 @@ TEST_F(AttributeTest, RowsShowWholeNumbersTruncatedAndPercentagesWithTheirSign) 
   values.TUF = 8;
   Ref<Attribute> sheet = Attribute::create(values);
   ASSERT_NE(sheet, nullptr);
-  EXPECT_EQ(sheet->contentSize().width, 150);
+  EXPECT_GE(sheet->contentSize().width, 150) << "widened for its longest row";
   EXPECT_EQ(sheet->contentSize().height, 540);
   EXPECT_FALSE(sheet->isOpen());
 
@@ -209,6 +209,30 @@ TEST_F(AttributeTest, ThePhoneSheetHasTwoColumnsOfLegibleRowsClearOfEachOther) {
   EXPECT_EQ(columns.size(), 2u);
   EXPECT_EQ(columns.begin()->second, 11);
   EXPECT_EQ(columns.rbegin()->second, 9);
+}
+
+// The pad's column holds its longest rows: a sheet widens for them (the
+// panel keeps it flush with its right edge) and takes its own width back.
+TEST_F(AttributeTest, ThePadSheetHoldsItsLongestRowsInside) {
+  start(Idiom::Pad);
+  BaseAttribute longest;
+  longest.HP = 1234567;
+  longest.CPR = 150.5f;
+  longest.COB = 100;
+  Ref<Attribute> sheet = Attribute::create(longest);
+  ASSERT_NE(sheet, nullptr);
+  for (const BaseAttribute& values : {longest, BaseAttribute{}}) {
+    sheet->showAttribute(values);
+    EXPECT_GE(sheet->contentSize().width, Attribute::kWidth);
+    EXPECT_EQ(sheet->contentSize().height, Attribute::kHeight);
+    for (const auto& [y, row] : rows(sheet.get())) {
+      SCOPED_TRACE(row->string());
+      const CGRect box = row->boundingBox();
+      EXPECT_GE(box.origin.x, 0);
+      EXPECT_LE(box.origin.x + box.size.width, sheet->contentSize().width);
+    }
+  }
+  EXPECT_EQ(sheet->contentSize().width, Attribute::kWidth) << "short rows";
 }
 
 // Beside the bag a phone draws the panel smaller still (the sheet at about
