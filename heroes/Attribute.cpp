@@ -2,10 +2,12 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxDrawingPrimitives.h"
@@ -16,6 +18,8 @@ namespace {
 
 constexpr const char* kAttributeSheetFont = "Verdana-Bold";
 constexpr float kAttributeRowX = 20;
+// The least room the pad's sheet keeps right of its longest row.
+constexpr float kAttributePadRightMargin = 6;
 constexpr _vxColor3B kAttributeValueColour{204, 204, 204};
 constexpr _vxColor3B kAttributeTitleColour{204, 125, 14};
 
@@ -35,6 +39,17 @@ struct AttributeSheetRow {
 // points apart (a line of its letters is 28), the two groups of whole
 // numbers 10 points further apart.
 constexpr float kAttributePhoneRight = 200;
+// Where the sheet is drawn so small that its letters grow past those
+// measures (the panel shrunk beside the bag), the rows step by their
+// letters' height and a hair, the title stands a little above them, the
+// right column starts this far past the widest row of the left one, and the
+// sheet grows to hold them.
+constexpr float kAttributePhoneBottom = 25;
+constexpr float kAttributePhoneLeading = 1;
+constexpr float kAttributePhoneGroupGap = 10;
+constexpr float kAttributePhoneTitleGap = 4;
+constexpr float kAttributePhoneColumnGap = 20;
+constexpr int kAttributePhoneFirstGroup = 6;
 
 // Bottom to top, as they are made: the percentages, the whole numbers, the
 // title. MPS, MPT, CBE and FAE have no row.
@@ -88,17 +103,27 @@ Ref<Attribute> Attribute::create(const BaseAttribute& values) {
   return sheet;
 }
 
+float Attribute::phoneLetterGrowth() const {
+  float drawn = 1;
+  for (const VxNode* node = this; node; node = node->parent()) drawn *= std::fabs(node->scaleY());
+  return std::max(1.0f, VxLabelTTF::leastReadableFontSize(drawn) / kPhoneValueSize);
+}
+
 void Attribute::showAttribute(const BaseAttribute& values) {
   removeAllChildrenWithCleanup(true);
   const bool pad = gameui::onPad();
+  // A phone's letters are made as large as the scale the sheet is drawn at
+  // needs, so that none is raised past the rows' measures once drawn.
+  const float grow = pad ? 1 : phoneLetterGrowth();
+  std::vector<VxLabelTTF*> rows;
   for (const AttributeSheetRow& row : kAttributeSheetRows) {
     std::string text;
-    float size = pad ? kValueSize : kPhoneValueSize;
+    float size = pad ? kValueSize : kPhoneValueSize * grow;
     _vxColor3B colour = kAttributeValueColour;
     switch (row.kind) {
       case AttributeRowKind::kTitle:
         text = gameui::localizedText(row.key);
-        size = pad ? kTitleSize : kPhoneTitleSize;
+        size = pad ? kTitleSize : kPhoneTitleSize * grow;
         colour = kAttributeTitleColour;
         break;
       case AttributeRowKind::kWhole:
@@ -116,7 +141,64 @@ void Attribute::showAttribute(const BaseAttribute& values) {
     label->setAnchorPoint(CGPoint{0, 0.5f});
     label->setPosition(pad ? CGPoint{kAttributeRowX, row.y} : row.phone);
     addChild(label);
+    rows.push_back(label.get());
   }
+  if (pad) {
+    // The pad's column widens, leftward as the panel places it, for a row
+    // longer than the sheet.
+    float widest = 0;
+    for (const VxLabelTTF* row : rows) widest = std::max(widest, row->contentSize().width);
+    setContentSize(CGSize{std::max(kWidth, kAttributeRowX + widest + kAttributePadRightMargin), kHeight});
+    return;
+  }
+  if (grow > 1 && rows.size() == std::size(kAttributeSheetRows)) {
+    layOutGrownPhoneRows(rows);
+  } else {
+    setContentSize(sheetSize());
+  }
+}
+
+// The rows are in the table's order: nine percentages, ten whole numbers
+// (six, then four), the title last.
+void Attribute::layOutGrownPhoneRows(const std::vector<VxLabelTTF*>& rows) {
+  float step = 0;
+  float left = 0;
+  float right = 0;
+  for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+    const CGSize size = rows[i]->contentSize();
+    step = std::max(step, size.height + kAttributePhoneLeading);
+    float& column = kAttributeSheetRows[i].kind == AttributeRowKind::kPercent ? right : left;
+    column = std::max(column, size.width);
+  }
+  const VxLabelTTF* title = rows.back();
+  const float titleHeight = title->contentSize().height;
+  const float rightX = std::max(kAttributePhoneRight, kAttributeRowX + left + kAttributePhoneColumnGap);
+  int whole = 0;
+  int percent = 0;
+  float top = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    float y = 0;
+    float x = kAttributeRowX;
+    switch (kAttributeSheetRows[i].kind) {
+      case AttributeRowKind::kPercent:
+        x = rightX;
+        y = kAttributePhoneBottom + step + kAttributePhoneGroupGap + step * percent++;
+        break;
+      case AttributeRowKind::kWhole:
+        y = kAttributePhoneBottom + step * whole +
+            (whole >= kAttributePhoneFirstGroup ? kAttributePhoneGroupGap : 0);
+        top = y;
+        ++whole;
+        break;
+      case AttributeRowKind::kTitle:
+        y = top + (step + titleHeight) / 2 + kAttributePhoneTitleGap;
+        top = y;
+        break;
+    }
+    rows[i]->setPosition(CGPoint{x, y});
+  }
+  setContentSize(CGSize{std::max(kPhoneWidth, rightX + right + kAttributeRowX),
+                        std::max(kPhoneHeight, top + titleHeight / 2 + kAttributePhoneLeading)});
 }
 
 void Attribute::draw() {

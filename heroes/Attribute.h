@@ -1,6 +1,6 @@
 #pragma once
-// The older character panel's attribute sheet: a narrow, half-transparent
-// dark layer with an orange outline listing nineteen of a hero's attribute
+// The older character panel's attribute sheet: a narrow dark layer (half
+// transparent on the pad) with an orange outline listing nineteen of a hero's attribute
 // values under a title (all but MPS, MPT, CBE and FAE). It only shows the
 // values it is given; the panel slides it out and back and keeps the record
 // of where it is in `isOpen`.
@@ -9,13 +9,16 @@
 // a fraction of those points, where that column's letters would be too small
 // to read: there the sheet is laid out in its own measures, its letters as
 // large as the panel's other texts and its rows in two columns (the whole
-// numbers under the title, the percentages beside them), on a darker fill,
+// numbers under the title, the percentages beside them), on an opaque fill,
 // as it opens over the hero's pictures.
 
 #include <cstdint>
+#include <vector>
 
 #include "data/BaseAttribute.h"
 #include "engine/input/VxLayerColor.h"
+
+class VxLabelTTF;
 
 class Attribute : public VxLayerColor {
  public:
@@ -26,7 +29,7 @@ class Attribute : public VxLayerColor {
   // The phone's sheet, in the panel's points.
   static constexpr float kPhoneWidth = 410;
   static constexpr float kPhoneHeight = 370;
-  static constexpr _vxColor4B kPhoneFill{0, 0, 0, 230};
+  static constexpr _vxColor4B kPhoneFill{0, 0, 0, 255};
   // Letter sizes of the value rows and of the title.
   static constexpr float kValueSize = 16;
   static constexpr float kTitleSize = 22;
@@ -42,7 +45,10 @@ class Attribute : public VxLayerColor {
   // The device's sheet: 150 x 540 on the pad, 410 x 370 on the phone.
   static CGSize sheetSize();
 
-  // Replaces every row with the rows of `values`.
+  // Replaces every row with the rows of `values`. On a phone, a sheet drawn
+  // so small that its letters would be raised to be read (the panel shrunk
+  // beside the bag) makes them that large at once, steps its rows by their
+  // height and grows to hold its columns.
   void showAttribute(const BaseAttribute& values);
   // The fill, then the outline of the sheet's rectangle.
   void draw() override;
@@ -51,5 +57,10 @@ class Attribute : public VxLayerColor {
   void setIsOpen(bool open) { isOpen_ = open; }
 
  private:
+  // How much larger than the phone's sizes the letters must be to read at
+  // the scale the sheet is drawn at now (1 at half the phone's points or more).
+  float phoneLetterGrowth() const;
+  void layOutGrownPhoneRows(const std::vector<VxLabelTTF*>& rows);
+
   bool isOpen_ = false;
 };

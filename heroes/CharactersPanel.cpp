@@ -702,6 +702,8 @@ void CharactersPanel::updateAttribute(std::int32_t roleId) {
   const BaseAttribute values = GameConfigure::shared().getRoleAttribute(roleId, false);
   if (board_) {
     board_->showAttribute(values);
+    // An open sheet may have grown or shrunk with its rows.
+    if (board_->isOpen() && board_->numberOfRunningActions() == 0) board_->setPosition(drawerOpenPosition());
     return;
   }
   board_ = Attribute::create(values);
@@ -722,10 +724,13 @@ CGPoint CharactersPanel::drawerOpenPosition() const {
   // The pad: flush with the panel's right edge (past it stands the bag).
   if (gameui::onPad()) return CGPoint{contentSize().width - sheet.width, kCharactersDrawerY};
   // The phone's wider sheet: centred over the hero's frame, its top a little
-  // under the frame's, so that the weapon and fate buttons above stay clear.
+  // under the frame's, so that the weapon and fate buttons above stay clear;
+  // a sheet grown wider than the frame keeps the margin at the frame's left
+  // and reaches over the parchment to its right.
   const CGRect& frame = kCharactersHeroFrame;
-  return CGPoint{frame.origin.x + (frame.size.width - sheet.width) / 2,
-                 frame.origin.y + frame.size.height - kCharactersDrawerFrameMargin - sheet.height};
+  return CGPoint{
+      frame.origin.x + std::max(kCharactersDrawerFrameMargin, (frame.size.width - sheet.width) / 2),
+      frame.origin.y + frame.size.height - kCharactersDrawerFrameMargin - sheet.height};
 }
 
 void CharactersPanel::showChooseRoleAttribute() {

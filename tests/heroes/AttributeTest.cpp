@@ -13,6 +13,7 @@
 
 #include "engine/nodes/VxLabelTTF.h"
 #include "tests/heroes/PhalanxFixture.h"
+#include "tests/support/WorldBox.h"
 #include "ui/localizedFormat.h"
 
 namespace phalanxtest {
@@ -61,7 +62,7 @@ TEST_F(AttributeTest, RowsShowWholeNumbersTruncatedAndPercentagesWithTheirSign) 
   values.TUF = 8;
   Ref<Attribute> sheet = Attribute::create(values);
   ASSERT_NE(sheet, nullptr);
-  EXPECT_EQ(sheet->contentSize().width, 150);
+  EXPECT_GE(sheet->contentSize().width, 150) << "widened for its longest row";
   EXPECT_EQ(sheet->contentSize().height, 540);
   EXPECT_FALSE(sheet->isOpen());
 
@@ -208,6 +209,90 @@ TEST_F(AttributeTest, ThePhoneSheetHasTwoColumnsOfLegibleRowsClearOfEachOther) {
   EXPECT_EQ(columns.size(), 2u);
   EXPECT_EQ(columns.begin()->second, 11);
   EXPECT_EQ(columns.rbegin()->second, 9);
+}
+
+// The pad's column holds its longest rows: a sheet widens for them (the
+// panel keeps it flush with its right edge) and takes its own width back.
+TEST_F(AttributeTest, ThePadSheetHoldsItsLongestRowsInside) {
+  start(Idiom::Pad);
+  BaseAttribute longest;
+  longest.HP = 1234567;
+  longest.CPR = 150.5f;
+  longest.COB = 100;
+  Ref<Attribute> sheet = Attribute::create(longest);
+  ASSERT_NE(sheet, nullptr);
+  for (const BaseAttribute& values : {longest, BaseAttribute{}}) {
+    sheet->showAttribute(values);
+    EXPECT_GE(sheet->contentSize().width, Attribute::kWidth);
+    EXPECT_EQ(sheet->contentSize().height, Attribute::kHeight);
+    for (const auto& [y, row] : rows(sheet.get())) {
+      SCOPED_TRACE(row->string());
+      const CGRect box = row->boundingBox();
+      EXPECT_GE(box.origin.x, 0);
+      EXPECT_LE(box.origin.x + box.size.width, sheet->contentSize().width);
+    }
+  }
+  EXPECT_EQ(sheet->contentSize().width, Attribute::kWidth) << "short rows";
+}
+
+// Beside the bag a phone draws the panel smaller still (the sheet at about
+// 0.29 of the phone's points). At every scale, as drawn: the letters are
+// readable, every row lies inside the sheet and clear of the others, long
+// values too; shown again at half the phone's points, the sheet has its own
+// measures again.
+TEST_F(AttributeTest, ThePhoneSheetHoldsItsRowsAsDrawnAtEveryScale) {
+  start(Idiom::Phone);
+  BaseAttribute values;
+  values.HP = 1234567;
+  values.ATK = 99999;
+  values.STK = 1155;
+  values.HIT = 100;
+  values.CPR = 150.5f;
+  values.COB = 100;
+  Ref<VxNode> holder = VxNode::node();
+  holder->setPosition(CGPoint{4, 4});
+  scene_->addChild(holder);
+  // Made, then shown where it is drawn, as the panel opens it.
+  Ref<Attribute> sheet = Attribute::create(values);
+  ASSERT_NE(sheet, nullptr);
+  holder->addChild(sheet);
+  for (const float scale : {0.25f, 0.29f, 0.4f, 0.5f}) {
+    SCOPED_TRACE(scale);
+    holder->setScale(scale);
+    sheet->showAttribute(values);
+    scene_->visit();
+    advance(0.1);
+    scene_->visit();
+    const CGRect outer = vxtest::worldBox(sheet.get());
+    VxArray* children = sheet->children();
+    ASSERT_NE(children, nullptr);
+    ASSERT_EQ(children->count(), static_cast<std::uint32_t>(Attribute::kRowCount));
+    for (std::uint32_t i = 0; i < children->count(); ++i) {
+      auto* row = dynamic_cast<VxLabelTTF*>(children->objectAtIndex(i));
+      ASSERT_NE(row, nullptr);
+      SCOPED_TRACE(row->string());
+      const CGRect box = vxtest::worldBox(row);
+      EXPECT_GE(box.size.height / row->contentSize().height * row->fontSize(),
+                VxLabelTTF::kMinPhoneFontPoints - 0.01f);
+      EXPECT_GE(box.origin.x, outer.origin.x);
+      EXPECT_GE(box.origin.y, outer.origin.y);
+      EXPECT_LE(box.origin.x + box.size.width, outer.origin.x + outer.size.width);
+      EXPECT_LE(box.origin.y + box.size.height, outer.origin.y + outer.size.height);
+      for (std::uint32_t j = i + 1; j < children->count(); ++j) {
+        auto* other = dynamic_cast<VxLabelTTF*>(children->objectAtIndex(j));
+        ASSERT_NE(other, nullptr);
+        const CGRect o = vxtest::worldBox(other);
+        const float wide = std::min(box.origin.x + box.size.width, o.origin.x + o.size.width) -
+                           std::max(box.origin.x, o.origin.x);
+        const float high = std::min(box.origin.y + box.size.height, o.origin.y + o.size.height) -
+                           std::max(box.origin.y, o.origin.y);
+        EXPECT_FALSE(wide > 0 && high > 0) << "over " << other->string();
+      }
+    }
+  }
+  EXPECT_EQ(sheet->contentSize().width, Attribute::kPhoneWidth);
+  EXPECT_EQ(sheet->contentSize().height, Attribute::kPhoneHeight);
+  holder->removeFromParentAndCleanup(true);
 }
 
 }  // namespace

@@ -497,6 +497,62 @@ TEST_F(CharactersPanelTest, OnThePhoneTheDrawerOpensOverTheHerosFrameClearOfTheB
   EXPECT_FALSE(board->visible());
 }
 
+// Beside the bag a phone draws the panel smaller still (about 0.29 of its
+// points): the drawer, grown there to hold its rows, opens inside the panel
+// under the weapon and fate buttons, and as drawn nothing behind it (the
+// hero's figure, the slots, the captions) shows through: every pixel of it
+// that no row covers is its own dark fill.
+TEST_F(CharactersPanelTest, OnAPhoneBesideTheBagTheOpenDrawerHidesWhatLiesBehindIt) {
+  start(Idiom::Phone);
+  store().initPlayerData(player().build());
+  CharactersPanel* p = openPanelOnly(12);
+  p->setScale(0.29f);
+  const CGRect placed = vxtest::worldBox(p);
+  p->setPosition(CGPoint{p->position().x + 4 - placed.origin.x, p->position().y + 4 - placed.origin.y});
+  advance(0.1);
+  ASSERT_NE(p->board(), nullptr);
+  Attribute* board = p->board();
+  p->checkShowChooseRoleAttribute();
+  advance(0.5);
+  ASSERT_TRUE(board->visible());
+
+  const CGRect panel = vxtest::worldBox(p);
+  const CGRect sheet = vxtest::worldBox(board);
+  EXPECT_GE(sheet.origin.x, panel.origin.x);
+  EXPECT_GE(sheet.origin.y, panel.origin.y);
+  EXPECT_LE(sheet.origin.x + sheet.size.width, panel.origin.x + panel.size.width);
+  for (VxNode* button : {static_cast<VxNode*>(p->weaponButton()), static_cast<VxNode*>(p->fateButton())}) {
+    ASSERT_NE(button, nullptr);
+    EXPECT_LE(sheet.origin.y + sheet.size.height, vxtest::worldBox(button).origin.y + 0.5f) << button->tag();
+  }
+
+  clearScreen(1, 1, 1, 1);
+  scene_->visit();
+  readScreen();
+  std::vector<CGRect> rows;
+  for (std::uint32_t i = 0; i < board->children()->count(); ++i) {
+    rows.push_back(vxtest::worldBox(static_cast<VxNode*>(board->children()->objectAtIndex(i))));
+  }
+  int seen = 0;
+  for (float y = sheet.origin.y + 2; y < sheet.origin.y + sheet.size.height - 2; y += 1) {
+    for (float x = sheet.origin.x + 2; x < sheet.origin.x + sheet.size.width - 2; x += 1) {
+      const bool underRow = std::any_of(rows.begin(), rows.end(), [&](const CGRect& r) {
+        return x >= r.origin.x - 1 && x <= r.origin.x + r.size.width + 1 && y >= r.origin.y - 1 &&
+               y <= r.origin.y + r.size.height + 1;
+      });
+      if (underRow) continue;
+      const vxtest::Rgba pixel = atPoint(x, y);
+      if (pixel.r > 3 || pixel.g > 3 || pixel.b > 3) {
+        ADD_FAILURE() << "(" << int{pixel.r} << ", " << int{pixel.g} << ", " << int{pixel.b}
+                      << ") shows through at " << x << ", " << y;
+        return;
+      }
+      ++seen;
+    }
+  }
+  EXPECT_GT(seen, 0) << "no pixel of the fill was looked at";
+}
+
 TEST_F(CharactersPanelTest, LeavingTheTeamAcceptedOrRefused) {
   // Accepted: the hero leaves, the selection returns to the own hero.
   CharactersPanel* p = openPanel(player(), 12);

@@ -9,16 +9,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <set>
 #include <string>
+#include <system_error>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxMissingImages.h"
 #include "heroes/OtherEquipmentTray.h"
 #include "heroes/otherPlayerInfo.h"
+#include "platform/foundation/FileLocations.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "ui/BaseLoaderViewerContent.h"
 #include "ui/Window.h"
 
 namespace phalanxtest {
@@ -240,6 +246,47 @@ class OtherPlayerPanelDeviceTest : public OtherPlayerPanelTest,
                                    public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
   OtherPlayerPanelDeviceTest() { bundleResources_ = true; }
+
+  void SetUp() override {
+    OtherPlayerPanelTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The pictures a player has: the heroes' tab heads and figures from the
+    // application's bundle, the worn pieces' icons from the sample world's
+    // (copied where the file utilities read them). The fixture's kinds 3, 4
+    // and 9 show the sample's pieces of their parts: boots, necklace, ring.
+    const auto from = vxtest::resourcesDir().parent_path() / "tools/standin/resources/images/ui/equipment";
+    const auto to =
+        std::filesystem::path(platform::FileLocations::shared().documentsDir()) / "sample-equipment";
+    std::error_code error;
+    std::filesystem::create_directories(to, error);
+    std::filesystem::copy(
+        from, to,
+        std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive, error);
+    hooks_->resourcePath = [to](int type, const std::string& name) -> std::string {
+      if (type != 31) return GameResourceLoader::getFilePathByType(type, name);
+      static const std::map<std::string, std::string> kinds{
+          {"equip3.png", "equip103.png"}, {"equip4.png", "equip104.png"}, {"equip9.png", "equip106.png"}};
+      const auto kind = kinds.find(name);
+      return (to / (kind == kinds.end() ? name : kind->second)).string();
+    };
+  }
+
+  // The on-demand pictures under `root` that show none (still waiting, or
+  // given up: a figure's shadow alone), by their kind.
+  static void collectBlankPictures(VxNode* root, std::vector<std::string>& blank) {
+    if (auto* loader = dynamic_cast<gameui::BaseLoaderViewerContent*>(root)) {
+      bool shown = false;
+      for (std::uint32_t i = 0; loader->children() && i < loader->children()->count(); ++i) {
+        auto* child = static_cast<VxNode*>(loader->children()->objectAtIndex(i));
+        if (child->tag() != gameui::BaseLoaderViewerContent::kLoaderTag &&
+            child->tag() != gameui::BaseLoaderViewerContent::kPlaceholderTag)
+          shown = true;
+      }
+      if (!shown) blank.push_back(typeid(*loader).name());
+    }
+    for (std::uint32_t i = 0; root->children() && i < root->children()->count(); ++i)
+      collectBlankPictures(static_cast<VxNode*>(root->children()->objectAtIndex(i)), blank);
+  }
 };
 
 TEST_P(OtherPlayerPanelDeviceTest, ShowsTheTeamAndATooltipBesideTheSlotTapped) {
@@ -281,6 +328,11 @@ TEST_P(OtherPlayerPanelDeviceTest, ShowsTheTeamAndATooltipBesideTheSlotTapped) {
   EXPECT_NE(panel->getChildByTag(OtherPlayerPanel::kPictureTag), nullptr);
   ASSERT_NE(panel->powerPlate(), nullptr);
   EXPECT_TRUE(panel->powerPlate()->visible());
+  // The tab heads, the figure and the worn pieces' icons all show their
+  // pictures.
+  std::vector<std::string> blank;
+  collectBlankPictures(panel, blank);
+  EXPECT_TRUE(blank.empty()) << "a " << blank.front() << " shows no picture";
   // Slots: a piece of quality 3 with no level; an empty one with frame 0.
   OtherEquipmentTray* head = panel->slot(1);
   EXPECT_EQ(head->ueid(), 11);
@@ -359,6 +411,8 @@ TEST_P(OtherPlayerPanelDeviceTest, ShowsTheTeamAndATooltipBesideTheSlotTapped) {
   }
   tap(panel->convertToWorldSpace(CGPoint{panel->contentSize().width / 2, 4}));
   EXPECT_FALSE(tip->visible()) << "a tap on the panel hides it";
+  // The picture: the first hero, as the panel opens.
+  shoot(std::string("other-player-panel-") + GetParam().picture + ".png");
 
   // The second hero: no power plate above rid 10.
   panel->selectRole(12);
@@ -366,7 +420,9 @@ TEST_P(OtherPlayerPanelDeviceTest, ShowsTheTeamAndATooltipBesideTheSlotTapped) {
   EXPECT_FALSE(panel->powerPlate()->visible());
   EXPECT_EQ(panel->slot(1)->ueid(), 0);
   EXPECT_EQ(panel->slot(2)->ueid(), 7);
-  shoot(std::string("other-player-panel-") + GetParam().picture + ".png");
+  blank.clear();
+  collectBlankPictures(panel, blank);
+  EXPECT_TRUE(blank.empty()) << "a " << blank.front() << " shows no picture";
   vxSetMissingImageObserver(nullptr);
   EXPECT_TRUE(missing.empty()) << "missing: " << *missing.begin();
 

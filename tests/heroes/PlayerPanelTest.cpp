@@ -1256,6 +1256,12 @@ TEST_F(PlayerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
   bundleResources_ = true;
   VxFileUtils::sharedFileUtils()->setBundle(vxtest::resourcesDir());
   VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  // The heroes' standing pictures are the application's own.
+  const auto others = hooks_->resourcePath;
+  hooks_->resourcePath = [others](int type, const std::string& name) {
+    if (type == 23) return "images/ui/equip_pic/" + name;
+    return others ? others(type, name) : std::string();
+  };
   const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
   // The heroes' heads and the pieces', items' and fates' pictures as the
@@ -1305,6 +1311,11 @@ TEST_F(PlayerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
     PlayerPanel* panel = open(idiom);
     ASSERT_NE(panel, nullptr);
+    // The hero stands in the middle, not its shadow alone.
+    auto* figure =
+        dynamic_cast<gameui::RoleImageViewerContent*>(panel->getChildByTag(PlayerPanel::kFigureTag));
+    ASSERT_NE(figure, nullptr);
+    EXPECT_NE(figure->viewer(), nullptr) << device;
     shoot("hero-panel-" + device + ".png");
     // The first slot of the bag: a piece, with equip and sell.
     const float cell = idiom == Idiom::Pad ? 92 : 46;
