@@ -168,7 +168,8 @@ TEST_F(RankPanelTest, ThePodiumStandsOnTheBackdropsBottomEdge) {
     // Texel rows are counted from the top; the clear rows under the ink, in
     // the picture's points.
     const float pixelsHigh = texture->contentSizeInPixels().height;
-    const float clear = (pixelsHigh - static_cast<float>(ink->y1)) * texture->contentSize().height / pixelsHigh;
+    const float clear =
+        (pixelsHigh - static_cast<float>(ink->y1)) * texture->contentSize().height / pixelsHigh;
     const float foot = corner->convertToWorldSpace(CGPoint{0, clear}).y;
     const float edge = window->backdrop()->convertToWorldSpace(CGPoint{0, 0}).y;
     // Within a point: the picture's soft edge.

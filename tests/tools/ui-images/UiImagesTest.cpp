@@ -220,7 +220,9 @@ TEST(UiImages, TheRankingMedalsRibbonsStopShortOfTheScroll) {
     const int w = image->width, h = image->height;
     const auto at = [&](int x, int y) { return &image->rgba[(static_cast<std::size_t>(y) * w + x) * 4]; };
     // The ribbon's red, lit or shaded, wholly covering its pixel.
-    const auto ribbon = [](const std::uint8_t* p) { return p[3] == 255 && p[0] >= 100 && p[1] < 50 && p[2] < 40; };
+    const auto ribbon = [](const std::uint8_t* p) {
+      return p[3] == 255 && p[0] >= 100 && p[1] < 50 && p[2] < 40;
+    };
     int ribbonColumns = 0;
     // The podium and the medals fill the lower third, under the scroll (whose
     // title is written in the same red); the ribbons rise from it.
