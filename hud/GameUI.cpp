@@ -9,6 +9,9 @@
 #include "engine/actions/VxMoveTo.h"
 #include "engine/actions/VxSequence.h"
 #include "engine/input/VxLayerColor.h"
+#include "engine/nodes/VxAtlasNode.h"
+#include "engine/nodes/VxSprite.h"
+#include "engine/render/VxTexture2D.h"
 #include "engine/support/VxArray.h"
 #include "hud/ChatStrip.h"
 #include "hud/GameUIRoleHead.h"
@@ -52,16 +55,15 @@ bool holdsCover(const VxNode& node) {
   return false;
 }
 
-// Whether one of `shades` cuts the node's box: more than a tenth of it under
-// the shade (less is the frame's edge over a button's rim) and some of it
-// past the shade's edge by more than a sliver (a box wholly under a frame is
-// out of sight already; one nine tenths under still showed its rim beside
-// the frame).
-bool boxCut(VxNode& node, const std::vector<CGRect>& shades) {
+// Whether one of `shades` cuts a box in world points: more than a tenth of
+// it under the shade (less is the frame's edge over a picture's rim) and
+// some of it past the shade's edge by more than a sliver (a box wholly under
+// a frame is out of sight already; one nine tenths under still showed its
+// rim beside the frame).
+bool boxCut(const CGRect& box, const std::vector<CGRect>& shades) {
   constexpr float kSliver = 0.5f;
-  const CGRect box =
-      platform::affineApply(CGRect{CGPointZero, node.contentSize()}, node.nodeToWorldTransform());
   const float area = box.size.width * box.size.height;
+  if (area <= 0) return false;
   for (const CGRect& shade : shades) {
     const float w = std::min(box.origin.x + box.size.width, shade.origin.x + shade.size.width) -
                     std::max(box.origin.x, shade.origin.x);
@@ -76,12 +78,65 @@ bool boxCut(VxNode& node, const std::vector<CGRect>& shades) {
   return false;
 }
 
-// Whether a shown button under `node` (the node itself shown or not) is cut
-// by one of `shades`.
-bool buttonCut(VxNode& node, const std::vector<CGRect>& shades) {
-  if (dynamic_cast<VxSimpleButton*>(&node) && boxCut(node, shades)) return true;
+// The node's content box in world points.
+CGRect worldBox(VxNode& node) {
+  return platform::affineApply(CGRect{CGPointZero, node.contentSize()}, node.nodeToWorldTransform());
+}
+
+// What the node draws itself, in world points: a sprite's (or a text's)
+// inked texels, a coloured layer's box, an atlas's box; empty when it draws
+// nothing (a plain node, a clear layer, a blank picture).
+CGRect drawnBox(VxNode& node) {
+  if (auto* sprite = dynamic_cast<VxSprite*>(&node)) {
+    VxTexture2D* texture = sprite->texture();
+    if (!texture || sprite->displayedOpacity() == 0) return CGRectZero;
+    const CGRect rect = sprite->textureRect();
+    const CGPoint offset = sprite->offsetPosition();
+    CGRect local{offset, rect.size};
+    const VxTexture2D::InkBox* ink = texture->inkBox();
+    const CGSize points = texture->contentSize();
+    if (ink && !sprite->textureRectRotated() && !sprite->flipX() && !sprite->flipY() && points.width > 0 &&
+        points.height > 0) {
+      // Texels per point, and the ink within the sprite's rect (texel rows
+      // top first, as the rect's origin is).
+      const float ppx = texture->contentSizeInPixels().width / points.width;
+      const float ppy = texture->contentSizeInPixels().height / points.height;
+      const float x0 = std::max(static_cast<float>(ink->x0) / ppx, rect.origin.x);
+      const float x1 = std::min(static_cast<float>(ink->x1) / ppx, rect.origin.x + rect.size.width);
+      const float y0 = std::max(static_cast<float>(ink->y0) / ppy, rect.origin.y);
+      const float y1 = std::min(static_cast<float>(ink->y1) / ppy, rect.origin.y + rect.size.height);
+      if (!(x1 > x0) || !(y1 > y0)) return CGRectZero;
+      local = CGRect{CGPoint{offset.x + x0 - rect.origin.x, offset.y + rect.origin.y + rect.size.height - y1},
+                     CGSize{x1 - x0, y1 - y0}};
+    }
+    return platform::affineApply(local, node.nodeToWorldTransform());
+  }
+  if (auto* layer = dynamic_cast<VxLayerColor*>(&node)) {
+    return layer->displayedOpacity() == 0 ? CGRectZero : worldBox(node);
+  }
+  if (dynamic_cast<VxAtlasNode*>(&node)) return worldBox(node);
+  return CGRectZero;
+}
+
+// Whether something shown under `node` (the node itself shown or not) is
+// cut by one of `shades`: a button's box (its words are in its picture, and
+// half of one reads as another word) or what a node draws.
+bool partCut(VxNode& node, const std::vector<CGRect>& shades) {
+  if (dynamic_cast<VxSimpleButton*>(&node) && boxCut(worldBox(node), shades)) return true;
+  if (boxCut(drawnBox(node), shades)) return true;
   for (const Ref<VxNode>& child : childList(node)) {
-    if (child->visible() && buttonCut(*child, shades)) return true;
+    if (child->visible() && partCut(*child, shades)) return true;
+  }
+  return false;
+}
+
+// A window or screen laid on the HUD root carries a shade or a cover of its
+// own: it is never a part that a frame cuts.
+bool holdsShade(const VxNode& node) {
+  for (const Ref<VxNode>& child : childList(node)) {
+    if (dynamic_cast<gameui::HudShade*>(child.get()) || dynamic_cast<gameui::ScreenCover*>(child.get()) ||
+        holdsShade(*child))
+      return true;
   }
   return false;
 }
@@ -331,28 +386,49 @@ void GameUI::visit() {
 void GameUI::shadeParts() {
   const std::vector<CGRect> shades = gameui::hudShadeBoxes();
   if (shades.empty() && shaded_.empty()) return;
-  std::erase_if(shaded_, [](const Shaded& entry) { return !entry.part.lock(); });
-  for (int part = kPartChat; part <= kPartMailList; ++part) {
-    VxNode* node = partNode(part);
-    if (!node) continue;
+  // A child taken off the root while hidden (the quest tracker is put aside
+  // and back) leaves as it would have been without the shade.
+  std::erase_if(shaded_, [this](const Shaded& entry) {
+    Ref<VxNode> node = entry.part.lock();
+    if (node && node->parent() != this) node->setVisible(entry.shows);
+    return !node || node->parent() != this;
+  });
+  VxNode* strip = getChildByTag(kChatTag);
+  for (const Ref<VxNode>& child : childList(*this)) {
+    VxNode* node = child.get();
+    if (holdsShade(*node)) continue;
     Shaded* entry = shadedEntry(node);
     if (!entry && !node->visible()) continue;
-    bool cut = !shades.empty() && buttonCut(*node, shades);
-    if (!cut && !shades.empty() && part == kPartChat && chat() && chat()->isChatOpen()) {
+    const bool isStrip = node == strip;
+    bool cut = !shades.empty() && partCut(*node, shades);
+    if (!cut && !shades.empty() && isStrip && chat() && chat()->isChatOpen()) {
       VxNode* area = chat()->linesView();
-      cut = area && boxCut(*area, shades);
+      cut = area && boxCut(worldBox(*area), shades);
     }
     if (cut && !entry) {
       shaded_.push_back({platform::WeakRef<VxNode>(node), true});
       node->setVisible(false);
-      if (part == kPartChat && chat()) chat()->hideInputTextField();
+      if (isStrip && chat()) chat()->hideInputTextField();
+    } else if (cut && node->visible()) {
+      // Shown again by its owner meanwhile: kept for when the shade goes.
+      entry->shows = true;
+      node->setVisible(false);
     } else if (!cut && entry) {
       const bool shows = entry->shows;
       shaded_.erase(shaded_.begin() + (entry - shaded_.data()));
       node->setVisible(shows);
-      if (shows && part == kPartChat && chat() && visible() && !covered_) chat()->showInputTextField();
+      if (shows && isStrip && chat() && visible() && !covered_) chat()->showInputTextField();
     }
   }
+}
+
+void GameUI::showChild(VxNode* node, bool shown) {
+  if (!node) return;
+  if (Shaded* entry = shadedEntry(node)) {
+    entry->shows = shown;
+    return;
+  }
+  node->setVisible(shown);
 }
 
 VxNode* GameUI::partNode(int part) const {
@@ -372,15 +448,7 @@ VxNode* GameUI::partNode(int part) const {
   }
 }
 
-void GameUI::partialRenewal(int part, bool display) {
-  VxNode* node = partNode(part);
-  if (!node) return;
-  if (Shaded* entry = shadedEntry(node)) {
-    entry->shows = display;
-    return;
-  }
-  node->setVisible(display);
-}
+void GameUI::partialRenewal(int part, bool display) { showChild(partNode(part), display); }
 
 bool GameUI::checkPartVisible(int part) const {
   if (part == kPartMailList) return false;
@@ -619,25 +687,16 @@ CGPoint GameUI::getTaskExecutePosition() const {
   return upperRightMenu() ? upperRightMenu()->tracePt() : CGPoint{0, 0};
 }
 
-namespace {
-
-void showSpecialSystem(GameUI* hud, bool shown) {
-  for (int tag = GameUI::kSpecialSystemFirstTag; tag <= GameUI::kSpecialSystemLastTag; ++tag) {
+void GameUI::showSpecialSystem(bool shown) {
+  for (int tag = kSpecialSystemFirstTag; tag <= kSpecialSystemLastTag; ++tag) {
     // Every child with the tag, not only the first.
-    std::vector<VxNode*> found;
-    if (VxArray* children = hud->children()) {
-      for (std::uint32_t i = 0; i < children->count(); ++i) {
-        VxNode* child = dynamic_cast<VxNode*>(children->objectAtIndex(i));
-        if (child && child->tag() == tag) found.push_back(child);
-      }
+    for (const Ref<VxNode>& child : childList(*this)) {
+      if (child->tag() == tag) showChild(child.get(), shown);
     }
-    for (VxNode* child : found) child->setVisible(shown);
   }
   gameworld::callHook(gameworld::worldHooks().visibleTimeBox, shown);
 }
 
-}  // namespace
+void GameUI::openSpecialSystem() { showSpecialSystem(true); }
 
-void GameUI::openSpecialSystem() { showSpecialSystem(this, true); }
-
-void GameUI::closeSpecialSystem() { showSpecialSystem(this, false); }
+void GameUI::closeSpecialSystem() { showSpecialSystem(false); }

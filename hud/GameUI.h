@@ -108,12 +108,14 @@ class GameUI : public VxLayer {
   // chat strip's text field; uncovered, those children show again.
   void setCovered(bool covered);
   bool isCovered() const { return covered_; }
-  // Each part with a button partly under a window's or dialog's box
+  // Each part, and each other child of the root but a window or screen
+  // laid on it (the quest tracker, other subsystems' icons), with a button
+  // or a picture or text partly under a window's or dialog's box
   // (gameui::HudShade in ui/ScreenCover.h) hides, as the HUD draws and when a
   // shade comes or goes, and shows again once no shade cuts it; what
-  // partialRenewal asks of a part in the meantime is kept for then. The open
-  // chat strip's message area counts as a button of the strip, so that no
-  // line of it shows cut at a window's edge.
+  // partialRenewal or the special systems ask of it in the meantime is kept
+  // for then. The open chat strip's message area counts as a picture of the
+  // strip, so that no line of it shows cut at a window's edge.
   void visit() override;
   void shadeParts();
 
@@ -167,6 +169,9 @@ class GameUI : public VxLayer {
 
  private:
   VxNode* partNode(int part) const;
+  // A child's visibility, kept for later while a shade hides it.
+  void showChild(VxNode* node, bool shown);
+  void showSpecialSystem(bool shown);
   void addSkipChapterButton(std::int32_t priority);
   void removeSkipChapterButton();
   // A phone's mail row to its place, now that the skip-chapter button came or

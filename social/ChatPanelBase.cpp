@@ -503,6 +503,7 @@ void ChatPanelBase::AddChatContent(const std::string& markup, const std::string&
       }
     }
   }
+  lineDrawn();
 }
 
 // ---- Emoticons and channels.

@@ -163,6 +163,8 @@ class ChatPanelBase : public VxLayer, public VxTextFieldDelegate {
   // Whether the view, which the player cannot scroll, shows only messages
   // that fit whole: never the tail of one cut at the view's top.
   virtual bool showsWholeMessagesOnly() const { return false; }
+  // Called once a line is drawn and the view stands at the content's bottom.
+  virtual void lineDrawn() {}
   // Timer tick: draws the oldest queued line while the panel is open.
   virtual void addHistroy();
   // Whether the panel draws the line: the base reads every channel when

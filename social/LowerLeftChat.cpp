@@ -1,5 +1,6 @@
 #include "social/LowerLeftChat.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/GameConfigure.h"
@@ -26,6 +27,11 @@ bool anyWindowOpen() {
 }
 
 constexpr _vxColor3B kChatHintColor{88, 58, 12};
+
+// The pad's view of the lines, in the strip's plate; its height is the most
+// it shows.
+constexpr CGPoint kPadLinesAt{10, 45};
+constexpr CGSize kPadLinesSize{395, 80};
 
 }  // namespace
 
@@ -88,11 +94,11 @@ void LowerLeftChat::creatChatBg() {
   addChild(layer, -1, kChatLayerTag);
   setChatLayer(layer);
 
-  const CGSize area = pad ? CGSize{395, 80} : CGSize{198, 52};
+  const CGSize area = pad ? kPadLinesSize : CGSize{198, 52};
   messageArea_ = VxLayerColor::layerWithColor(_vxColor4B{0, 0, 0, 0}, area.width, area.height);
   setContent(messageArea_);
   setAblWidth(380);
-  Ref<VxPanel> scroll = VxPanel::panelWithContent(messageArea_, pad ? CGPoint{10, 45} : CGPoint{5, 0}, area);
+  Ref<VxPanel> scroll = VxPanel::panelWithContent(messageArea_, pad ? kPadLinesAt : CGPoint{5, 0}, area);
   if (scroll) layer->addChild(scroll, 0);
   setPanel(scroll);
 
@@ -201,6 +207,27 @@ void LowerLeftChat::creatChatBg() {
 }
 
 bool LowerLeftChat::showsWholeMessagesOnly() const { return !gameui::onPad(); }
+
+void LowerLeftChat::lineDrawn() {
+  if (!gameui::onPad() || !panel() || !messageArea_) return;
+  // The lines stand on one another from the content's foot, the newest
+  // lowest; the view's top goes to the highest top that the full view holds.
+  float whole = 0;
+  float highest = 0;
+  if (VxArray* lines = messageArea_->children()) {
+    for (std::uint32_t i = 0; i < lines->count(); ++i) {
+      auto* line = dynamic_cast<VxNode*>(lines->objectAtIndex(i));
+      if (!line) continue;
+      const float top = line->position().y + line->contentSize().height * line->scaleY();
+      highest = std::max(highest, top);
+      if (top <= kPadLinesSize.height + 0.5f) whole = std::max(whole, top);
+    }
+  }
+  const float height = highest <= kPadLinesSize.height + 0.5f || whole <= 0 ? kPadLinesSize.height : whole;
+  if (VxNode* view = panel()->content(); view && view->contentSize().height == height) return;
+  panel()->setView(kPadLinesAt, CGSize{kPadLinesSize.width, height});
+  panel()->updateContentToBottom();
+}
 
 VxNode* LowerLeftChat::linesView() const { return panel(); }
 

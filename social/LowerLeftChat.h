@@ -68,6 +68,11 @@ class LowerLeftChat : public ChatPanelBase, public ChatStrip {
 
   // The phone's strip does not scroll: it shows whole messages only.
   bool showsWholeMessagesOnly() const override;
+  // The pad's strip scrolls: standing at its newest line, its view reaches
+  // up to the top of the highest message that fits whole, so that no
+  // message shows cut in half at the view's top edge (the view's foot and
+  // width stay; a scroll shows the older lines in it).
+  void lineDrawn() override;
 
   VxLayerColor* messageArea() const { return messageArea_.get(); }
   // The scrolling view of the message area: the box of the lines shown.

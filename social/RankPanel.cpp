@@ -213,7 +213,9 @@ void RankPanel::buildWindow() {
   corner_ = VxSprite::spriteWithFile(kCornerImage);
   if (corner_) {
     corner_->setAnchorPoint(CGPoint{1, 0});
-    corner_->setPosition(CGPoint{(856 + kRankShift) * k, 12 * k});
+    // Its podium's foot, 4 points (2 on a phone) over the picture's bottom,
+    // stands on the backdrop's bottom edge.
+    corner_->setPosition(CGPoint{(856 + kRankShift) * k, 15 * k});
     addChild(corner_, 1);
   }
 

@@ -134,6 +134,9 @@ class RankPanel : public gameui::WindowComponent, public VxListDelegate {
   const std::vector<Ref<RankItem>>& rankItems() const { return rankItems_; }
   VxSimpleButton* moreButton() const { return moreButton_.get(); }
   VxLayerList* tabList() const { return tabList_.get(); }
+  // The list's framed backdrop and the picture at its lower right.
+  gameui::MessageBox* backdrop() const { return backdrop_.get(); }
+  VxSprite* corner() const { return corner_.get(); }
   // The tab of a kind, or null.
   TabItem* tab(int type) const;
   // The list panel, or null before the first page.

@@ -16,6 +16,7 @@
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/core/VxNode.h"
+#include "engine/input/VxLayerColor.h"
 #include "engine/input/VxMenuItemSprite.h"
 #include "hud/ChatStrip.h"
 #include "hud/GameUIRoleHead.h"
@@ -561,6 +562,108 @@ TEST_F(GameUITest, AFrameCuttingTheOpenStripsLinesHidesTheStrip) {
     strip->setLinesView(nullptr);
     GameUI::stopAll();
   }
+}
+
+// Not buttons only: a frame cutting what a HUD child draws (the role head's
+// level plate, a picture or a coloured box of the quest tracker or another
+// subsystem's icon on the root) hides that child while the frame is up, as
+// the frame would otherwise be drawn across it. A clear box draws nothing; a
+// picture wholly under the frame, beside it or under a sliver of it is not
+// cut; a window laid on the root carries its own shade and never hides
+// itself.
+TEST_F(GameUITest, AFrameCuttingWhatAHudChildDrawsHidesTheChild) {
+  enum class Kind { LevelPlate, Picture, ClearBox, WindowOnTheRoot };
+  struct Case {
+    const char* name;
+    Kind kind;
+    // The frame's left edge, in widths of the drawn box from its left edge
+    // (the frame reaches past the view's right and top).
+    float frameFrom;
+    bool hides;
+  };
+  const Case cases[] = {
+      {"the head's level plate, half under", Kind::LevelPlate, 0.5f, true},
+      {"a picture on the root, half under", Kind::Picture, 0.5f, true},
+      {"a picture on the root, wholly under", Kind::Picture, -0.5f, false},
+      {"a picture on the root, beside it", Kind::Picture, 1.1f, false},
+      {"a picture on the root, under a sliver", Kind::Picture, 0.998f, false},
+      {"a clear box on the root, half under", Kind::ClearBox, 0.5f, false},
+      {"a window on the root, half under", Kind::WindowOnTheRoot, 0.5f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameUI* hud = startHud(Idiom::Pad, 1);
+    hooks_->shadeHud = [hud] { hud->shadeParts(); };
+    VxNode* child = hud->roleHead();
+    VxNode* drawn = child ? child->getChildByTag(GameUIRoleHead::kLevelPlateTag) : nullptr;
+    Ref<VxNode> added;
+    if (c.kind != Kind::LevelPlate) {
+      const GLubyte alpha = c.kind == Kind::ClearBox ? 0 : 255;
+      added = VxLayerColor::layerWithColor(_vxColor4B{200, 40, 40, alpha}, 80, 80);
+      added->setPosition(CGPoint{500, 300});
+      if (c.kind == Kind::WindowOnTheRoot) added->addChild(gameui::HudShade::node());
+      hud->addChild(added, 5);
+      child = drawn = added.get();
+    }
+    ASSERT_NE(drawn, nullptr);
+    scene_->visit();
+    ASSERT_TRUE(child->visible());
+    const CGRect box = drawn->boundingBox();
+    const CGPoint corner = drawn->parent()->convertToWorldSpace(box.origin);
+    const CGSize view = scene_->contentSize();
+
+    Ref<VxNode> frame = VxNode::node();
+    frame->setPosition(CGPoint{corner.x + c.frameFrom * box.size.width, 0});
+    frame->setContentSize(CGSize{view.width, view.height});
+    frame->addChild(gameui::HudShade::node());
+    scene_->addChild(frame, 20);
+    scene_->visit();
+    EXPECT_EQ(child->visible(), !c.hides);
+    frame->removeFromParentAndCleanup(true);
+    EXPECT_TRUE(child->visible());
+    GameUI::stopAll();
+  }
+}
+
+// What is asked of a hidden child meanwhile is kept for when the frame
+// goes: a special system's icon closed stays hidden, one shown again by its
+// owner hides again under the frame, and a child taken off the root (the
+// quest tracker put aside) leaves shown, as it was before the frame.
+TEST_F(GameUITest, WhatIsAskedOfAShadedChildIsKeptForWhenTheFrameGoes) {
+  GameUI* hud = startHud(Idiom::Pad, 1);
+  hooks_->shadeHud = [hud] { hud->shadeParts(); };
+  auto box = [hud](int tag) {
+    Ref<VxLayerColor> layer = VxLayerColor::layerWithColor(_vxColor4B{40, 40, 200, 255}, 80, 80);
+    layer->setPosition(CGPoint{500, 300});
+    hud->addChild(layer, 5, tag);
+    return layer;
+  };
+  Ref<VxLayerColor> icon = box(GameUI::kSpecialSystemFirstTag);
+  Ref<VxLayerColor> owned = box(0);
+  Ref<VxLayerColor> tracker = box(0);
+  Ref<VxNode> frame = VxNode::node();
+  frame->setPosition(CGPoint{540, 0});
+  frame->setContentSize(scene_->contentSize());
+  frame->addChild(gameui::HudShade::node());
+  scene_->addChild(frame, 20);
+  scene_->visit();
+  ASSERT_FALSE(icon->visible());
+  ASSERT_FALSE(owned->visible());
+  ASSERT_FALSE(tracker->visible());
+
+  hud->closeSpecialSystem();
+  owned->setVisible(true);
+  scene_->visit();
+  EXPECT_FALSE(owned->visible());
+  tracker->removeFromParentAndCleanup(false);
+  scene_->visit();
+  EXPECT_TRUE(tracker->visible());
+
+  frame->removeFromParentAndCleanup(true);
+  EXPECT_FALSE(icon->visible());
+  EXPECT_TRUE(owned->visible());
+  hud->openSpecialSystem();
+  EXPECT_TRUE(icon->visible());
 }
 
 TEST_F(GameUITest, HidingTheHudFoldsTheBarAndHidesTheChatInput) {

@@ -231,8 +231,9 @@ TEST_F(LowerLeftChatTest, PushedLinesJoinTheStripOneATickWhileItIsOpen) {
 // The phone's strip cannot be scrolled: a message whose first rows would lie
 // above its view is not shown at all, so the top row always starts a
 // message (never the wrapped tail of one). The pad's strip scrolls, and
-// shows every line.
-TEST_F(LowerLeftChatTest, ThePhonesStripShowsWholeMessagesNeverATailAtItsTop) {
+// shows every line; standing at the newest, its view ends at a message's
+// top, never across one.
+TEST_F(LowerLeftChatTest, TheStripShowsWholeMessagesNeverATailAtItsTop) {
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     const bool pad = device.idiom == Idiom::Pad;
     SCOPED_TRACE(device.name);
@@ -250,12 +251,13 @@ TEST_F(LowerLeftChatTest, ThePhonesStripShowsWholeMessagesNeverATailAtItsTop) {
     ASSERT_GE(strip->shownLines().size(), 3u);
     VxNode* content = strip->content();
     const float view = strip->panel()->content()->contentSize().height;
-    int hidden = 0, cut = 0;
+    int hidden = 0, cut = 0, above = 0;
     VxArray* children = content->children();
     for (std::uint32_t i = 0; i < children->count(); ++i) {
       auto* line = dynamic_cast<VxNode*>(children->objectAtIndex(i));
       const float bottom = content->position().y + line->position().y;
       const float top = bottom + line->contentSize().height * line->scaleY();
+      if (top > view + 0.5f) ++above;
       if (!line->visible()) {
         ++hidden;
       } else if (top > view + 0.5f && bottom < view) {
@@ -264,6 +266,8 @@ TEST_F(LowerLeftChatTest, ThePhonesStripShowsWholeMessagesNeverATailAtItsTop) {
     }
     if (pad) {
       EXPECT_EQ(hidden, 0);
+      EXPECT_EQ(cut, 0) << "a message shows cut at the top of the strip";
+      EXPECT_GT(above, 0) << "the messages all fit: nothing tested";
     } else {
       EXPECT_EQ(cut, 0) << "a message's tail shows at the top of the strip";
       EXPECT_GT(hidden, 0) << "the messages all fit: nothing tested";

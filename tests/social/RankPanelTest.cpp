@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "data/GameConnectionHelper.h"
+#include "engine/nodes/VxSprite.h"
+#include "engine/render/VxTexture2D.h"
 #include "net/GameConnection.h"
 #include "net/GameConnectionRequest.h"
 #include "platform/foundation/RunLoop.h"
@@ -23,6 +25,7 @@
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/ui/OverlayFixture.h"
+#include "ui/MessageBox.h"
 #include "ui/ShowItem.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
@@ -146,6 +149,33 @@ class RankPanelTest : public vxtest::OverlayFixture {
   gamelinktest::FakeSocket socket_;
   Ref<RankPanel> window_;
 };
+
+// The podium of the picture at the lower right stands on the list's
+// backdrop: the foot of the picture's ink is on the backdrop's bottom edge,
+// neither below it on the window's rim nor floating over it, on every
+// device.
+TEST_F(RankPanelTest, ThePodiumStandsOnTheBackdropsBottomEdge) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    if (window_) window_->removeFromParentAndCleanup(true);
+    RankPanel* window = open(21, device.idiom, device.tall);
+    ASSERT_NE(window, nullptr);
+    VxSprite* corner = window->corner();
+    ASSERT_TRUE(corner && corner->texture() && window->backdrop());
+    const VxTexture2D* texture = corner->texture();
+    const VxTexture2D::InkBox* ink = texture->inkBox();
+    ASSERT_NE(ink, nullptr);
+    // Texel rows are counted from the top; the clear rows under the ink, in
+    // the picture's points.
+    const float pixelsHigh = texture->contentSizeInPixels().height;
+    const float clear =
+        (pixelsHigh - static_cast<float>(ink->y1)) * texture->contentSize().height / pixelsHigh;
+    const float foot = corner->convertToWorldSpace(CGPoint{0, clear}).y;
+    const float edge = window->backdrop()->convertToWorldSpace(CGPoint{0, 0}).y;
+    // Within a point: the picture's soft edge.
+    EXPECT_NEAR(foot, edge, 1.0f);
+  }
+}
 
 TEST_F(RankPanelTest, EachWindowTypeOpensOnItsKindAndAsksForItsFirstPage) {
   // Window 21 asks for kind 0, which the server answers with the level

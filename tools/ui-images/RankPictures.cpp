@@ -93,7 +93,9 @@ void drawRankCorner(Canvas& c, platform::FontRasterizer& fonts, double u) {
     // The medal on its step, on a red ribbon.
     const Medal& m = medals[i];
     const double mx = xs[i] + stepW / 2, my = base - heights[i] - m.radius - 4 * u;
-    const double r = m.radius / 10;
+    // The ribbon goes with the medal's radius in points (r 1 for a radius of
+    // 10 points); the radius is in pixels, u already in it.
+    const double r = m.radius / (10 * u);
     c.fill(convex({{mx - 9 * u * r, my - 16 * u * r},
                    {mx - 3 * u * r, my - 16 * u * r},
                    {mx + 2 * u * r, my},

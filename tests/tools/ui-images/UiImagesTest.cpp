@@ -208,6 +208,41 @@ TEST(UiImages, TheFirstTopUpRibbonsWordsStandOnItsBand) {
   }
 }
 
+// The rankings window's corner picture hangs its scroll over the podium: each
+// medal's red ribbon ends below the scroll's bottom roller with clear space
+// between them, on both devices. Up every column, a run of the ribbon's red
+// meets a clear pixel before anything opaque of another colour.
+TEST(UiImages, TheRankingMedalsRibbonsStopShortOfTheScroll) {
+  for (const std::string name : {"images/ui/panel/p28.png", "images/ui/panel/p28-ipad.png"}) {
+    SCOPED_TRACE(name);
+    const auto image = decode(name);
+    ASSERT_TRUE(image);
+    const int w = image->width, h = image->height;
+    const auto at = [&](int x, int y) { return &image->rgba[(static_cast<std::size_t>(y) * w + x) * 4]; };
+    // The ribbon's red, lit or shaded, wholly covering its pixel.
+    const auto ribbon = [](const std::uint8_t* p) {
+      return p[3] == 255 && p[0] >= 100 && p[1] < 50 && p[2] < 40;
+    };
+    int ribbonColumns = 0;
+    // The podium and the medals fill the lower third, under the scroll (whose
+    // title is written in the same red); the ribbons rise from it.
+    const int podiumTop = h * 2 / 3;
+    for (int x = 0; x < w; ++x) {
+      int y = h - 1;
+      while (y >= podiumTop && !ribbon(at(x, y))) --y;
+      if (y < podiumTop) continue;
+      ++ribbonColumns;
+      while (y >= 0 && ribbon(at(x, y))) --y;
+      // Past the ribbon's soft top edge, the first pixel that is not part
+      // of it must be clear.
+      while (y >= 0 && at(x, y)[3] > 0 && at(x, y)[3] < 255) --y;
+      ASSERT_GE(y, 0);
+      EXPECT_EQ(at(x, y)[3], 0) << "the ribbon touches the scroll at " << x << "," << y;
+    }
+    EXPECT_GT(ribbonColumns, 0) << "the medals hang on ribbons";
+  }
+}
+
 // The chat strip's lines name items in their quality colours; they read
 // (3:1 at least) over the strip's plate wherever the plate lies, the map
 // under it white or black, on both devices.
