@@ -1256,17 +1256,11 @@ TEST_F(PlayerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
   bundleResources_ = true;
   VxFileUtils::sharedFileUtils()->setBundle(vxtest::resourcesDir());
   VxFileUtils::sharedFileUtils()->purgeCachedEntries();
-  // The heroes' standing pictures are the application's own.
-  const auto others = hooks_->resourcePath;
-  hooks_->resourcePath = [others](int type, const std::string& name) {
-    if (type == 23) return "images/ui/equip_pic/" + name;
-    return others ? others(type, name) : std::string();
-  };
   const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
   // The heroes' heads and the pieces', items' and fates' pictures as the
-  // sample world serves them; an id the sample does not draw wears the
-  // folder's first picture.
+  // sample world serves them (an id the sample does not draw wears the
+  // folder's first picture); the standing pictures are the application's own.
   sampleMaps_ = true;
   ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/equipment", {}},
                                                {"images/ui/item", {}},
