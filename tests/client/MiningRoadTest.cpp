@@ -17,8 +17,8 @@
 #include "hud/GameUI.h"
 #include "minigames/MiningManager.h"
 #include "minigames/MiningScrollTouch.h"
-#include "tests/support/WorldBox.h"
 #include "tests/client/ClientRoadFixture.h"
+#include "tests/support/WorldBox.h"
 #include "world/GameNPC.h"
 #include "world/NPCManager.h"
 

@@ -128,9 +128,10 @@ TEST_P(MiningLayoutTest, TheMineTheBarAndTheObtainedPanelFitTheDevice) {
   // The spent silver the toast tells is the batch's price.
   {
     const std::vector<std::string> toasts = toastTexts();
-    EXPECT_TRUE(std::any_of(toasts.begin(), toasts.end(), [&](const std::string& text) {
-      return text.find(std::to_string(batchPrice)) != std::string::npos;
-    })) << "no toast tells " << batchPrice << " silver spent";
+    EXPECT_TRUE(std::any_of(
+        toasts.begin(), toasts.end(),
+        [&](const std::string& text) { return text.find(std::to_string(batchPrice)) != std::string::npos; }))
+        << "no toast tells " << batchPrice << " silver spent";
   }
   // The obtained panel leaves the player's figure in sight: it stood over
   // him at the mine's way in.
