@@ -87,13 +87,14 @@ constexpr float kMiningGradeRise = 20;
 constexpr int kMiningGradeTag = 104;
 
 // The grade a hit shows over the bar: 22 points on the pad, 12 on the phone,
-// larger than the bar's own label. The shadowed label measures its font in
-// pixels.
+// larger than the bar's own label, its red letters edged by a hard black
+// shadow a point off (red alone hardly stands off the sand). The shadowed
+// label measures its font in pixels.
 Ref<VxLabelFX> miningGrade() {
   const float pixels = vxContentScaleFactor > 0 ? vxContentScaleFactor : 1.0f;
   return VxLabelFX::labelWithString(
       gameui::localizedFormat("mining_multiple", {gameui::localizedText("mining_much")}), "Verdana-Bold",
-      (gameui::onPad() ? 22.0f : 12.0f) * pixels, CGSize{0, 0}, 0);
+      (gameui::onPad() ? 22.0f : 12.0f) * pixels, CGSize{1, -1}, 0);
 }
 
 }  // namespace

@@ -86,18 +86,24 @@ TEST_P(MiningScrollTouchLayoutTest, TheBarItsCounterAndThePanelFitTheDevice) {
        probe.judgeReadable({host.get()}, &pixels_, std::string_view(GetParam().profile) != "pad"))
     ADD_FAILURE() << finding.line();
   for (const std::string& picture : missing_) ADD_FAILURE() << "missing picture " << picture;
-  // The bar's own label stands out of the mine's pale ground as drawn: white
-  // letters, even ringed, faded into the sand.
+  // The bar's own label and the hit's grade over it stand out of the mine's
+  // pale ground as drawn: white letters, even ringed, faded into the sand,
+  // and red ones hardly stood off it.
   {
     VxNode* shown = host->getChildByTag(MiningScrollTouch::kBarTag);
     ASSERT_NE(shown, nullptr);
-    VxLabelTTF* picking = nullptr;
-    for (std::uint32_t i = 0; i < shown->children()->count(); ++i) {
-      auto* label = dynamic_cast<VxLabelTTF*>(shown->children()->objectAtIndex(i));
-      if (label && label->string() == gameui::localizedText("mining_picking")) picking = label;
+    const std::string texts[] = {
+        gameui::localizedText("mining_picking"),
+        gameui::localizedFormat("mining_multiple", {gameui::localizedText("mining_much")})};
+    for (const std::string& text : texts) {
+      VxLabelTTF* found = nullptr;
+      for (std::uint32_t i = 0; i < shown->children()->count(); ++i) {
+        auto* label = dynamic_cast<VxLabelTTF*>(shown->children()->objectAtIndex(i));
+        if (label && label->string() == text) found = label;
+      }
+      ASSERT_NE(found, nullptr) << text;
+      EXPECT_GE(strokeContrast(vxtest::worldBox(found)), 3.0) << text;
     }
-    ASSERT_NE(picking, nullptr);
-    EXPECT_GE(strokeContrast(vxtest::worldBox(picking)), 3.0);
   }
   // The info panel leaves the player's figure under the bar in sight: on a
   // phone it covered his head.
