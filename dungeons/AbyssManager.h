@@ -241,6 +241,11 @@ class AbyssManager : public VxLayer {
   // Shows the time left and takes one second off; the timer's tick.
   void showCountdown(float dt = 0);
   void removeCountdown();
+  // The countdown's centre: the screen's middle, raised the least that
+  // clears the own player's name under it.
+  CGPoint countdownPlace() const;
+  // Puts the countdown's plate and label at countdownPlace.
+  void placeCountdown(float dt = 0);
 
   // ---- Places on the floor (AbyssManagerFloor.cpp). The map's objects name
   // them; each is moved the least that keeps what stands there whole on the

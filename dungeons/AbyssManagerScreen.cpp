@@ -33,6 +33,8 @@
 #include "world/GameLayer.h"
 #include "world/MapManager.h"
 #include "world/MapScreenParts.h"
+#include "world/RoleManager.h"
+#include "world/RolePlayer.h"
 
 namespace {
 
@@ -483,6 +485,37 @@ std::string AbyssManager::getFloorStringWith(int floor) const {
   return getText(floor);
 }
 
+CGPoint AbyssManager::countdownPlace() const {
+  const CGSize win = gameui::windowSize();
+  CGPoint centre{win.width / 2, win.height / 2};
+  // Raised the least that leaves the own player's name under it in sight
+  // (at the floor's start the name stood under the plate's lower edge).
+  VxNode* plate = getChildByTag(kCountdownBackTag);
+  RoleManager* roles = RoleManager::existing();
+  RolePlayer* own = roles ? roles->player() : nullptr;
+  VxNode* name = own && own->parent() ? own->getChildByTag(RolePlayer::kNameTag) : nullptr;
+  if (!plate || !name || !name->visible()) return centre;
+  const float half = plate->contentSize().height / 2;
+  const float halfWidth = plate->contentSize().width / 2;
+  const CGSize size = name->contentSize();
+  const CGPoint low = name->convertToWorldSpace(CGPointZero);
+  const CGPoint high = name->convertToWorldSpace(CGPoint{size.width, size.height});
+  const float top = std::max(low.y, high.y);
+  const bool across =
+      std::min(low.x, high.x) < centre.x + halfWidth && std::max(low.x, high.x) > centre.x - halfWidth;
+  const bool under = top > centre.y - half && std::min(low.y, high.y) < centre.y + half;
+  const float raised = top + (gameui::onPad() ? 4.0f : 2.0f) + half;
+  if (across && under && raised + half <= win.height) centre.y = raised;
+  return centre;
+}
+
+void AbyssManager::placeCountdown(float) {
+  const CGPoint centre = countdownPlace();
+  for (const int tag : {kCountdownBackTag, kCountdownLabelTag}) {
+    if (VxNode* part = getChildByTag(tag)) part->setPosition(centre);
+  }
+}
+
 void AbyssManager::showCountdown(float dt) {
   const CGSize win = gameui::windowSize();
   const CGPoint centre{win.width / 2, win.height / 2};
@@ -502,6 +535,10 @@ void AbyssManager::showCountdown(float dt) {
       addChild(label, kCountdownLabelZ, kCountdownLabelTag);
     }
   }
+  // Placed off the player's name, every frame while shown: his figure
+  // comes onto the floor after the plate.
+  placeCountdown(0);
+  if (!ticking) schedule(VX_SEL(AbyssManager::placeCountdown), 0);
   // Only the tick takes a second off.
   if (dt > 0) --autoTimes_;
   if (autoTimes_ < 0) {
@@ -531,6 +568,7 @@ void AbyssManager::showCountdown(float dt) {
 
 void AbyssManager::removeCountdown() {
   unschedule(VX_SEL(AbyssManager::showCountdown));
+  unschedule(VX_SEL(AbyssManager::placeCountdown));
   removeChildByTag(kCountdownBackTag, false);
   removeChildByTag(kCountdownLabelTag, false);
 }

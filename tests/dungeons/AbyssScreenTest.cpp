@@ -496,6 +496,22 @@ TEST_P(AbyssScreenLayoutTest, TheLayerFitsEveryDevice) {
   climbing["autoTimes"] = 3725;
   enterWith(climbing);
   check("climbing");
+  // The countdown's plate leaves the own player's name in sight: at the
+  // floor's start its lower edge stood over the name.
+  {
+    AbyssManager* manager = AbyssManager::existing();
+    ASSERT_TRUE(manager);
+    VxNode* plate = manager->getChildByTag(9001);
+    ASSERT_NE(plate, nullptr) << "the countdown shows";
+    RolePlayer* own = RoleManager::existing()->player();
+    VxNode* name = own->getChildByTag(RolePlayer::kNameTag);
+    ASSERT_NE(name, nullptr);
+    const CGRect plateBox = vxtest::worldBox(plate);
+    const CGRect nameBox = vxtest::worldBox(name);
+    EXPECT_FALSE(vxtest::overlap(plateBox, nameBox))
+        << "the plate from y " << plateBox.origin.y << ", the name up to y "
+        << nameBox.origin.y + nameBox.size.height;
+  }
 }
 
 // Each of the layer's buttons (the rules, the back and the automatic-climb
