@@ -218,18 +218,34 @@ class AbyssManager : public VxLayer {
   Ref<VxNode> getLabelBGWithIconPath(const std::string& iconPath, const std::string& labelString,
                                      float fontSize);
   void showInfo();
+  // The value column moved left the least that ends its widest value before
+  // the rows' icons, no further than past the captions.
+  void fitValues();
   void showBack();
   void checkAutoButton();
   void showEnterFloor();
   // The floor banner's centre on a layer of that size: three quarters up,
   // or higher where the first toast's line would reach it.
   static CGPoint bannerPlace(const CGSize& layer);
+  // The banner's centre on this layer: bannerPlace, moved sideways the
+  // least that clears the boss of a boss floor and stays on the screen, off
+  // the rules button and the side panel; bannerPlace where no such place is.
+  CGPoint bannerPlaceClearOfBoss(const CGSize& banner);
+  // The box in window points the boss of a boss floor takes at the floor's
+  // start: its picture, shadow and glow, its name and battle sign over it;
+  // none off the boss floors or without a map.
+  std::optional<CGRect> bossInWindow() const;
   void removeNode(VxNode* node);
   std::string getText(int number) const;
   std::string getFloorStringWith(int floor) const;
   // Shows the time left and takes one second off; the timer's tick.
   void showCountdown(float dt = 0);
   void removeCountdown();
+  // The countdown's centre: the screen's middle, raised the least that
+  // clears the own player's name under it.
+  CGPoint countdownPlace() const;
+  // Puts the countdown's plate and label at countdownPlace.
+  void placeCountdown(float dt = 0);
 
   // ---- Places on the floor (AbyssManagerFloor.cpp). The map's objects name
   // them; each is moved the least that keeps what stands there whole on the
@@ -299,6 +315,12 @@ class AbyssManager : public VxLayer {
   platform::Dict info_;
   Ref<VxMenu> menu_;
   std::optional<CGRect> sidePanel_;
+  // The rows' value column (layer points): its x as laid out, the right end
+  // no value passes (before the rows' round icons) and the left end it may
+  // move to (past the captions).
+  float valueColumn_ = 0;
+  float valueRightEnd_ = 0;
+  float valueLeftEnd_ = 0;
   CGPoint npcPoint_{};
   std::vector<Ref<VxNode>> transportArray_;
   platform::List npcInfoArray_;

@@ -177,6 +177,22 @@ void AbyssManager::showMonster() {
   isEndOpen_ = false;
 }
 
+std::optional<CGRect> AbyssManager::bossInWindow() const {
+  if (floorIndex_ < deepBossStart_ || !info_.contains("bid")) return std::nullopt;
+  if (platform::int64Value(platform::get(platform::get(info_, "npc"), "bid")) < 1) return std::nullopt;
+  MapManager* maps = MapManager::existing();
+  const std::optional<CGPoint> centre = abyssObjectCentre("boss");
+  const std::optional<CGRect> view = startView();
+  if (!maps || !centre || !view) return std::nullopt;
+  const CGPoint at = maps->getTileToPosition(figureTile(*centre));
+  const bool pad = gameui::onPad();
+  // The boss stands half again a figure's size, its shadow and glow wider
+  // still.
+  const float half = 2 * (pad ? kFigureHalfPad : kFigureHalfPhone);
+  const float reach = pad ? kFigureReachPad : kFigureReachPhone;
+  return CGRect{CGPoint{at.x - view->origin.x - half, at.y - view->origin.y}, CGSize{2 * half, reach}};
+}
+
 void AbyssManager::showBoss() {
   removeNpcInfos();
   if (!info_.contains("bid")) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "engine/input/VxMenuItemImage.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxSprite.h"
+#include "engine/nodes/vxShadowedText.h"
 #include "net/GameConnection.h"
 #include "ui/RuleButton.h"
 #include "ui/ShowItem.h"
@@ -30,6 +33,8 @@
 #include "world/GameLayer.h"
 #include "world/MapManager.h"
 #include "world/MapScreenParts.h"
+#include "world/RoleManager.h"
+#include "world/RolePlayer.h"
 
 namespace {
 
@@ -117,6 +122,19 @@ std::pair<Ref<VxNode>, Ref<VxNode>> abyssPressedPair(const char* file, float gro
   return {normal, selected};
 }
 
+// The part of a node's box its drawing takes: a shadowed label's box less
+// the room its blur keeps around its letters.
+CGRect abyssInkBox(VxNode* node) {
+  CGRect box = node->boundingBox();
+  if (auto* fx = dynamic_cast<VxLabelFX*>(node)) {
+    const float pixels = vxContentScaleFactor > 0 ? vxContentScaleFactor : 1.0f;
+    const float room = vxShadowPadForBlur(fx->shadowBlurInPixels()) / pixels * std::fabs(fx->scaleX()) / 2;
+    box.origin.x += room;
+    box.size.width = std::max(0.0f, box.size.width - 2 * room);
+  }
+  return box;
+}
+
 VxLabelTTF* abyssLabel(VxNode* layer, int tag) {
   return layer ? dynamic_cast<VxLabelTTF*>(layer->getChildByTag(tag)) : nullptr;
 }
@@ -164,6 +182,8 @@ void AbyssManager::onEnter() {
   }
   std::array<float, 3> rowY{};
   std::vector<VxNode*> panel;
+  float captionsEnd = 0;
+  float iconsStart = win.width;
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     rowY[i] = win.height - (pad ? rows[i].padDown : rows[i].padDown / 2) - below;
     Ref<VxNode> row = getLabelBGWithIconPath(rows[i].icon, gameui::localizedText(rows[i].caption),
@@ -174,6 +194,18 @@ void AbyssManager::onEnter() {
     addChild(row, 0);
     panel.push_back(row.get());
     if (i == 0) left = right - row->contentSize().width;
+    // The row's icon and caption bound the values' room.
+    const float rowLeft = right - row->contentSize().width;
+    for (std::uint32_t j = 0; row->children() && j < row->children()->count(); ++j) {
+      auto* part = dynamic_cast<VxNode*>(row->children()->objectAtIndex(j));
+      if (!part || part->zOrder() != 1) continue;
+      const CGRect box = abyssInkBox(part);
+      if (dynamic_cast<VxLabelTTF*>(part)) {
+        captionsEnd = std::max(captionsEnd, rowLeft + box.origin.x + box.size.width);
+      } else {
+        iconsStart = std::min(iconsStart, rowLeft + box.origin.x);
+      }
+    }
   }
   struct ValueLabel {
     int tag;
@@ -185,6 +217,10 @@ void AbyssManager::onEnter() {
   const ValueLabel values[] = {{kFloorValueTag, 76, 38, {0, 255, 0}},
                                {kBossValueTag, 76, 38, {250, 170, 20}},
                                {kChestValueTag, 76, 38, {0, 255, 0}}};
+  const float valueGap = pad ? 4.0f : 2.0f;
+  valueColumn_ = left + (pad ? values[0].padAcross : values[0].phoneAcross);
+  valueRightEnd_ = iconsStart - valueGap;
+  valueLeftEnd_ = captionsEnd + valueGap;
   for (std::size_t i = 0; i < std::size(values); ++i) {
     Ref<VxLabelFX> label = abyssShadowLabel("", pad ? kRowFontSize : kPhoneRowFontSize, 2.0f);
     if (!label) continue;
@@ -261,6 +297,7 @@ void AbyssManager::showInfo() {
     const long long remain = platform::int64Value(platform::get(box, "remain"));
     chests->setString(gameui::formatText("%d/%d", {total - remain, total}));
   }
+  fitValues();
   showBuff();
   showEnterFloor();
   if (status_ == kStatusByHand) return;
@@ -268,6 +305,27 @@ void AbyssManager::showInfo() {
   if (status_ == kStatusAuto) {
     if (GameLayer::isShowing()) GameLayer::shared()->setTouchEnabled(false);
     showCountdown();
+  }
+}
+
+void AbyssManager::fitValues() {
+  // Before the rows are laid out there is no column.
+  if (valueColumn_ <= 0) return;
+  // Each value's letters (less its blur's room) from the column's x.
+  float x = valueColumn_;
+  float least = 0;
+  for (const int tag : {kFloorValueTag, kBossValueTag, kChestValueTag}) {
+    VxLabelTTF* value = abyssLabel(this, tag);
+    if (!value) continue;
+    const CGRect box = value->boundingBox();
+    const CGRect ink = abyssInkBox(value);
+    const float inkFrom = ink.origin.x - box.origin.x;
+    x = std::min(x, valueRightEnd_ - (inkFrom + ink.size.width));
+    least = std::max(least, valueLeftEnd_ - inkFrom);
+  }
+  x = std::min(valueColumn_, std::max(x, least));
+  for (const int tag : {kFloorValueTag, kBossValueTag, kChestValueTag}) {
+    if (VxLabelTTF* value = abyssLabel(this, tag)) value->setPosition(CGPoint{x, value->position().y});
   }
 }
 
@@ -348,7 +406,7 @@ void AbyssManager::showEnterFloor() {
     floor->setPosition(middle);
     banner->addChild(floor, 1);
   }
-  banner->setPosition(bannerPlace(contentSize()));
+  banner->setPosition(bannerPlaceClearOfBoss(bannerSize));
   addChild(banner, -1, kBannerTag);
   banner->runAction(
       VxSequence::actions(VxDelayTime::actionWithDuration(kBannerSeconds),
@@ -361,6 +419,37 @@ CGPoint AbyssManager::bannerPlace(const CGSize& layer) {
   const float clear = gameui::ShowItem::restingHeight(1, layer.height) +
                       (pad ? kPadBannerAboveToast : kPhoneBannerAboveToast) + half;
   return CGPoint{layer.width / 2, std::max(layer.height * 3 / 4, clear)};
+}
+
+CGPoint AbyssManager::bannerPlaceClearOfBoss(const CGSize& banner) {
+  const CGSize layer = contentSize();
+  const CGPoint place = bannerPlace(layer);
+  const std::optional<CGRect> boss = bossInWindow();
+  const auto boxAt = [&](float x) {
+    return CGRect{CGPoint{x - banner.width / 2, place.y - banner.height / 2}, banner};
+  };
+  const auto meets = [](const CGRect& a, const CGRect& b) {
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+  };
+  if (!boss || !meets(boxAt(place.x), *boss)) return place;
+  // What the banner may not cover at its side of the boss either.
+  std::vector<CGRect> kept;
+  if (sidePanel_) kept.push_back(*sidePanel_);
+  for (std::uint32_t i = 0; children() && i < children()->count(); ++i) {
+    auto* rules = dynamic_cast<gameui::RuleButton*>(children()->objectAtIndex(i));
+    if (const std::optional<CGRect> box = rules ? boxInWindow({rules}) : std::nullopt) kept.push_back(*box);
+  }
+  const float gap = gameui::onPad() ? 8.0f : 4.0f;
+  std::optional<float> best;
+  for (const float x : {boss->origin.x - gap - banner.width / 2,
+                        boss->origin.x + boss->size.width + gap + banner.width / 2}) {
+    const CGRect box = boxAt(x);
+    if (box.origin.x < 0 || box.origin.x + box.size.width > layer.width) continue;
+    if (std::any_of(kept.begin(), kept.end(), [&](const CGRect& k) { return meets(box, k); })) continue;
+    if (!best || std::abs(x - place.x) < std::abs(*best - place.x)) best = x;
+  }
+  return CGPoint{best.value_or(place.x), place.y};
 }
 
 void AbyssManager::removeNode(VxNode* node) {
@@ -396,6 +485,37 @@ std::string AbyssManager::getFloorStringWith(int floor) const {
   return getText(floor);
 }
 
+CGPoint AbyssManager::countdownPlace() const {
+  const CGSize win = gameui::windowSize();
+  CGPoint centre{win.width / 2, win.height / 2};
+  // Raised the least that leaves the own player's name under it in sight
+  // (at the floor's start the name stood under the plate's lower edge).
+  VxNode* plate = getChildByTag(kCountdownBackTag);
+  RoleManager* roles = RoleManager::existing();
+  RolePlayer* own = roles ? roles->player() : nullptr;
+  VxNode* name = own && own->parent() ? own->getChildByTag(RolePlayer::kNameTag) : nullptr;
+  if (!plate || !name || !name->visible()) return centre;
+  const float half = plate->contentSize().height / 2;
+  const float halfWidth = plate->contentSize().width / 2;
+  const CGSize size = name->contentSize();
+  const CGPoint low = name->convertToWorldSpace(CGPointZero);
+  const CGPoint high = name->convertToWorldSpace(CGPoint{size.width, size.height});
+  const float top = std::max(low.y, high.y);
+  const bool across =
+      std::min(low.x, high.x) < centre.x + halfWidth && std::max(low.x, high.x) > centre.x - halfWidth;
+  const bool under = top > centre.y - half && std::min(low.y, high.y) < centre.y + half;
+  const float raised = top + (gameui::onPad() ? 4.0f : 2.0f) + half;
+  if (across && under && raised + half <= win.height) centre.y = raised;
+  return centre;
+}
+
+void AbyssManager::placeCountdown(float) {
+  const CGPoint centre = countdownPlace();
+  for (const int tag : {kCountdownBackTag, kCountdownLabelTag}) {
+    if (VxNode* part = getChildByTag(tag)) part->setPosition(centre);
+  }
+}
+
 void AbyssManager::showCountdown(float dt) {
   const CGSize win = gameui::windowSize();
   const CGPoint centre{win.width / 2, win.height / 2};
@@ -415,6 +535,10 @@ void AbyssManager::showCountdown(float dt) {
       addChild(label, kCountdownLabelZ, kCountdownLabelTag);
     }
   }
+  // Placed off the player's name, every frame while shown: his figure
+  // comes onto the floor after the plate.
+  placeCountdown(0);
+  if (!ticking) schedule(VX_SEL(AbyssManager::placeCountdown), 0);
   // Only the tick takes a second off.
   if (dt > 0) --autoTimes_;
   if (autoTimes_ < 0) {
@@ -444,6 +568,7 @@ void AbyssManager::showCountdown(float dt) {
 
 void AbyssManager::removeCountdown() {
   unschedule(VX_SEL(AbyssManager::showCountdown));
+  unschedule(VX_SEL(AbyssManager::placeCountdown));
   removeChildByTag(kCountdownBackTag, false);
   removeChildByTag(kCountdownLabelTag, false);
 }

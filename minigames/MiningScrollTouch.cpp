@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "engine/actions/VxSpawn.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/nodes/VxLabelFX.h"
+#include "hud/GameUI.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/Strings.h"
 #include "ui/StringSprite.h"
@@ -82,11 +84,17 @@ float miningSpriteWidth(const VxNode* node) { return node ? node->contentSize().
 // How far a grade rises over its 1.6 s (doubled on the pad).
 constexpr float kMiningGradeRise = 20;
 
-// The grade a hit shows over the bar.
+constexpr int kMiningGradeTag = 104;
+
+// The grade a hit shows over the bar: 22 points on the pad, 12 on the phone,
+// larger than the bar's own label, its red letters edged by a hard black
+// shadow a point off (red alone hardly stands off the sand). The shadowed
+// label measures its font in pixels.
 Ref<VxLabelFX> miningGrade() {
+  const float pixels = vxContentScaleFactor > 0 ? vxContentScaleFactor : 1.0f;
   return VxLabelFX::labelWithString(
       gameui::localizedFormat("mining_multiple", {gameui::localizedText("mining_much")}), "Verdana-Bold",
-      miningSmallFont(11), CGSize{0, 0}, 0);
+      (gameui::onPad() ? 22.0f : 12.0f) * pixels, CGSize{1, -1}, 0);
 }
 
 }  // namespace
@@ -262,6 +270,31 @@ bool miningOverlap(const CGRect& a, const CGRect& b) {
          a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
 }
 
+// The box in `host`'s space of the pictures a HUD part (by tag) shows;
+// empty without the part on the screen.
+CGRect miningHudPartBox(VxNode* host, int tag) {
+  GameUI* hud = GameUI::existing();
+  VxNode* strip = hud && hud->isRunning() && hud->visible() ? hud->getChildByTag(tag) : nullptr;
+  if (!host || !strip) return CGRect{};
+  CGRect box{};
+  const std::function<void(VxNode*)> walk = [&](VxNode* at) {
+    if (!at || !at->visible()) return;
+    auto* sprite = dynamic_cast<VxSprite*>(at);
+    if (sprite && sprite->texture() && sprite->displayedOpacity() > 0) {
+      const CGSize size = at->contentSize();
+      const CGPoint a = host->convertToNodeSpace(at->convertToWorldSpace(CGPoint{0, 0}));
+      const CGPoint b = host->convertToNodeSpace(at->convertToWorldSpace(CGPoint{size.width, size.height}));
+      box = miningUnion(box, CGRect{CGPoint{std::min(a.x, b.x), std::min(a.y, b.y)},
+                                    CGSize{std::fabs(b.x - a.x), std::fabs(b.y - a.y)}});
+    }
+    VxArray* children = at->children();
+    for (std::uint32_t i = 0; children && i < children->count(); ++i)
+      walk(dynamic_cast<VxNode*>(children->objectAtIndex(i)));
+  };
+  walk(strip);
+  return box;
+}
+
 }  // namespace
 
 CGRect MiningScrollTouch::barBox() {
@@ -326,12 +359,41 @@ void MiningScrollTouch::keepOnScreen() {
     return std::nullopt;
   };
   std::optional<float> y;
+  CGRect kept = bar;
   if (feet_.y < bar.origin.y) {
     const float body = 20 * miningPadScale();
-    y = off(miningUnion(bar, CGRect{{feet_.x - body, feet_.y}, {2 * body, bar.origin.y - feet_.y}}), true);
+    kept = miningUnion(bar, CGRect{{feet_.x - body, feet_.y}, {2 * body, bar.origin.y - feet_.y}});
+    y = off(kept, true);
   }
-  if (!y) y = off(bar, false);
+  if (!y) {
+    kept = bar;
+    y = off(bar, false);
+  }
   panel->setPosition(CGPoint{panel->position().x, y.value_or(now)});
+  // The HUD's chat strip at the lower left would hide the panel's first
+  // half: the panel moves to the nearer of right of the strip and above
+  // what it keeps in sight, wherever that is on the screen and clear of the
+  // strip and the function bar's button at the lower right.
+  const CGRect strip = miningHudPartBox(host, GameUI::kChatTag);
+  const CGRect placed = panel->boundingBox();
+  if (strip.size.width <= 0 || !miningOverlap(placed, strip)) return;
+  const CGRect functions = miningHudPartBox(host, GameUI::kMainMenuTag);
+  const CGPoint at = panel->position();
+  const CGPoint places[] = {
+      {strip.origin.x + strip.size.width + gap + placed.size.width / 2, at.y},
+      {at.x, kept.origin.y + kept.size.height + gap + half},
+  };
+  std::optional<CGPoint> best;
+  for (const CGPoint& place : places) {
+    const CGRect box{{place.x - placed.size.width / 2, place.y - half}, placed.size};
+    if (box.origin.x < 0 || box.origin.y < 0 || box.origin.x + box.size.width > win.width ||
+        box.origin.y + box.size.height > win.height)
+      continue;
+    if (miningOverlap(box, strip) || miningOverlap(box, functions) || miningOverlap(box, kept)) continue;
+    const auto distance = [&](const CGPoint& p) { return std::hypot(p.x - at.x, p.y - at.y); };
+    if (!best || distance(place) < distance(*best)) best = place;
+  }
+  if (best) panel->setPosition(*best);
 }
 
 void MiningScrollTouch::showCounter(const CGPoint& playerViewPosition) {
@@ -414,10 +476,14 @@ void MiningScrollTouch::buildBar(const CGPoint& playerViewPosition) {
   }
 
   const CGSize barSize = bar_->contentSize();
-  // A tight black ring (a wider blur fades to nothing on the sand): white
-  // reads on the mine's pale ground.
-  if (Ref<VxLabelFX> picking = VxLabelFX::labelWithString(gameui::localizedText("mining_picking"),
-                                                          "STHeitiTC-Medium", 16, CGSize{0, 0}, 1)) {
+  // Dark brown, as the mine's batch toggle: white, even ringed, fades into
+  // the mine's pale sand. 16 points on the pad, 9 on the phone, below the
+  // grades over it.
+  const float pixels = vxContentScaleFactor > 0 ? vxContentScaleFactor : 1.0f;
+  if (Ref<VxLabelFX> picking =
+          VxLabelFX::labelWithString(gameui::localizedText("mining_picking"), "STHeitiTC-Medium",
+                                     (gameui::onPad() ? 16.0f : 9.0f) * pixels, CGSize{0, 0}, 1)) {
+    picking->setColor(_vxColor3B{70, 40, 15});
     picking->setAnchorPoint(CGPoint{0.5f, 0});
     picking->setPosition(CGPoint{barSize.width / 2, 33 * k});
     bar_->addChild(picking, 10, kMiningPickingTag);
@@ -507,7 +573,10 @@ void MiningScrollTouch::showGrade() {
     y = std::max(y, picking->position().y + picking->contentSize().height);
   grade->setAnchorPoint(CGPoint{0.5f, 0});
   grade->setPosition(CGPoint{at.x, y});
-  bar_->addChild(grade, kMiningEffectZ);
+  // The grades of quick hits would rise one over the other: the newest
+  // takes the place of one still rising.
+  while (VxNode* earlier = bar_->getChildByTag(kMiningGradeTag)) earlier->removeFromParentAndCleanup(true);
+  bar_->addChild(grade, kMiningEffectZ, kMiningGradeTag);
   grade->runAction(
       VxSequence::actions(VxMoveBy::actionWithDuration(1.6f, CGPoint{0, kMiningGradeRise * k}),
                           VxCallFuncN::actionWithTarget(this, VX_SEL(MiningScrollTouch::removeEffect))));

@@ -110,7 +110,8 @@ class MiningScrollTouch : public VxLayerColor {
   // `playerViewPosition` + (0, 90) (pad + (0, 180)), whose fill runs
   // kFillSeconds and then ends the dig. Near the screen's edge the bar and
   // the counter move the least that keeps them whole on it; the info panel
-  // moves above or below the bar where they would cover each other. False, with nothing added, for a
+  // moves above or below the bar where they would cover each other, and off
+  // the HUD's chat strip where that would hide it. False, with nothing added, for a
   // null host, a dig type that is none of the four, or a bar already running.
   bool start(VxNode* host, std::int32_t digType, const MiningTapSettings& settings,
              const CGPoint& playerViewPosition, EndCall onEnd);
@@ -154,7 +155,7 @@ class MiningScrollTouch : public VxLayerColor {
   // host's space; empty without a bar.
   CGRect barBox();
   // Moves the bar and the counter inside the screen, and the info panel off
-  // the bar and the player's figure under it.
+  // the bar, the player's figure under it and the HUD's chat strip.
   void keepOnScreen();
   void updateCounter();
   void finish(bool callEnd);

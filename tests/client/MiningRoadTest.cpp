@@ -7,12 +7,18 @@
 // dig ends; the back button leaves for the town. The screens are kept as
 // pictures under <build>/test-output/client-road/.
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "data/GameConfigure.h"
 #include "engine/input/VxMenuItemToggle.h"
+#include "engine/nodes/VxSprite.h"
+#include "hud/GameUI.h"
 #include "minigames/MiningManager.h"
+#include "minigames/MiningScrollTouch.h"
 #include "tests/client/ClientRoadFixture.h"
+#include "tests/support/WorldBox.h"
 #include "world/GameNPC.h"
 #include "world/NPCManager.h"
 
@@ -24,6 +30,27 @@ class MiningRoadTest : public vxtest::ClientRoadFixture {
   void tapNode(VxNode* node) {
     const CGSize size = node->contentSize();
     tap(node->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
+  }
+  // The box in world points of the pictures drawn under `node`.
+  static CGRect drawnBox(VxNode* node) {
+    float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+    const std::function<void(VxNode*)> walk = [&](VxNode* at) {
+      if (!at || !at->visible()) return;
+      auto* sprite = dynamic_cast<VxSprite*>(at);
+      if (sprite && sprite->texture() && sprite->displayedOpacity() > 0) {
+        const CGRect box = vxtest::worldBox(at);
+        left = std::min(left, box.origin.x);
+        bottom = std::min(bottom, box.origin.y);
+        right = std::max(right, box.origin.x + box.size.width);
+        top = std::max(top, box.origin.y + box.size.height);
+      }
+      VxArray* children = at->children();
+      for (std::uint32_t i = 0; children && i < children->count(); ++i)
+        walk(dynamic_cast<VxNode*>(children->objectAtIndex(i)));
+    };
+    walk(node);
+    if (right < left) return CGRect{};
+    return CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}};
   }
   static std::int64_t playerInt(const char* key) {
     return platform::int64Value(platform::get(GameConfigure::shared().getPlayerInfo(), key));
@@ -87,6 +114,25 @@ TEST_F(MiningRoadTest, ABatchDigFromTheTownToTheObtainedPanel) {
     advance(0.5);
   }
   saveScreen("mining-2-bar");
+  // The bar's hint stands clear of the HUD's chat strip, which would hide
+  // half of it, and of the function bar's button at the lower right.
+  {
+    GameUI* hud = GameUI::existing();
+    ASSERT_NE(hud, nullptr);
+    VxNode* info = mine()->getChildByTag(MiningScrollTouch::kInfoTag);
+    ASSERT_NE(info, nullptr);
+    const CGRect hint = vxtest::worldBox(info);
+    for (const int tag : {GameUI::kChatTag, GameUI::kMainMenuTag}) {
+      VxNode* part = hud->getChildByTag(tag);
+      ASSERT_NE(part, nullptr) << tag;
+      const CGRect box = drawnBox(part);
+      ASSERT_GT(box.size.width, 0) << "HUD part " << tag << " shows";
+      EXPECT_FALSE(vxtest::overlap(hint, box))
+          << "the hint " << hint.origin.x << ", " << hint.origin.y << " size " << hint.size.width << " x "
+          << hint.size.height << "; HUD part " << tag << " " << box.origin.x << ", " << box.origin.y
+          << " size " << box.size.width << " x " << box.size.height;
+    }
+  }
   ASSERT_TRUE(pumpUntil([] { return !MiningManager::isShowLoading(); }, 20.0));
 
   // The stand-in's answer: ten taps paid, ore bagged and flown, then listed.

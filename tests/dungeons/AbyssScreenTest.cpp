@@ -440,6 +440,53 @@ TEST_P(AbyssScreenLayoutTest, TheLayerFitsEveryDevice) {
   Dict record = sampleFloorRecord(100, {"bid"});
   enterWith(record);
   check("floor");
+  {
+    AbyssManager* manager = AbyssManager::existing();
+    ASSERT_TRUE(manager);
+    // The floor's banner, up for its first seconds, leaves the boss in
+    // sight: it stood over all of him but his legs.
+    VxNode* banner = manager->getChildByTag(10004);
+    ASSERT_NE(banner, nullptr) << "still up";
+    GameNPC* boss = NPCManager::shared()->getNPCById(kBoss);
+    ASSERT_NE(boss, nullptr);
+    const CGRect bannerBox = vxtest::worldBox(banner);
+    const CGRect bossBox = drawnBox(boss);
+    EXPECT_FALSE(vxtest::overlap(bannerBox, bossBox))
+        << "the banner from x " << bannerBox.origin.x << " to " << bannerBox.origin.x + bannerBox.size.width
+        << ", the boss from x " << bossBox.origin.x << " to " << bossBox.origin.x + bossBox.size.width;
+    // The floor's number (three figures) ends inside its pill, before the
+    // round icon at the pill's end.
+    VxNode* value = manager->getChildByTag(10001);
+    ASSERT_NE(value, nullptr);
+    const CGRect valueBox = vxtest::worldBox(value);
+    const float valueMiddle = valueBox.origin.y + valueBox.size.height / 2;
+    VxNode* icon = nullptr;
+    for (std::uint32_t i = 0; i < manager->children()->count(); ++i) {
+      auto* row = dynamic_cast<VxNode*>(manager->children()->objectAtIndex(i));
+      if (!row || row->anchorPoint().x != 1 || row->anchorPoint().y != 0.5f) continue;
+      const CGRect rowBox = vxtest::worldBox(row);
+      if (valueMiddle < rowBox.origin.y || valueMiddle > rowBox.origin.y + rowBox.size.height) continue;
+      for (std::uint32_t j = 0; j < row->children()->count(); ++j) {
+        auto* sprite = dynamic_cast<VxSprite*>(row->children()->objectAtIndex(j));
+        if (sprite && !dynamic_cast<VxLabelTTF*>(sprite) && sprite->zOrder() == 1) icon = sprite;
+      }
+    }
+    ASSERT_NE(icon, nullptr) << "the floor row's icon";
+    // Its green letters as the screen shows them: the rightmost pixel of
+    // that green in the value's rows.
+    int rightmost = -1;
+    const int y0 = static_cast<int>(valueBox.origin.y * scale_);
+    const int y1 = static_cast<int>((valueBox.origin.y + valueBox.size.height) * scale_);
+    for (int y = y0; y < y1; ++y) {
+      for (int x = static_cast<int>(valueBox.origin.x * scale_); x < viewWidth_ * scale_; ++x) {
+        const vxtest::Rgba p = at(x, y);
+        if (p.g > 180 && p.r < 120 && p.b < 120) rightmost = std::max(rightmost, x);
+      }
+    }
+    ASSERT_GE(rightmost, 0) << "the value shows";
+    EXPECT_LE(static_cast<float>(rightmost + 1) / scale_, vxtest::worldBox(icon).origin.x)
+        << "\"" << dynamic_cast<VxLabelTTF*>(value)->string() << "\"";
+  }
   AbyssManager::stopAll();
   // A floor below the boss floors holds no boss (in the game a new floor's
   // map comes with no figure of the last).
@@ -449,6 +496,22 @@ TEST_P(AbyssScreenLayoutTest, TheLayerFitsEveryDevice) {
   climbing["autoTimes"] = 3725;
   enterWith(climbing);
   check("climbing");
+  // The countdown's plate leaves the own player's name in sight: at the
+  // floor's start its lower edge stood over the name.
+  {
+    AbyssManager* manager = AbyssManager::existing();
+    ASSERT_TRUE(manager);
+    VxNode* plate = manager->getChildByTag(9001);
+    ASSERT_NE(plate, nullptr) << "the countdown shows";
+    RolePlayer* own = RoleManager::existing()->player();
+    VxNode* name = own->getChildByTag(RolePlayer::kNameTag);
+    ASSERT_NE(name, nullptr);
+    const CGRect plateBox = vxtest::worldBox(plate);
+    const CGRect nameBox = vxtest::worldBox(name);
+    EXPECT_FALSE(vxtest::overlap(plateBox, nameBox))
+        << "the plate from y " << plateBox.origin.y << ", the name up to y "
+        << nameBox.origin.y + nameBox.size.height;
+  }
 }
 
 // Each of the layer's buttons (the rules, the back and the automatic-climb

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/GameResourceLoader.h"
+#include "data/GameConfigure.h"
 #include "engine/render/vxMissingImages.h"
 #include "engine/support/VxFileUtils.h"
 #include "platform/image/PngCodec.h"
@@ -116,10 +117,22 @@ TEST_P(MiningLayoutTest, TheMineTheBarAndTheObtainedPanelFitTheDevice) {
   check("bar", {mine()}, 1.2);
 
   playBarOut();
-  answerLastMine(oreReply(50000, {{1, kOre, 3}, {2, kRareOre, 7}}));
+  // The answer charges ten digs at the price the mine's plate shows, from
+  // the silver the player holds.
+  const std::int64_t batchPrice = 10 * mine()->cost();
+  answerLastMine(
+      oreReply(GameConfigure::shared().getPlayerMoney() - batchPrice, {{1, kOre, 3}, {2, kRareOre, 7}}));
   advance(0.2 + 0.14 * 11);
   ASSERT_NE(mine()->getChildByTag(MiningManager::kObtainedTag), nullptr);
   check("obtained", {mine()}, 0.1);
+  // The spent silver the toast tells is the batch's price.
+  {
+    const std::vector<std::string> toasts = toastTexts();
+    EXPECT_TRUE(std::any_of(
+        toasts.begin(), toasts.end(),
+        [&](const std::string& text) { return text.find(std::to_string(batchPrice)) != std::string::npos; }))
+        << "no toast tells " << batchPrice << " silver spent";
+  }
   // The obtained panel leaves the player's figure in sight: it stood over
   // him at the mine's way in.
   {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/GameResourceLoader.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxMissingImages.h"
 #include "minigames/MiningManager.h"
 #include "minigames/MiningScrollTouch.h"
@@ -20,7 +21,9 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleStore.h"
+#include "tests/support/WorldBox.h"
 #include "tests/world/RolesFixture.h"
+#include "ui/localizedFormat.h"
 #include "world/GameLayer.h"
 #include "world/RoleManager.h"
 #include "world/RolePlayer.h"
@@ -83,6 +86,25 @@ TEST_P(MiningScrollTouchLayoutTest, TheBarItsCounterAndThePanelFitTheDevice) {
        probe.judgeReadable({host.get()}, &pixels_, std::string_view(GetParam().profile) != "pad"))
     ADD_FAILURE() << finding.line();
   for (const std::string& picture : missing_) ADD_FAILURE() << "missing picture " << picture;
+  // The bar's own label and the hit's grade over it stand out of the mine's
+  // pale ground as drawn: white letters, even ringed, faded into the sand,
+  // and red ones hardly stood off it.
+  {
+    VxNode* shown = host->getChildByTag(MiningScrollTouch::kBarTag);
+    ASSERT_NE(shown, nullptr);
+    const std::string texts[] = {
+        gameui::localizedText("mining_picking"),
+        gameui::localizedFormat("mining_multiple", {gameui::localizedText("mining_much")})};
+    for (const std::string& text : texts) {
+      VxLabelTTF* found = nullptr;
+      for (std::uint32_t i = 0; i < shown->children()->count(); ++i) {
+        auto* label = dynamic_cast<VxLabelTTF*>(shown->children()->objectAtIndex(i));
+        if (label && label->string() == text) found = label;
+      }
+      ASSERT_NE(found, nullptr) << text;
+      EXPECT_GE(strokeContrast(vxtest::worldBox(found)), 3.0) << text;
+    }
+  }
   // The info panel leaves the player's figure under the bar in sight: on a
   // phone it covered his head.
   {

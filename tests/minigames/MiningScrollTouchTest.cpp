@@ -414,3 +414,51 @@ TEST_F(MiningScrollTouchTest, NearTheScreensEdgeTheBarTheCounterAndThePanelStayW
     }
   }
 }
+
+// Hits in quick succession (a batch tapped as fast as the cooling lets it):
+// the grades over the bar never stand on each other, and each is written
+// larger than the bar's own label.
+TEST_F(MiningScrollTouchTest, QuickHitsShowTheirGradesApartAndLargerThanTheBarsLabel) {
+  const struct {
+    const char* device;
+    Idiom idiom;
+    bool tall;
+  } devices[] = {
+      {"pad", Idiom::Pad, false}, {"phone", Idiom::Phone, false}, {"tall phone", Idiom::Phone, true}};
+  MiningTapSettings everyTapHits = miningBarSettings(5);
+  everyTapHits.rangeLow = 0;
+  everyTapHits.rangeHigh = 100;
+  everyTapHits.lengths = {100, 100, 100, 100};
+  for (const auto& device : devices) {
+    SCOPED_TRACE(device.device);
+    start(device.idiom, device.tall);
+    Ref<MiningScrollTouch> bar = MiningScrollTouch::node();
+    ASSERT_TRUE(bar->start(host_.get(), 11, everyTapHits, CGPoint{width_ / 2.0f, height_ / 3.0f}, {}));
+    VxNode* shown = host_->getChildByTag(MiningScrollTouch::kBarTag);
+    ASSERT_NE(shown, nullptr);
+    // The bar's label: the one text on it before any tap.
+    VxLabelTTF* label = nullptr;
+    for (std::uint32_t i = 0; i < shown->children()->count(); ++i)
+      if (auto* text = dynamic_cast<VxLabelTTF*>(shown->children()->objectAtIndex(i))) label = text;
+    ASSERT_NE(label, nullptr);
+    for (int tapIndex = 1; tapIndex <= 6; ++tapIndex) {
+      advance(0.25);
+      bar->tapOnce();
+      ASSERT_EQ(bar->rules().hits(), tapIndex);
+      advance(0.05);
+      std::vector<VxLabelTTF*> grades;
+      for (std::uint32_t i = 0; i < shown->children()->count(); ++i) {
+        auto* text = dynamic_cast<VxLabelTTF*>(shown->children()->objectAtIndex(i));
+        if (text && text != label) grades.push_back(text);
+      }
+      ASSERT_FALSE(grades.empty()) << "tap " << tapIndex;
+      for (std::size_t a = 0; a < grades.size(); ++a) {
+        // Both shadowed labels, their sizes in the same unit.
+        EXPECT_GT(grades[a]->fontSize(), label->fontSize()) << "tap " << tapIndex;
+        for (std::size_t b = a + 1; b < grades.size(); ++b)
+          EXPECT_FALSE(overlap(worldBox(grades[a]), worldBox(grades[b]))) << "tap " << tapIndex;
+      }
+    }
+    bar->cancel();
+  }
+}
