@@ -404,7 +404,9 @@ bool successNear(const std::uint8_t* p, const std::uint8_t c[3]) {
 // The count done of each row under way ("( done/needed )" with the done part
 // in a colour of its own) reads on the row itself in the frame `pixels` (RGBA,
 // top row first): at least 3:1 against the row's ground around the words,
-// not only against the thin dark outline ringing its letters.
+// not only against the thin dark outline ringing its letters, and lighter
+// than that ground, as the rest of the count is: a dark letter inside its
+// dark outline shows only as a blot.
 void expectDoneCountsRead(VxNode* root, const std::vector<std::uint8_t>& pixels, int width, int height,
                           int scale) {
   int judged = 0;
@@ -450,6 +452,9 @@ void expectDoneCountsRead(VxNode* root, const std::vector<std::uint8_t>& pixels,
     EXPECT_GE(vxtest::contrast(done->data(), under), 3.0)
         << "done count #" << std::hex << int((*done)[0]) << ' ' << int((*done)[1]) << ' ' << int((*done)[2])
         << " on " << int(under[0]) << ' ' << int(under[1]) << ' ' << int(under[2]);
+    EXPECT_GT(vxtest::luminance(done->data()), vxtest::luminance(under))
+        << "done count #" << std::hex << int((*done)[0]) << ' ' << int((*done)[1]) << ' ' << int((*done)[2])
+        << " darker than " << int(under[0]) << ' ' << int(under[1]) << ' ' << int(under[2]);
     ++judged;
   }
   EXPECT_GT(judged, 0) << "no row under way";
