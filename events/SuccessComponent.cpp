@@ -114,8 +114,9 @@ Ref<SuccessComponent> SuccessComponent::create(const SuccessLine& line) {
     const bool pad = gameui::onPad();
     const int size = pad ? 14 : kPhoneProgressSize;
     row->progressText_ = gameui::StringSprite::create(
-        fmt::format("( |{}{}#{}#0|/{} )", line.done, doneCountColour(), size, line.needed), std::string(kFont),
-        std::string("#FFFF00"), CGSize{200, 0}, size, pad ? 16 : kPhoneProgressSize + 4, false);
+        fmt::format("( |{}{}#{}#0|/{} )", line.done, doneCountColour(), size, line.needed),
+        std::string(kFont), std::string("#FFFF00"), CGSize{200, 0}, size, pad ? 16 : kPhoneProgressSize + 4,
+        false);
   }
   return row;
 }

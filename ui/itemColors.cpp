@@ -70,7 +70,9 @@ _vxColor3B darkenedToContrast(const _vxColor3B& color, const _vxColor3B& ground,
   _vxColor3B darkened = color;
   for (int percent = 10; percent <= 100 && (under + 0.05) / (relativeLuminance(darkened) + 0.05) < ratio;
        percent += 10) {
-    const auto darken = [percent](std::uint8_t c) { return static_cast<std::uint8_t>(c * (100 - percent) / 100); };
+    const auto darken = [percent](std::uint8_t c) {
+      return static_cast<std::uint8_t>(c * (100 - percent) / 100);
+    };
     darkened = {darken(color.r), darken(color.g), darken(color.b)};
   }
   return darkened;

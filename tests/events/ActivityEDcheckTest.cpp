@@ -391,7 +391,8 @@ TEST_P(ActivityEDcheckLayoutTest, TheCalendarAndTheHeroCardFitTheDevice) {
     VxNode* background = calendars[0]->getChildByTag(ActivityEDcheck::kBackgroundTag);
     const std::vector<ActivityEDcheckCell*> cells = listCells(calendars[0]);
     ASSERT_TRUE(list && background && cells.size() >= 2);
-    const float pitch = cells[0]->convertToWorldSpace(CGPoint{0, 0}).y - cells[1]->convertToWorldSpace(CGPoint{0, 0}).y;
+    const float pitch =
+        cells[0]->convertToWorldSpace(CGPoint{0, 0}).y - cells[1]->convertToWorldSpace(CGPoint{0, 0}).y;
     const CGRect back = vxtest::worldBox(background);
     const float viewTop =
         list->content()->convertToWorldSpace(CGPoint{0, list->content()->contentSize().height}).y;

@@ -829,9 +829,10 @@ void expectCardTextsStandOff(TaskOfferPanel* board, const std::vector<std::uint8
       SCOPED_TRACE(label->string());
       const CGRect box = vxtest::worldBox(label);
       const int x0 = std::clamp(static_cast<int>(std::floor(box.origin.x * scale)), 0, width);
-      const int x1 = std::clamp(static_cast<int>(std::ceil((box.origin.x + box.size.width) * scale)), 0, width);
-      const int y0 =
-          std::clamp(height - static_cast<int>(std::ceil((box.origin.y + box.size.height) * scale)), 0, height);
+      const int x1 =
+          std::clamp(static_cast<int>(std::ceil((box.origin.x + box.size.width) * scale)), 0, width);
+      const int y0 = std::clamp(
+          height - static_cast<int>(std::ceil((box.origin.y + box.size.height) * scale)), 0, height);
       const int y1 = std::clamp(height - static_cast<int>(std::floor(box.origin.y * scale)), 0, height);
       const auto at = [&](int x, int y) { return &pixels[(static_cast<std::size_t>(y) * width + x) * 4]; };
       std::map<int, std::array<long, 4>> bins;  // colour / 8 -> count, sums
