@@ -28,6 +28,9 @@ constexpr int kEdCheckRuleZ = 100;
 
 float edCheckLayoutSize(float phone, float pad) { return gameui::onPad() ? pad : phone; }
 
+// The foot of the list, over the fifteenth day's cell.
+float edCheckListFoot() { return edCheckLayoutSize(40, 80); }
+
 // Takes the reply of a day-15 claim, whose window has closed by then: the
 // process keeps it, so the reply always finds it, and it says when the
 // claim failed. The rewards themselves come with the "update" push.
@@ -127,7 +130,15 @@ void ActivityEDcheck::creatCheckList(std::int32_t finish, bool signedToday) {
   const std::int32_t days = column->children() ? static_cast<std::int32_t>(column->children()->count()) : 0;
   const float row = days > 0 ? column->contentSize().height / static_cast<float>(days)
                              : ActivityEDcheckCell::cellSize().height + kListGap;
-  const float rows = std::max(1.0f, std::floor((edCheckLayoutSize(200, 400) + kListGap) / row));
+  // As many as fit from the list's foot up to the background's top edge,
+  // less the rules button's inset there (the phone's background, enlarged,
+  // has room for a row more than the pad's proportion gives it).
+  float room = edCheckLayoutSize(200, 400);
+  if (VxNode* background = getChildByTag(kBackgroundTag)) {
+    const float top = background->contentSize().height * background->scale() - edCheckLayoutSize(4, 8);
+    room = std::max(room, top - edCheckListFoot());
+  }
+  const float rows = std::max(1.0f, std::floor((room + kListGap) / row));
   const CGSize viewSize{column->contentSize().width, rows * row - kListGap};
   Ref<VxPanel> panel = VxPanel::panelWithContent(column, viewSize);
   if (!panel) return;
@@ -136,7 +147,7 @@ void ActivityEDcheck::creatCheckList(std::int32_t finish, bool signedToday) {
   } else {
     panel->updateContentToTop(static_cast<float>(finish) * row + kListGap);
   }
-  panel->setPosition(CGPoint{edCheckLayoutSize(12.5f, 25), edCheckLayoutSize(40, 80)});
+  panel->setPosition(CGPoint{edCheckLayoutSize(12.5f, 25), edCheckListFoot()});
   addChild(panel, 1, kListTag);
 }
 

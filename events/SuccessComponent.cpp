@@ -13,13 +13,21 @@
 #include "ui/StringSprite.h"
 #include "ui/VxPanel.h"
 #include "ui/VxSimpleButton.h"
+#include "ui/itemColors.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 
 namespace {
 
-// The colour of the count done in a row under way.
-constexpr const char* kDoneCountColour = "#4A0000";
+// The count done in a row under way: a red lifted toward white until it
+// stands 3:1 off the lightest brown of the row's picture behind it, so that
+// it reads as light letters in their dark outline, as the rest of the count.
+constexpr _vxColor3B kDoneCountRed{255, 0, 0};
+constexpr _vxColor3B kRowBrown{164, 120, 72};
+
+std::string doneCountColour() {
+  return colorHexString(packItemColor(liftedToContrast(kDoneCountRed, kRowBrown, 3.0)));
+}
 // The log's texts after the name: white, as a list row's description, reads
 // on the cells' light brown (a light grey there did not).
 constexpr _vxColor3B kLogTextColour{255, 255, 255};
@@ -99,16 +107,16 @@ Ref<SuccessComponent> SuccessComponent::create(const SuccessLine& line) {
   // here, before any frame.
   if (line.needed >= 1 && line.done < line.needed &&
       !(line.state == SuccessHelper::kRewardTaken && line.kind == SuccessHelper::kLasting)) {
-    // The count done in a deep red that reads on the row's brown (a bright
-    // red there is as light as the brown), the rest in the yellow of a
-    // finished row's count. A rich text keeps the size it is given: on a
+    // The count done in a pale red that reads on the row's brown, the rest
+    // in the yellow of a finished row's count. A rich text keeps the size it is given: on a
     // phone 11 points, which stay above 9 in a window drawn at 0.85, as a
     // finished row's count grows to.
     const bool pad = gameui::onPad();
     const int size = pad ? 14 : kPhoneProgressSize;
     row->progressText_ = gameui::StringSprite::create(
-        fmt::format("( |{}{}#{}#0|/{} )", line.done, kDoneCountColour, size, line.needed), std::string(kFont),
-        std::string("#FFFF00"), CGSize{200, 0}, size, pad ? 16 : kPhoneProgressSize + 4, false);
+        fmt::format("( |{}{}#{}#0|/{} )", line.done, doneCountColour(), size, line.needed),
+        std::string(kFont), std::string("#FFFF00"), CGSize{200, 0}, size, pad ? 16 : kPhoneProgressSize + 4,
+        false);
   }
   return row;
 }

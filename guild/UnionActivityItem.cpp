@@ -157,6 +157,9 @@ bool UnionActivityItem::initWithType(std::int32_t type, std::int32_t count) {
                                                                            : "union_activity_finish"),
                          activityTextSize(), kActivityTextColor);
     if (stateLabel_) {
+      // A rim of the same ink thickens the thin strokes of the state's
+      // words, which alone hardly stand off the face's brown.
+      stateLabel_->enableStrokeWithColor(kActivityTextColor, 1, true);
       stateLabel_->setPosition(CGPoint{stateX, middle});
       addChild(stateLabel_);
     }

@@ -1,5 +1,6 @@
 #include "guild/UnionPanel.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "data/GameConfigure.h"
@@ -261,6 +262,39 @@ void UnionPanel::showUnionInfo() {
     unionTab_ = bar;
     tabDuty_ = duty();
   }
+  // On the tall phone the frame is not stretched upright, and its caption
+  // hanging inside the top edge would cover the tops of the tabs: it rises
+  // off the face (the pad's frame and caption stand clear of it as placed).
+  if (!gameui::onPad() && (page || bar)) centreFrameOn(faceBox());
+}
+
+CGRect UnionPanel::faceBox() const {
+  float left = 0, bottom = 0, right = 0, top = 0;
+  bool any = false;
+  auto* self = const_cast<UnionPanel*>(this);
+  const auto take = [&](VxNode* node) {
+    if (!node) return;
+    const CGSize size = node->contentSize();
+    for (const CGPoint corner : {CGPoint{0, 0}, CGPoint{size.width, size.height}}) {
+      const CGPoint at = self->convertToNodeSpace(node->convertToWorldSpace(corner));
+      left = any ? std::min(left, at.x) : at.x;
+      right = any ? std::max(right, at.x) : at.x;
+      bottom = any ? std::min(bottom, at.y) : at.y;
+      top = any ? std::max(top, at.y) : at.y;
+      any = true;
+    }
+  };
+  take(unionInfo());
+  if (UnionTab* bar = unionTab()) {
+    for (const Ref<UnionTabItem>& item : bar->tabItems()) take(item->face());
+    if (bar->children()) {
+      for (std::uint32_t i = 0; i < bar->children()->count(); ++i) {
+        auto* child = dynamic_cast<VxNode*>(bar->children()->objectAtIndex(i));
+        if (child && !dynamic_cast<UnionTabItem*>(child)) take(child);
+      }
+    }
+  }
+  return CGRect{{left, bottom}, {right - left, top - bottom}};
 }
 
 void UnionPanel::showUnionList() {

@@ -156,6 +156,9 @@ class UnionPanel : public gameui::WindowComponent {
   void storeRecord(const platform::Value& data);
   void placeInfoPage(UnionInfo* page);
   void placeTabBar(UnionTab* bar);
+  // The box the information face draws in, in the window's space: the
+  // page, the bar's dark area and its tabs' faces.
+  CGRect faceBox() const;
   void onKicked(const platform::Notification& note);
 
   platform::Value info_;

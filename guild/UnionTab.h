@@ -37,6 +37,9 @@ class UnionTabItem : public VxSprite {
   bool isSelected() const { return selected_; }
   void setIsSelected(bool selected);
   VxLabelTTF* label() const { return label_.get(); }
+  // The face drawn: the selected one or the normal one. On a phone it
+  // stands lower in the item, whose box reaches 20 points above it.
+  VxSprite* face() const { return (selected_ ? selectedFace_ : normal_).get(); }
 
  private:
   void showFaces();

@@ -25,6 +25,8 @@ namespace {
 constexpr const char* kOfferCardFont = "Verdana-Bold";
 constexpr const char* kOfferGetImage = "images/ui/button/bts_get";
 constexpr const char* kOfferDoneImage = "images/ui/button/bts_done";
+// The darkest of the card frames' beige where the texts stand.
+constexpr _vxColor3B kOfferCardBeige{209, 185, 141};
 
 float offerCardByDevice(float pad, float phone) { return gameui::onPad() ? pad : phone; }
 CGPoint offerCardPoint(CGPoint pad, CGPoint phone) { return gameui::onPad() ? pad : phone; }
@@ -165,17 +167,20 @@ bool TaskOfferItem::initWithQuality(int quality, int taskId, int status, int exp
   const Ref<GameDB> db = GameDB::shared();
   const Value row = db ? db->getTaskInfo(3, taskId) : Value();
   const _vxColor3B brown{54, 15, 6};
+  // The name in its quality's colour, the reward caption and the values,
+  // each in the nearest shade of its colour that reads on the card's beige.
+  const auto onCard = [](_vxColor3B colour) { return darkenedToContrast(colour, kOfferCardBeige, 3.0); };
   // Two lines of the phone's least size (9 points) fit the phone's box.
   const CGSize textBox = pad ? CGSize{131, 43} : CGSize{76.5f, 24};
   auto add = [this](Ref<VxLabelTTF> label) {
     if (label) addChild(label);
   };
   add(offerCardLabel(platform::stringValue(platform::get(row, "name")), true, std::nullopt,
-                     nameColorForQuality(quality), CGPoint{0, 0.5f},
+                     onCard(nameColorForQuality(quality)), CGPoint{0, 0.5f},
                      offerCardPoint(CGPoint{80, 60}, CGPoint{41, 33})));
   add(offerCardLabel(platform::stringValue(platform::get(row, "info")), false, textBox, brown, CGPoint{0, 1},
                      offerCardPoint(CGPoint{80, 47}, CGPoint{41, 27})));
-  add(offerCardLabel(gameui::localizedText("task_reward_text"), true, std::nullopt, {238, 228, 208},
+  add(offerCardLabel(gameui::localizedText("task_reward_text"), true, std::nullopt, onCard({238, 228, 208}),
                      CGPoint{0, 0.5f}, offerCardPoint(CGPoint{232, 60}, CGPoint{132, 33})));
   add(offerCardLabel(gameui::localizedText("task_mark_exp"), false, textBox, brown, CGPoint{0, 1},
                      offerCardPoint(CGPoint{232, 47}, CGPoint{132, 26})));
@@ -183,7 +188,7 @@ bool TaskOfferItem::initWithQuality(int quality, int taskId, int status, int exp
   // 6. The values: bounty points over experience.
   shownExp_ = exp != 0 ? exp : experienceFor(taskId, quality);
   add(offerCardLabel(fmt::format("{}\n{}", bountyPointsForQuality(quality), shownExp_), false,
-                     CGSize{131, 43}, {254, 249, 109}, CGPoint{0, 1},
+                     CGSize{131, 43}, onCard({254, 249, 109}), CGPoint{0, 1},
                      offerCardPoint(CGPoint{278, 47}, CGPoint{155, 26})));
 
   // 7. A done card: the stamp and no buttons.

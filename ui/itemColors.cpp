@@ -65,6 +65,19 @@ _vxColor3B liftedToContrast(const _vxColor3B& color, const _vxColor3B& ground, d
   return lifted;
 }
 
+_vxColor3B darkenedToContrast(const _vxColor3B& color, const _vxColor3B& ground, double ratio) {
+  const double under = relativeLuminance(ground);
+  _vxColor3B darkened = color;
+  for (int percent = 10; percent <= 100 && (under + 0.05) / (relativeLuminance(darkened) + 0.05) < ratio;
+       percent += 10) {
+    const auto darken = [percent](std::uint8_t c) {
+      return static_cast<std::uint8_t>(c * (100 - percent) / 100);
+    };
+    darkened = {darken(color.r), darken(color.g), darken(color.b)};
+  }
+  return darkened;
+}
+
 _vxColor3B onDarkBoard(const _vxColor3B& color) { return liftedTowardWhite(color, 35); }
 
 std::string itemQualityHexString(std::int32_t quality) {

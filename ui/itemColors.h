@@ -23,6 +23,9 @@ _vxColor3B liftedTowardWhite(const _vxColor3B& color, int percent);
 // out from `ground` by `ratio` or more (relative luminances of sRGB, each
 // plus 0.05); white at the most.
 _vxColor3B liftedToContrast(const _vxColor3B& color, const _vxColor3B& ground, double ratio);
+// `color` darkened toward black a tenth of the way at a time until it stands
+// out from `ground` by `ratio` or more; black at the most.
+_vxColor3B darkenedToContrast(const _vxColor3B& color, const _vxColor3B& ground, double ratio);
 // A name colour as it reads on a dark wooden board: a third of the way
 // toward white, so that the deep blues, purples and reds stand off the wood.
 _vxColor3B onDarkBoard(const _vxColor3B& color);

@@ -22,6 +22,7 @@
 #include "tests/events/MerchantFixture.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleStore.h"
+#include "tests/support/WorldBox.h"
 #include "ui/ClipLayer.h"
 #include "ui/RoleViewerContent.h"
 #include "ui/StringSprite.h"
@@ -383,6 +384,22 @@ TEST_P(ActivityEDcheckLayoutTest, TheCalendarAndTheHeroCardFitTheDevice) {
   const std::vector<ActivityEDcheck*> calendars = edCheckNodesUnder<ActivityEDcheck>(panel);
   ASSERT_EQ(calendars.size(), 1u);
   expectWholeRows(calendars[0]);
+  // The list reaches up its column under the background's top edge: no band
+  // a day would fit in stays empty above it.
+  {
+    auto* list = dynamic_cast<VxPanel*>(calendars[0]->getChildByTag(ActivityEDcheck::kListTag));
+    VxNode* background = calendars[0]->getChildByTag(ActivityEDcheck::kBackgroundTag);
+    const std::vector<ActivityEDcheckCell*> cells = listCells(calendars[0]);
+    ASSERT_TRUE(list && background && cells.size() >= 2);
+    const float pitch =
+        cells[0]->convertToWorldSpace(CGPoint{0, 0}).y - cells[1]->convertToWorldSpace(CGPoint{0, 0}).y;
+    const CGRect back = vxtest::worldBox(background);
+    const float viewTop =
+        list->content()->convertToWorldSpace(CGPoint{0, list->content()->contentSize().height}).y;
+    EXPECT_LT(back.origin.y + back.size.height - viewTop, pitch)
+        << "an empty band over the list, as tall as " << (back.origin.y + back.size.height - viewTop) / pitch
+        << " days";
+  }
 
   Ref<RoleInfo> card = RoleInfo::node();
   card->setRid(ActivityEDcheck::kShowcaseRole);

@@ -205,7 +205,7 @@ TEST_F(SuccessViewTest, RowsShowProgressStateAndTitlesAndADragTakesNoReward) {
   std::vector<SuccessComponent*> rows = successNodesUnder<SuccessComponent>(view.get());
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(view->getChildByTag(SuccessView::kLogButtonTag), nullptr) << "the daily list has no log button";
-  // 3/3 plain, 1/3 rich text with the done count deep red, 0/0 none.
+  // 3/3 plain, 1/3 rich text with the done count pale red, 0/0 none.
   auto labels = [](SuccessComponent* row) {
     std::vector<std::string> texts;
     for (VxLabelTTF* label : successNodesUnder<VxLabelTTF>(row)) texts.push_back(label->string());
@@ -215,9 +215,9 @@ TEST_F(SuccessViewTest, RowsShowProgressStateAndTitlesAndADragTakesNoReward) {
   EXPECT_EQ(labels(rows[1]), (std::vector<std::string>{"垂钓", "钓到十条鱼"}));
   const std::vector<gameui::StringSprite*> progress = successNodesUnder<gameui::StringSprite>(rows[1]);
   ASSERT_EQ(progress.size(), 1u);
-  EXPECT_EQ(progress[0]->contentStr().value_or(""), "( |1#4A0000#14#0|/3 )");
+  EXPECT_EQ(progress[0]->contentStr().value_or(""), "( |1#FFE5E5#14#0|/3 )");
   {
-    // And it shows on the screen, inside the list's clip: the deep red done count
+    // And it shows on the screen, inside the list's clip: the pale red done count
     // and the yellow rest inside its box.
     clearScreen(0, 0, 0, 1);
     scene_->visit();
@@ -228,7 +228,7 @@ TEST_F(SuccessViewTest, RowsShowProgressStateAndTitlesAndADragTakesNoReward) {
     for (float y = box.origin.y; y < box.origin.y + box.size.height; y += 0.5f) {
       for (float x = box.origin.x; x < box.origin.x + box.size.width; x += 0.5f) {
         const auto pixel = atPoint(x, y);
-        if (pixel.r > 50 && pixel.r < 110 && pixel.g < 30 && pixel.b < 30) ++red;
+        if (pixel.r > 230 && pixel.g > 200 && pixel.g < 245 && pixel.b > 200 && pixel.b < 245) ++red;
         if (pixel.r > 200 && pixel.g > 200 && pixel.b < 80) ++yellow;
       }
     }
@@ -404,7 +404,9 @@ bool successNear(const std::uint8_t* p, const std::uint8_t c[3]) {
 // The count done of each row under way ("( done/needed )" with the done part
 // in a colour of its own) reads on the row itself in the frame `pixels` (RGBA,
 // top row first): at least 3:1 against the row's ground around the words,
-// not only against the thin dark outline ringing its letters.
+// not only against the thin dark outline ringing its letters, and lighter
+// than that ground, as the rest of the count is: a dark letter inside its
+// dark outline shows only as a blot.
 void expectDoneCountsRead(VxNode* root, const std::vector<std::uint8_t>& pixels, int width, int height,
                           int scale) {
   int judged = 0;
@@ -450,6 +452,9 @@ void expectDoneCountsRead(VxNode* root, const std::vector<std::uint8_t>& pixels,
     EXPECT_GE(vxtest::contrast(done->data(), under), 3.0)
         << "done count #" << std::hex << int((*done)[0]) << ' ' << int((*done)[1]) << ' ' << int((*done)[2])
         << " on " << int(under[0]) << ' ' << int(under[1]) << ' ' << int(under[2]);
+    EXPECT_GT(vxtest::luminance(done->data()), vxtest::luminance(under))
+        << "done count #" << std::hex << int((*done)[0]) << ' ' << int((*done)[1]) << ' ' << int((*done)[2])
+        << " darker than " << int(under[0]) << ' ' << int(under[1]) << ' ' << int(under[2]);
     ++judged;
   }
   EXPECT_GT(judged, 0) << "no row under way";

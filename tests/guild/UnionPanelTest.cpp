@@ -11,12 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "guild/UnionInfo.h"
 #include "guild/UnionTab.h"
 #include "net/gameNotifications.h"
 #include "tests/guild/GuildWindowFixture.h"
+#include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 
 namespace guildwindowtest {
 namespace {
@@ -203,6 +207,38 @@ TEST_F(UnionPanelTest, EveryTouchInTheWindowIsRecordedWhereItBegan) {
   tapAt(centreOf(window->unionTab()->item(UnionTab::kTrendsTab)));
   EXPECT_FLOAT_EQ(window->touchPoint().x, centreOf(window->unionTab()->item(UnionTab::kTrendsTab)).x);
   EXPECT_EQ(window->unionTab()->tabType(), UnionTab::kTrendsTab) << "the recorder lets the touch go on";
+}
+
+// The window's caption hangs over the top of the frame, where the tall
+// phone's frame (not stretched upright as on the other phone) has the tabs
+// close under it: it covers no tab's face and not the information page.
+TEST_F(UnionPanelTest, TheCaptionCoversNeitherTheTabsNorThePage) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    if (window_) {
+      window_->removeFromParentAndCleanup(true);
+      window_ = nullptr;
+    }
+    UnionPanel* window = openWindow(device.idiom, 1, 1, 100, device.tall);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->caption(), nullptr);
+    ASSERT_NE(window->unionTab(), nullptr);
+    const CGRect caption = vxtest::worldBox(window->caption());
+    std::vector<std::pair<std::string, VxNode*>> judged{{"the page", window->unionInfo()}};
+    for (const Ref<UnionTabItem>& item : window->unionTab()->tabItems()) {
+      judged.emplace_back(item->label()->string(), item->face());
+    }
+    for (const auto& [name, node] : judged) {
+      ASSERT_NE(node, nullptr) << name;
+      const CGRect box = vxtest::worldBox(node);
+      const bool across = caption.origin.x < box.origin.x + box.size.width - 0.01f &&
+                          box.origin.x < caption.origin.x + caption.size.width - 0.01f;
+      if (!across) continue;
+      EXPECT_GE(caption.origin.y + 0.01f, box.origin.y + box.size.height)
+          << name << ": the caption's bottom at " << caption.origin.y << " under its top at "
+          << box.origin.y + box.size.height;
+    }
+  }
 }
 
 }  // namespace

@@ -1267,8 +1267,8 @@ void LayoutCheckTest::checkGuildMapScreens() {
 }
 
 // The guild's practice team list (a full team, a leader alone, a team of
-// two), box selection on three chapters and the activities page with every
-// row state, each given the answers of a guild the character is not in.
+// two) and box selection on three chapters, each given the answers of a
+// guild the character is not in.
 void LayoutCheckTest::checkPracticeScreens() {
   using platform::Dict;
   using platform::List;
@@ -1334,23 +1334,6 @@ void LayoutCheckTest::checkPracticeScreens() {
        [&] {
          boxes->closebtnCallBack(nullptr);
          settle(0.5);
-       }},
-      {"union-activities",
-       [&]() -> Shown {
-         Ref<UnionActivity> page = UnionActivity::pageWithUnionId(1);
-         if (!page) return std::nullopt;
-         const CGSize size = page->contentSize();
-         page->setPosition(CGPoint{(static_cast<float>(viewWidth_) - size.width) / 2,
-                                   (static_cast<float>(viewHeight_) - size.height) / 2});
-         gameui::Window::shared()->addChild(page, 10, 13);
-         settle(0.5);
-         page->didGetAllyEvent(
-             Value(Dict{{"s", 1},
-                        {"f", "actiInfo"},
-                        {"d", Dict{{"cat", 0}, {"grave", 2}, {"allyBoss", 2}, {"allyBossTime", "3-20-30"}}}}),
-             Value());
-         settle(0.5);
-         return shown.roots();
        }},
   });
 }
@@ -1581,7 +1564,8 @@ void LayoutCheckTest::checkGuildScreens() {
 }
 
 // The guild window's information face for a leader (every duty button)
-// with a long notice, and its notice dialog.
+// with a long notice, its notice dialog, and its trends and activities
+// pages where their tabs show them.
 void LayoutCheckTest::checkLeaderGuildScreens() {
   ScreenScope shown(*this, UnionPanel::kWindowType);
   UnionPanel* panel = UnionPanel::instance();
@@ -1653,6 +1637,31 @@ void LayoutCheckTest::checkLeaderGuildScreens() {
                                         {"v1", event == 3 ? 12000 : 2}});
          }
          trends->didAllyLog(platform::Value(platform::Dict{{"s", 1}, {"d", log}}), platform::Value());
+         settle(0.5);
+         return shown.roots();
+       }},
+      // The activities page where its tab shows it, with every row state:
+      // the cat used up, engravings left, the boss not open yet.
+      {"union-activities",
+       [&]() -> Shown {
+         UnionTab* tabs = panel->unionTab();
+         if (!tabs) {
+           ADD_FAILURE() << "no tab bar on the guild window on " << device();
+           return std::nullopt;
+         }
+         tabs->changeTab(UnionTab::kActivityTab);
+         auto* page = dynamic_cast<UnionActivity*>(tabs->page());
+         if (!page) {
+           ADD_FAILURE() << "the activity tab showed no activities page on " << device();
+           return std::nullopt;
+         }
+         page->didGetAllyEvent(
+             platform::Value(platform::Dict{
+                 {"s", 1},
+                 {"f", "actiInfo"},
+                 {"d",
+                  platform::Dict{{"cat", 0}, {"grave", 2}, {"allyBoss", 2}, {"allyBossTime", "3-20-30"}}}}),
+             platform::Value());
          settle(0.5);
          return shown.roots();
        }},

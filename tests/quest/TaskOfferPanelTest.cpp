@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +35,7 @@
 #include "quest/taskPanelState.h"
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/Contrast.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
 #include "tools/standin/BountyActions.h"
@@ -810,6 +815,58 @@ TEST_F(TaskOfferPanelTest, RepliesAfterTheBoardLeftAreStillAppliedAndFailuresOnl
   EXPECT_EQ(heldQuests(), (std::vector<std::int64_t>{1, tid}));
 }
 
+// Every text of the board's cards reads on the card's beige in the frame
+// `pixels` (RGBA, top row first): the solid cores of its letters (the tenth
+// of its ink, what differs from the ground most common in its box, that
+// stands off that ground the most; the rest is their smoothed edges) stand
+// 3:1 off it.
+void expectCardTextsStandOff(TaskOfferPanel* board, const std::vector<std::uint8_t>& pixels, int width,
+                             int height, int scale) {
+  for (const Ref<TaskOfferItem>& card : board->offerItems()) {
+    for (std::uint32_t i = 0; card->children() && i < card->children()->count(); ++i) {
+      auto* label = dynamic_cast<VxLabelTTF*>(static_cast<VxNode*>(card->children()->objectAtIndex(i)));
+      if (!label || !label->visible() || label->string().empty()) continue;
+      SCOPED_TRACE(label->string());
+      const CGRect box = vxtest::worldBox(label);
+      const int x0 = std::clamp(static_cast<int>(std::floor(box.origin.x * scale)), 0, width);
+      const int x1 =
+          std::clamp(static_cast<int>(std::ceil((box.origin.x + box.size.width) * scale)), 0, width);
+      const int y0 = std::clamp(
+          height - static_cast<int>(std::ceil((box.origin.y + box.size.height) * scale)), 0, height);
+      const int y1 = std::clamp(height - static_cast<int>(std::floor(box.origin.y * scale)), 0, height);
+      const auto at = [&](int x, int y) { return &pixels[(static_cast<std::size_t>(y) * width + x) * 4]; };
+      std::map<int, std::array<long, 4>> bins;  // colour / 8 -> count, sums
+      for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+          const std::uint8_t* p = at(x, y);
+          auto& bin = bins[(p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3)];
+          ++bin[0];
+          for (int c = 0; c < 3; ++c) bin[c + 1] += p[c];
+        }
+      }
+      ASSERT_FALSE(bins.empty());
+      const auto& most = std::max_element(bins.begin(), bins.end(), [](const auto& a, const auto& b) {
+                           return a.second[0] < b.second[0];
+                         })->second;
+      const std::uint8_t ground[3] = {static_cast<std::uint8_t>(most[1] / most[0]),
+                                      static_cast<std::uint8_t>(most[2] / most[0]),
+                                      static_cast<std::uint8_t>(most[3] / most[0])};
+      std::vector<double> ink;
+      for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+          const double ratio = vxtest::contrast(at(x, y), ground);
+          if (ratio >= 1.2) ink.push_back(ratio);
+        }
+      }
+      ASSERT_FALSE(ink.empty()) << "nothing drawn";
+      const auto core = ink.begin() + static_cast<std::ptrdiff_t>(ink.size() * 9 / 10);
+      std::nth_element(ink.begin(), core, ink.end());
+      EXPECT_GE(*core, 3.0) << "its letters stand " << *core << ":1 off " << int(ground[0]) << ' '
+                            << int(ground[1]) << ' ' << int(ground[2]);
+    }
+  }
+}
+
 // Pictures of the board for a person to look at: a done offer, a taken one
 // and two open ones, finish buttons (VIP 3), five bounty points.
 TEST_F(TaskOfferPanelTest, HeadlessScreenshotsOnPadAndPhone) {
@@ -876,6 +933,7 @@ TEST_F(TaskOfferPanelTest, HeadlessScreenshotsOnPadAndPhone) {
         EXPECT_TRUE(apart) << labels[i]->string() << " covers " << labels[j]->string();
       }
     }
+    expectCardTextsStandOff(board, pixels_, w, h, static_cast<int>(scale_));
     host_->removeFromParentAndCleanup(true);
   }
 }

@@ -84,4 +84,34 @@ TEST(ItemColorsTest, LiftedToContrastStopsAtTheFirstTenthThatReadsAndAtWhite) {
   EXPECT_EQ(liftedToContrast({120, 120, 120}, {250, 250, 250}, 3.0), (_vxColor3B{255, 255, 255}));
 }
 
+TEST(ItemColorsTest, DarkenedToContrastStopsAtTheFirstTenthThatReadsAndAtBlack) {
+  struct Case {
+    _vxColor3B colour, ground;
+    double ratio;
+  };
+  const Case cases[] = {
+      {{239, 4, 222}, {209, 185, 141}, 3.0},    // a quality purple on the bounty card's beige
+      {{254, 249, 109}, {209, 185, 141}, 3.0},  // the card's pale yellow
+      {{238, 228, 208}, {222, 201, 159}, 4.5},
+  };
+  const auto darkened = [](_vxColor3B c, int percent) {
+    const auto d = [percent](std::uint8_t v) { return static_cast<std::uint8_t>(v * (100 - percent) / 100); };
+    return _vxColor3B{d(c.r), d(c.g), d(c.b)};
+  };
+  for (const Case& c : cases) {
+    const _vxColor3B dark = darkenedToContrast(c.colour, c.ground, c.ratio);
+    EXPECT_GE(vxtest::contrast(dark, c.ground), c.ratio);
+    EXPECT_LT(vxtest::luminance(dark), vxtest::luminance(c.ground)) << "darker than the ground";
+    // No darker than it must be: a tenth less would not read.
+    int percent = 0;
+    while (percent < 100 && !(darkened(c.colour, percent) == dark)) percent += 10;
+    ASSERT_LE(percent, 100);
+    ASSERT_GT(percent, 0);
+    EXPECT_LT(vxtest::contrast(darkened(c.colour, percent - 10), c.ground), c.ratio);
+  }
+  // A colour that reads already stays; one that cannot read ends black.
+  EXPECT_EQ(darkenedToContrast({54, 15, 6}, {209, 185, 141}, 3.0), (_vxColor3B{54, 15, 6}));
+  EXPECT_EQ(darkenedToContrast({120, 120, 120}, {5, 5, 5}, 3.0), (_vxColor3B{0, 0, 0}));
+}
+
 }  // namespace
