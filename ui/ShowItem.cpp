@@ -22,6 +22,7 @@
 #include "ui/StringSprite.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
+#include "ui/WindowComponent.h"
 
 namespace gameui {
 
@@ -135,10 +136,16 @@ void eachShown(VxNode* node, const Visit& visit) {
   }
 }
 
+// A window's caption: the picture of its title's words.
+bool isCaption(VxNode* node) {
+  auto* framed = dynamic_cast<WindowComponent*>(node->parent());
+  return framed && framed->caption() == node;
+}
+
 // What a toast must leave uncovered: the whole box of every alert shown
 // (its question and its buttons, short of a shade over the whole screen)
 // and, in the windows, every text, rich text and button (rows, headings,
-// column names, tabs).
+// column names, tabs) and their captions.
 std::vector<Box> obstacles(VxNode* scene, const CGSize& window) {
   std::vector<Box> out;
   const auto onScreen = [&](const Box& box) {
@@ -163,7 +170,8 @@ std::vector<Box> obstacles(VxNode* scene, const CGSize& window) {
   });
   if (Window* host = Window::existing(); host && shownOnScreen(host)) {
     eachShown(host, [&](VxNode* node) {
-      const bool text = dynamic_cast<VxLabelProtocol*>(node) || dynamic_cast<StringSprite*>(node);
+      const bool text = dynamic_cast<VxLabelProtocol*>(node) || dynamic_cast<StringSprite*>(node) ||
+                        isCaption(node);
       const bool button = dynamic_cast<VxMenuItem*>(node) || dynamic_cast<VxSimpleButton*>(node);
       if (!text && !button) return;
       const Box box = sceneBox(node);

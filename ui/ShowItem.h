@@ -58,7 +58,7 @@ class ShowItem {
   static void keepOnTop(VxNode& scene);
   // Moves the toasts on screen, in the order they started, each to the
   // height nearest its slot's where its band stays clear of the alerts
-  // shown (their whole box), of the texts and buttons of the windows and of
+  // shown (their whole box), of the texts, captions and buttons of the windows and of
   // the toasts before it; a toast started later is placed so as it starts.
   // Where nothing is clear it keeps its slot's height. One still rising
   // goes on from where the rest of its way up is clear.

@@ -22,6 +22,7 @@
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
 #include "ui/Window.h"
+#include "ui/WindowComponent.h"
 
 namespace {
 
@@ -283,6 +284,29 @@ TEST_P(ToastPlacementTest, ToastsMoveOffAFriendsListThatOpensOrFillsInUnderThem)
     EXPECT_TRUE(toasts().empty());
     ShowItem::stopAll();
   }
+}
+
+// A window whose texts fill the screen up to the first toast's line: the
+// toasts go up, and leave the window's caption (the picture of its title's
+// words) readable.
+TEST_P(ToastPlacementTest, ToastsPushedUpLeaveAWindowsCaptionClear) {
+  const float h = static_cast<float>(height_);
+  Ref<gameui::WindowComponent> framed = gameui::WindowComponent::node();
+  ASSERT_NE(framed, nullptr);
+  framed->setWindowType(27);
+  gameui::Window* host = gameui::Window::shared();
+  ASSERT_NE(host, nullptr);
+  host->addChild(framed);
+  ASSERT_NE(framed->caption(), nullptr);
+  Ref<VxLabelTTF> rows = VxLabelTTF::labelWithString("每日抽奖", "Verdana-Bold", 18);
+  rows->setDimensions(CGSize{300, ShowItem::restingHeight(1, h) + 12});
+  rows->setAnchorPoint(CGPoint{0.5f, 0});
+  rows->setPosition(CGPoint{static_cast<float>(width_) / 2, 0});
+  framed->addChild(rows);
+  showGains();
+  advance(1.5);
+  ASSERT_EQ(toasts().size(), 2u);
+  expectClear({vxtest::worldBox(framed->caption()), vxtest::worldBox(rows.get())});
 }
 
 // A window whose rows stand between where toasts start and where they rest:
