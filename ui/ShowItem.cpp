@@ -170,8 +170,8 @@ std::vector<Box> obstacles(VxNode* scene, const CGSize& window) {
   });
   if (Window* host = Window::existing(); host && shownOnScreen(host)) {
     eachShown(host, [&](VxNode* node) {
-      const bool text = dynamic_cast<VxLabelProtocol*>(node) || dynamic_cast<StringSprite*>(node) ||
-                        isCaption(node);
+      const bool text =
+          dynamic_cast<VxLabelProtocol*>(node) || dynamic_cast<StringSprite*>(node) || isCaption(node);
       const bool button = dynamic_cast<VxMenuItem*>(node) || dynamic_cast<VxSimpleButton*>(node);
       if (!text && !button) return;
       const Box box = sceneBox(node);
@@ -301,7 +301,8 @@ float clearRiseStart(VxNode* toast, float from, float rest, const std::vector<Bo
     moved = false;
     for (const Box& b : dialogs) {
       if (!(from < rest ? crosses(b, start, rest) : crosses(b, rest, start))) continue;
-      start = from < rest ? std::min(rest, b.y1 + kClearance + below) : std::max(rest, b.y0 - kClearance - above);
+      start =
+          from < rest ? std::min(rest, b.y1 + kClearance + below) : std::max(rest, b.y0 - kClearance - above);
       moved = true;
     }
   }
@@ -365,11 +366,11 @@ bool startToast(const std::string& text, int slot) {
   toast->setPosition(CGPoint{window.width / 2, clearRiseStart(toast.get(), start, rest, dialogs)});
   rise(toast.get(), rest, kRiseSeconds);
   const float drift = (slot % 2 == 1 ? -1.0f : 1.0f) * (pad ? 20.0f : 10.0f);
-  toast->runAction(VxSequence::actions(
-      VxDelayTime::actionWithDuration(kRiseSeconds + 3.0f),
-      VxSpawn::actions(VxFadeTo::actionWithDuration(1.0f, 0),
-                       VxMoveBy::actionWithDuration(1.0f, CGPoint{drift, 0})),
-      VxCallBlockN::actionWithBlock([](VxNode* node) { ShowItem::tipsFinlish(node); })));
+  toast->runAction(
+      VxSequence::actions(VxDelayTime::actionWithDuration(kRiseSeconds + 3.0f),
+                          VxSpawn::actions(VxFadeTo::actionWithDuration(1.0f, 0),
+                                           VxMoveBy::actionWithDuration(1.0f, CGPoint{drift, 0})),
+                          VxCallBlockN::actionWithBlock([](VxNode* node) { ShowItem::tipsFinlish(node); })));
   watchUnder();
   return true;
 }

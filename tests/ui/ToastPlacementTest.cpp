@@ -350,9 +350,9 @@ TEST_P(ToastPlacementTest, ToastsRiseClearOfAWindowsRows) {
       for (StringSprite* toast : shown) {
         const CGRect band = drawnBox(toast);
         for (const CGRect& box : kept) {
-          ASSERT_FALSE(covers(band, box)) << "at " << t << " s, band at " << band.origin.y << ".."
-                                          << band.origin.y + band.size.height << " over " << box.origin.y
-                                          << ".." << box.origin.y + box.size.height;
+          ASSERT_FALSE(covers(band, box))
+              << "at " << t << " s, band at " << band.origin.y << ".." << band.origin.y + band.size.height
+              << " over " << box.origin.y << ".." << box.origin.y + box.size.height;
         }
       }
     }
