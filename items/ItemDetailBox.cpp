@@ -69,9 +69,8 @@ void ItemDetailBox::setCard(std::int32_t itemSysType, std::int32_t itemId, std::
 void ItemDetailBox::sizeToMessage(float margin) {
   if (!messageBox_) return;
   const CGSize text = messageBox_->contentSize();
-  // On a phone a row stands half its size above the pen, so the first one
-  // rises over the message box: the box grows by as much at the top, which
-  // keeps the name off its edge.
+  // A row that rises over the message box makes the box grow by as much at
+  // the top, which keeps the name off its edge.
   float over = 0;
   if (VxArray* labels = messageBox_->children()) {
     for (std::uint32_t i = 0; i < labels->count(); ++i) {

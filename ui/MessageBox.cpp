@@ -156,7 +156,9 @@ void MessageBox::layOut() {
   }
   setContentSize(box);
 
-  CGPoint pen{offset_.x, box.height - offset_.y};
+  // The rows hang from the pen. On a phone the box holds the margin once
+  // across its height, half of it over the text and half under.
+  CGPoint pen{offset_.x, box.height - (onPad() ? offset_.y : offset_.y / 2)};
   for (const std::string& row : platform::split(markup, kRowSeparator)) {
     if (row.empty()) continue;
     for (const std::string& segment : platform::split(row, kSegmentSeparator))
@@ -212,7 +214,6 @@ CGPoint MessageBox::drawContent(const std::optional<std::string>& source, CGPoin
     lineH_ = static_cast<std::int32_t>(integerValue(std::string_view(*source).substr(1)));
     return pen;
   }
-  const bool pad = onPad();
   const Segment segment = readSegment(*source, messageDefaultSize(), layoutScale_);
   lineH_ = static_cast<std::int32_t>(segment.size + rowGap());
   const auto size = static_cast<float>(segment.size);
@@ -223,8 +224,7 @@ CGPoint MessageBox::drawContent(const std::optional<std::string>& source, CGPoin
     label->setAnchorPoint(CGPoint{0, 0});
     label->setVerticalAlignment(kVxAlignMiddle);
     label->setHorizontalAlignment(kVxAlignLeft);
-    const float drop = pad ? size : static_cast<float>(segment.size / 2);
-    label->setPosition(CGPoint{pen.x, pen.y - drop});
+    label->setPosition(CGPoint{pen.x, pen.y - size});
     addChild(label, 0);
   }
   return CGPoint{pen.x + width, pen.y};

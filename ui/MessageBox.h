@@ -10,7 +10,9 @@
 //   index (0 Verdana-Bold, 1 Marker Felt, 2 STHeitiTC-Medium).
 // One label per segment, no wrapping. A row steps down by the step set last
 // in it (a text segment sets its size plus 4 on a pad, plus 2 elsewhere).
-// An empty segment is skipped.
+// An empty segment is skipped. The labels of a row hang from its top; the
+// text keeps the offset as a margin from the border: on a pad on each side,
+// on a phone once across the height, half over the text and half under.
 //
 // On a phone a text drawn below its size (the box, or a node above it,
 // scaled down) is laid out with the letters raised, in whole points, to the

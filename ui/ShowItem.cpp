@@ -22,6 +22,7 @@
 #include "ui/StringSprite.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
+#include "ui/WindowComponent.h"
 
 namespace gameui {
 
@@ -29,6 +30,26 @@ namespace {
 
 constexpr int kBurstPlaces = 5;
 constexpr double kRecheckDelay = 0.5;
+// While toasts are on screen, how often what lies under them is looked at
+// again: a window that opens, fills or closes under them moves them aside.
+constexpr double kWatchInterval = 0.1;
+
+// A box in scene points.
+struct Box {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  void add(const Box& other) {
+    if (other.empty()) return;
+    if (empty()) {
+      *this = other;
+      return;
+    }
+    x0 = std::min(x0, other.x0);
+    y0 = std::min(y0, other.y0);
+    x1 = std::max(x1, other.x1);
+    y1 = std::max(y1, other.y1);
+  }
+};
 
 // A toast on screen and the height its middle rests at.
 struct Shown {
@@ -47,6 +68,10 @@ struct Toasts {
   int tipsOnScreen = 0;
   bool tipsFull = false;
   platform::RunLoop::TimerId pending = 0;
+  // The watch over what lies under the toasts, and what lay there when
+  // they were last placed.
+  platform::RunLoop::TimerId watch = 0;
+  std::vector<Box> placedAgainst;
 };
 
 Toasts& state() {
@@ -70,23 +95,6 @@ constexpr _vxColor4B kToastBand{0, 0, 0, 215};
 
 // ---- Where a toast rests: clear of the dialogs on screen and of the other
 // toasts.
-
-// A box in scene points.
-struct Box {
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool empty() const { return x1 <= x0 || y1 <= y0; }
-  void add(const Box& other) {
-    if (other.empty()) return;
-    if (empty()) {
-      *this = other;
-      return;
-    }
-    x0 = std::min(x0, other.x0);
-    y0 = std::min(y0, other.y0);
-    x1 = std::max(x1, other.x1);
-    y1 = std::max(y1, other.y1);
-  }
-};
 
 // The space kept between a toast's band and what it stands clear of.
 constexpr float kClearance = 2;
@@ -128,10 +136,16 @@ void eachShown(VxNode* node, const Visit& visit) {
   }
 }
 
+// A window's caption: the picture of its title's words.
+bool isCaption(VxNode* node) {
+  auto* framed = dynamic_cast<WindowComponent*>(node->parent());
+  return framed && framed->caption() == node;
+}
+
 // What a toast must leave uncovered: the whole box of every alert shown
 // (its question and its buttons, short of a shade over the whole screen)
 // and, in the windows, every text, rich text and button (rows, headings,
-// column names, tabs).
+// column names, tabs) and their captions.
 std::vector<Box> obstacles(VxNode* scene, const CGSize& window) {
   std::vector<Box> out;
   const auto onScreen = [&](const Box& box) {
@@ -156,7 +170,8 @@ std::vector<Box> obstacles(VxNode* scene, const CGSize& window) {
   });
   if (Window* host = Window::existing(); host && shownOnScreen(host)) {
     eachShown(host, [&](VxNode* node) {
-      const bool text = dynamic_cast<VxLabelProtocol*>(node) || dynamic_cast<StringSprite*>(node);
+      const bool text =
+          dynamic_cast<VxLabelProtocol*>(node) || dynamic_cast<StringSprite*>(node) || isCaption(node);
       const bool button = dynamic_cast<VxMenuItem*>(node) || dynamic_cast<VxSimpleButton*>(node);
       if (!text && !button) return;
       const Box box = sceneBox(node);
@@ -245,6 +260,70 @@ std::vector<Box> otherToasts(const VxNode* except) {
   return out;
 }
 
+// The same boxes, to half a point: nothing moved under the toasts.
+bool sameBoxes(const std::vector<Box>& a, const std::vector<Box>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::fabs(a[i].x0 - b[i].x0) > 0.5f || std::fabs(a[i].y0 - b[i].y0) > 0.5f ||
+        std::fabs(a[i].x1 - b[i].x1) > 0.5f || std::fabs(a[i].y1 - b[i].y1) > 0.5f) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The rise: a move of the toast's middle to its resting height, tagged so
+// that a toast moved aside while it rises can take a new course.
+constexpr int kRiseTag = 0x70a57;
+constexpr float kRiseSeconds = 1.0f;
+
+// Where a toast now at `from` sets off for `rest` so that its band crosses
+// none of `dialogs` on its way: `from` when the way is clear, else the
+// nearest height to it beyond the last box in the way (at worst `rest`:
+// the toast shows where it rests). A resting place not clear itself leaves
+// `from` as it is.
+float clearRiseStart(VxNode* toast, float from, float rest, const std::vector<Box>& dialogs) {
+  const Box box = toastBox(toast);
+  if (box.empty() || from == rest) return from;
+  const float y = toast->position().y;
+  const float below = y - box.y0;
+  const float above = box.y1 - y;
+  const auto crosses = [&](const Box& b, float low, float high) {
+    return b.x1 > box.x0 && b.x0 < box.x1 && low - below - kClearance < b.y1 - 0.01f &&
+           b.y0 < high + above + kClearance - 0.01f;
+  };
+  for (const Box& b : dialogs) {
+    if (crosses(b, rest, rest)) return from;
+  }
+  // Past each box in the way, until none is left.
+  float start = from;
+  for (bool moved = true; moved && start != rest;) {
+    moved = false;
+    for (const Box& b : dialogs) {
+      if (!(from < rest ? crosses(b, start, rest) : crosses(b, rest, start))) continue;
+      start =
+          from < rest ? std::min(rest, b.y1 + kClearance + below) : std::max(rest, b.y0 - kClearance - above);
+      moved = true;
+    }
+  }
+  return start;
+}
+
+// Sends the toast from where it stands to `rest` in `seconds`, easing in.
+void rise(VxNode* toast, float rest, float seconds) {
+  toast->stopActionByTag(kRiseTag);
+  const CGPoint at = toast->position();
+  if (seconds <= 0) toast->setPosition(CGPoint{at.x, rest});
+  const float way = rest - toast->position().y;
+  if (way == 0) return;
+  Ref<VxActionInterval> move =
+      VxEaseIn::actionWithAction(VxMoveBy::actionWithDuration(seconds, CGPoint{0, way}), 0.3f);
+  move->setTag(kRiseTag);
+  toast->runAction(move);
+}
+
+void watchUnder();
+
 // False when the toast could not be made.
 bool startToast(const std::string& text, int slot) {
   VxNode* scene = gameHooks().gameScene();
@@ -266,6 +345,10 @@ bool startToast(const std::string& text, int slot) {
   scene->addChild(toast, ShowItem::kZ);
   // A toast of the burst under way follows the one started before it: as
   // far from its slot's height, and under it where it can be.
+  // Those on screen first stand clear of what lies under them now.
+  if (!state().shown.empty() && !sameBoxes(obstacles(scene, window), state().placedAgainst)) {
+    ShowItem::stepAside();
+  }
   float wanted = ShowItem::restingHeight(slot, window.height);
   std::optional<float> ceiling;
   const std::vector<Box> others = otherToasts(toast.get());
@@ -274,17 +357,40 @@ bool startToast(const std::string& text, int slot) {
     wanted += before.rest - ShowItem::restingHeight(before.slot, window.height);
     ceiling = restingBox(before.node.get(), before.rest).y0;
   }
-  const float rest = restFor(toast.get(), wanted, obstacles(scene, window), others, window, ceiling);
+  const std::vector<Box> dialogs = obstacles(scene, window);
+  const float rest = restFor(toast.get(), wanted, dialogs, others, window, ceiling);
   state().shown.push_back(Shown{toast, slot, rest});
+  state().placedAgainst = dialogs;
 
+  // It rises from where its way up is clear of the windows' texts.
+  toast->setPosition(CGPoint{window.width / 2, clearRiseStart(toast.get(), start, rest, dialogs)});
+  rise(toast.get(), rest, kRiseSeconds);
   const float drift = (slot % 2 == 1 ? -1.0f : 1.0f) * (pad ? 20.0f : 10.0f);
-  toast->runAction(VxSequence::actions(
-      VxEaseIn::actionWithAction(VxMoveBy::actionWithDuration(1.0f, CGPoint{0, rest - start}), 0.3f),
-      VxDelayTime::actionWithDuration(3.0f),
-      VxSpawn::actions(VxFadeTo::actionWithDuration(1.0f, 0),
-                       VxMoveBy::actionWithDuration(1.0f, CGPoint{drift, 0})),
-      VxCallBlockN::actionWithBlock([](VxNode* node) { ShowItem::tipsFinlish(node); })));
+  toast->runAction(
+      VxSequence::actions(VxDelayTime::actionWithDuration(kRiseSeconds + 3.0f),
+                          VxSpawn::actions(VxFadeTo::actionWithDuration(1.0f, 0),
+                                           VxMoveBy::actionWithDuration(1.0f, CGPoint{drift, 0})),
+                          VxCallBlockN::actionWithBlock([](VxNode* node) { ShowItem::tipsFinlish(node); })));
+  watchUnder();
   return true;
+}
+
+// While toasts are on screen: when what lies under them changed since they
+// were placed (a window opened, filled in or closed), they step aside.
+void watchUnder() {
+  Toasts& toasts = state();
+  if (const auto timer = std::exchange(toasts.watch, 0)) platform::RunLoop::main().cancelTimer(timer);
+  toasts.watch = platform::RunLoop::main().scheduleTimer(kWatchInterval, true, [] {
+    Toasts& now = state();
+    otherToasts(nullptr);  // drops the toasts gone
+    VxNode* scene = gameHooks().gameScene();
+    VxDirector* director = VxDirector::sharedDirector();
+    if (now.shown.empty() || !scene || !director) {
+      platform::RunLoop::main().cancelTimer(std::exchange(now.watch, 0));
+      return;
+    }
+    if (!sameBoxes(obstacles(scene, director->winSize()), now.placedAgainst)) ShowItem::stepAside();
+  });
 }
 
 }  // namespace
@@ -354,6 +460,7 @@ void ShowItem::stopAll() {
   toasts.tipsOnScreen = 0;
   toasts.tipsFull = false;
   cancelPending();
+  if (const auto timer = std::exchange(toasts.watch, 0)) platform::RunLoop::main().cancelTimer(timer);
 }
 
 int ShowItem::tipsSlot() { return state().tipsSlot; }
@@ -380,6 +487,7 @@ void ShowItem::stepAside() {
   if (!scene || !director) return;
   const CGSize window = director->winSize();
   const std::vector<Box> dialogs = obstacles(scene, window);
+  state().placedAgainst = dialogs;
   otherToasts(nullptr);  // drops the toasts gone
   std::vector<Shown>& shown = state().shown;
   if (shown.empty()) return;
@@ -427,6 +535,17 @@ void ShowItem::stepAside() {
       const CGPoint at = s.node->position();
       s.node->setPosition(CGPoint{at.x, at.y + rest - s.rest});
       s.rest = rest;
+    }
+    // One still rising goes on from where the rest of its way up is clear,
+    // in the time its rise had left.
+    if (auto* rising = dynamic_cast<VxActionInterval*>(s.node->getActionByTag(kRiseTag))) {
+      const float left = rising->duration() - rising->elapsed();
+      const CGPoint at = s.node->position();
+      const float from = clearRiseStart(s.node.get(), at.y, rest, dialogs);
+      if (from != at.y) {
+        s.node->setPosition(CGPoint{at.x, from});
+        rise(s.node.get(), rest, left);
+      }
     }
     placed.push_back(restingBox(s.node.get(), rest));
     ceiling = placed.back().y0;

@@ -4,8 +4,12 @@
 // make a burst, each rising to a line of its own, the first highest and all
 // below the horn banner's bar, their bands a few points apart; a toast whose
 // line would cover an alert, a window's texts or another toast rests at the
-// nearest height clear of them instead (stepAside). Further
-// texts wait in a queue. No toast starts while a battle, a quest dialogue or
+// nearest height clear of them instead (stepAside). A toast whose way up
+// would cross a window's text sets off past the last one in its way (at
+// worst where it rests). While toasts are on screen, what lies under them
+// is looked at again every tenth of a second: a window that opens, fills in
+// or closes under them moves them aside (stepAside). Further texts wait in
+// a queue. No toast starts while a battle, a quest dialogue or
 // the loading screen is on screen; texts asked for meanwhile start after it,
 // from the pending re-check, without another toast being asked for.
 
@@ -54,13 +58,15 @@ class ShowItem {
   static void keepOnTop(VxNode& scene);
   // Moves the toasts on screen, in the order they started, each to the
   // height nearest its slot's where its band stays clear of the alerts
-  // shown (their whole box), of the texts and buttons of the windows and of
+  // shown (their whole box), of the texts, captions and buttons of the windows and of
   // the toasts before it; a toast started later is placed so as it starts.
-  // Where nothing is clear it keeps its slot's height.
+  // Where nothing is clear it keeps its slot's height. One still rising
+  // goes on from where the rest of its way up is clear.
   static void stepAside();
   // Drops the waiting texts; toasts on screen go on.
   static void removeAllTips();
-  // Counters back to zero and the pending play cancelled; the queue stays.
+  // Counters back to zero, the pending play and the watch over what lies
+  // under the toasts cancelled; the queue stays.
   static void stopAll();
 
   // State, for tests and diagnostics.

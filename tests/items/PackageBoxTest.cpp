@@ -355,7 +355,7 @@ TEST_F(PackageBoxTest, BoxStartsAtItsDeviceSizeAndTakesTheTextsSizeWithMargins) 
     float margin;
     float nameOver;  // what of the name's row stands above the text
   };
-  for (const Case& c : {Case{Idiom::Pad, {200, 300}, 20, 0}, Case{Idiom::Phone, {100, 150}, 10, 10}}) {
+  for (const Case& c : {Case{Idiom::Pad, {200, 300}, 20, 0}, Case{Idiom::Phone, {100, 150}, 10, 0}}) {
     startOn(c.idiom);
     writeButtons(c.idiom == Idiom::Pad);
     auto detail = box();

@@ -170,8 +170,8 @@ TEST_F(TextBoxTest, RaisedLettersOnAPhoneStayWhole) {
   scene_->visit();
   EXPECT_EQ(detail->contentSize(), placed);
   const CGSize text = detail->messageBox()->contentSize();
-  // The name's row stands half its 20 points above the text.
-  EXPECT_EQ(placed, (CGSize{text.width + 20, text.height + 20 + 10})) << "the box holds its text";
+  // The name's row hangs from the text's top: nothing stands above it.
+  EXPECT_EQ(placed, (CGSize{text.width + 20, text.height + 20})) << "the box holds its text";
   int raised = 0;
   VxArray* labels = detail->messageBox()->children();
   ASSERT_NE(labels, nullptr);

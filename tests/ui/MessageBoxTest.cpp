@@ -155,19 +155,61 @@ TEST_F(MessageBoxTest, OnAPhoneSizesStayAsGivenAndTheMarginsEnterOnce) {
   EXPECT_EQ(box->contentSize().height, 18 + 6);
   const auto found = labels(*box);
   ASSERT_EQ(found.size(), 2u);
-  const float penY = box->contentSize().height - 6;
+  const float penY = box->contentSize().height - 6.0f / 2;
   EXPECT_EQ(found[0]->fontSize(), 16) << "not halved";
-  EXPECT_EQ(found[0]->position().y, penY - 8);
+  EXPECT_EQ(found[0]->position().y, penY - 16);
   EXPECT_EQ(found[0]->position().x, 10);
   EXPECT_EQ(found[1]->fontSize(), 9) << "the phone's default size, raised to its minimum";
-  EXPECT_EQ(found[1]->position().y, penY - 4);
+  EXPECT_EQ(found[1]->position().y, penY - 9);
   EXPECT_EQ(found[1]->position().x, 10 + 64);
   EXPECT_EQ(box->lineH(), 11) << "9 + the phone's row gap";
 
   auto odd = MessageBox::create(CGPoint{0, 0}, _vxColor4B{255, 255, 255, 255});
   odd->message(std::string("A#fff#15"));
   ASSERT_EQ(labels(*odd).size(), 1u);
-  EXPECT_EQ(labels(*odd)[0]->position().y, odd->contentSize().height - 7) << "half of 15, truncated";
+  EXPECT_EQ(labels(*odd)[0]->position().y, odd->contentSize().height - 15) << "hangs from the top";
+}
+
+// A box with margins keeps its text off its border: every label's cell
+// stands inside the box, more than the border's width plus a point from
+// each edge (the first row's letters touched the top border on a phone).
+TEST_F(MessageBoxTest, TheTextKeepsOffTheBorderOnEveryDevice) {
+  struct Case {
+    const char* name;
+    DeviceProfile::Idiom idiom;
+    CGPoint offset;
+    float scale;
+  };
+  const Case cases[] = {
+      {"pad", DeviceProfile::Idiom::Pad, CGPoint{10, 10}, 1},
+      {"phone", DeviceProfile::Idiom::Phone, CGPoint{10, 10}, 1},
+      {"phone, a tooltip drawn at half its size", DeviceProfile::Idiom::Phone, CGPoint{10, 20}, 0.5f},
+  };
+  const std::string text =
+      "力量#ffd700#20|  120#ffffff#20*敏捷#ffd700#20|  85#ffffff#20*^10*生命#00ff00#20|  3200#ffffff#20";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    attach(c.idiom);
+    auto box = MessageBox::create(c.offset, _vxColor4B{255, 215, 0, 255});
+    box->setScale(c.scale);
+    scene_->addChild(box);
+    box->message(text);
+    scene_->visit();
+    const CGSize size = box->contentSize();
+    // The border's width in the box's own points.
+    const float keep = (MessageBox::sharedBorderWidth() + 1) / c.scale;
+    const auto found = labels(*box);
+    ASSERT_EQ(found.size(), 6u);
+    for (const VxLabelTTF* label : found) {
+      SCOPED_TRACE(label->string());
+      const float bottom = label->position().y;
+      const float top = bottom + label->dimensions().height;
+      EXPECT_LE(top, size.height - keep) << "on the top border";
+      EXPECT_GE(bottom, keep) << "on the bottom border";
+      EXPECT_GE(label->position().x, keep) << "on the left border";
+    }
+    box->removeFromParentAndCleanup(true);
+  }
 }
 
 // A phone draws letters no smaller than 9 points: a text drawn at half its

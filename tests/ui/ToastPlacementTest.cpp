@@ -1,8 +1,9 @@
 // Where toasts rest when something else is on screen: an alert's box (its
 // question and buttons) and a window's texts stay readable, the toasts'
 // bands do not cover each other, and a toast with nothing in its way rests
-// at its slot's height. On the pad and both retina phones, with the
-// application's own images.
+// at its slot's height. A window that opens or fills in under toasts already
+// shown moves them aside, and a toast's way up crosses no text of a window.
+// On the pad and both retina phones, with the application's own images.
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,12 @@
 #include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
+#include "ui/ClipLayer.h"
 #include "ui/GameAlert.h"
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
 #include "ui/Window.h"
+#include "ui/WindowComponent.h"
 
 namespace {
 
@@ -197,6 +200,163 @@ TEST_P(ToastPlacementTest, ToastsLeaveAWindowsTextsClearAndStayPutOtherwise) {
       }
     }
     heading->removeFromParentAndCleanup(true);
+    advance(4.0);
+    ShowItem::stopAll();
+  }
+}
+
+// A friends list like the game's: the player's name in its head on the
+// first toast's line, tab buttons, and a clipped list whose cells' names and
+// levels stand on the lines of the toasts after it. Toasts shown before the
+// list opens, while they rise or once they rest, or before its cells come,
+// move off its texts; a list open before them is left clear from the start.
+TEST_P(ToastPlacementTest, ToastsMoveOffAFriendsListThatOpensOrFillsInUnderThem) {
+  struct Case {
+    const char* name;
+    double openAfter;  // seconds after the toasts started; negative: before
+    bool cellsLater;   // the list's cells come a second after it opens
+  };
+  const Case cases[] = {
+      {"list open before the toasts", -0.5, false},
+      {"list opened while the toasts rise", 0.4, false},
+      {"list opened under resting toasts", 1.5, false},
+      {"cells come under resting toasts", 0.2, true},
+  };
+  const float h = static_cast<float>(height_);
+  const float middle = static_cast<float>(width_) / 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<VxNode*> texts;
+    Ref<VxLayer> panel = VxLayer::node();
+    Ref<gameui::ClipLayer> list = gameui::ClipLayer::node();
+    Ref<VxLayer> cells = VxLayer::node();
+    ASSERT_TRUE(panel && list && cells);
+    const auto text = [&](VxNode* parent, const char* words, CGPoint at) {
+      Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(words, "Verdana-Bold", 18);
+      label->setPosition(at);
+      parent->addChild(label);
+      texts.push_back(label.get());
+    };
+    text(panel.get(), "交友少侠", CGPoint{middle - 20, ShowItem::restingHeight(1, h)});
+    text(panel.get(), "好友", CGPoint{middle + 60, ShowItem::restingHeight(1, h) - 22});
+    // The list's view: from the fifth toast's line to under the head.
+    const float viewTop = ShowItem::restingHeight(1, h) - 12;
+    const float viewBottom = ShowItem::restingHeight(5, h) - 20;
+    list->setContentSize(CGSize{static_cast<float>(width_) * 0.6f, viewTop - viewBottom});
+    list->setPosition(CGPoint{static_cast<float>(width_) * 0.2f, viewBottom});
+    cells->setContentSize(list->contentSize());
+    const auto fillCells = [&] {
+      const char* names[] = {"阿丙", "阿丁", "阿戊"};
+      for (int row = 0; row < 3; ++row) {
+        const float y = ShowItem::restingHeight(row + 2, h) - viewBottom;
+        text(cells.get(), names[row], CGPoint{middle - list->position().x - 30, y});
+        text(cells.get(), "lv15", CGPoint{middle - list->position().x + 50, y});
+      }
+    };
+    if (!c.cellsLater) fillCells();
+    list->addContent(cells);
+    list->setContentToTop();
+    panel->addChild(list);
+    gameui::Window* host = gameui::Window::shared();
+    ASSERT_NE(host, nullptr);
+    if (c.openAfter < 0) {
+      host->addChild(panel);
+      advance(-c.openAfter);
+      showGains();
+    } else {
+      showGains();
+      advance(c.openAfter);
+      host->addChild(panel);
+    }
+    if (c.cellsLater) {
+      advance(1.0);
+      fillCells();
+    }
+    advance(1.0);
+    ASSERT_EQ(toasts().size(), 2u);
+    std::vector<CGRect> kept;
+    for (VxNode* t : texts) kept.push_back(vxtest::worldBox(t));
+    expectClear(kept);
+    // Still read in the order they came: the first highest.
+    EXPECT_GT(toasts()[0]->position().y, toasts()[1]->position().y);
+    panel->removeFromParentAndCleanup(true);
+    advance(4.5);
+    EXPECT_TRUE(toasts().empty());
+    ShowItem::stopAll();
+  }
+}
+
+// A window whose texts fill the screen up to the first toast's line: the
+// toasts go up, and leave the window's caption (the picture of its title's
+// words) readable.
+TEST_P(ToastPlacementTest, ToastsPushedUpLeaveAWindowsCaptionClear) {
+  const float h = static_cast<float>(height_);
+  Ref<gameui::WindowComponent> framed = gameui::WindowComponent::node();
+  ASSERT_NE(framed, nullptr);
+  framed->setWindowType(27);
+  gameui::Window* host = gameui::Window::shared();
+  ASSERT_NE(host, nullptr);
+  host->addChild(framed);
+  ASSERT_NE(framed->caption(), nullptr);
+  Ref<VxLabelTTF> rows = VxLabelTTF::labelWithString("每日抽奖", "Verdana-Bold", 18);
+  rows->setDimensions(CGSize{300, ShowItem::restingHeight(1, h) + 12});
+  rows->setAnchorPoint(CGPoint{0.5f, 0});
+  rows->setPosition(CGPoint{static_cast<float>(width_) / 2, 0});
+  framed->addChild(rows);
+  showGains();
+  advance(1.5);
+  ASSERT_EQ(toasts().size(), 2u);
+  expectClear({vxtest::worldBox(framed->caption()), vxtest::worldBox(rows.get())});
+}
+
+// A window whose rows stand between where toasts start and where they rest:
+// at every step of their way up the toasts' bands cross none of its texts.
+// With nothing in the way they still rise from their start.
+TEST_P(ToastPlacementTest, ToastsRiseClearOfAWindowsRows) {
+  struct Case {
+    const char* name;
+    std::vector<float> rows;  // shares of the way from the start to the first rest
+  };
+  const Case cases[] = {
+      {"rows across the way up", {0.3f, 0.65f}},
+      {"a row just over the start", {0.12f}},
+      {"no row in the way", {}},
+  };
+  const float h = static_cast<float>(height_);
+  const float start = ShowItem::startHeight(h);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gameui::Window* host = gameui::Window::shared();
+    ASSERT_NE(host, nullptr);
+    std::vector<Ref<VxLabelTTF>> rows;
+    std::vector<CGRect> kept;
+    for (const float share : c.rows) {
+      Ref<VxLabelTTF> row = VxLabelTTF::labelWithString("勤勉  完成三次悬赏任务。  领取", "Verdana-Bold", 14);
+      row->setPosition(
+          CGPoint{static_cast<float>(width_) / 2, start + (ShowItem::restingHeight(1, h) - start) * share});
+      host->addChild(row);
+      kept.push_back(vxtest::worldBox(row.get()));
+      rows.push_back(row);
+    }
+    showGains();
+    ASSERT_FALSE(toasts().empty());
+    for (StringSprite* toast : toasts()) {
+      if (c.rows.empty()) EXPECT_FLOAT_EQ(toast->position().y, start) << "rises from its start";
+    }
+    for (double t = 0; t < 1.6; t += 1.0 / 30) {
+      advance(1.0 / 30);
+      const std::vector<StringSprite*> shown = toasts();
+      ASSERT_FALSE(shown.empty());
+      for (StringSprite* toast : shown) {
+        const CGRect band = drawnBox(toast);
+        for (const CGRect& box : kept) {
+          ASSERT_FALSE(covers(band, box))
+              << "at " << t << " s, band at " << band.origin.y << ".." << band.origin.y + band.size.height
+              << " over " << box.origin.y << ".." << box.origin.y + box.size.height;
+        }
+      }
+    }
+    for (Ref<VxLabelTTF>& row : rows) row->removeFromParentAndCleanup(true);
     advance(4.0);
     ShowItem::stopAll();
   }
