@@ -253,7 +253,10 @@ void CharactersPanel::onEnter() {
     built_ = true;
     buildPanel();
     showExperience();
-    if (Ref<gameui::MessageBox> box = gameui::MessageBox::create(CGPoint{10, 10}, _vxColor4B{128, 128, 128, 200})) {
+    // Opaque: the worn piece's box stands over the slots and the figure,
+    // which would show through its rows.
+    if (Ref<gameui::MessageBox> box = gameui::MessageBox::create(
+            CGPoint{10, 10}, _vxColor4B{128, 128, 128, 200}, _vxColor4B{0, 0, 0, 255})) {
       box->setVisible(false);
       box->setAdjustWidth(30);
       message_ = box;

@@ -326,7 +326,10 @@ void PlayerPanel::showFoundation() {
     power_->setVisible(false);
     addChild(power_, kSlotZ, kPowerTag);
   }
-  msgMgr_ = gameui::MessageBox::create(CGPoint{10, 15}, _vxColor4B{128, 128, 128, 200});
+  // Opaque: it stands over the slots, the figure and the bag, which would
+  // show through its rows.
+  msgMgr_ =
+      gameui::MessageBox::create(CGPoint{10, 15}, _vxColor4B{128, 128, 128, 200}, _vxColor4B{0, 0, 0, 255});
   if (msgMgr_) {
     msgMgr_->setAdjustWidth(pad ? 30 : 15);
     if (!pad) msgMgr_->setScale(0.5f);

@@ -984,6 +984,51 @@ TEST_F(PlayerPanelTest, AWornPiecesTooltipStandsClearOfTheBagsPopupOnTheScreen) 
   }
 }
 
+// A worn piece's tooltip stands over the slots, the figure and the bag: its
+// box hides them, so between and around its rows only its own fill shows,
+// on the pad and on the phone, where it is drawn at half its size.
+TEST_F(PlayerPanelTest, AWornPiecesTooltipHidesWhatLiesBehindIt) {
+  bundleResources_ = true;
+  VxFileUtils::sharedFileUtils()->setBundle(vxtest::resourcesDir());
+  VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    PlayerPanel* panel = open(idiom);
+    ASSERT_NE(panel, nullptr);
+    gameui::MessageBox* tooltip = panel->equipmentTooltip();
+    ASSERT_NE(tooltip, nullptr);
+    panel->requestShowEquipmentDescribe(501, 1);
+    ASSERT_TRUE(tooltip->visible());
+    // White under everything, so that any see-through fill shows grey.
+    clearScreen(1, 1, 1, 1);
+    scene_->visit();
+    readScreen();
+    const CGRect box = vxtest::worldBox(tooltip);
+    std::vector<CGRect> rows;
+    for (std::uint32_t i = 0; tooltip->children() && i < tooltip->children()->count(); ++i) {
+      rows.push_back(vxtest::worldBox(static_cast<VxNode*>(tooltip->children()->objectAtIndex(i))));
+    }
+    ASSERT_FALSE(rows.empty());
+    int seen = 0;
+    for (float y = box.origin.y + 2; y < box.origin.y + box.size.height - 2; y += 1) {
+      for (float x = box.origin.x + 2; x < box.origin.x + box.size.width - 2; x += 1) {
+        const bool underRow = std::any_of(rows.begin(), rows.end(), [&](const CGRect& r) {
+          return x >= r.origin.x - 1 && x <= r.origin.x + r.size.width + 1 && y >= r.origin.y - 1 &&
+                 y <= r.origin.y + r.size.height + 1;
+        });
+        if (underRow) continue;
+        const vxtest::Rgba pixel =
+            at(static_cast<int>(std::lround(x * scale_)), static_cast<int>(std::lround(y * scale_)));
+        ASSERT_TRUE(pixel.r <= 3 && pixel.g <= 3 && pixel.b <= 3)
+            << pixel << " shows through at " << x << "," << y;
+        ++seen;
+      }
+    }
+    EXPECT_GT(seen, 0) << "no pixel of the fill was looked at";
+    close();
+  }
+}
+
 // The window lies wholly on the screen of every device: the frame given
 // for 568 points is fitted to the 480-point phone, never cut. (On the pad the
 // frame stands centred on the panel's parts, and the panel itself moves
