@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +16,6 @@
 #include "heroes/CharactersPanel.h"
 #include "items/CharacterPanelLink.h"
 #include "tests/heroes/PhalanxFixture.h"
-#include "tests/support/WorldBox.h"
 #include "ui/ClickAnimation.h"
 #include "ui/MessageAlert.h"
 #include "ui/MessageBox.h"
@@ -317,27 +315,7 @@ TEST_F(CharactersPanelEquipmentTest, TheWornPiecesBoxHidesWhatLiesBehindIt) {
   clearScreen(1, 1, 1, 1);
   scene_->visit();
   readScreen();
-  const CGRect drawn = vxtest::worldBox(box);
-  std::vector<CGRect> rows;
-  for (std::uint32_t i = 0; box->children() && i < box->children()->count(); ++i) {
-    rows.push_back(vxtest::worldBox(static_cast<VxNode*>(box->children()->objectAtIndex(i))));
-  }
-  ASSERT_FALSE(rows.empty());
-  int seen = 0;
-  for (float y = drawn.origin.y + 2; y < drawn.origin.y + drawn.size.height - 2; y += 1) {
-    for (float x = drawn.origin.x + 2; x < drawn.origin.x + drawn.size.width - 2; x += 1) {
-      const bool underRow = std::any_of(rows.begin(), rows.end(), [&](const CGRect& r) {
-        return x >= r.origin.x - 1 && x <= r.origin.x + r.size.width + 1 && y >= r.origin.y - 1 &&
-               y <= r.origin.y + r.size.height + 1;
-      });
-      if (underRow) continue;
-      const vxtest::Rgba pixel = atPoint(x, y);
-      ASSERT_TRUE(pixel.r <= 3 && pixel.g <= 3 && pixel.b <= 3)
-          << pixel << " shows through at " << x << "," << y;
-      ++seen;
-    }
-  }
-  EXPECT_GT(seen, 0) << "no pixel of the fill was looked at";
+  EXPECT_TRUE(onlyFillShows(box, vxtest::kBlack));
 }
 
 TEST_F(CharactersPanelEquipmentTest, TwoTapsWithinTwoTenthsTakeThePieceOff) {

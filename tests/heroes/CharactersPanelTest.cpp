@@ -529,28 +529,7 @@ TEST_F(CharactersPanelTest, OnAPhoneBesideTheBagTheOpenDrawerHidesWhatLiesBehind
   clearScreen(1, 1, 1, 1);
   scene_->visit();
   readScreen();
-  std::vector<CGRect> rows;
-  for (std::uint32_t i = 0; i < board->children()->count(); ++i) {
-    rows.push_back(vxtest::worldBox(static_cast<VxNode*>(board->children()->objectAtIndex(i))));
-  }
-  int seen = 0;
-  for (float y = sheet.origin.y + 2; y < sheet.origin.y + sheet.size.height - 2; y += 1) {
-    for (float x = sheet.origin.x + 2; x < sheet.origin.x + sheet.size.width - 2; x += 1) {
-      const bool underRow = std::any_of(rows.begin(), rows.end(), [&](const CGRect& r) {
-        return x >= r.origin.x - 1 && x <= r.origin.x + r.size.width + 1 && y >= r.origin.y - 1 &&
-               y <= r.origin.y + r.size.height + 1;
-      });
-      if (underRow) continue;
-      const vxtest::Rgba pixel = atPoint(x, y);
-      if (pixel.r > 3 || pixel.g > 3 || pixel.b > 3) {
-        ADD_FAILURE() << "(" << int{pixel.r} << ", " << int{pixel.g} << ", " << int{pixel.b}
-                      << ") shows through at " << x << ", " << y;
-        return;
-      }
-      ++seen;
-    }
-  }
-  EXPECT_GT(seen, 0) << "no pixel of the fill was looked at";
+  EXPECT_TRUE(onlyFillShows(board, vxtest::kBlack));
 }
 
 TEST_F(CharactersPanelTest, LeavingTheTeamAcceptedOrRefused) {

@@ -1003,28 +1003,7 @@ TEST_F(PlayerPanelTest, AWornPiecesTooltipHidesWhatLiesBehindIt) {
     clearScreen(1, 1, 1, 1);
     scene_->visit();
     readScreen();
-    const CGRect box = vxtest::worldBox(tooltip);
-    std::vector<CGRect> rows;
-    for (std::uint32_t i = 0; tooltip->children() && i < tooltip->children()->count(); ++i) {
-      rows.push_back(vxtest::worldBox(static_cast<VxNode*>(tooltip->children()->objectAtIndex(i))));
-    }
-    ASSERT_FALSE(rows.empty());
-    int seen = 0;
-    for (float y = box.origin.y + 2; y < box.origin.y + box.size.height - 2; y += 1) {
-      for (float x = box.origin.x + 2; x < box.origin.x + box.size.width - 2; x += 1) {
-        const bool underRow = std::any_of(rows.begin(), rows.end(), [&](const CGRect& r) {
-          return x >= r.origin.x - 1 && x <= r.origin.x + r.size.width + 1 && y >= r.origin.y - 1 &&
-                 y <= r.origin.y + r.size.height + 1;
-        });
-        if (underRow) continue;
-        const vxtest::Rgba pixel =
-            at(static_cast<int>(std::lround(x * scale_)), static_cast<int>(std::lround(y * scale_)));
-        ASSERT_TRUE(pixel.r <= 3 && pixel.g <= 3 && pixel.b <= 3)
-            << pixel << " shows through at " << x << "," << y;
-        ++seen;
-      }
-    }
-    EXPECT_GT(seen, 0) << "no pixel of the fill was looked at";
+    EXPECT_TRUE(onlyFillShows(tooltip, vxtest::kBlack));
     close();
   }
 }

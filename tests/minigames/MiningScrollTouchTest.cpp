@@ -12,6 +12,7 @@
 #include "engine/nodes/VxLabelFX.h"
 #include "minigames/MiningScrollTouch.h"
 #include "platform/foundation/Random.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/ui/OverlayFixture.h"
 
 namespace {
@@ -419,18 +420,12 @@ TEST_F(MiningScrollTouchTest, NearTheScreensEdgeTheBarTheCounterAndThePanelStayW
 // the grades over the bar never stand on each other, and each is written
 // larger than the bar's own label.
 TEST_F(MiningScrollTouchTest, QuickHitsShowTheirGradesApartAndLargerThanTheBarsLabel) {
-  const struct {
-    const char* device;
-    Idiom idiom;
-    bool tall;
-  } devices[] = {
-      {"pad", Idiom::Pad, false}, {"phone", Idiom::Phone, false}, {"tall phone", Idiom::Phone, true}};
   MiningTapSettings everyTapHits = miningBarSettings(5);
   everyTapHits.rangeLow = 0;
   everyTapHits.rangeHigh = 100;
   everyTapHits.lengths = {100, 100, 100, 100};
-  for (const auto& device : devices) {
-    SCOPED_TRACE(device.device);
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
     start(device.idiom, device.tall);
     Ref<MiningScrollTouch> bar = MiningScrollTouch::node();
     ASSERT_TRUE(bar->start(host_.get(), 11, everyTapHits, CGPoint{width_ / 2.0f, height_ / 3.0f}, {}));

@@ -27,6 +27,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/WorldBox.h"
 #include "tests/support/engine/TouchCounterLayer.h"
 #include "tests/ui/UiImagesFixture.h"
 #include "ui/GameHooks.h"
@@ -135,6 +136,36 @@ class OverlayFixture : public UiImagesFixture {
       }
     }
     return changed;
+  }
+
+  // Whether only `fill` shows in the node's box, less 2 points on each side,
+  // around and between its children (each widened by a point): a box that
+  // holds rows of text hides what lies behind them. Judged on the screen as
+  // read last; a box whose children leave no pixel to judge fails too.
+  ::testing::AssertionResult onlyFillShows(VxNode* node, Rgba fill) const {
+    const CGRect box = worldBox(node);
+    std::vector<CGRect> rows;
+    for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
+      rows.push_back(worldBox(static_cast<VxNode*>(node->children()->objectAtIndex(i))));
+    }
+    int seen = 0;
+    for (float y = box.origin.y + 2; y < box.origin.y + box.size.height - 2; y += 1) {
+      for (float x = box.origin.x + 2; x < box.origin.x + box.size.width - 2; x += 1) {
+        const bool underRow = std::any_of(rows.begin(), rows.end(), [&](const CGRect& r) {
+          return x >= r.origin.x - 1 && x <= r.origin.x + r.size.width + 1 && y >= r.origin.y - 1 &&
+                 y <= r.origin.y + r.size.height + 1;
+        });
+        if (underRow) continue;
+        const Rgba pixel = atPoint(x, y);
+        if (std::abs(pixel.r - fill.r) > 3 || std::abs(pixel.g - fill.g) > 3 ||
+            std::abs(pixel.b - fill.b) > 3) {
+          return ::testing::AssertionFailure() << pixel << " shows through at " << x << ", " << y;
+        }
+        ++seen;
+      }
+    }
+    if (seen == 0) return ::testing::AssertionFailure() << "no pixel of the fill was looked at";
+    return ::testing::AssertionSuccess();
   }
 
   // Touches at GL points (origin lower-left).
