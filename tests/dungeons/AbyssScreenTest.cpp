@@ -391,9 +391,10 @@ class AbyssScreenLayoutTest : public AbyssFixture, public ::testing::WithParamIn
         if (!node || !node->visible()) continue;
         const CGRect box = drawnBox(node);
         EXPECT_FALSE(vxtest::overlap(nameBox, box))
-            << "the name of figure " << id << " at " << nameBox.origin.x << ", " << nameBox.origin.y << " size "
-            << nameBox.size.width << " x " << nameBox.size.height << " on buff node " << tag << " at "
-            << box.origin.x << ", " << box.origin.y << " size " << box.size.width << " x " << box.size.height;
+            << "the name of figure " << id << " at " << nameBox.origin.x << ", " << nameBox.origin.y
+            << " size " << nameBox.size.width << " x " << nameBox.size.height << " on buff node " << tag
+            << " at " << box.origin.x << ", " << box.origin.y << " size " << box.size.width << " x "
+            << box.size.height;
       }
     }
   }
