@@ -2,6 +2,7 @@
 // refresh, its count taken from the record's attack buff.
 
 #include <algorithm>
+#include <optional>
 
 #include "data/GameDB.h"
 #include "dungeons/AbyssBuffButton.h"
@@ -36,8 +37,30 @@ CGPoint AbyssManager::getBuffPoint() const {
   // Its glow and the count over it whole on the screen.
   const bool pad = gameui::onPad();
   const float half = pad ? kBuffGlowHalfPad : kBuffGlowHalfPhone;
-  return fitInStartView(pad ? kBuffPointPad : kBuffPointPhone, half, half,
-                        pad ? kBuffCountTopPad : kBuffCountTopPhone);
+  const float top = pad ? kBuffCountTopPad : kBuffCountTopPhone;
+  CGPoint at = fitInStartView(pad ? kBuffPointPad : kBuffPointPhone, half, half, top);
+  // On a boss floor they keep off the boss's name and battle sign, which
+  // stay within a figure's width over his feet (half his box's width), on
+  // the side nearer to where they stood.
+  const std::optional<CGRect> boss = bossInWindow();
+  const std::optional<CGRect> view = startView();
+  if (!boss || !view) return at;
+  const float feetX = view->origin.x + boss->origin.x + boss->size.width / 2;
+  const float feetY = view->origin.y + boss->origin.y;
+  const float nameHalf = boss->size.width / 4;
+  const bool level = at.y - half < feetY + boss->size.height && feetY < at.y + top;
+  const bool across = at.x - half < feetX + nameHalf && feetX - nameHalf < at.x + half;
+  if (!level || !across) return at;
+  const float left = feetX - nameHalf - half;
+  const float right = feetX + nameHalf + half;
+  const bool leftFits = left - half >= view->origin.x;
+  const bool rightFits = right + half <= view->origin.x + view->size.width;
+  if (leftFits && (!rightFits || at.x - left <= right - at.x)) {
+    at.x = left;
+  } else if (rightFits) {
+    at.x = right;
+  }
+  return at;
 }
 
 void AbyssManager::showBuff() {

@@ -380,6 +380,23 @@ class AbyssScreenLayoutTest : public AbyssFixture, public ::testing::WithParamIn
           << "buff node " << tag << " at " << box.origin.x << ", " << box.origin.y << " size "
           << box.size.width << " x " << box.size.height;
     }
+    // No figure's name lies on the marker's glow or its count.
+    for (const int id : kFigures) {
+      GameNPC* npc = NPCManager::shared()->getNPCById(id);
+      VxNode* name = npc ? npc->getChildByTag(GameNPC::kNameTag) : nullptr;
+      if (!name || !name->visible()) continue;
+      const CGRect nameBox = drawnBox(name);
+      for (const int tag : {AbyssManager::kBuffGlowTag, AbyssManager::kBuffLabelTag}) {
+        VxNode* node = content->getChildByTag(tag);
+        if (!node || !node->visible()) continue;
+        const CGRect box = drawnBox(node);
+        EXPECT_FALSE(vxtest::overlap(nameBox, box))
+            << "the name of figure " << id << " at " << nameBox.origin.x << ", " << nameBox.origin.y
+            << " size " << nameBox.size.width << " x " << nameBox.size.height << " on buff node " << tag
+            << " at " << box.origin.x << ", " << box.origin.y << " size " << box.size.width << " x "
+            << box.size.height;
+      }
+    }
   }
 
   // The box in world points of everything drawn under `node` (itself and
