@@ -232,8 +232,8 @@ void SacrificePanel::buildWindow() {
   if (recruitButton_) {
     // It stands on the field just right of the left pillar.
     if (!pad) recruitButton_->setScale(kSacrificePhoneButtonScale);
-    const float x =
-        pillarInner + kSacrificePillarGap + recruitButton_->contentSize().width * recruitButton_->scaleX() / 2;
+    const float x = pillarInner + kSacrificePillarGap +
+                    recruitButton_->contentSize().width * recruitButton_->scaleX() / 2;
     recruitButton_->setPosition(CGPoint{x, pad ? 71 : phoneButtonY(*recruitButton_)});
     addChild(recruitButton_, 2);
   }

@@ -260,7 +260,8 @@ TEST_F(UnionSettingTest, TheDialogStandsClearOfTheWindowsBorderWithItsViewsInsid
                                         [this](float x, float y) { return atPoint(x, y); });
     const float edge = device.idiom == Idiom::Pad ? 8 : 4;
     EXPECT_GE(frame.origin.y, border + edge) << "the border's top at " << border;
-    for (VxNode* view : {static_cast<VxNode*>(dialog->postInput()), static_cast<VxNode*>(dialog->infoInput())}) {
+    for (VxNode* view :
+         {static_cast<VxNode*>(dialog->postInput()), static_cast<VxNode*>(dialog->infoInput())}) {
       const CGRect v = vxtest::worldBox(view);
       EXPECT_GE(v.origin.x, frame.origin.x);
       EXPECT_GE(v.origin.y, frame.origin.y);

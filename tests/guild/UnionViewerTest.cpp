@@ -209,19 +209,22 @@ TEST_F(UnionViewerTest, TheCardStandsClearOfTheWindowsBorderWithItsFieldsInside)
     advance(0.1);
     UnionViewer* viewer = UnionViewer::show(entry());
     ASSERT_NE(viewer, nullptr);
-    ASSERT_TRUE(answer("allyOtherMembers", success(Value(List{Dict{{"n", "张三"}, {"lv", 40}, {"duty", 1}, {"pvp", 12}}}))));
+    ASSERT_TRUE(answer("allyOtherMembers",
+                       success(Value(List{Dict{{"n", "张三"}, {"lv", 40}, {"duty", 1}, {"pvp", 12}}}))));
     advance(0.5);
     const CGRect frame = guildwindowtest::dialogFrameBox(viewer);
     ASSERT_GT(frame.size.height, 0);
     clearScreen(0, 0, 0, 1);
     scene_->visit();
     readScreen();
-    const float border = guildwindowtest::borderTopUnder(frame.origin.x - 12, frame.origin.y + frame.size.height / 2,
-                                                         [this](float x, float y) { return atPoint(x, y); });
+    const float border =
+        guildwindowtest::borderTopUnder(frame.origin.x - 12, frame.origin.y + frame.size.height / 2,
+                                        [this](float x, float y) { return atPoint(x, y); });
     const float edge = device.idiom == Idiom::Pad ? 8 : 4;
     EXPECT_GE(frame.origin.y, border + edge) << "the border's top at " << border;
-    for (VxNode* field : {static_cast<VxNode*>(viewer->nameLabel()), static_cast<VxNode*>(viewer->rankLabel()),
-                          static_cast<VxNode*>(viewer->intro()), viewer->getChildByTag(UnionViewer::kPanelTag)}) {
+    for (VxNode* field :
+         {static_cast<VxNode*>(viewer->nameLabel()), static_cast<VxNode*>(viewer->rankLabel()),
+          static_cast<VxNode*>(viewer->intro()), viewer->getChildByTag(UnionViewer::kPanelTag)}) {
       ASSERT_NE(field, nullptr);
       const CGRect f = vxtest::worldBox(field);
       EXPECT_GE(f.origin.x, frame.origin.x);

@@ -33,12 +33,12 @@
 #include "minigames/MiningManager.h"
 #include "platform/foundation/WeakRef.h"
 #include "platform/image/PngCodec.h"
-#include "tests/support/WorldBox.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/SampleStore.h"
+#include "tests/support/WorldBox.h"
 #include "tests/world/RolesFixture.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/SampleWorld.h"
@@ -730,9 +730,9 @@ TEST_F(HammerPanelTest, TheMaterialIconStandsClearOfTheLevelPanel) {
         ASSERT_NE(part, nullptr);
         const CGRect box = vxtest::worldBox(part);
         EXPECT_FALSE(vxtest::overlap(box, panelBox))
-            << "part " << box.origin.x << "," << box.origin.y << " " << box.size.width << "x" << box.size.height
-            << ", panel " << panelBox.origin.x << "," << panelBox.origin.y << " " << panelBox.size.width << "x"
-            << panelBox.size.height;
+            << "part " << box.origin.x << "," << box.origin.y << " " << box.size.width << "x"
+            << box.size.height << ", panel " << panelBox.origin.x << "," << panelBox.origin.y << " "
+            << panelBox.size.width << "x" << panelBox.size.height;
         EXPECT_GE(box.origin.x, wood.origin.x);
         EXPECT_GE(box.origin.y, wood.origin.y);
         EXPECT_LE(box.origin.x + box.size.width, wood.origin.x + wood.size.width);
