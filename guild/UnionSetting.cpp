@@ -89,7 +89,9 @@ bool UnionSetting::vxTouchBegan(VxTouch* /*touch*/, VxEvent* /*event*/) {
 CGPoint UnionSetting::restingPosition() const {
   const VxNode* window = parent();
   const CGSize size = window ? window->contentSize() : CGSize{0, 0};
-  return CGPoint{size.width / 2, size.height / 2 - (gameui::onPad() ? 15.0f : 7.5f)};
+  // Just under the window's middle; on the pad no lower, or the frame's
+  // bottom meets the window's bottom border.
+  return CGPoint{size.width / 2, size.height / 2 - (gameui::onPad() ? 1.0f : 7.5f)};
 }
 
 void UnionSetting::onEnter() {

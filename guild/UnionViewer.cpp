@@ -92,7 +92,9 @@ void UnionViewer::onEnter() {
   VxLayer::onEnter();
   if (VxNode* window = parent()) {
     const CGSize size = window->contentSize();
-    setPosition(CGPoint{size.width / 2, size.height / 2 - 15 * viewerScale()});
+    // Just under the window's middle; on the pad no lower, or the frame's
+    // bottom meets the window's bottom border.
+    setPosition(CGPoint{size.width / 2, size.height / 2 - (gameui::onPad() ? 1.0f : 7.5f)});
   }
   setTouchMode(kVxTouchModeSingleTouch);
   setTouchPriority(kTouchPriority);

@@ -34,6 +34,12 @@ constexpr float kSacrificePadFieldHalf = 280;
 constexpr float kSacrificePhoneFieldHalf = 136;
 // The phone's buttons stand this far above the field's lower edge.
 constexpr float kSacrificePhoneButtonRaise = 6;
+// The pillars painted on the field: their inner edges stand this far in from
+// the field's sides (the pad's, the phone's), and the recruit button keeps
+// this gap from the left one.
+constexpr float kSacrificePadPillarInner = 52;
+constexpr float kSacrificePhonePillarInner = 31;
+constexpr float kSacrificePillarGap = 4;
 // The gap between a seal's name and its count.
 constexpr float kSacrificeNameGap = 6;
 constexpr int kSacrificeRecruitWindowType = 10;
@@ -102,8 +108,11 @@ void SacrificePanel::buildWindow() {
 
   // The phone's field: its lower edge is where the buttons stand.
   float fieldBottom = h / 2 - 8 - kSacrificePhoneFieldHalf;
+  // The left pillar's inner edge, in the window's points.
+  float pillarInner = pad ? kSacrificePadPillarInner : kSacrificePhonePillarInner;
   if (Ref<VxSprite> back =
           VxSprite::spriteWithFile(pad ? "images/ui/panel/p9.jpg" : "images/ui/wback/p9_iphone.jpg")) {
+    pillarInner += w / 2 - back->contentSize().width / 2;
     // The field's lower edge stays put; a taller picture reaches up under the
     // caption.
     const float bottom = pad ? h / 2 - 23 - kSacrificePadFieldHalf : fieldBottom;
@@ -221,12 +230,11 @@ void SacrificePanel::buildWindow() {
                                                   "images/ui/button/bt_torecruit_2.png", this,
                                                   VX_SEL(SacrificePanel::doToRecruit));
   if (recruitButton_) {
-    if (pad) {
-      recruitButton_->setPosition(CGPoint{104, 71});
-    } else {
-      recruitButton_->setScale(kSacrificePhoneButtonScale);
-      recruitButton_->setPosition(CGPoint{60, phoneButtonY(*recruitButton_)});
-    }
+    // It stands on the field just right of the left pillar.
+    if (!pad) recruitButton_->setScale(kSacrificePhoneButtonScale);
+    const float x = pillarInner + kSacrificePillarGap +
+                    recruitButton_->contentSize().width * recruitButton_->scaleX() / 2;
+    recruitButton_->setPosition(CGPoint{x, pad ? 71 : phoneButtonY(*recruitButton_)});
     addChild(recruitButton_, 2);
   }
 }

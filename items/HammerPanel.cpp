@@ -650,9 +650,35 @@ void HammerPanel::showConsumables(EquipmentIcon* icon) {
                                 : CGPoint{size.width, size.height - ownedLabel->contentSize().height / 2});
     materialIcon->addChild(ownedLabel, 3, kOwnedCountTag);
   }
+  const float iconScale = pad ? 1.0f : 1.3f;
+  keepClearOfLevelPanel(*materialIcon, iconScale);
   materialIcon->setScale(0);
   materialIcon->runAction(
-      VxEaseElasticInOut::actionWithAction(VxScaleTo::actionWithDuration(0.2f, pad ? 1.0f : 1.3f), 0.3f));
+      VxEaseElasticInOut::actionWithAction(VxScaleTo::actionWithDuration(0.2f, iconScale), 0.3f));
+}
+
+void HammerPanel::keepClearOfLevelPanel(VxNode& icon, float scale) {
+  VxNode* levels = getChildByTag(kLevelPanelTag);
+  if (!levels) return;
+  // The icon's box at its full size, its owned count (centred on its upper
+  // right corner) included.
+  const CGSize size = icon.contentSize();
+  const CGPoint at = icon.position();
+  float left = at.x - size.width * scale / 2, right = at.x + size.width * scale / 2;
+  float bottom = at.y - size.height * scale / 2, top = at.y + size.height * scale / 2;
+  if (VxNode* owned = icon.getChildByTag(kOwnedCountTag)) {
+    const CGSize label = owned->contentSize();
+    right = std::max(right, left + (owned->position().x + label.width / 2) * scale);
+    top = std::max(top, bottom + (owned->position().y + label.height / 2) * scale);
+  }
+  const CGRect panel = levels->boundingBox();
+  const bool overlaps = left < panel.origin.x + panel.size.width && panel.origin.x < right &&
+                        bottom < panel.origin.y + panel.size.height && panel.origin.y < top;
+  if (!overlaps) return;
+  // A taller panel reaches down over the icon: the icon moves across to stand
+  // just right of it, at its own height.
+  constexpr float kGap = 4;
+  icon.setPosition(CGPoint{at.x + panel.origin.x + panel.size.width + kGap - left, at.y});
 }
 
 void HammerPanel::showHint(const std::string& key) {

@@ -167,6 +167,9 @@ class HammerPanel : public gameui::WindowComponent, public VxListDelegate {
   // With nothing on the anvil, the tutorial goes back from the anvil or
   // strengthen step to the drag step.
   void backToSlotStep();
+  // Moves the material's icon (shown at `scale`) across, clear of the level
+  // panel, when the panel reaches over it.
+  void keepClearOfLevelPanel(VxNode& icon, float scale);
   // A hint that rises and fades from above the anvil.
   void showHint(const std::string& key);
   void flyHome(EquipmentIcon* icon);

@@ -14,7 +14,10 @@
 #include <string>
 
 #include "guild/UnionInfo.h"
+#include "tests/guild/DialogInWindow.h"
 #include "tests/guild/GuildWindowFixture.h"
+#include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 
 namespace guildwindowtest {
 namespace {
@@ -213,7 +216,7 @@ TEST_F(UnionSettingTest, TheDialogMovesForAScreenKeyboardOnlyAndItsViewsFollow) 
     ASSERT_NE(dialog, nullptr);
     const CGPoint rest = dialog->position();
     EXPECT_EQ(rest.x, window->contentSize().width / 2);
-    EXPECT_EQ(rest.y, window->contentSize().height / 2 - 15);
+    EXPECT_EQ(rest.y, window->contentSize().height / 2 - 1);
     // The notice view lies under its header, inside the frame.
     const float viewTop = dialog->postInput()->position().y;
     const float headerY = dialog->convertToWorldSpace(CGPoint{0, 185}).y;
@@ -232,6 +235,39 @@ TEST_F(UnionSettingTest, TheDialogMovesForAScreenKeyboardOnlyAndItsViewsFollow) 
     EXPECT_EQ(dialog->position().y, rest.y);
     EXPECT_FLOAT_EQ(dialog->postInput()->position().y, viewTop);
     EXPECT_EQ(UnionSetting::current(), dialog) << "nothing else changes";
+    UnionSetting::hide();
+    window_->removeFromParentAndCleanup(true);
+    window_ = nullptr;
+  }
+}
+
+// On every device the dialog stands on the window's face, clear of its
+// bottom border by at least its own frame's edge (a dialog sitting on the
+// border reads as cut), and both text views lie inside the dialog's frame.
+TEST_F(UnionSettingTest, TheDialogStandsClearOfTheWindowsBorderWithItsViewsInside) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    ASSERT_NE(openWindow(device.idiom, 1, 1, 100, device.tall), nullptr);
+    UnionSetting* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    advance(0.5);
+    const CGRect frame = dialogFrameBox(dialog);
+    ASSERT_GT(frame.size.height, 0);
+    clearScreen(0, 0, 0, 1);
+    scene_->visit();
+    readScreen();
+    const float border = borderTopUnder(frame.origin.x - 12, frame.origin.y + frame.size.height / 2,
+                                        [this](float x, float y) { return atPoint(x, y); });
+    const float edge = device.idiom == Idiom::Pad ? 8 : 4;
+    EXPECT_GE(frame.origin.y, border + edge) << "the border's top at " << border;
+    for (VxNode* view :
+         {static_cast<VxNode*>(dialog->postInput()), static_cast<VxNode*>(dialog->infoInput())}) {
+      const CGRect v = vxtest::worldBox(view);
+      EXPECT_GE(v.origin.x, frame.origin.x);
+      EXPECT_GE(v.origin.y, frame.origin.y);
+      EXPECT_LE(v.origin.x + v.size.width, frame.origin.x + frame.size.width);
+      EXPECT_LE(v.origin.y + v.size.height, frame.origin.y + frame.size.height);
+    }
     UnionSetting::hide();
     window_->removeFromParentAndCleanup(true);
     window_ = nullptr;

@@ -14,7 +14,10 @@
 
 #include "guild/UnionPanel.h"
 #include "guild/unionDuty.h"
+#include "tests/guild/DialogInWindow.h"
 #include "tests/guild/GuildListFixture.h"
+#include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 #include "ui/RichTextLayout.h"
 #include "ui/RuleButton.h"
 #include "ui/localizedFormat.h"
@@ -191,6 +194,47 @@ TEST_F(UnionViewerTest, TheCardHidesTheFaceAndTheWindowButtonsUntilItGoes) {
     EXPECT_TRUE(window->closeButton()->visible());
     EXPECT_TRUE(shownPart->visible());
     EXPECT_FALSE(hiddenBefore->visible()) << "what was hidden before stays hidden";
+  }
+}
+
+// On every device the card stands on the window's face, clear of its bottom
+// border by at least its own frame's edge (a card sitting on the border
+// reads as cut), with its fields and member list inside its frame.
+TEST_F(UnionViewerTest, TheCardStandsClearOfTheWindowsBorderWithItsFieldsInside) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    start(device.idiom, device.tall);
+    enter();
+    UnionPanel::startOn(scene_.get());
+    advance(0.1);
+    UnionViewer* viewer = UnionViewer::show(entry());
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(answer("allyOtherMembers",
+                       success(Value(List{Dict{{"n", "张三"}, {"lv", 40}, {"duty", 1}, {"pvp", 12}}}))));
+    advance(0.5);
+    const CGRect frame = guildwindowtest::dialogFrameBox(viewer);
+    ASSERT_GT(frame.size.height, 0);
+    clearScreen(0, 0, 0, 1);
+    scene_->visit();
+    readScreen();
+    const float border =
+        guildwindowtest::borderTopUnder(frame.origin.x - 12, frame.origin.y + frame.size.height / 2,
+                                        [this](float x, float y) { return atPoint(x, y); });
+    const float edge = device.idiom == Idiom::Pad ? 8 : 4;
+    EXPECT_GE(frame.origin.y, border + edge) << "the border's top at " << border;
+    for (VxNode* field :
+         {static_cast<VxNode*>(viewer->nameLabel()), static_cast<VxNode*>(viewer->rankLabel()),
+          static_cast<VxNode*>(viewer->intro()), viewer->getChildByTag(UnionViewer::kPanelTag)}) {
+      ASSERT_NE(field, nullptr);
+      const CGRect f = vxtest::worldBox(field);
+      EXPECT_GE(f.origin.x, frame.origin.x);
+      EXPECT_GE(f.origin.y, frame.origin.y);
+      EXPECT_LE(f.origin.x + f.size.width, frame.origin.x + frame.size.width);
+      EXPECT_LE(f.origin.y + f.size.height, frame.origin.y + frame.size.height);
+    }
+    UnionViewer::hide();
+    if (UnionPanel* window = UnionPanel::instance()) window->removeFromParentAndCleanup(true);
+    advance(0.1);
   }
 }
 

@@ -415,6 +415,44 @@ TEST_F(SacrificePanelTest, TheCountsFollowTheSealsNamesAndTheButtonsStandOnTheFi
   }
 }
 
+// On every device the recruit button stands wholly beside the left pillar
+// painted on the field, never across it: the pillar's columns are found in the
+// drawn pixels along the button's middle row with the button hidden.
+TEST_F(SacrificePanelTest, TheRecruitButtonStandsClearOfTheFieldsPillar) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    SacrificePanel* window = open(device.idiom, sacrificer(7, 100, 0), device.tall);
+    enterWith(3, 5);
+    advance(0.2);
+    VxNode* button = window->recruitButton();
+    ASSERT_NE(button, nullptr);
+    const CGRect b = vxtest::worldBox(button);
+    button->setVisible(false);
+    clearScreen(0, 0, 0, 1);
+    scene_->visit();
+    readScreen();
+    button->setVisible(true);
+    // The pillar's red body (its gold edges lie within a point of it), looked
+    // for over the window's left quarter.
+    const CGRect w = vxtest::worldBox(window);
+    const float y = b.origin.y + b.size.height / 2;
+    float pillarLeft = w.origin.x + w.size.width, pillarRight = w.origin.x;
+    for (float x = w.origin.x; x < w.origin.x + w.size.width / 4; x += 0.5f) {
+      const vxtest::Rgba p = atPoint(x, y);
+      if (p.r >= 95 && p.r <= 145 && p.g <= 55 && p.b <= 45) {
+        pillarLeft = std::min(pillarLeft, x);
+        pillarRight = std::max(pillarRight, x);
+      }
+    }
+    ASSERT_LT(pillarLeft, pillarRight) << "no pillar drawn at y " << y;
+    const bool left = b.origin.x + b.size.width <= pillarLeft - 1;
+    const bool right = b.origin.x >= pillarRight + 1;
+    EXPECT_TRUE(left || right) << "button " << b.origin.x << ".." << b.origin.x + b.size.width << ", pillar "
+                               << pillarLeft << ".." << pillarRight;
+    close();
+  }
+}
+
 TEST_F(SacrificePanelTest, TheWindowLiesOnEveryScreen) {
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);

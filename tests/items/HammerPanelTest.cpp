@@ -38,6 +38,7 @@
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/SampleStore.h"
+#include "tests/support/WorldBox.h"
 #include "tests/world/RolesFixture.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/SampleWorld.h"
@@ -699,6 +700,44 @@ TEST_F(HammerPanelTest, TheMaterialLineStandsWhollyOnOneSideOfTheAnvilsEdge) {
       const bool off = top <= woodBottom || bottom >= woodTop;
       EXPECT_TRUE(on || off) << "text " << bottom << " to " << top << ", picture " << woodBottom << " to "
                              << woodTop;
+    }
+  }
+}
+
+// The material's icon, with its owned count, shows whole beside the level
+// panel (which lies above it) and on the anvil's picture, on each device and
+// for pieces of short and long panels: the panel of a piece with many
+// attributes hid the icon under it.
+TEST_F(HammerPanelTest, TheMaterialIconStandsClearOfTheLevelPanel) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    for (const int slot : {0, 1}) {
+      SCOPED_TRACE(slot);
+      enter(record(100, 3));
+      gameui::Window::stopAll();
+      HammerPanel* panel = open(idiom);
+      ASSERT_NE(panel, nullptr);
+      toAnvil(panel, slot);
+      advance(0.5);
+      VxNode* icon = panel->getChildByTag(HammerPanel::kMaterialIconTag);
+      VxNode* levels = panel->getChildByTag(HammerPanel::kLevelPanelTag);
+      VxNode* anvil = panel->getChildByTag(HammerPanel::kAnvilTag);
+      ASSERT_NE(icon, nullptr);
+      ASSERT_NE(levels, nullptr);
+      ASSERT_NE(anvil, nullptr);
+      const CGRect wood = vxtest::worldBox(anvil), panelBox = vxtest::worldBox(levels);
+      for (VxNode* part : {icon, icon->getChildByTag(HammerPanel::kOwnedCountTag)}) {
+        ASSERT_NE(part, nullptr);
+        const CGRect box = vxtest::worldBox(part);
+        EXPECT_FALSE(vxtest::overlap(box, panelBox))
+            << "part " << box.origin.x << "," << box.origin.y << " " << box.size.width << "x"
+            << box.size.height << ", panel " << panelBox.origin.x << "," << panelBox.origin.y << " "
+            << panelBox.size.width << "x" << panelBox.size.height;
+        EXPECT_GE(box.origin.x, wood.origin.x);
+        EXPECT_GE(box.origin.y, wood.origin.y);
+        EXPECT_LE(box.origin.x + box.size.width, wood.origin.x + wood.size.width);
+        EXPECT_LE(box.origin.y + box.size.height, wood.origin.y + wood.size.height);
+      }
     }
   }
 }
