@@ -243,9 +243,11 @@ void UnionPractice::creatCityNameListAndMosterList(const platform::Dict& bids) {
     button->setAnchorPoint(CGPoint{0, 0});
     button->setPosition(CGPoint{x, 0});
     const CGSize b = button->contentSize();
+    // Dark red on the light tab needs no outline: at a phone's ten points
+    // the black outline's copies smear the strokes into a blur.
     if (Ref<gameui::StringSprite> name = gameui::StringSprite::create(
             gameui::markupEscape(practiceChapterName(db.get(), chapter)), std::string(kBoxFont),
-            std::string("880000"), CGSize{120, 40}, pad ? 18 : 20, pad ? 20 : 22, true)) {
+            std::string("880000"), CGSize{120, 40}, pad ? 18 : 20, pad ? 20 : 22, pad)) {
       name->setPosition(CGPoint{b.width / 2, b.height / 2});
       button->addChild(name);
     }

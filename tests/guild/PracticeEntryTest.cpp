@@ -363,6 +363,43 @@ TEST_F(PracticeEntryTest, TheChapterStripShowsWholeTabsAtRestOnEveryDevice) {
   }
 }
 
+// On a phone a tab's name is dark red letters on the light tab and nothing
+// black: an outline's copies at ten points smear the strokes into a blur.
+TEST_F(PracticeEntryTest, TheChapterNamesArePlainDarkRedLettersOnAPhone) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    if (device.idiom == platform::DeviceProfile::Idiom::Pad) continue;
+    SCOPED_TRACE(device.name);
+    UnionPractice* boxes = openBoxes(chapterBoxes(), device);
+    ASSERT_NE(boxes, nullptr);
+    ASSERT_FALSE(boxes->chapterButtons().empty());
+    clearScreen(0.5f, 0.5f, 0.5f, 1);
+    scene_->visit();
+    readScreen();
+    for (VxSimpleButton* tab : boxes->chapterButtons()) {
+      gameui::StringSprite* name = nullptr;
+      VxArray* children = tab->children();
+      for (std::uint32_t i = 0; children && i < children->count() && !name; ++i) {
+        name = dynamic_cast<gameui::StringSprite*>(children->objectAtIndex(i));
+      }
+      ASSERT_NE(name, nullptr);
+      SCOPED_TRACE(name->contentStr().value_or(""));
+      const CGRect box = vxtest::worldBox(name);
+      int red = 0, black = 0;
+      for (float y = box.origin.y + 0.25f; y < box.origin.y + box.size.height; y += 0.5f) {
+        for (float x = box.origin.x + 0.25f; x < box.origin.x + box.size.width; x += 0.5f) {
+          const vxtest::Rgba p = atPoint(x, y);
+          if (p.r < 45 && p.g < 45 && p.b < 45) ++black;
+          if (p.r > 100 && p.g < 50 && p.b < 50) ++red;
+        }
+      }
+      EXPECT_GT(red, 20) << "the name's letters";
+      EXPECT_EQ(black, 0) << "black pixels round the letters";
+    }
+    boxes->closebtnCallBack(nullptr);
+    advance(0.1);
+  }
+}
+
 // A box whose row names no monster is left out (the next one takes its
 // place, five at most), and a chapter of such boxes alone; a plain drop shows one reward a row, on the box,
 // and a drop written as markup stays as written.

@@ -637,8 +637,9 @@ void drawShadow(ImageWriter& out) {
 
 // The markers over an NPC: a bubble with a pointer below and a sign in it.
 // Marker 7 (a stage or a battle, a quest's fight) is also the pointer the
-// phone's fish window puts under its fish slot, so its sign is no word but a
-// drawn arrow pointing down, which reads right in both places.
+// phone's fish window puts under its fish slot, between the slot and the box
+// the fish go into, so it is no bubble (a bubble reads as a map pin there)
+// but a plain outlined arrow pointing down, which reads right in both places.
 void drawMarkers(ImageWriter& out, platform::FontRasterizer& fonts) {
   struct Marker {
     int id;
@@ -650,19 +651,27 @@ void drawMarkers(ImageWriter& out, platform::FontRasterizer& fonts) {
       {2, "?", Colour{60, 170, 240, 255}},    // a quest of the second and fourth kinds
       {3, "!", Colour{80, 200, 90, 255}},     // a quest of the third kind
       {4, "门", Colour{150, 90, 220, 255}},   // a map jump
-      {7, "", Colour{220, 60, 50, 255}},      // a stage or a battle; the fish slot's pointer
+      {7, "", Colour{245, 170, 30, 255}},     // a stage or a battle; the fish slot's pointer
       {9, "商", Colour{230, 150, 40, 255}},   // the merchant's shop
       {10, "食", Colour{200, 120, 70, 255}},  // the food hall
       {11, "擂", Colour{180, 40, 120, 255}},  // the arena
   };
   for (const Marker& m : markers) {
     Canvas c(40, 52);
+    if (m.sign[0] == '\0') {
+      // A shaft and a head as wide as the bubble, dark edged, with a white
+      // stripe down the shaft.
+      const Shape arrow = unite(roundRect(12, 3, 28, 29, 3), convex({{2, 25}, {38, 25}, {20, 50}}));
+      c.fill(arrow, shade(m.colour, 0.45));
+      c.fill(inset(arrow, 2.5), m.colour);
+      c.fill(roundRect(17, 7, 23, 26, 2), kWhite);
+      saveBoth(out, fmt::format("images/ui/npc_alert/{}.png", m.id), c);
+      continue;
+    }
     const Shape bubble = unite(circle(20, 19, 17), convex({{12, 32}, {28, 32}, {20, 50}}));
     c.fill(bubble, shade(m.colour, 0.55));
     c.fill(inset(bubble, 2.5), m.colour);
-    if (m.sign[0] == '\0') {
-      c.fill(unite(roundRect(16, 7, 24, 22, 2), convex({{9, 19}, {31, 19}, {20, 31}})), kWhite);
-    } else {
+    {
       const bool latin = m.sign[0] == '!' || m.sign[0] == '?';
       c.text(fonts, m.sign, textStyle(latin ? kLatinBold : kCjkFont, latin ? 26 : 20, kWhite), 3, 3, 34, 32);
     }

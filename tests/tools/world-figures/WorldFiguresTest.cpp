@@ -496,6 +496,22 @@ TEST(WorldFigures, TheBattleMarkerIsAPointerArrowThatAlsoFitsTheFishSlot) {
     }
     EXPECT_GT(sign, 0) << "a sign in the bubble";
     EXPECT_LE(unmatched * 20, sign) << unmatched << " of the sign's " << sign << " pixels have no mirror";
+    // No map pin: a pin is widest in its round head on top, an arrow's top
+    // is a shaft under half as wide as its head below.
+    std::vector<int> widths;
+    for (int y = 0; y < png->height; ++y) {
+      int width = 0;
+      for (int x = 0; x < png->width; ++x) {
+        if (png->rgba[(static_cast<std::size_t>(y) * png->width + x) * 4 + 3] > 128) ++width;
+      }
+      if (width > 0 || !widths.empty()) widths.push_back(width);
+    }
+    while (!widths.empty() && widths.back() == 0) widths.pop_back();
+    ASSERT_FALSE(widths.empty());
+    const int widest = *std::max_element(widths.begin(), widths.end());
+    for (std::size_t row = 0; row < widths.size() * 2 / 5; ++row) {
+      EXPECT_LT(2 * widths[row], widest) << "row " << row << " from the top is as wide as a pin's head";
+    }
   }
 }
 
