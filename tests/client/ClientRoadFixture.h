@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@
 #include "tools/standin/Servers.h"
 #include "ui/AlertManager.h"
 #include "ui/BaseLoaderViewerContent.h"
+#include "ui/GameHooks.h"
 #include "ui/MessageAlert.h"
 #include "ui/ShowItem.h"
 #include "ui/Window.h"
@@ -323,14 +325,28 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
         },
         bound);
   }
-  // Lets the screen's downloads land, then draws the scene and keeps the
-  // picture as client-road/<name>.png in the test output folder, for a person
-  // to look at. A picture that still shows a placeholder (a ring, a
-  // downloading figure, a grey statue) is a fault of the screen or of the
-  // road's files, not a finished screen.
+  // The wait cursors that touches play where the finger went down (each
+  // plays once and removes itself), on the game scene above everything.
+  static int touchCursors() {
+    VxNode* scene = gameui::gameHooks().gameScene();
+    int found = 0;
+    for (std::uint32_t i = 0; scene && scene->children() && i < scene->children()->count(); ++i) {
+      auto* node = dynamic_cast<AnimationViewer*>(scene->children()->objectAtIndex(i));
+      found += node && node->zOrder() == std::numeric_limits<int>::max();
+    }
+    return found;
+  }
+  // Lets the cursors of the last touches play out (under a second) and the
+  // screen's downloads land, then draws the scene and keeps the picture as
+  // client-road/<name>.png in the test output folder, for a person to look
+  // at. A picture that still shows a placeholder (a ring, a downloading
+  // figure, a grey statue) or a touch's cursor is a fault of the screen or of
+  // the road's files, not a finished screen.
   void saveScreen(const std::string& name) {
+    for (int i = 0; i < kCursorSteps && touchCursors() > 0; ++i) step();
     EXPECT_TRUE(pumpUntilDownloaded()) << name << " waits for its downloads: " << roadState();
     EXPECT_EQ(vxtest::placeholderLines(scene_.get()), "") << name << " is kept with placeholders on it";
+    EXPECT_EQ(touchCursors(), 0) << name << ": a touch's wait cursor is still playing";
     clearScreen(0, 0, 0, 1);
     scene_->visit();
     readScreen();
@@ -340,6 +356,9 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
   }
+
+  // Steps of the clock a touch's cursor plays out in, with room to spare.
+  static constexpr int kCursorSteps = 64;
 
   Idiom device_ = Idiom::Pad;
   bool tallPhone_ = false;  // a phone of 568 x 320 points

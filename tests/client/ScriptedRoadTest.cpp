@@ -8,17 +8,14 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <limits>
 #include <string>
 
 #include "platform/app/Application.h"
 #include "platform/app/ApplicationDelegate.h"
 #include "tests/client/ClientRoadFixture.h"
-#include "ui/GameHooks.h"
 #include "ui/VxScrollLayer.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/VxTextField.h"
-#include "world/AnimationViewer.h"
 #include "world/RoleManager.h"
 
 namespace {
@@ -53,25 +50,10 @@ class ScriptedRoadTest : public vxtest::ClientRoadFixture {
     app.setDelegate(nullptr);
   }
 
-  // The wait cursors that touches play on the start screen's pages (each
-  // plays once and removes itself), on the game scene above everything.
-  static int touchCursors() {
-    VxNode* scene = gameui::gameHooks().gameScene();
-    int found = 0;
-    for (std::uint32_t i = 0; scene && scene->children() && i < scene->children()->count(); ++i) {
-      auto* node = dynamic_cast<AnimationViewer*>(scene->children()->objectAtIndex(i));
-      found += node && node->zOrder() == std::numeric_limits<int>::max();
-    }
-    return found;
-  }
-
   // Draws the scene as a player sees it once it is still, keeps the
   // picture, and answers how many points of a coarse grid differ from the
-  // first one (a blank screen answers 0). No touch's cursor is left on it.
+  // first one (a blank screen answers 0).
   int shoot(const std::string& name) {
-    // The cursors of the last touches play out first (under a second).
-    for (int i = 0; i < 64 && touchCursors() > 0; ++i) step();
-    EXPECT_EQ(touchCursors(), 0) << name << ": a touch's wait cursor is still playing";
     saveScreen(name);
     const int w = static_cast<int>(width_);
     const int h = static_cast<int>(height_);
