@@ -245,10 +245,12 @@ void PackagePanel::onEnter() {
     if (Ref<Filter> filter = Filter::node()) {
       filter->setTarget(this);
       filter->setAnchorPoint(CGPoint{1, 0});
-      // Its button hangs from this point: on a phone a little inside the
-      // window's rim, and on either device a point under the close button's
-      // lower edge at the highest, so that the two stand apart.
-      const float top = std::min(b + (pad ? 6.0f : 2.0f), h - 8 - closeHeight - 1);
+      // Its button hangs from this point. On a phone, where the window is
+      // shrunk beside the character panel, a little inside the window's rim
+      // and a point under the close button's lower edge at the highest, so
+      // that the two stand apart; the pad's stands clear of it as laid out
+      // (lower, its open list would lie over the cards a choice is tapped on).
+      const float top = pad ? b + 6.0f : std::min(b + 2.0f, h - 8 - closeHeight - 1);
       filter->setPosition(CGPoint{w - (pad ? 31.25f : 18.0f), top});
       addChild(filter, 3, kFilterTag);
     }
