@@ -385,11 +385,11 @@ void MiningScrollTouch::keepOnScreen() {
   };
   std::optional<CGPoint> best;
   for (const CGPoint& place : places) {
-    const CGRect box{{place.x - placed.size.width / 2, place.y - half}, placed.size};
-    if (box.origin.x < 0 || box.origin.y < 0 || box.origin.x + box.size.width > win.width ||
-        box.origin.y + box.size.height > win.height)
+    const CGRect there{{place.x - placed.size.width / 2, place.y - half}, placed.size};
+    if (there.origin.x < 0 || there.origin.y < 0 || there.origin.x + there.size.width > win.width ||
+        there.origin.y + there.size.height > win.height)
       continue;
-    if (miningOverlap(box, strip) || miningOverlap(box, functions) || miningOverlap(box, kept)) continue;
+    if (miningOverlap(there, strip) || miningOverlap(there, functions) || miningOverlap(there, kept)) continue;
     const auto distance = [&](const CGPoint& p) { return std::hypot(p.x - at.x, p.y - at.y); };
     if (!best || distance(place) < distance(*best)) best = place;
   }

@@ -208,7 +208,9 @@ TEST_P(GameStartShowcaseTest, TitleServerListAndCreationPages) {
   EXPECT_LE(loadingBox.origin.y + loadingBox.size.height, tapped.origin.y + tapped.size.height);
   for (std::uint32_t i = 0; i < page->children()->count(); ++i) {
     auto* other = dynamic_cast<VxNode*>(page->children()->objectAtIndex(i));
-    if (other && other != button) EXPECT_FALSE(vxtest::overlap(loadingBox, vxtest::worldBox(other))) << i;
+    if (other && other != button) {
+      EXPECT_FALSE(vxtest::overlap(loadingBox, vxtest::worldBox(other))) << i;
+    }
   }
   screen->didLoadPlayers(Value(List{Value(Dict{{"id", 11}, {"rid", 1}, {"level", 32}, {"name", "林动"}}),
                                     Value(Dict{{"id", 12}, {"rid", 4}, {"level", 7}, {"name", "苏柔"}})}));

@@ -341,7 +341,9 @@ TEST_P(ToastPlacementTest, ToastsRiseClearOfAWindowsRows) {
     showGains();
     ASSERT_FALSE(toasts().empty());
     for (StringSprite* toast : toasts()) {
-      if (c.rows.empty()) EXPECT_FLOAT_EQ(toast->position().y, start) << "rises from its start";
+      if (c.rows.empty()) {
+        EXPECT_FLOAT_EQ(toast->position().y, start) << "rises from its start";
+      }
     }
     for (double t = 0; t < 1.6; t += 1.0 / 30) {
       advance(1.0 / 30);
