@@ -389,7 +389,8 @@ void MiningScrollTouch::keepOnScreen() {
     if (there.origin.x < 0 || there.origin.y < 0 || there.origin.x + there.size.width > win.width ||
         there.origin.y + there.size.height > win.height)
       continue;
-    if (miningOverlap(there, strip) || miningOverlap(there, functions) || miningOverlap(there, kept)) continue;
+    if (miningOverlap(there, strip) || miningOverlap(there, functions) || miningOverlap(there, kept))
+      continue;
     const auto distance = [&](const CGPoint& p) { return std::hypot(p.x - at.x, p.y - at.y); };
     if (!best || distance(place) < distance(*best)) best = place;
   }
