@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 
+#include "app/GameLoading.h"
 #include "battle/FightGroup.h"
 #include "battle/FightManager.h"
 #include "battle/FightPlayer.h"
@@ -126,6 +127,8 @@ TEST_F(WorldBossRoadTest, AWorldBossFromItsStartPushToItsTimeOut) {
   ASSERT_TRUE(pumpUntil([] { return battleBackground() != nullptr; }, 240.0)) << "the boss battle's scene";
   ASSERT_TRUE(pumpUntil([] { return !bossPlate().empty(); }, 240.0));
   EXPECT_EQ(bossPlate(), "Lv10");
+  // The picture shows the fight itself, not the white-out that leads into it.
+  ASSERT_TRUE(pumpUntil([] { return GameLoading::existing() == nullptr; }, 240.0));
   advance(1);
   saveScreen("boss-3-battle");
   ASSERT_TRUE(pumpUntil(bossResultShown, 240.0));
