@@ -18,6 +18,7 @@
 #include "ui/StretchingImg.h"
 #include "ui/StringSprite.h"
 #include "ui/Window.h"
+#include "ui/emptyListNote.h"
 #include "ui/itemColors.h"
 #include "ui/localizedFormat.h"
 #include "ui/qualityColors.h"
@@ -207,9 +208,20 @@ void UnionPracticeCreatJoin::showTeams(const platform::List& teams) {
   }
   // The view shows the frame's inside; a longer list scrolls.
   const CGSize view{practiceListSize(512, 256), std::min(height, least)};
+  const CGPoint viewOrigin{practiceListSize(40, 20), practiceListSize(80, 40)};
+  // A guild without an open team says so in the middle of the empty frame
+  // (the frame is centred on the window, the view starts at its left).
+  emptyNote_ = nullptr;
+  if (teams.empty()) {
+    emptyNote_ = gameui::emptyListNote(kPracticeListFont, practiceListSize(22, 12));
+    if (emptyNote_) {
+      emptyNote_->setPosition(CGPoint{bg_->contentSize().width / 2 - viewOrigin.x, view.height / 2});
+      content->addChild(emptyNote_);
+    }
+  }
   panel_ = VxPanel::panelWithContent(content, view);
   if (!panel_) return;
-  panel_->setPosition(CGPoint{practiceListSize(40, 20), practiceListSize(80, 40)});
+  panel_->setPosition(viewOrigin);
   bg_->addChild(panel_);
   panel_->updateContentToTop();
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/input/VxLayer.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "platform/foundation/Value.h"
 #include "ui/VxPanel.h"
@@ -82,6 +83,8 @@ class UnionPracticeCreatJoin : public VxLayer {
   std::vector<VxSimpleButton*> joinButtons() const;
   // The rows shown (their backgrounds), from the top.
   std::vector<VxSprite*> rows() const;
+  // The note an empty list shows, or null.
+  VxLabelTTF* emptyNote() const { return emptyNote_.get(); }
   std::int32_t currenTid() const { return currenTid_; }
   std::int32_t currenTbid() const { return currenTbid_; }
 
@@ -95,6 +98,7 @@ class UnionPracticeCreatJoin : public VxLayer {
   Ref<VxSimpleButton> createButton_;
   std::vector<Ref<VxSprite>> rows_;
   std::vector<Ref<VxSimpleButton>> joinButtons_;
+  Ref<VxLabelTTF> emptyNote_;
   std::int32_t currenTbid_ = 0;
   std::int32_t currenTid_ = 0;
   bool built_ = false;

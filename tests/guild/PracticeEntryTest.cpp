@@ -1,6 +1,6 @@
 // The practice entry windows against fake replies: the team list's rows by
 // count on every device (tops, content and view heights, no row below the
-// content however many teams), a leader alone with two join buttons and
+// content however many teams; an empty list's note inside its view), a leader alone with two join buttons and
 // names kept as text; joins from the list and from a chat link (one at a
 // time, whoever started it; each reply opens the team and box its request
 // asked for, also after the list has gone; refusals; the link's checks);
@@ -25,6 +25,7 @@
 #include "ui/RichTextLayout.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/itemColors.h"
+#include "ui/localizedFormat.h"
 
 namespace practicetest {
 namespace {
@@ -126,6 +127,35 @@ TEST_F(PracticeEntryTest, TeamRowsStandFromTheTopAndTheLastEndsInsideTheContent)
     list->closebtnCallBack(nullptr);
     advance(0.1);
     EXPECT_EQ(UnionPracticeCreatJoin::shown(), nullptr);
+  }
+}
+
+TEST_F(PracticeEntryTest, AListWithoutTeamsSaysSoInsideItsViewUntilTeamsCome) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    UnionPracticeCreatJoin* list = openList(device, 0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->panel(), nullptr);
+    VxLabelTTF* note = list->emptyNote();
+    ASSERT_NE(note, nullptr) << "an empty list is no bare frame";
+    EXPECT_EQ(note->string(), gameui::localizedText("boss_rank_empty"));
+    EXPECT_TRUE(note->visible());
+    const CGRect box = vxtest::worldBox(note);
+    const CGRect view = vxtest::worldBox(list->panel()->content());
+    EXPECT_GE(box.origin.x, view.origin.x);
+    EXPECT_GE(box.origin.y, view.origin.y);
+    EXPECT_LE(box.origin.x + box.size.width, view.origin.x + view.size.width);
+    EXPECT_LE(box.origin.y + box.size.height, view.origin.y + view.size.height);
+    // In the middle of the frame, which is centred on the window.
+    const CGRect window = vxtest::worldBox(list->background());
+    EXPECT_NEAR(box.origin.x + box.size.width / 2, window.origin.x + window.size.width / 2, 1.0f);
+
+    // Teams replace the note.
+    list->didRequest(Value(Dict{{"s", 1}, {"f", "allyTTBoxList"}, {"d", practiceTeams(2)}}), Value());
+    EXPECT_EQ(list->emptyNote(), nullptr);
+    EXPECT_EQ(list->rows().size(), 2u);
+    list->closebtnCallBack(nullptr);
+    advance(0.1);
   }
 }
 
