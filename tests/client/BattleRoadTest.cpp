@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameLoading.h"
 #include "battle/FightManager.h"
 #include "battle/FightPlayer.h"
 #include "data/GameConfigure.h"
@@ -68,7 +69,12 @@ TEST_P(BattleRoadTest, TappingTheBullyFightsHisBattleAndTheMapComesBack) {
   EXPECT_EQ(FightManager::getFightType(), FightTypeById);
   EXPECT_EQ(FightManager::currentFightId(), 2);
   saveScreen(named("8-battle-loading"));
-  advance(0.6);
+  // The emblem at rest: it comes 0.5 s in, large and faint, and shrinks to
+  // its size as it fades in.
+  ASSERT_TRUE(pumpUntil([] {
+    GameLoading* loading = GameLoading::existing();
+    return loading && loading->runSpwRoot() && loading->runSpwRoot()->scale() == 1.0f;
+  }));
   saveScreen(named("8-battle-loading-emblem"));
   // The first entries have played.
   ASSERT_TRUE(pumpUntil(
