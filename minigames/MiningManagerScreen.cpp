@@ -165,9 +165,11 @@ Ref<VxNode> miningItemIcon(std::int32_t itemId) {
   return VxSprite::node();
 }
 
+// Its shadow falls a point below and right of the letters: two points up,
+// as it was, read as a second, ghostly copy of the name on a retina phone.
 Ref<VxLabelFX> miningCellLabel(const std::string& text, _vxColor3B colour) {
   Ref<VxLabelFX> label =
-      VxLabelFX::labelWithString(text, "Verdana-Bold", 20, CGSize{2, 2}, 0.2f, _vxColor4B{0, 0, 0, 128},
+      VxLabelFX::labelWithString(text, "Verdana-Bold", 20, CGSize{1, -1}, 0.2f, _vxColor4B{0, 0, 0, 128},
                                  _vxColor4B{colour.r, colour.g, colour.b, 255});
   return label;
 }

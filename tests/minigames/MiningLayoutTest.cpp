@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +19,7 @@
 
 #include "app/GameResourceLoader.h"
 #include "data/GameConfigure.h"
+#include "engine/nodes/VxLabelFX.h"
 #include "engine/render/vxMissingImages.h"
 #include "engine/support/VxFileUtils.h"
 #include "platform/image/PngCodec.h"
@@ -147,6 +150,31 @@ TEST_P(MiningLayoutTest, TheMineTheBarAndTheObtainedPanelFitTheDevice) {
     EXPECT_FALSE(vxtest::overlap(box, body))
         << "panel from y " << box.origin.y << " to " << box.origin.y + box.size.height
         << ", the figure from y " << body.origin.y << " to " << body.origin.y + body.size.height;
+  }
+
+  // The obtained ores' names and counts cast their shadows at most a point
+  // below and right of their letters: a shadow two points up read as a
+  // second, ghostly copy of each name on a retina phone.
+  {
+    VxNode* panel = mine()->getChildByTag(MiningManager::kObtainedTag);
+    ASSERT_NE(panel, nullptr);
+    const float scale = GetParam().idiom == Idiom::Pad ? 1.0f : 2.0f;
+    int labels = 0;
+    std::function<void(VxNode*)> visit = [&](VxNode* node) {
+      if (auto* label = dynamic_cast<VxLabelFX*>(node)) {
+        ++labels;
+        const CGSize offset = label->shadowOffsetInPixels();
+        EXPECT_LE(offset.height, 0.0f) << label->string() << ": its shadow rises over its letters";
+        EXPECT_LE(std::abs(offset.width), scale + 0.01f) << label->string();
+        EXPECT_LE(std::abs(offset.height), scale + 0.01f) << label->string();
+      }
+      const VxArray* children = node->children();
+      for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+        visit(dynamic_cast<VxNode*>(children->objectAtIndex(i)));
+      }
+    };
+    visit(panel);
+    EXPECT_GE(labels, 4) << "two ores, each with its count and name";
   }
 
   // The gain texts at rest: each band apart from the next, the highest below
