@@ -315,9 +315,13 @@ void MiningManager::showButton(bool batch) {
     label->setColor(_vxColor3B{70, 40, 15});
     const CGSize boxSize = box->contentSize();
     const CGSize labelSize = label->contentSize();
-    label->setPosition(CGPoint{boxSize.width + labelSize.width / 2, boxSize.height / 2});
+    // A gap after the box: the tick is drawn to the picture's edge and
+    // touched the first letter.
+    const float gap = pad ? 4.0f : 2.0f;
+    label->setPosition(CGPoint{boxSize.width + gap + labelSize.width / 2, boxSize.height / 2});
     box->addChild(label);
-    box->setContentSize(CGSize{boxSize.width + labelSize.width, std::max(boxSize.height, labelSize.height)});
+    box->setContentSize(
+        CGSize{boxSize.width + gap + labelSize.width, std::max(boxSize.height, labelSize.height)});
   }
   Ref<VxMenuItemToggle> toggle =
       VxMenuItemToggle::itemWithTarget(this, VX_SEL(MiningManager::setBatchType),

@@ -20,6 +20,8 @@
 #include "app/GameResourceLoader.h"
 #include "data/GameConfigure.h"
 #include "engine/nodes/VxLabelFX.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxSprite.h"
 #include "engine/render/vxMissingImages.h"
 #include "engine/support/VxFileUtils.h"
 #include "platform/image/PngCodec.h"
@@ -112,6 +114,36 @@ TEST_P(MiningLayoutTest, TheMineTheBarAndTheObtainedPanelFitTheDevice) {
     ASSERT_NE(back, nullptr);
     ASSERT_NE(price, nullptr);
     EXPECT_FALSE(vxtest::overlap(vxtest::worldBox(back), vxtest::worldBox(price)));
+  }
+
+  // The batch toggle's tick, drawn to its picture's edge, stands a couple of
+  // points clear of the toggle's words: it touched their first letter.
+  {
+    VxNode* toggle =
+        mine()->getChildByTag(MiningManager::kMenuTag)->getChildByTag(MiningManager::kBatchToggleTag);
+    ASSERT_NE(toggle, nullptr);
+    VxNode* tick = nullptr;
+    VxNode* words = nullptr;
+    std::function<void(VxNode*)> visit = [&](VxNode* node) {
+      if (!node->visible()) return;
+      if (auto* label = dynamic_cast<VxLabelTTF*>(node)) {
+        if (label->string() == gameui::localizedText("mining_batch")) words = label;
+      } else if (dynamic_cast<VxSprite*>(node) && !node->children() && node->parent() != toggle) {
+        tick = node;
+      }
+      const VxArray* children = node->children();
+      for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+        visit(dynamic_cast<VxNode*>(children->objectAtIndex(i)));
+      }
+    };
+    visit(toggle);
+    ASSERT_NE(tick, nullptr);
+    ASSERT_NE(words, nullptr);
+    const CGRect tickBox = vxtest::worldBox(tick);
+    const CGRect wordsBox = vxtest::worldBox(words);
+    EXPECT_GE(wordsBox.origin.x - (tickBox.origin.x + tickBox.size.width), 2.0f)
+        << "the tick ends at " << tickBox.origin.x + tickBox.size.width << ", the words start at "
+        << wordsBox.origin.x;
   }
 
   mine()->doBatchCollectWithCoin();
