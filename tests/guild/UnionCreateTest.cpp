@@ -262,7 +262,8 @@ TEST_F(UnionCreateTest, TheColumnTitlesStandInsideTheirBar) {
       const _vxColor4B shadow = title->shadowColor();
       const auto light = [](const _vxColor4B& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; };
       EXPECT_TRUE(shadow.a == 0 || light(shadow) >= light(fill))
-          << "shadow " << int(shadow.r) << "," << int(shadow.g) << "," << int(shadow.b) << " alpha " << int(shadow.a);
+          << "shadow " << int(shadow.r) << "," << int(shadow.g) << "," << int(shadow.b) << " alpha "
+          << int(shadow.a);
     }
     // Below the frame's rim (2 points on a phone, 4 on the pad) with room
     // to spare, not standing on it.
