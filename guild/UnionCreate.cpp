@@ -204,8 +204,10 @@ void UnionCreate::showUnionList() {
       {"union_create_people", 160 * k}, {"union_create_operate", 305 * k}};
   for (const auto& [key, x] : titles) {
     if (Ref<VxLabelFX> title = listLabel(gameui::localizedText(key))) {
-      // Dark on the pale header bar, as the other lists' column titles.
+      // Dark on the pale header bar, as the other lists' column titles, and
+      // as they without a shadow: a black one smeared the dark letters.
       title->setFillColor(_vxColor4B{56, 23, 11, 255});
+      title->setShadowColor(_vxColor4B{0, 0, 0, 0});
       title->setPosition(CGPoint{x, headerY});
       content_->addChild(title);
     }

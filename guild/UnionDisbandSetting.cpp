@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "data/GameDB.h"
+#include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/input/VxMenuItemImage.h"
@@ -145,11 +146,16 @@ void UnionDisbandSetting::build() {
 
   const CGSize windowSize = parent() ? parent()->contentSize() : CGSize{};
   setPosition(CGPoint{windowSize.width / 2, windowSize.height / 2 - 15 * k});
-  // The guild window dimmed under the dialog, which is the framed box alone:
-  // no second window frame over the window's own.
+  // The whole screen dimmed under the dialog, which is the framed box alone:
+  // no second window frame over the window's own. On the short phone the
+  // window's title and buttons stand outside its box, so the shade spans the
+  // screen rather than the window.
+  const CGSize screen = VxDirector::sharedDirector()->winSize();
+  const CGPoint low = convertToNodeSpace(CGPoint{0, 0});
+  const CGPoint high = convertToNodeSpace(CGPoint{screen.width, screen.height});
   if (Ref<VxLayerColor> dim =
-          VxLayerColor::layerWithColor(_vxColor4B{0, 0, 0, 150}, windowSize.width, windowSize.height)) {
-    dim->setPosition(CGPoint{-position().x, -position().y});
+          VxLayerColor::layerWithColor(_vxColor4B{0, 0, 0, 150}, high.x - low.x, high.y - low.y)) {
+    dim->setPosition(low);
     addChild(dim, -1);
   }
   // The frame's box about the dialog's origin, 30 points (pad) below it.

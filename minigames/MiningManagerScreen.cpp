@@ -165,9 +165,11 @@ Ref<VxNode> miningItemIcon(std::int32_t itemId) {
   return VxSprite::node();
 }
 
+// Its shadow falls a point below and right of the letters: two points up,
+// as it was, read as a second, ghostly copy of the name on a retina phone.
 Ref<VxLabelFX> miningCellLabel(const std::string& text, _vxColor3B colour) {
   Ref<VxLabelFX> label =
-      VxLabelFX::labelWithString(text, "Verdana-Bold", 20, CGSize{2, 2}, 0.2f, _vxColor4B{0, 0, 0, 128},
+      VxLabelFX::labelWithString(text, "Verdana-Bold", 20, CGSize{1, -1}, 0.2f, _vxColor4B{0, 0, 0, 128},
                                  _vxColor4B{colour.r, colour.g, colour.b, 255});
   return label;
 }
@@ -313,9 +315,13 @@ void MiningManager::showButton(bool batch) {
     label->setColor(_vxColor3B{70, 40, 15});
     const CGSize boxSize = box->contentSize();
     const CGSize labelSize = label->contentSize();
-    label->setPosition(CGPoint{boxSize.width + labelSize.width / 2, boxSize.height / 2});
+    // A gap after the box: the tick is drawn to the picture's edge and
+    // touched the first letter.
+    const float gap = pad ? 4.0f : 2.0f;
+    label->setPosition(CGPoint{boxSize.width + gap + labelSize.width / 2, boxSize.height / 2});
     box->addChild(label);
-    box->setContentSize(CGSize{boxSize.width + labelSize.width, std::max(boxSize.height, labelSize.height)});
+    box->setContentSize(
+        CGSize{boxSize.width + gap + labelSize.width, std::max(boxSize.height, labelSize.height)});
   }
   Ref<VxMenuItemToggle> toggle =
       VxMenuItemToggle::itemWithTarget(this, VX_SEL(MiningManager::setBatchType),

@@ -408,7 +408,9 @@ void MiningScrollTouch::showCounter(const CGPoint& playerViewPosition) {
     counter->setVisible(true);
     counter->setPosition(at);
   } else if (Ref<VxLabelFX> made =
-                 VxLabelFX::labelWithString("", "Verdana-Bold", miningSmallFont(9), CGSize{0, 0}, 0)) {
+                 VxLabelFX::labelWithString("", "Verdana-Bold", miningSmallFont(9), CGSize{1, -1}, 0)) {
+    // White edged by a hard black shadow a point off, as the grades: bare
+    // white fades into the mine's pale sand.
     made->setAnchorPoint(CGPoint{0, 0.5f});
     made->setPosition(at);
     host->addChild(made, kMiningBarTopZ, kCounterTag);

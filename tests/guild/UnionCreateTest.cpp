@@ -256,6 +256,14 @@ TEST_F(UnionCreateTest, TheColumnTitlesStandInsideTheirBar) {
       const vxlayout::Box text = probe.drawnBox(title);
       EXPECT_GE(text.y0, band.y0 + room);
       EXPECT_LE(text.y1, band.y1 - room);
+      // Dark letters on the pale bar cast no darker shadow: a black one a
+      // point and a half off smeared them into blots.
+      const _vxColor4B fill = title->fillColor();
+      const _vxColor4B shadow = title->shadowColor();
+      const auto light = [](const _vxColor4B& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; };
+      EXPECT_TRUE(shadow.a == 0 || light(shadow) >= light(fill))
+          << "shadow " << int(shadow.r) << "," << int(shadow.g) << "," << int(shadow.b) << " alpha "
+          << int(shadow.a);
     }
     // Below the frame's rim (2 points on a phone, 4 on the pad) with room
     // to spare, not standing on it.

@@ -7,7 +7,8 @@
 // "allyCDuty" once at a time; success reloads the members page, toasts and
 // closes; a refusal keeps the dialog with the server's error; nothing is
 // sent without a choice or a member; the dialog is forgotten with the
-// window; it lies inside the screen on every device.
+// window; it lies inside the screen on every device, over the whole screen
+// dimmed.
 
 #include "guild/UnionDisbandSetting.h"
 
@@ -305,8 +306,11 @@ TEST_F(UnionDisbandSettingTest, TheDialogIsOneTitledFrameOverTheDimmedWindowWith
              box.origin.x + box.size.width <= outer.origin.x + outer.size.width + 0.5f &&
              box.origin.y + box.size.height <= outer.origin.y + outer.size.height + 0.5f;
     };
-    EXPECT_TRUE(contains(vxtest::worldBox(dim), vxtest::worldBox(window_.get())))
-        << "the whole window dimmed";
+    // The whole screen, not only the window's box: on the short phone the
+    // window's title, help and close buttons stand outside that box.
+    const CGRect screen{{0, 0}, {static_cast<float>(width_), static_cast<float>(height_)}};
+    EXPECT_TRUE(contains(vxtest::worldBox(dim), screen)) << "the whole screen dimmed";
+    EXPECT_TRUE(contains(vxtest::worldBox(dim), vxtest::worldBox(window_.get())));
     ASSERT_EQ(buttons.size(), 3u) << "close, confirm and cancel";
     // Wholly inside the frame, clear of its border.
     const float border = device.idiom == Idiom::Pad ? 8 : 4;

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +19,9 @@
 
 #include "app/GameResourceLoader.h"
 #include "data/GameConfigure.h"
+#include "engine/nodes/VxLabelFX.h"
+#include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxSprite.h"
 #include "engine/render/vxMissingImages.h"
 #include "engine/support/VxFileUtils.h"
 #include "platform/image/PngCodec.h"
@@ -111,6 +116,36 @@ TEST_P(MiningLayoutTest, TheMineTheBarAndTheObtainedPanelFitTheDevice) {
     EXPECT_FALSE(vxtest::overlap(vxtest::worldBox(back), vxtest::worldBox(price)));
   }
 
+  // The batch toggle's tick, drawn to its picture's edge, stands a couple of
+  // points clear of the toggle's words: it touched their first letter.
+  {
+    VxNode* toggle =
+        mine()->getChildByTag(MiningManager::kMenuTag)->getChildByTag(MiningManager::kBatchToggleTag);
+    ASSERT_NE(toggle, nullptr);
+    VxNode* tick = nullptr;
+    VxNode* words = nullptr;
+    std::function<void(VxNode*)> visit = [&](VxNode* node) {
+      if (!node->visible()) return;
+      if (auto* label = dynamic_cast<VxLabelTTF*>(node)) {
+        if (label->string() == gameui::localizedText("mining_batch")) words = label;
+      } else if (dynamic_cast<VxSprite*>(node) && !node->children() && node->parent() != toggle) {
+        tick = node;
+      }
+      const VxArray* children = node->children();
+      for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+        visit(dynamic_cast<VxNode*>(children->objectAtIndex(i)));
+      }
+    };
+    visit(toggle);
+    ASSERT_NE(tick, nullptr);
+    ASSERT_NE(words, nullptr);
+    const CGRect tickBox = vxtest::worldBox(tick);
+    const CGRect wordsBox = vxtest::worldBox(words);
+    EXPECT_GE(wordsBox.origin.x - (tickBox.origin.x + tickBox.size.width), 2.0f)
+        << "the tick ends at " << tickBox.origin.x + tickBox.size.width << ", the words start at "
+        << wordsBox.origin.x;
+  }
+
   mine()->doBatchCollectWithCoin();
   ASSERT_TRUE(walkToBar());
   mine()->bar()->tapOnce();
@@ -147,6 +182,31 @@ TEST_P(MiningLayoutTest, TheMineTheBarAndTheObtainedPanelFitTheDevice) {
     EXPECT_FALSE(vxtest::overlap(box, body))
         << "panel from y " << box.origin.y << " to " << box.origin.y + box.size.height
         << ", the figure from y " << body.origin.y << " to " << body.origin.y + body.size.height;
+  }
+
+  // The obtained ores' names and counts cast their shadows at most a point
+  // below and right of their letters: a shadow two points up read as a
+  // second, ghostly copy of each name on a retina phone.
+  {
+    VxNode* panel = mine()->getChildByTag(MiningManager::kObtainedTag);
+    ASSERT_NE(panel, nullptr);
+    const float scale = GetParam().idiom == Idiom::Pad ? 1.0f : 2.0f;
+    int labels = 0;
+    std::function<void(VxNode*)> visit = [&](VxNode* node) {
+      if (auto* label = dynamic_cast<VxLabelFX*>(node)) {
+        ++labels;
+        const CGSize offset = label->shadowOffsetInPixels();
+        EXPECT_LE(offset.height, 0.0f) << label->string() << ": its shadow rises over its letters";
+        EXPECT_LE(std::abs(offset.width), scale + 0.01f) << label->string();
+        EXPECT_LE(std::abs(offset.height), scale + 0.01f) << label->string();
+      }
+      const VxArray* children = node->children();
+      for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+        visit(dynamic_cast<VxNode*>(children->objectAtIndex(i)));
+      }
+    };
+    visit(panel);
+    EXPECT_GE(labels, 4) << "two ores, each with its count and name";
   }
 
   // The gain texts at rest: each band apart from the next, the highest below

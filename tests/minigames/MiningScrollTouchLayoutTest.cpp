@@ -86,7 +86,7 @@ TEST_P(MiningScrollTouchLayoutTest, TheBarItsCounterAndThePanelFitTheDevice) {
        probe.judgeReadable({host.get()}, &pixels_, std::string_view(GetParam().profile) != "pad"))
     ADD_FAILURE() << finding.line();
   for (const std::string& picture : missing_) ADD_FAILURE() << "missing picture " << picture;
-  // The bar's own label and the hit's grade over it stand out of the mine's
+  // The bar's own label, the hit's grade over it and the counter stand out of the mine's
   // pale ground as drawn: white letters, even ringed, faded into the sand,
   // and red ones hardly stood off it.
   {
@@ -104,6 +104,10 @@ TEST_P(MiningScrollTouchLayoutTest, TheBarItsCounterAndThePanelFitTheDevice) {
       ASSERT_NE(found, nullptr) << text;
       EXPECT_GE(strokeContrast(vxtest::worldBox(found)), 3.0) << text;
     }
+    // The hits counter beside the bar, on the sand or the rocks by the map's edge.
+    VxNode* counter = host->getChildByTag(MiningScrollTouch::kCounterTag);
+    ASSERT_NE(counter, nullptr);
+    EXPECT_GE(strokeContrast(vxtest::worldBox(counter)), 3.0) << "the hits counter";
   }
   // The info panel leaves the player's figure under the bar in sight: on a
   // phone it covered his head.
