@@ -194,8 +194,8 @@ void Card::setItemLevel(std::int32_t level) {
   label->setFontFillColor(_vxColor3B{255, 255, 255}, false);
   label->enableStrokeWithColor(_vxColor3B{0, 0, 0}, 2, true);
   label->setAnchorPoint(CGPoint{0, 1});
-  label->setPosition(CGPoint{0, contentSize().height});
   addChild(label, kLevelTag, kLevelTag);
+  placeCornerLabels();
 }
 
 void Card::setItemCount(std::int32_t count) {
@@ -216,8 +216,16 @@ void Card::setItemCount(std::int32_t count) {
   // runs over the level and past the card's left edge on a phone's card.
   if (!gameui::onPad()) label->setScale(0.5f);
   label->setAnchorPoint(CGPoint{1, 1});
-  label->setPosition(CGPoint{contentSize().width, contentSize().height});
   addChild(label, kCountTag, kCountTag);
+  placeCornerLabels();
+}
+
+void Card::placeCornerLabels() {
+  CGRect frame{CGPoint{0, 0}, contentSize()};
+  if (VxNode* quality = getChildByTag(kQualityTag)) frame = quality->boundingBox();
+  const float top = frame.origin.y + frame.size.height;
+  if (VxNode* level = getChildByTag(kLevelTag)) level->setPosition(CGPoint{frame.origin.x, top});
+  if (VxNode* count = getChildByTag(kCountTag)) count->setPosition(CGPoint{frame.origin.x + frame.size.width, top});
 }
 
 void Card::setItemQuality(std::int32_t quality) {
@@ -230,6 +238,7 @@ void Card::setItemQuality(std::int32_t quality) {
     frame->setPosition(centre());
     addChild(frame, kQualityTag, kQualityTag);
   }
+  placeCornerLabels();
   if (cardType_ == kItemSystemTypeFate) {
     if (auto* fate = dynamic_cast<gameui::FateIconViewerContent*>(getChildByTag(kIconTag))) {
       fate->setQuality(quality);
