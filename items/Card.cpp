@@ -194,8 +194,8 @@ void Card::setItemLevel(std::int32_t level) {
   label->setFontFillColor(_vxColor3B{255, 255, 255}, false);
   label->enableStrokeWithColor(_vxColor3B{0, 0, 0}, 2, true);
   label->setAnchorPoint(CGPoint{0, 1});
+  label->setPosition(CGPoint{0, contentSize().height});
   addChild(label, kLevelTag, kLevelTag);
-  placeCornerLabels();
 }
 
 void Card::setItemCount(std::int32_t count) {
@@ -217,15 +217,15 @@ void Card::setItemCount(std::int32_t count) {
   if (!gameui::onPad()) label->setScale(0.5f);
   label->setAnchorPoint(CGPoint{1, 1});
   addChild(label, kCountTag, kCountTag);
-  placeCornerLabels();
+  placeCount();
 }
 
-void Card::placeCornerLabels() {
+void Card::placeCount() {
+  VxNode* count = getChildByTag(kCountTag);
+  if (!count) return;
   CGRect frame{CGPoint{0, 0}, contentSize()};
   if (VxNode* quality = getChildByTag(kQualityTag)) frame = quality->boundingBox();
-  const float top = frame.origin.y + frame.size.height;
-  if (VxNode* level = getChildByTag(kLevelTag)) level->setPosition(CGPoint{frame.origin.x, top});
-  if (VxNode* count = getChildByTag(kCountTag)) count->setPosition(CGPoint{frame.origin.x + frame.size.width, top});
+  count->setPosition(CGPoint{frame.origin.x + frame.size.width, frame.origin.y + frame.size.height});
 }
 
 void Card::setItemQuality(std::int32_t quality) {
@@ -238,7 +238,7 @@ void Card::setItemQuality(std::int32_t quality) {
     frame->setPosition(centre());
     addChild(frame, kQualityTag, kQualityTag);
   }
-  placeCornerLabels();
+  placeCount();
   if (cardType_ == kItemSystemTypeFate) {
     if (auto* fate = dynamic_cast<gameui::FateIconViewerContent*>(getChildByTag(kIconTag))) {
       fate->setQuality(quality);

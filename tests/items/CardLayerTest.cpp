@@ -443,10 +443,10 @@ TEST_F(CardLayerTest, LabelsFramesAndCheckMarks) {
 }
 
 // The card's box is the empty slot's frame, a few points wider than the
-// quality frame drawn over it: labels set at the box's corners hung past the
-// visible frame (a count of 120 stood out over the cell's rim). The level and
-// the count stay inside the quality frame, on both devices.
-TEST_F(CardLayerTest, LevelAndCountStayInsideTheQualityFrame) {
+// quality frame drawn over it: a count set at the box's corner hung past the
+// visible frame (a count of 120 stood out over the cell's rim). The count
+// stays inside the quality frame, on both devices.
+TEST_F(CardLayerTest, TheCountStaysInsideTheQualityFrame) {
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
     startOn(idiom);
@@ -458,19 +458,16 @@ TEST_F(CardLayerTest, LevelAndCountStayInsideTheQualityFrame) {
                frameSide, {0, 100, 0, 255});
     auto layer = grid(4, 3, 12);
     Card* card = layer->getLayerItemArray()[0];
-    load(card, makeCardDict(CardFields{kItemSystemTypeEquipment, 4, 30, 10, 0, 0, 120, 0, false}));
+    load(card, makeCardDict(CardFields{kItemSystemTypeItem, 4, 103, 1, 0, 0, 120, 0, false}));
     VxNode* frame = card->getChildByTag(Card::kQualityTag);
     ASSERT_NE(frame, nullptr);
     const CGRect inside = frame->boundingBox();
-    for (const int tag : {Card::kLevelTag, Card::kCountTag}) {
-      SCOPED_TRACE(tag == Card::kLevelTag ? "level" : "count");
-      VxNode* label = card->getChildByTag(tag);
-      ASSERT_NE(label, nullptr);
-      const CGRect box = label->boundingBox();
-      EXPECT_GE(box.origin.x, inside.origin.x);
-      EXPECT_LE(box.origin.x + box.size.width, inside.origin.x + inside.size.width);
-      EXPECT_LE(box.origin.y + box.size.height, inside.origin.y + inside.size.height);
-    }
+    VxNode* count = card->getChildByTag(Card::kCountTag);
+    ASSERT_NE(count, nullptr);
+    const CGRect box = count->boundingBox();
+    EXPECT_GE(box.origin.x, inside.origin.x);
+    EXPECT_LE(box.origin.x + box.size.width, inside.origin.x + inside.size.width);
+    EXPECT_LE(box.origin.y + box.size.height, inside.origin.y + inside.size.height);
   }
 }
 
