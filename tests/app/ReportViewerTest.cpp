@@ -35,8 +35,8 @@ TEST(ReportViewerRulesTest, ConversationRowsGrowWithTheirMessage) {
     float pad;
     float phone;
   };
-  const Case cases[] = {{17, 38, 27},    {0, 38, 27},  {18, 38, 27},    {18.5f, 38, 28}, {21.5f, 38, 31},
-                        {27.2f, 38, 37}, {28, 38, 37}, {40, 50, 49},    {61, 71, 70}};
+  const Case cases[] = {{17, 38, 27},    {0, 38, 27},  {18, 38, 27}, {18.5f, 38, 28}, {21.5f, 38, 31},
+                        {27.2f, 38, 37}, {28, 38, 37}, {40, 50, 49}, {61, 71, 70}};
   for (const Case& c : cases) {
     EXPECT_EQ(ReportViewer::rowHeightFor(c.measured, true), c.pad) << c.measured;
     EXPECT_EQ(ReportViewer::rowHeightFor(c.measured, false), c.phone) << c.measured;
@@ -234,7 +234,8 @@ TEST_P(ReportViewerShowcaseTest, TheScreensAsAPersonSeesThem) {
   {
     auto bubbleOf = [](VxNode* row) -> VxNode* {
       for (std::uint32_t i = 0; row->children() && i < row->children()->count(); ++i) {
-        if (auto* bubble = dynamic_cast<VxDrawNode*>(static_cast<VxNode*>(row->children()->objectAtIndex(i)))) {
+        if (auto* bubble =
+                dynamic_cast<VxDrawNode*>(static_cast<VxNode*>(row->children()->objectAtIndex(i)))) {
           return bubble;
         }
       }
