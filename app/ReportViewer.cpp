@@ -418,7 +418,10 @@ void ReportViewer::selectTargetType(std::int32_t type) {
 float ReportViewer::rowHeightFor(float textHeight, bool pad) {
   const float h = std::ceil(std::max(0.0f, textHeight));
   if (pad) return h < 28 ? 38 : h + 10;
-  return h < 22 ? 27 : h + 5;
+  // The bubble starts 3 points under the row's top and reaches 2 under its
+  // text: 9 points more than the text keep 2 clear above the row's lower
+  // edge, as on the pad, so two bubbles never meet.
+  return std::max(27.0f, h + 9);
 }
 
 Ref<VxNode> ReportViewer::listRow(std::int32_t index) const {

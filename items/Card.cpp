@@ -216,8 +216,16 @@ void Card::setItemCount(std::int32_t count) {
   // runs over the level and past the card's left edge on a phone's card.
   if (!gameui::onPad()) label->setScale(0.5f);
   label->setAnchorPoint(CGPoint{1, 1});
-  label->setPosition(CGPoint{contentSize().width, contentSize().height});
   addChild(label, kCountTag, kCountTag);
+  placeCount();
+}
+
+void Card::placeCount() {
+  VxNode* count = getChildByTag(kCountTag);
+  if (!count) return;
+  CGRect frame{CGPoint{0, 0}, contentSize()};
+  if (VxNode* quality = getChildByTag(kQualityTag)) frame = quality->boundingBox();
+  count->setPosition(CGPoint{frame.origin.x + frame.size.width, frame.origin.y + frame.size.height});
 }
 
 void Card::setItemQuality(std::int32_t quality) {
@@ -230,6 +238,7 @@ void Card::setItemQuality(std::int32_t quality) {
     frame->setPosition(centre());
     addChild(frame, kQualityTag, kQualityTag);
   }
+  placeCount();
   if (cardType_ == kItemSystemTypeFate) {
     if (auto* fate = dynamic_cast<gameui::FateIconViewerContent*>(getChildByTag(kIconTag))) {
       fate->setQuality(quality);

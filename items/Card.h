@@ -121,6 +121,10 @@ class Card : public VxListItem {
   // Replaces the frame (tag 256) by the picture and takes its size.
   void setFrame(const char* file);
   CGPoint centre() const { return CGPoint{contentSize().width / 2, contentSize().height / 2}; }
+  // Sets the count at the top right of the quality frame (of the card's box
+  // while there is none): the box is the empty slot's frame, wider than the
+  // quality frame drawn over it.
+  void placeCount();
 
   std::int32_t cardType_ = 0;
   std::int32_t cardItemID_ = 0;

@@ -15,6 +15,7 @@
 
 #include "app/GameReporterBanner.h"
 #include "app/ReportViewerIphone.h"
+#include "engine/nodes/VxDrawNode.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/support/VxArray.h"
 #include "platform/image/PngCodec.h"
@@ -34,8 +35,8 @@ TEST(ReportViewerRulesTest, ConversationRowsGrowWithTheirMessage) {
     float pad;
     float phone;
   };
-  const Case cases[] = {{20, 38, 27},    {0, 38, 27},  {21.5f, 38, 27}, {22, 38, 27},
-                        {27.2f, 38, 33}, {28, 38, 33}, {40, 50, 45},    {61, 71, 66}};
+  const Case cases[] = {{17, 38, 27},    {0, 38, 27},  {18, 38, 27}, {18.5f, 38, 28}, {21.5f, 38, 31},
+                        {27.2f, 38, 37}, {28, 38, 37}, {40, 50, 49}, {61, 71, 70}};
   for (const Case& c : cases) {
     EXPECT_EQ(ReportViewer::rowHeightFor(c.measured, true), c.pad) << c.measured;
     EXPECT_EQ(ReportViewer::rowHeightFor(c.measured, false), c.phone) << c.measured;
@@ -228,6 +229,26 @@ TEST_P(ReportViewerShowcaseTest, TheScreensAsAPersonSeesThem) {
   advance(0.3);
   shoot(device, "conversation");
   EXPECT_EQ(screen()->table1()->rowCount(), 2u);
+  // Each message's bubble ends above its row's lower edge: the two bubbles
+  // keep a gap (on the phones the first one's lower rim met the reply's).
+  {
+    auto bubbleOf = [](VxNode* row) -> VxNode* {
+      for (std::uint32_t i = 0; row->children() && i < row->children()->count(); ++i) {
+        if (auto* bubble =
+                dynamic_cast<VxDrawNode*>(static_cast<VxNode*>(row->children()->objectAtIndex(i)))) {
+          return bubble;
+        }
+      }
+      return nullptr;
+    };
+    VxNode* first = bubbleOf(screen()->table1()->rowAt(0));
+    VxNode* reply = bubbleOf(screen()->table1()->rowAt(1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(reply, nullptr);
+    const CGRect upper = vxtest::worldBox(first);
+    const CGRect lower = vxtest::worldBox(reply);
+    EXPECT_GE(upper.origin.y - (lower.origin.y + lower.size.height), 4.0f);
+  }
 
   // They stand in a window frame as the game's windows do: the device's
   // frame picture, the caption plate and the round close button in the

@@ -442,6 +442,35 @@ TEST_F(CardLayerTest, LabelsFramesAndCheckMarks) {
   EXPECT_EQ(fateIcon->quality(), 3);
 }
 
+// The card's box is the empty slot's frame, a few points wider than the
+// quality frame drawn over it: a count set at the box's corner hung past the
+// visible frame (a count of 120 stood out over the cell's rim). The count
+// stays inside the quality frame, on both devices.
+TEST_F(CardLayerTest, TheCountStaysInsideTheQualityFrame) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    startOn(idiom);
+    // The bundle's proportions: the quality frame 80 of the slot's 86.
+    const bool pad = idiom == Idiom::Pad;
+    const int side = pad ? 2 * kCardSide : kCardSide;
+    const int frameSide = side * 80 / 86;
+    writeSolid(pad ? padName("images/ui/common/quality0.png") : "images/ui/common/quality0.png", frameSide,
+               frameSide, {0, 100, 0, 255});
+    auto layer = grid(4, 3, 12);
+    Card* card = layer->getLayerItemArray()[0];
+    load(card, makeCardDict(CardFields{kItemSystemTypeItem, 4, 103, 1, 0, 0, 120, 0, false}));
+    VxNode* frame = card->getChildByTag(Card::kQualityTag);
+    ASSERT_NE(frame, nullptr);
+    const CGRect inside = frame->boundingBox();
+    VxNode* count = card->getChildByTag(Card::kCountTag);
+    ASSERT_NE(count, nullptr);
+    const CGRect box = count->boundingBox();
+    EXPECT_GE(box.origin.x, inside.origin.x);
+    EXPECT_LE(box.origin.x + box.size.width, inside.origin.x + inside.size.width);
+    EXPECT_LE(box.origin.y + box.size.height, inside.origin.y + inside.size.height);
+  }
+}
+
 TEST_F(CardLayerTest, SelectionFrameShowsOnlyOnTheListsSelectedCard) {
   startOn(Idiom::Pad);
   auto layer = grid(1, 2, 2);

@@ -121,16 +121,18 @@ TEST(UiImages, EveryWindowCaptionExistsOnPhoneAndPad) {
 // Plates that hold texts or stand over them let nothing through: the unlock
 // alert's panel, the boss screens' information and ranking plates (the fire
 // and the trees showed through them), the chat's channel list and emoticon
-// picker (over the chat's lines) and the ticket screens' pane. Each field is
-// opaque everywhere inside the rim (its rounded corners aside), on both
-// devices.
+// picker (over the chat's lines), the ticket screens' pane and the sitting
+// panel's plate (the town's ground, NPCs and their names showed through its
+// texts). Each field is opaque everywhere inside the rim (its rounded
+// corners aside), on both devices.
 TEST(UiImages, PlatesOverTextsAreOpaqueInsideTheirRim) {
   for (const std::string name :
        {"images/ui/alert/unlock_bg.png", "images/ui/alert/unlock_bg-ipad.png",
         "images/ui/worldboss/boss_1.png", "images/ui/worldboss/boss_1-ipad.png",
         "images/ui/worldboss/boss_5.png", "images/ui/worldboss/boss_5-ipad.png",
         "images/ui/chat/channelbg.png", "images/ui/chat/channelbg-ipad.png", "images/ui/chat/emobg.png",
-        "images/ui/chat/emobg-ipad.png", "images/ui/report/pane.png", "images/ui/report/pane-ipad.png"}) {
+        "images/ui/chat/emobg-ipad.png", "images/ui/report/pane.png", "images/ui/report/pane-ipad.png",
+        "images/ui/sit/sitBg.png", "images/ui/sit/sitBg-ipad.png"}) {
     SCOPED_TRACE(name);
     const auto image = decode(name);
     ASSERT_TRUE(image);
