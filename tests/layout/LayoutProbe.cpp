@@ -244,7 +244,8 @@ Box LayoutProbe::measureDrawnBox(VxNode* node) const {
   }
   // Any other picture, colour or atlas: what the engine says it draws.
   const CGRect drawn = vxDrawnBox(*node);
-  return Box{drawn.origin.x, drawn.origin.y, drawn.origin.x + drawn.size.width, drawn.origin.y + drawn.size.height};
+  return Box{drawn.origin.x, drawn.origin.y, drawn.origin.x + drawn.size.width,
+             drawn.origin.y + drawn.size.height};
 }
 
 std::string LayoutProbe::pathOf(VxNode* node, const std::vector<VxNode*>& roots) const {

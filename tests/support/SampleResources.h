@@ -19,9 +19,9 @@ inline std::filesystem::path copySampleResources(const std::filesystem::path& fo
   const auto to = std::filesystem::path(platform::FileLocations::shared().documentsDir()) / as;
   std::error_code error;
   std::filesystem::create_directories(to, error);
-  std::filesystem::copy(from, to,
-                        std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
-                        error);
+  std::filesystem::copy(
+      from, to, std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
+      error);
   return to;
 }
 
