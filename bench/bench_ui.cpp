@@ -41,6 +41,16 @@
 // full row and column of buttons among them, on both profiles; "Draw" adds
 // the frame in which the HUD first shows. Goal: under 20 ms.
 //
+// ShadeParts: the HUD shown with a window frame's shade over the middle of
+// the view (80 % of each side), on both profiles: one pass of
+// GameUI::shadeParts, which the HUD runs each time it is drawn, walking every
+// part's drawn boxes; "draw" times the whole frame that pass is part of.
+// Counter: the HUD's children hidden under the frame. Measured in the
+// sanitizer build (one process a case): 0.26 ms a pass against 52 ms a
+// frame on the phone, 0.08 ms against 5.6 ms on the pad, under 2 % of the
+// frame, so the pass keeps no cache (one would have to follow every part's
+// moves and slides to stay right).
+//
 // OpenMountsWindow: the mounts window (type 24) opened through the window host
 // with 30 mounts in the static table, the player owning and riding some of
 // them, on both profiles; "Draw" adds the frame in which it first shows. Goal:
@@ -74,6 +84,7 @@
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
 #include "engine/core/VxScheduler.h"
+#include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxSpriteFrameCache.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureCache.h"
@@ -90,6 +101,7 @@
 #include "ui/AnimationPlayer.h"
 #include "ui/GameHooks.h"
 #include "ui/IconViewerContent.h"
+#include "ui/ScreenCover.h"
 #include "ui/StringSprite.h"
 #include "ui/VxPanel.h"
 #include "ui/Window.h"
@@ -694,21 +706,31 @@ void enterBarPlayer() {
                      {"userMenu", platform::List{}}});
 }
 
+// The HUD root on the running scene of the benchmark's profile (its first
+// argument: 1 the pad) for a player with the full bar, the world reaching it
+// through `hooks` as in the client; null, the benchmark skipped, without a
+// GL context.
+GameUI* barHudOnStage(benchmark::State& state, gameworld::ScopedWorldHooks& hooks) {
+  if (!useProfile(idiomOf(static_cast<int>(state.range(0))))) {
+    state.SkipWithError("no headless GL context");
+    return nullptr;
+  }
+  state.SetLabel(profileName(static_cast<int>(state.range(0))));
+  hooks->checkCanSkipChapter = [] { return true; };
+  enterBarPlayer();
+  installHudHooks();
+  GameUI* hud = GameUI::shared();
+  stage().scene->addChild(Ref<VxNode>(hud), 10);
+  return hud;
+}
+
 // The HUD root building its five parts (the function bar with every button)
 // and the skip-chapter button on the running scene; "Draw" adds the frame in
 // which the HUD first shows. Taking them down again is not timed.
 void displayUI(benchmark::State& state, bool draw) {
-  if (!useProfile(idiomOf(static_cast<int>(state.range(0))))) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
-  state.SetLabel(profileName(static_cast<int>(state.range(0))));
   gameworld::ScopedWorldHooks hooks;
-  hooks->checkCanSkipChapter = [] { return true; };
-  enterBarPlayer();
-  installHudHooks();  // the world reaches the HUD, as in the client
-  GameUI* hud = GameUI::shared();
-  stage().scene->addChild(Ref<VxNode>(hud), 10);
+  GameUI* hud = barHudOnStage(state, hooks);
+  if (!hud) return;
   for (auto _ : state) {
     hud->displayUI();
     if (draw) drawFrame(stage().scene.get());
@@ -731,6 +753,49 @@ void BM_DisplayUIDraw(benchmark::State& state) { displayUI(state, true); }
 
 BENCHMARK(BM_DisplayUI)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DisplayUIDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// ---- The HUD under a window frame ----
+
+// The HUD shown with a window frame's shade over the middle of the view (80 %
+// of each side, as a window leaving the edges free):
+// one pass of GameUI::shadeParts, which the HUD runs each time it is drawn
+// ("pass"), or the whole frame that pass is part of, for scale ("draw").
+void BM_ShadeParts(benchmark::State& state, bool draw) {
+  gameworld::ScopedWorldHooks hooks;
+  GameUI* hud = barHudOnStage(state, hooks);
+  if (!hud) return;
+  VxScene* scene = stage().scene.get();
+  hud->displayUI();
+  const CGSize view = VxDirector::sharedDirector()->winSize();
+  Ref<VxLayerColor> frame =
+      VxLayerColor::layerWithColor(_vxColor4B{60, 40, 20, 255}, view.width * 0.8f, view.height * 0.8f);
+  frame->setPosition(CGPoint{view.width * 0.1f, view.height * 0.1f});
+  frame->addChild(gameui::HudShade::node());
+  scene->addChild(frame, 20);
+  // The parts' slides in run out and their first drawings lay them out.
+  runFrames(2.0f);
+  for (int i = 0; i < 3; ++i) drawFrame(scene);
+  for (auto _ : state) {
+    if (draw) {
+      drawFrame(scene);
+    } else {
+      hud->shadeParts();
+    }
+  }
+  int hidden = 0;
+  for (std::uint32_t i = 0; hud->children() && i < hud->children()->count(); ++i) {
+    auto* child = dynamic_cast<VxNode*>(hud->children()->objectAtIndex(i));
+    if (child && !child->visible()) ++hidden;
+  }
+  state.counters["hidden_parts"] = hidden;
+  frame->removeFromParentAndCleanup(true);
+  hud->removeUI();
+  GameUI::stopAll();
+  GameConfigure::stopAll();
+}
+
+BENCHMARK_CAPTURE(BM_ShadeParts, pass, false)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShadeParts, draw, true)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ---- The mounts window ----
 

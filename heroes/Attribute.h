@@ -1,6 +1,6 @@
 #pragma once
-// The older character panel's attribute sheet: a narrow dark layer (half
-// transparent on the pad) with an orange outline listing nineteen of a hero's attribute
+// The older character panel's attribute sheet: a narrow opaque dark layer
+// with an orange outline listing nineteen of a hero's attribute
 // values under a title (all but MPS, MPT, CBE and FAE). It only shows the
 // values it is given; the panel slides it out and back and keeps the record
 // of where it is in `isOpen`.
@@ -9,8 +9,9 @@
 // a fraction of those points, where that column's letters would be too small
 // to read: there the sheet is laid out in its own measures, its letters as
 // large as the panel's other texts and its rows in two columns (the whole
-// numbers under the title, the percentages beside them), on an opaque fill,
-// as it opens over the hero's pictures.
+// numbers under the title, the percentages beside them). On both the fill
+// is opaque: the sheet opens over the panel's frame and the hero's pictures,
+// which would show through its rows.
 
 #include <cstdint>
 #include <vector>
@@ -25,7 +26,7 @@ class Attribute : public VxLayerColor {
   // The pad's sheet.
   static constexpr float kWidth = 150;
   static constexpr float kHeight = 540;
-  static constexpr _vxColor4B kFill{0, 0, 0, 150};
+  static constexpr _vxColor4B kFill{0, 0, 0, 255};
   // The phone's sheet, in the panel's points.
   static constexpr float kPhoneWidth = 410;
   static constexpr float kPhoneHeight = 370;

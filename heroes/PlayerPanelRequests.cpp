@@ -35,6 +35,17 @@ void playerPanelShowRefusal(const Value& reply) {
   if (!code.is_null()) gameui::ShowItem::showErrorAct(code);
 }
 
+// A granted reply's changes to the bag: the items of `rewardKind` it adds
+// are shown as received, then the bag takes them. The reply's "d".
+const Value& playerPanelStorePackage(const Value& reply, std::int32_t rewardKind) {
+  const Value& d = platform::get(reply, "d");
+  GameConfigure& store = GameConfigure::shared();
+  if (const std::optional<List> received = store.getPackageAddData(d, rewardKind))
+    gameui::AlertManager::shared()->showReceiveItemWithArray(*received);
+  store.updatePackage(d);
+  return d;
+}
+
 // A node's box in world points.
 CGRect playerPanelWorldBox(VxNode* node) {
   const CGSize size = node->contentSize();
@@ -355,11 +366,7 @@ void PlayerPanel::didTakeOffEquipment(const Value& reply, const Value& arg) {
 void PlayerPanel::didBatckSellItems(const Value& reply, const Value& arg) {
   isSend_ = false;
   if (!playerPanelSucceeded(reply)) return;
-  const Value& d = platform::get(reply, "d");
-  GameConfigure& store = GameConfigure::shared();
-  const std::optional<List> received = store.getPackageAddData(d, GameConfigure::kRewardAll);
-  if (received) gameui::AlertManager::shared()->showReceiveItemWithArray(*received);
-  store.updatePackage(d);
+  playerPanelStorePackage(reply, GameConfigure::kRewardAll);
   if (PlayerDataHelper* helper = PlayerDataHelper::shared())
     helper->updateDataByBatchEnd(platform::dictValue(arg));
   updatePackage(filterIndex());
@@ -371,11 +378,7 @@ void PlayerPanel::didReceiveAward(const Value& reply, const Value& /*arg*/) {
     playerPanelShowRefusal(reply);
     return;
   }
-  const Value& d = platform::get(reply, "d");
-  GameConfigure& store = GameConfigure::shared();
-  const std::optional<List> received = store.getPackageAddData(d, GameConfigure::kRewardAll);
-  if (received) gameui::AlertManager::shared()->showReceiveItemWithArray(*received);
-  store.updatePackage(d);
+  const Value& d = playerPanelStorePackage(reply, GameConfigure::kRewardAll);
   if (PlayerDataHelper* helper = PlayerDataHelper::shared()) helper->updateALL(d);
   updatePackage(filterIndex());
 }
@@ -386,11 +389,7 @@ void PlayerPanel::didUserItem(const Value& reply, const Value& /*arg*/) {
     playerPanelShowRefusal(reply);
     return;
   }
-  const Value& d = platform::get(reply, "d");
-  GameConfigure& store = GameConfigure::shared();
-  const std::optional<List> received = store.getPackageAddData(d, GameConfigure::kRewardEquipment);
-  if (received) gameui::AlertManager::shared()->showReceiveItemWithArray(*received);
-  store.updatePackage(d);
+  const Value& d = playerPanelStorePackage(reply, GameConfigure::kRewardEquipment);
   if (PlayerDataHelper* helper = PlayerDataHelper::shared()) {
     const List& made = platform::listValue(platform::get(d, "equip"));
     if (!made.empty()) helper->addEquipmentWithData(made.front());

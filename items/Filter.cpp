@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "engine/core/VxTouch.h"
+#include "engine/core/VxTouchDispatcher.h"
 #include "engine/input/VxMenuItemImage.h"
 #include "engine/nodes/VxLabelTTF.h"
+#include "items/CardLayer.h"
 #include "items/PackagePanel.h"
 #include "ui/uiDevice.h"
 
@@ -17,6 +19,8 @@ constexpr int kFilterLabelZ = 2;
 constexpr int kFilterChoiceZ = 1;
 constexpr int kFilterMenuZ = 2;
 constexpr int kFilterFirstIndex = 0;
+
+static_assert(Filter::kOpenListPriority < CardLayer::kTouchPriority, "the open list goes ahead of the cards");
 
 bool filterIsChoice(int index) { return index >= Filter::kFirstChoice && index <= Filter::kLastChoice; }
 bool filterIsMenuElement(int index) { return index == Filter::kDropDownTag || filterIsChoice(index); }
@@ -88,7 +92,11 @@ std::optional<std::int32_t> Filter::qualityOfChoice(int index) {
 
 void Filter::onEnter() {
   VxSprite::onEnter();
-  if (filterMenu_) return;  // a filter that enters again keeps its elements
+  if (filterMenu_) {
+    // A filter that enters again keeps its elements, and an open list its touches.
+    takeListTouches(isListOpen());
+    return;
+  }
   filterMenu_ = VxMenu::node();
   if (!filterMenu_) return;
   // The owner forwards the touches: the menu does not take them itself.
@@ -99,7 +107,21 @@ void Filter::onEnter() {
   setDownItemsVisible(false);
 }
 
-void Filter::onExit() { VxSprite::onExit(); }
+void Filter::onExit() {
+  takeListTouches(false);
+  VxSprite::onExit();
+}
+
+void Filter::takeListTouches(bool take) {
+  VxTouchDispatcher* touches = gameui::touchDispatcher();
+  if (take == takesListTouches_ || !touches || (take && !isRunning())) return;
+  takesListTouches_ = take;
+  if (!take) {
+    touches->removeDelegate(this);
+    return;
+  }
+  touches->addTargetedDelegate(this, kOpenListPriority, true);
+}
 
 VxNode* Filter::filterItem(int index) const {
   if (filterIsMenuElement(index)) return filterMenu_ ? filterMenu_->getChildByTag(index) : nullptr;
@@ -124,6 +146,7 @@ void Filter::setDownItemsVisible(bool visible) {
   for (int index = kFirstChoice; index <= kLastChoice; ++index) {
     if (VxNode* choice = filterItem(index)) choice->setVisible(visible);
   }
+  takeListTouches(visible);
 }
 
 Ref<VxMenuItem> Filter::addDownButton(int index) {
@@ -255,9 +278,14 @@ bool Filter::vxTouchBegan(VxTouch* touch, VxEvent* event) {
     isMenuTouch_ = true;
     return true;
   }
+  // Between and beside the choices the open list still covers what lies
+  // behind it.
+  VxNode* back = filterItem(kListBackTag);
+  if (!back || !back->visible()) return false;
   const CGPoint p = convertToNodeSpace(touch->locationInGL());
-  const CGSize size = contentSize();
-  return p.x >= 0 && p.y >= 0 && p.x <= size.width && p.y <= size.height;
+  const CGRect box = back->boundingBox();
+  return p.x >= box.origin.x && p.y >= box.origin.y && p.x <= box.origin.x + box.size.width &&
+         p.y <= box.origin.y + box.size.height;
 }
 
 void Filter::vxTouchMoved(VxTouch* touch, VxEvent* event) {

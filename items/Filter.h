@@ -7,9 +7,12 @@
 //
 // Elements by index, which is also the tag: 1 the list background and 3 the
 // current choice's label are children of the filter; 2 the drop-down button
-// and 4 to 8 the choices are items of its menu. The filter registers no
-// touch handler, and its menu takes no touches from the dispatcher: the
-// owner forwards its touches to vxTouchBegan / Moved / Ended.
+// and 4 to 8 the choices are items of its menu. Its menu takes no touches
+// from the dispatcher: the owner forwards its touches to vxTouchBegan /
+// Moved / Ended. Only while its list is open does the filter take touches
+// from the dispatcher itself, ahead of the bag's cards (the open list lies
+// over them), and swallow those that land on the list or the button, so
+// that a choice tapped over a card never reaches the card too.
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +30,9 @@ class Filter : public VxSprite, public VxTouchOneByOneDelegate {
   static constexpr int kLabelTag = 3;
   static constexpr int kFirstChoice = 4;
   static constexpr int kLastChoice = 8;
+  // The open list's place among the touch handlers: ahead of the bag's card
+  // grid (-127), level with the detail box (the newer of the two first).
+  static constexpr std::int32_t kOpenListPriority = -128;
   static constexpr const char* kListBackImage = "images/ui/panel/filterBack.png";
   static constexpr const char* kDropDownImage = "images/ui/panel/bt_filterBack.png";
   static constexpr const char* kChoiceImage = "images/ui/panel/filterItem.png";
@@ -48,7 +54,8 @@ class Filter : public VxSprite, public VxTouchOneByOneDelegate {
 
   // The current choice's label shows the text in the colour.
   void setTXTString(const std::string& text, const _vxColor3B& color);
-  // Shows or hides the list background and the five choices.
+  // Shows or hides the list background and the five choices; the filter
+  // takes the dispatcher's touches while they are shown on the stage.
   void setDownItemsVisible(bool visible);
   // A choice item: the bare label, pressed the choice picture with the label on it.
   Ref<VxMenuItem> addDownButton(int index);
@@ -67,8 +74,9 @@ class Filter : public VxSprite, public VxTouchOneByOneDelegate {
   // The label shows choice 4 to 8 (others ignored); the target is not told.
   void setFilterItem(int index);
 
-  // Touches the owner forwards: the menu first, else claimed inside
-  // (0, 0, width, height) of the filter, bounds included.
+  // Touches the owner forwards, and while the list is open the dispatcher's:
+  // the menu first, else claimed on the open list's background, bounds
+  // included.
   bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
   void vxTouchMoved(VxTouch* touch, VxEvent* event) override;
   void vxTouchEnded(VxTouch* touch, VxEvent* event) override;
@@ -87,7 +95,11 @@ class Filter : public VxSprite, public VxTouchOneByOneDelegate {
 
  private:
   Ref<VxMenu> filterMenu_;
+  // Registers with the dispatcher, or leaves it, once each way.
+  void takeListTouches(bool take);
+
   bool isMenuTouch_ = false;
+  bool takesListTouches_ = false;
   // The label's height the last layout held.
   float laidLabelHeight_ = -1;
   platform::WeakRef<platform::Object> target_;

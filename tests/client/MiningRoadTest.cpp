@@ -7,8 +7,6 @@
 // dig ends; the back button leaves for the town. The screens are kept as
 // pictures under <build>/test-output/client-road/.
 
-#include <algorithm>
-#include <functional>
 #include <string>
 
 #include "data/GameConfigure.h"
@@ -33,24 +31,10 @@ class MiningRoadTest : public vxtest::ClientRoadFixture {
   }
   // The box in world points of the pictures drawn under `node`.
   static CGRect drawnBox(VxNode* node) {
-    float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
-    const std::function<void(VxNode*)> walk = [&](VxNode* at) {
-      if (!at || !at->visible()) return;
+    return vxtest::unitedWorldBox(node, [](VxNode* at) {
       auto* sprite = dynamic_cast<VxSprite*>(at);
-      if (sprite && sprite->texture() && sprite->displayedOpacity() > 0) {
-        const CGRect box = vxtest::worldBox(at);
-        left = std::min(left, box.origin.x);
-        bottom = std::min(bottom, box.origin.y);
-        right = std::max(right, box.origin.x + box.size.width);
-        top = std::max(top, box.origin.y + box.size.height);
-      }
-      VxArray* children = at->children();
-      for (std::uint32_t i = 0; children && i < children->count(); ++i)
-        walk(dynamic_cast<VxNode*>(children->objectAtIndex(i)));
-    };
-    walk(node);
-    if (right < left) return CGRect{};
-    return CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}};
+      return sprite && sprite->texture() && sprite->displayedOpacity() > 0;
+    });
   }
   static std::int64_t playerInt(const char* key) {
     return platform::int64Value(platform::get(GameConfigure::shared().getPlayerInfo(), key));

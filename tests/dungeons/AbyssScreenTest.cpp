@@ -402,25 +402,10 @@ class AbyssScreenLayoutTest : public AbyssFixture, public ::testing::WithParamIn
   // The box in world points of everything drawn under `node` (itself and
   // its visible descendants with a size).
   static CGRect drawnBox(VxNode* node) {
-    float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
-    const std::function<void(VxNode*)> walk = [&](VxNode* at) {
-      if (!at || !at->visible()) return;
+    return vxtest::unitedWorldBox(node, [](VxNode* at) {
       const CGSize size = at->contentSize();
-      if (size.width > 0 && size.height > 0) {
-        const CGRect box = vxtest::worldBox(at);
-        left = std::min(left, box.origin.x);
-        bottom = std::min(bottom, box.origin.y);
-        right = std::max(right, box.origin.x + box.size.width);
-        top = std::max(top, box.origin.y + box.size.height);
-      }
-      VxArray* children = at->children();
-      for (std::uint32_t i = 0; children && i < children->count(); ++i) {
-        walk(dynamic_cast<VxNode*>(children->objectAtIndex(i)));
-      }
-    };
-    walk(node);
-    if (right < left) return CGRect{};
-    return CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}};
+      return size.width > 0 && size.height > 0;
+    });
   }
 
   // Whether a placeholder statue or spinner is shown anywhere under `node`,

@@ -131,7 +131,7 @@ TEST_F(AttributeTest, ASecondShowReplacesEveryRowAndFourValuesNeverShow) {
   EXPECT_EQ(rows(sheet.get()).at(470)->string(), whole("characters_str", 5));
 }
 
-TEST_F(AttributeTest, DrawsAHalfDarkFillInsideAnOrangeOutline) {
+TEST_F(AttributeTest, DrawsAnOpaqueDarkFillInsideAnOrangeOutline) {
   start(Idiom::Pad);
   Ref<Attribute> sheet = Attribute::create(BaseAttribute{});
   ASSERT_NE(sheet, nullptr);
@@ -141,9 +141,9 @@ TEST_F(AttributeTest, DrawsAHalfDarkFillInsideAnOrangeOutline) {
   clearScreen(1, 1, 1, 1);
   scene_->visit();
   readScreen();
-  // Black at alpha 150 over white.
+  // Black, with nothing of the white under it showing through.
   const vxtest::Rgba inside = at(175, 300);
-  EXPECT_NEAR(inside.r, 105, 2);
+  EXPECT_LE(inside.r, 2);
   EXPECT_EQ(inside.r, inside.g);
   EXPECT_EQ(inside.g, inside.b);
   // The left edge: orange (204, 125, 14 at alpha 168) somewhere on the line.

@@ -103,6 +103,16 @@ class CharactersPanelTest : public PhalanxFixture {
     advance(0.1);
     return panel_.get();
   }
+  // The panel's attribute drawer opened and settled; null when the panel
+  // has none or it did not show.
+  Attribute* openDrawer(CharactersPanel* p) {
+    advance(0.1);
+    Attribute* board = p->board();
+    if (!board) return nullptr;
+    p->checkShowChooseRoleAttribute();
+    advance(0.5);
+    return board->visible() ? board : nullptr;
+  }
   void closePanel() {
     if (panel_) panel_->removeFromParentAndCleanup(true);
     panel_ = nullptr;
@@ -509,12 +519,8 @@ TEST_F(CharactersPanelTest, OnAPhoneBesideTheBagTheOpenDrawerHidesWhatLiesBehind
   p->setScale(0.29f);
   const CGRect placed = vxtest::worldBox(p);
   p->setPosition(CGPoint{p->position().x + 4 - placed.origin.x, p->position().y + 4 - placed.origin.y});
-  advance(0.1);
-  ASSERT_NE(p->board(), nullptr);
-  Attribute* board = p->board();
-  p->checkShowChooseRoleAttribute();
-  advance(0.5);
-  ASSERT_TRUE(board->visible());
+  Attribute* board = openDrawer(p);
+  ASSERT_NE(board, nullptr);
 
   const CGRect panel = vxtest::worldBox(p);
   const CGRect sheet = vxtest::worldBox(board);
@@ -525,6 +531,26 @@ TEST_F(CharactersPanelTest, OnAPhoneBesideTheBagTheOpenDrawerHidesWhatLiesBehind
     ASSERT_NE(button, nullptr);
     EXPECT_LE(sheet.origin.y + sheet.size.height, vxtest::worldBox(button).origin.y + 0.5f) << button->tag();
   }
+
+  clearScreen(1, 1, 1, 1);
+  scene_->visit();
+  readScreen();
+  EXPECT_TRUE(onlyFillShows(board, vxtest::kBlack));
+}
+
+// On the pad the open drawer lies over the panel's frame and the hero's
+// experience bar: as drawn none of it shows through the drawer's rows.
+TEST_F(CharactersPanelTest, OnThePadTheOpenDrawerHidesWhatLiesBehindIt) {
+  start(Idiom::Pad);
+  store().initPlayerData(player().build());
+  CharactersPanel* p = openPanelOnly(12);
+  Attribute* board = openDrawer(p);
+  ASSERT_NE(board, nullptr);
+  // The close button stands in front of the sheet's upper corner: it is not
+  // behind it.
+  VxNode* close = p->menu()->getChildByTag(CharactersPanel::kCloseTag);
+  ASSERT_NE(close, nullptr);
+  close->setVisible(false);
 
   clearScreen(1, 1, 1, 1);
   scene_->visit();

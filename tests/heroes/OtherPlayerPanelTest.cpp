@@ -13,7 +13,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <system_error>
 #include <typeinfo>
 #include <vector>
 
@@ -21,9 +20,9 @@
 #include "engine/render/vxMissingImages.h"
 #include "heroes/OtherEquipmentTray.h"
 #include "heroes/otherPlayerInfo.h"
-#include "platform/foundation/FileLocations.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/SampleResources.h"
 #include "ui/BaseLoaderViewerContent.h"
 #include "ui/Window.h"
 
@@ -254,14 +253,7 @@ class OtherPlayerPanelDeviceTest : public OtherPlayerPanelTest,
     // application's bundle, the worn pieces' icons from the sample world's
     // (copied where the file utilities read them). The fixture's kinds 3, 4
     // and 9 show the sample's pieces of their parts: boots, necklace, ring.
-    const auto from = vxtest::resourcesDir().parent_path() / "tools/standin/resources/images/ui/equipment";
-    const auto to =
-        std::filesystem::path(platform::FileLocations::shared().documentsDir()) / "sample-equipment";
-    std::error_code error;
-    std::filesystem::create_directories(to, error);
-    std::filesystem::copy(
-        from, to,
-        std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive, error);
+    const auto to = vxtest::copySampleResources("images/ui/equipment", "sample-equipment");
     hooks_->resourcePath = [to](int type, const std::string& name) -> std::string {
       if (type != 31) return GameResourceLoader::getFilePathByType(type, name);
       static const std::map<std::string, std::string> kinds{

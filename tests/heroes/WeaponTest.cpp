@@ -12,15 +12,14 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "data/playerRecord.h"
 #include "heroes/installHeroesUiHooks.h"
-#include "platform/foundation/FileLocations.h"
 #include "platform/text/FontRasterizer.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/SampleResources.h"
 #include "tests/support/WorldBox.h"
 #include "ui/MessageBox.h"
 #include "ui/RoleCard.h"
@@ -349,21 +348,12 @@ class WeaponScreenshotTest : public WeaponTest {
     // The stand-in's weapon pictures and rune tablets, where the file
     // utilities read them; the fixture's rune skills 201 and 202 show the
     // sample world's tablets of skills 1 and 2.
-    const auto from = vxtest::resourcesDir().parent_path() / "tools/standin/resources/images/ui";
-    const auto to =
-        std::filesystem::path(platform::FileLocations::shared().documentsDir()) / "sample-weapons";
-    std::error_code error;
-    for (const char* folder : {"weapon", "spirits"}) {
-      std::filesystem::create_directories(to / folder, error);
-      std::filesystem::copy(
-          from / folder, to / folder,
-          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
-          error);
-    }
-    hooks_->resourcePath = [to](int type, const std::string& name) -> std::string {
-      if (type == 50) return (to / "weapon" / name).string();
+    const auto weapons = vxtest::copySampleResources("images/ui/weapon", "sample-weapons/weapon");
+    const auto tablets = vxtest::copySampleResources("images/ui/spirits", "sample-weapons/spirits");
+    hooks_->resourcePath = [weapons, tablets](int type, const std::string& name) -> std::string {
+      if (type == 50) return (weapons / name).string();
       if (type != 34 || !name.starts_with("spirits20")) return {};
-      return (to / "spirits" / ("spirits" + name.substr(9))).string();
+      return (tablets / ("spirits" + name.substr(9))).string();
     };
   }
 };

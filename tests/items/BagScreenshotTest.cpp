@@ -8,15 +8,13 @@
 
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "items/ItemCanvas.h"
 #include "items/ItemManager.h"
 #include "items/ItemSizer.h"
 #include "items/ItemTrayContainer.h"
-#include "platform/foundation/FileLocations.h"
-#include "platform/image/PngCodec.h"
 #include "tests/items/ItemsFixture.h"
+#include "tests/items/itemIcons.h"
 #include "tests/support/BuildPaths.h"
 
 namespace itemstest {
@@ -30,25 +28,7 @@ class BagScreenshotTest : public ItemsFixture {
     ItemsFixture::SetUp();
     if (HasFatalFailure()) return;
     // The sample icons, where the file utilities read them.
-    const auto from = vxtest::resourcesDir().parent_path() / "tools/standin/resources/images/ui";
-    const auto to = std::filesystem::path(platform::FileLocations::shared().documentsDir()) / "sample-bag-icons";
-    std::error_code error;
-    std::filesystem::create_directories(to, error);
-    std::filesystem::copy(from, to,
-                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
-                          error);
-    hooks_->resourcePath = [to](int type, const std::string& name) -> std::string {
-      switch (type) {
-        case 31:
-          return (to / "equipment" / name).string();
-        case 32:
-          return (to / "fate" / name).string();
-        case 33:
-          return (to / "item" / name).string();
-        default:
-          return {};
-      }
-    };
+    itemstest::useSampleItemIcons(*hooks_, "sample-bag-icons");
     Dict& t = tables().as_object();
     Dict& equip = t["equip"].as_object();
     for (int i = 0; i < 6; ++i) {
@@ -63,15 +43,11 @@ class BagScreenshotTest : public ItemsFixture {
   }
 
   void shoot(const std::string& name) {
-    const auto folder = vxtest::testOutputDir() / "items";
-    std::filesystem::create_directories(folder);
     advance(0.1);
     clearScreen(0.16f, 0.12f, 0.08f, 1);
     scene_->visit();
     readScreen();
-    const int w = static_cast<int>(viewWidth_ * scale_);
-    const int h = static_cast<int>(viewHeight_ * scale_);
-    EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
+    EXPECT_TRUE(writeScreen(vxtest::testOutputDir() / "items" / name));
   }
 };
 

@@ -8,14 +8,12 @@
 
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "items/CardLayer.h"
 #include "items/TextBox.h"
 #include "items/cardDictionary.h"
-#include "platform/foundation/FileLocations.h"
-#include "platform/image/PngCodec.h"
 #include "tests/items/CardsFixture.h"
+#include "tests/items/itemIcons.h"
 #include "tests/support/BuildPaths.h"
 
 namespace {
@@ -30,26 +28,7 @@ class CardScreenshotTest : public cardstest::CardsFixture {
     CardsFixture::SetUp();
     if (HasFatalFailure()) return;
     // The sample icons, where the file utilities read them.
-    const auto from = vxtest::resourcesDir().parent_path() / "tools/standin/resources/images/ui";
-    const auto to =
-        std::filesystem::path(platform::FileLocations::shared().documentsDir()) / "sample-card-icons";
-    std::error_code error;
-    std::filesystem::create_directories(to, error);
-    std::filesystem::copy(
-        from, to,
-        std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive, error);
-    hooks_->resourcePath = [to](int type, const std::string& name) -> std::string {
-      switch (type) {
-        case 31:
-          return (to / "equipment" / name).string();
-        case 32:
-          return (to / "fate" / name).string();
-        case 33:
-          return (to / "item" / name).string();
-        default:
-          return {};
-      }
-    };
+    itemstest::useSampleItemIcons(*hooks_, "sample-card-icons");
     tables.as_object()["setting"] =
         Dict{{"qcolors", "0:eee4d0|1:31b652|2:0694d8|3:ef04de|4:f74900|5:f70000"}};
     setRow("equip", 1001,
@@ -70,15 +49,11 @@ class CardScreenshotTest : public cardstest::CardsFixture {
   }
 
   void shoot(const std::string& name) {
-    const auto folder = vxtest::testOutputDir() / "items";
-    std::filesystem::create_directories(folder);
     advance(0.1);
     clearScreen(0.16f, 0.12f, 0.08f, 1);
     scene_->visit();
     readScreen();
-    const int w = static_cast<int>(viewWidth_ * scale_);
-    const int h = static_cast<int>(viewHeight_ * scale_);
-    EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
+    EXPECT_TRUE(writeScreen(vxtest::testOutputDir() / "items" / name));
   }
 };
 

@@ -1,16 +1,21 @@
 // The older bag's quality filter: the five choices' texts, colours and
 // qualities; the layout of the button, list and label; the list opened and
 // closed by the button and closed by a choice, which the label then shows;
-// touches reaching it only through its owner; elements removed and the
-// label reset by index; on the bag window, "橙 色" filters by quality 4.
+// touches reaching a closed filter only through its owner; elements
+// removed and the label reset by index; on the bag window, "橙 色" filters
+// by quality 4, and an open list over a card takes the tap on a choice.
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/input/VxLayer.h"
 #include "engine/nodes/VxLabelTTF.h"
+#include "items/Card.h"
 #include "items/Filter.h"
+#include "items/PPCardLayer.h"
 #include "items/PackagePanel.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/items/CardsFixture.h"
@@ -262,6 +267,47 @@ TEST_F(FilterOnBagWindowTest, ChoosingOrangeFiltersTheWindowByQuality4AndAllBrin
     EXPECT_EQ(panel->nowQuality(), c.quality) << c.choice;
     EXPECT_FALSE(f->isListOpen());
   }
+}
+
+// Laid over the cards (as the pad's list was before the filter moved up), the
+// open list takes the tap on a choice: the choice filters, and the card under
+// it neither opens its detail box nor is held.
+TEST_F(FilterOnBagWindowTest, AChoiceTappedOverACardDoesNotReachTheCard) {
+  start(Idiom::Pad);
+  store().initPlayerData(record().equipment(1, 3001).equipment(2, 3001).build());
+  gameui::Window::shared()->addChild(PackagePanel::node(), 10, PackagePanel::kWindowType);
+  ASSERT_TRUE(settled());
+  PackagePanel* panel = PackagePanel::share();
+  ASSERT_NE(panel, nullptr);
+  auto* f = dynamic_cast<Filter*>(panel->getChildByTag(PackagePanel::kFilterTag));
+  ASSERT_TRUE(f && panel->grid());
+  Card* card = nullptr;
+  for (Card* each : panel->grid()->getLayerItemArray()) {
+    if (each->isOwnItem() && !card) card = each;
+  }
+  ASSERT_NE(card, nullptr);
+
+  tap(leftOf(f->filterItem(Filter::kDropDownTag)));
+  ASSERT_TRUE(f->isListOpen());
+  // The list moved so that the purple choice's left part lies on the card's centre.
+  const CGSize cardSize = card->contentSize();
+  const CGPoint target = card->convertToWorldSpace(CGPoint{cardSize.width / 2, cardSize.height / 2});
+  const CGPoint from = leftOf(f->filterItem(5));
+  const CGPoint to = panel->convertToNodeSpace(target);
+  const CGPoint at = panel->convertToNodeSpace(from);
+  f->setPosition(CGPoint{f->position().x + to.x - at.x, f->position().y + to.y - at.y});
+  ASSERT_LT(std::hypot(leftOf(f->filterItem(5)).x - target.x, leftOf(f->filterItem(5)).y - target.y), 0.5f);
+
+  tap(target);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(panel->nowQuality(), 3) << "the choice took the tap";
+  EXPECT_FALSE(f->isListOpen());
+  EXPECT_EQ(panel->getChildByTag(PackagePanel::kBoxTag), nullptr) << "the card's detail box opened";
+  EXPECT_FALSE(panel->grid()->isTouchItem());
+
+  // Closed, the list lets the same tap through to the card.
+  tap(target);
+  EXPECT_NE(panel->getChildByTag(PackagePanel::kBoxTag), nullptr);
 }
 
 }  // namespace

@@ -12,11 +12,10 @@
 
 #include "engine/core/VxNode.h"
 #include "engine/core/vxVisitObserver.h"
-#include "engine/input/VxLayerColor.h"
-#include "engine/nodes/VxAtlasNode.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
+#include "engine/nodes/vxDrawnBox.h"
 #include "engine/render/VxScissorStack.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/support/VxArray.h"
@@ -243,39 +242,10 @@ Box LayoutProbe::measureDrawnBox(VxNode* node) const {
                                                                    : dims.height - h;
     return boxOf(node, x, y, x + w, y + h);
   }
-  if (auto* sprite = dynamic_cast<VxSprite*>(node)) {
-    VxTexture2D* texture = sprite->texture();
-    if (!texture || sprite->displayedOpacity() == 0) return Box{};
-    const CGRect rect = sprite->textureRect();
-    const CGPoint offset = sprite->offsetPosition();
-    float x0 = offset.x, y0 = offset.y, x1 = offset.x + rect.size.width, y1 = offset.y + rect.size.height;
-    const VxTexture2D::InkBox* ink = texture->inkBox();
-    const CGSize points = texture->contentSize();
-    if (ink && !sprite->textureRectRotated() && !sprite->flipX() && !sprite->flipY() && points.width > 0 &&
-        points.height > 0) {
-      if (ink->x1 <= ink->x0 || ink->y1 <= ink->y0) return Box{};
-      // Texels per point of the picture, and the ink within the sprite's rect
-      // (texel rows top first, as the rect's origin is).
-      const float ppx = texture->contentSizeInPixels().width / points.width;
-      const float ppy = texture->contentSizeInPixels().height / points.height;
-      const float ix0 = std::max(static_cast<float>(ink->x0) / ppx, rect.origin.x);
-      const float ix1 = std::min(static_cast<float>(ink->x1) / ppx, rect.origin.x + rect.size.width);
-      const float iy0 = std::max(static_cast<float>(ink->y0) / ppy, rect.origin.y);
-      const float iy1 = std::min(static_cast<float>(ink->y1) / ppy, rect.origin.y + rect.size.height);
-      if (!(ix1 > ix0) || !(iy1 > iy0)) return Box{};
-      x0 = offset.x + ix0 - rect.origin.x;
-      x1 = offset.x + ix1 - rect.origin.x;
-      y0 = offset.y + (rect.origin.y + rect.size.height - iy1);
-      y1 = offset.y + (rect.origin.y + rect.size.height - iy0);
-    }
-    return boxOf(node, x0, y0, x1, y1);
-  }
-  if (auto* layer = dynamic_cast<VxLayerColor*>(node)) {
-    if (layer->displayedOpacity() == 0) return Box{};
-    return boxOf(node, 0, 0, size.width, size.height);
-  }
-  if (dynamic_cast<VxAtlasNode*>(node)) return boxOf(node, 0, 0, size.width, size.height);
-  return Box{};
+  // Any other picture, colour or atlas: what the engine says it draws.
+  const CGRect drawn = vxDrawnBox(*node);
+  return Box{drawn.origin.x, drawn.origin.y, drawn.origin.x + drawn.size.width,
+             drawn.origin.y + drawn.size.height};
 }
 
 std::string LayoutProbe::pathOf(VxNode* node, const std::vector<VxNode*>& roots) const {

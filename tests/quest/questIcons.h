@@ -3,26 +3,14 @@
 // pictures: the stand-in's samples, copied into the user's documents folder (where the file
 // utilities may read them) and named there by the resource-path hook.
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
-#include "platform/foundation/FileLocations.h"
-#include "tests/support/BuildPaths.h"
+#include "tests/support/SampleResources.h"
 #include "ui/GameHooks.h"
 
 namespace questtest {
 
-// One folder of the stand-in's served resources copied into the user's
-// documents folder under `as`; the copy's path.
-inline std::filesystem::path copySampleResources(const char* folder, const char* as) {
-  const auto from = vxtest::resourcesDir().parent_path() / "tools/standin/resources" / folder;
-  const auto to = std::filesystem::path(platform::FileLocations::shared().documentsDir()) / as;
-  std::error_code error;
-  std::filesystem::create_directories(to, error);
-  std::filesystem::copy(from, to, std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive, error);
-  return to;
-}
+using vxtest::copySampleResources;
 
 inline void useSampleQuestIcons(gameui::GameHooks& hooks) {
   const auto to = copySampleResources("images/ui/task_icon", "sample-task-icons");

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/VxNode.h"
+#include "engine/support/VxArray.h"
 
 namespace vxtest {
 
@@ -23,6 +25,32 @@ inline CGRect worldBox(VxNode* node) {
 inline bool overlap(const CGRect& a, const CGRect& b) {
   return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
          a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+// The box in world points round every node under `node` (itself included)
+// that `picks` takes, a hidden node's whole branch left out; empty when it
+// takes none. `picks` is called with each shown node (e.g. the textured
+// sprites, or any node with a size).
+template <class Pick>
+CGRect unitedWorldBox(VxNode* node, const Pick& picks) {
+  float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+  const auto walk = [&](const auto& self, VxNode* at) -> void {
+    if (!at || !at->visible()) return;
+    if (picks(at)) {
+      const CGRect box = worldBox(at);
+      left = std::min(left, box.origin.x);
+      bottom = std::min(bottom, box.origin.y);
+      right = std::max(right, box.origin.x + box.size.width);
+      top = std::max(top, box.origin.y + box.size.height);
+    }
+    VxArray* children = at->children();
+    for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+      self(self, dynamic_cast<VxNode*>(children->objectAtIndex(i)));
+    }
+  };
+  walk(walk, node);
+  if (right < left) return CGRect{};
+  return CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}};
 }
 
 }  // namespace vxtest

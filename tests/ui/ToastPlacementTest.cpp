@@ -13,6 +13,7 @@
 
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxSprite.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
@@ -30,31 +31,13 @@ using gameui::AlertManager;
 using gameui::ShowItem;
 using gameui::StringSprite;
 
-CGRect unite(const CGRect& a, const CGRect& b) {
-  if (a.size.width <= 0 || a.size.height <= 0) return b;
-  const float x0 = std::min(a.origin.x, b.origin.x);
-  const float y0 = std::min(a.origin.y, b.origin.y);
-  const float x1 = std::max(a.origin.x + a.size.width, b.origin.x + b.size.width);
-  const float y1 = std::max(a.origin.y + a.size.height, b.origin.y + b.size.height);
-  return CGRect{CGPoint{x0, y0}, CGSize{x1 - x0, y1 - y0}};
-}
-
 // What a node draws, on the screen: its own pictures, colours and texts.
 CGRect drawnBox(VxNode* node) {
-  CGRect box{};
-  const std::function<void(VxNode*)> walk = [&](VxNode* n) {
-    if (!n->visible()) return;
-    const bool colour =
-        dynamic_cast<VxLayerColor*>(n) && dynamic_cast<VxLayerColor*>(n)->displayedOpacity() > 0;
-    const bool picture = dynamic_cast<VxSprite*>(n) && dynamic_cast<VxSprite*>(n)->texture();
-    if (colour || picture) box = unite(box, vxtest::worldBox(n));
-    if (!n->children()) return;
-    for (std::uint32_t i = 0; i < n->children()->count(); ++i) {
-      walk(dynamic_cast<VxNode*>(n->children()->objectAtIndex(i)));
-    }
-  };
-  walk(node);
-  return box;
+  return vxtest::unitedWorldBox(node, [](VxNode* n) {
+    auto* colour = dynamic_cast<VxLayerColor*>(n);
+    auto* picture = dynamic_cast<VxSprite*>(n);
+    return (colour && colour->displayedOpacity() > 0) || (picture && picture->texture());
+  });
 }
 
 // Overlap by more than a sliver (a point either way).
