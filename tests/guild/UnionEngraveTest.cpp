@@ -226,7 +226,8 @@ TEST_F(UnionEngraveTest, EveryRowsPriceStandsClearOfItsButtonOnEveryDevice) {
       // The button's picture, as its drawn parts.
       std::vector<vxlayout::Box> pressed;
       for (std::uint32_t i = 0; button->children() && i < button->children()->count(); ++i) {
-        const vxlayout::Box drawn = probe.drawnBox(static_cast<VxNode*>(button->children()->objectAtIndex(i)));
+        const vxlayout::Box drawn =
+            probe.drawnBox(static_cast<VxNode*>(button->children()->objectAtIndex(i)));
         if (!drawn.empty() && probe.reached(static_cast<VxNode*>(button->children()->objectAtIndex(i))))
           pressed.push_back(drawn);
       }
