@@ -296,15 +296,17 @@ void Arena::buildScreen() {
       VxSimpleButton::spriteWithFile(kRewardImage, "", this, VX_SEL(Arena::openReward), kButtonPriority);
   rankButton_ =
       VxSimpleButton::spriteWithFile(kRankImage, "", this, VX_SEL(Arena::openRank), kButtonPriority);
+  // Drawn above the player list: on a phone the list's title banner reaches
+  // up under their bottom edge, and over them it hid their lower part.
   if (rewardButton_) {
     rewardButton_->setPosition(CGPoint{
         size.width - 105 * k, std::min(topRow, size.height - rewardButton_->contentSize().height / 2)});
-    addChild(rewardButton_.get());
+    addChild(rewardButton_.get(), 1);
   }
   if (rankButton_) {
     rankButton_->setPosition(
         CGPoint{size.width - 150 * k, std::min(topRow, size.height - rankButton_->contentSize().height / 2)});
-    addChild(rankButton_.get());
+    addChild(rankButton_.get(), 1);
   }
 
   playerListBg_ = VxSprite::spriteWithFile(kPlayerListImage);

@@ -1,6 +1,7 @@
 #include "events/SuccessLog.h"
 
 #include "engine/core/VxDirector.h"
+#include "engine/input/VxLayerColor.h"
 #include "engine/input/VxMenu.h"
 #include "engine/input/VxMenuItemSprite.h"
 #include "engine/nodes/VxLabelTTF.h"
@@ -14,6 +15,9 @@
 #include "ui/uiDevice.h"
 
 namespace {
+
+// The log's frame picture's outer rim.
+constexpr _vxColor4B kRimColour{58, 34, 18, 255};
 
 std::vector<SuccessLogLine>& keptSuccessLog() {
   static std::vector<SuccessLogLine> lines;
@@ -51,7 +55,16 @@ void SuccessLog::onEnter() {
     // On a phone the log fills the view, or all but a strip at each side on
     // the 4-inch one, where the HUD would show cut by its edges: what lies
     // under it hides.
-    if (!gameui::onPad() || gameui::coversView(size, screen)) addChild(gameui::ScreenCover::node().get(), -2);
+    // The screen's edges the log leaves (a band below it on the 480-point
+    // phone, a strip at each side on the 4-inch one) take its rim's colour,
+    // not the bare black of the hidden view.
+    if (!gameui::onPad() || gameui::coversView(size, screen)) {
+      addChild(gameui::ScreenCover::node().get(), -2);
+      if (Ref<VxLayerColor> backing = VxLayerColor::layerWithColor(kRimColour, screen.width, screen.height)) {
+        backing->setPosition(CGPoint{-position().x, -position().y});
+        addChild(backing, -2);
+      }
+    }
   }
   const CGSize size = contentSize();
   if (Ref<VxSprite> title = VxSprite::spriteWithFile(kTitleImage)) {

@@ -150,9 +150,9 @@ Ref<VxSprite> UnionEngrave::getEngraveItemWithID(int id, std::int32_t level) {
     button->setTag(kButtonTagBase + id);
     button->setTarget(this);
     button->setCall(VX_SEL(UnionEngrave::doStartEngrave));
-    // On a phone the button, scaled up, stands just inside the row's foot.
-    button->setPosition(pad ? CGPoint{110, 25} : CGPoint{55, 14.5f});
-    if (!pad) button->setScale(1.2f);
+    // On a phone the button stands just inside the row's foot at the row's
+    // own scale: scaled up once more it reached over the price's icon.
+    button->setPosition(pad ? CGPoint{110, 25} : CGPoint{55, 13});
     item->addChild(button);
   }
 

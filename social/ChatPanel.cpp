@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/VxTouchDispatcher.h"
+#include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "platform/foundation/WeakRef.h"
 #include "social/LowerLeftChat.h"
@@ -23,6 +24,10 @@
 #include "ui/uiDevice.h"
 
 namespace {
+
+// The frame picture's outer rim, the colour of the bands a shrunk frame
+// leaves on a view it hides.
+constexpr _vxColor4B kFrameRimColour{58, 34, 18, 255};
 
 // A chat colour (six hex digits, or empty for white) as it reads on a dark
 // board (ui/itemColors' onDarkBoard), in the same form.
@@ -214,9 +219,15 @@ void ChatPanel::creatChatPanel() {
   setChatLayer(bgRef);
   addChild(bgRef, -1, kChatLayerTag);
   bg.addChild(gameui::HudShade::node());
-  // A window that fills the view (the phone's) hides what lies under it.
+  // A window that fills the view (the phone's) hides what lies under it;
+  // the bands its shrunk frame leaves at the screen's edges (above and below
+  // it on the 480-point phone) take the frame rim's colour, not the bare
+  // black of a hidden view.
   if (gameui::coversView(CGSize{size.width * bg.scale(), size.height * bg.scale()}, win)) {
     addChild(gameui::ScreenCover::node().get(), -2);
+    if (Ref<VxLayerColor> backing = VxLayerColor::layerWithColor(kFrameRimColour, win.width, win.height)) {
+      addChild(backing, -2);
+    }
   }
 
   // The inner frame, where the lines go.

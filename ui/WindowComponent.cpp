@@ -300,12 +300,13 @@ void WindowComponent::initBackground() {
   // on it, until the whole of it shows.
   const float fit = fitScale(contentSize(), windowSize());
   if (fit < 1) setScale(fit);
-  // The phone's full-screen frame, shrunk across onto the 480-point phone,
-  // would leave bands above and below it: its picture stretches upright to
-  // the screen's full height, and the caption and the buttons move up with
-  // its top edge (what the window lays on it keeps its place).
+  // The phone's full-screen frame, shrunk across onto the 480-point phone
+  // (or a frame just that screen's width, as the rankings' is), would leave
+  // bands above and below it: its picture stretches upright to the screen's
+  // full height, and the caption and the buttons move up with its top edge
+  // (what the window lays on it keeps its place).
   float rise = 0;
-  if (!pad && fit < 1) {
+  if (!pad && fit <= 1) {
     const CGSize win = windowSize();
     const CGSize size = contentSize();
     const float full = win.height / fit;

@@ -382,6 +382,28 @@ TEST_P(ArenaLogPlacementTest, ANamesLettersStandInsideTheCardBesideTheLevel) {
   }
 }
 
+// The rank and reward buttons stand whole on the top row: where the list's
+// title banner reaches under them (on a phone) it is drawn before them.
+TEST_P(ArenaLogPlacementTest, TheTopRowButtonsAreDrawnOverTheRankBanner) {
+  const vxtest::DeviceCase device = GetParam();
+  Arena* arena = openArena(device.idiom, device.tall);
+  ASSERT_NE(arena, nullptr);
+  answer("arenaEnter", entryReply(0));
+  advance(0.5);
+  const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+  ASSERT_NE(arena->labelRank(), nullptr);
+  VxNode* banner = arena->labelRank()->parent();
+  ASSERT_NE(banner, nullptr);
+  for (VxSimpleButton* button : {arena->rankButton(), arena->rewardButton()}) {
+    ASSERT_NE(button, nullptr);
+    if (!vxtest::overlap(vxtest::worldBox(banner), vxtest::worldBox(button))) continue;
+    const auto bannerOrder = probe.orderOf(banner);
+    const auto buttonOrder = probe.orderOf(button);
+    ASSERT_TRUE(bannerOrder.has_value() && buttonOrder.has_value());
+    EXPECT_LT(*bannerOrder, *buttonOrder) << "the banner is drawn over a top-row button";
+  }
+}
+
 // The places on the ladder above the cards read on what is drawn under
 // them (they were white and gold on the cream strip, and ran into the title's
 // band on a phone), and so do the levels' digits on the cards' cream tops

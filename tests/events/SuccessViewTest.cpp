@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/VxDirector.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/support/VxArray.h"
 #include "events/ActivityPanel.h"
@@ -312,6 +313,39 @@ TEST_F(SuccessViewTest, AnEmptyListLeavesTheViewBlankAndTheLogButtonOpensTheLog)
   advance(0.5);
   EXPECT_EQ(gameui::Window::existing()->getChildByTag(SuccessLog::kWindowType), nullptr);
   EXPECT_TRUE(SuccessLog::keptLines().empty()) << "freed when the log leaves";
+}
+
+// Where the log hides what lies under it, something of its own is drawn over
+// every point of the screen: its frame left bare black at the screen's edges
+// (below it on the 480-point phone, at both sides on the 568-point one).
+TEST_F(SuccessViewTest, ALogHidingTheViewLeavesNoBareEdgeOnTheScreen) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    start(device.idiom, device.tall);
+    Ref<SuccessLog> log = SuccessLog::node();
+    scene_->addChild(log, 5);
+    const CGSize screen = VxDirector::sharedDirector()->winSize();
+    bool hides = false;
+    bool covered = false;
+    for (std::uint32_t i = 0; log->children() && i < log->children()->count(); ++i) {
+      auto* part = static_cast<VxNode*>(log->children()->objectAtIndex(i));
+      if (dynamic_cast<gameui::ScreenCover*>(part)) {
+        hides = true;
+        continue;
+      }
+      const CGRect box = vxtest::worldBox(part);
+      covered = covered || (part->visible() && box.origin.x <= 0.01f && box.origin.y <= 0.01f &&
+                            box.origin.x + box.size.width >= screen.width - 0.01f &&
+                            box.origin.y + box.size.height >= screen.height - 0.01f);
+    }
+    if (device.idiom != Idiom::Pad) {
+      EXPECT_TRUE(hides) << "a phone's log hides the view";
+    }
+    if (hides) {
+      EXPECT_TRUE(covered) << "the screen shows bare where the log's frame does not reach";
+    }
+    log->removeFromParentAndCleanup(true);
+  }
 }
 
 // A log without a line says so in its box; with lines, the rows take its place.

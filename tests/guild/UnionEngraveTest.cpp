@@ -203,6 +203,49 @@ TEST_F(UnionEngraveTest, EveryRowsLinesStandBetweenItsMarkAndItsRimOnEveryDevice
   }
 }
 
+// Each row's price, icon and figure as drawn, keeps clear of the row's
+// engrave button below it on every device (on the phones the scaled-up
+// button reached up over the currency's icon).
+TEST_F(UnionEngraveTest, EveryRowsPriceStandsClearOfItsButtonOnEveryDevice) {
+  writeTablets();
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    UnionEngrave* window = openWindow<UnionEngrave>(device.idiom, device.tall);
+    ASSERT_NE(window, nullptr);
+    answer("allyOwn", levelReply(10));
+    advance(0.5);
+    const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+    for (int k = 0; k < UnionEngrave::kTablets; ++k) {
+      SCOPED_TRACE(k);
+      VxNode* row = window->getChildByTag(UnionEngrave::kRowTagBase + k);
+      ASSERT_NE(row, nullptr);
+      auto* money = childOf<gameui::GameMoney>(row);
+      VxSimpleButton* button = window->engraveButton(k);
+      ASSERT_NE(money, nullptr);
+      ASSERT_NE(button, nullptr);
+      // The button's picture, as its drawn parts.
+      std::vector<vxlayout::Box> pressed;
+      for (std::uint32_t i = 0; button->children() && i < button->children()->count(); ++i) {
+        const vxlayout::Box drawn =
+            probe.drawnBox(static_cast<VxNode*>(button->children()->objectAtIndex(i)));
+        if (!drawn.empty() && probe.reached(static_cast<VxNode*>(button->children()->objectAtIndex(i))))
+          pressed.push_back(drawn);
+      }
+      ASSERT_FALSE(pressed.empty());
+      for (std::uint32_t i = 0; i < money->children()->count(); ++i) {
+        const vxlayout::Box drawn = probe.drawnBox(static_cast<VxNode*>(money->children()->objectAtIndex(i)));
+        if (drawn.empty()) continue;
+        for (const vxlayout::Box& picture : pressed) {
+          EXPECT_TRUE(drawn.intersect(picture).empty())
+              << "price part " << drawn.text() << " over the button " << picture.text();
+        }
+      }
+    }
+    gameui::Window::shared()->removeAllWindows();
+    socket_.writes.clear();
+  }
+}
+
 TEST_F(UnionEngraveTest, OneEngravingAtATimeAndAFailureArmsTheButtonsAgain) {
   writeTablets();
   UnionEngrave* window = openWindow<UnionEngrave>();

@@ -35,6 +35,7 @@
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
+#include "ui/ScreenCover.h"
 #include "ui/StringSprite.h"
 #include "ui/Window.h"
 
@@ -227,6 +228,40 @@ TEST_F(ChatPanelTest, TheInputRowLiesInsideTheFrameWithTheFieldBetweenItsButtons
     panel_ = nullptr;
     EXPECT_EQ(field->parent(), nullptr);
     EXPECT_EQ(ChatPanel::getChatPanel(), nullptr);
+  }
+}
+
+// Where the window hides what lies under it, something of its own is drawn
+// over every point of the screen: its frame, shrunk to the 480-point phone's
+// width, left bare black bands above and below it.
+TEST_F(ChatPanelTest, AWindowHidingTheViewLeavesNoBareBandAtTheScreensEdges) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    start(device.idiom, device.tall);
+    ChatPanel* panel = open();
+    ASSERT_NE(panel, nullptr);
+    bool hides = false;
+    bool covered = false;
+    for (std::uint32_t i = 0; panel->children() && i < panel->children()->count(); ++i) {
+      auto* part = static_cast<VxNode*>(panel->children()->objectAtIndex(i));
+      if (dynamic_cast<gameui::ScreenCover*>(part)) {
+        hides = true;
+        continue;
+      }
+      const CGRect box = worldBox(part);
+      covered = covered || (part->visible() && box.origin.x <= 0.01f && box.origin.y <= 0.01f &&
+                            box.origin.x + box.size.width >= width_ - 0.01f &&
+                            box.origin.y + box.size.height >= height_ - 0.01f);
+    }
+    // The frame, shrunk to the 480-point phone's width, fills it.
+    if (device.idiom != Idiom::Pad && !device.tall) {
+      EXPECT_TRUE(hides) << "hides the view";
+    }
+    if (hides) {
+      EXPECT_TRUE(covered) << "the screen shows bare where the frame does not reach";
+    }
+    panel_->removeFromParentAndCleanup(true);
+    panel_ = nullptr;
   }
 }
 

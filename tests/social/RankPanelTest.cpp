@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/GameConnectionHelper.h"
+#include "engine/core/VxDirector.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/render/VxTexture2D.h"
 #include "net/GameConnection.h"
@@ -174,6 +175,36 @@ TEST_F(RankPanelTest, ThePodiumStandsOnTheBackdropsBottomEdge) {
     const float edge = window->backdrop()->convertToWorldSpace(CGPoint{0, 0}).y;
     // Within a point: the picture's soft edge.
     EXPECT_NEAR(foot, edge, 1.0f);
+  }
+}
+
+// On the 480-point phone the window's frame, as wide as the screen, hides
+// the view under it: its picture reaches the screen's top and bottom edges
+// too (it left bare black bands above and below it). Elsewhere it keeps its
+// picture's height.
+TEST_F(RankPanelTest, OnTheNarrowPhoneTheFrameReachesTheScreensTopAndBottom) {
+  for (const int type : {21, 28}) {
+    for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+      SCOPED_TRACE(device.name);
+      SCOPED_TRACE(type);
+      if (window_) window_->removeFromParentAndCleanup(true);
+      RankPanel* window = open(type, device.idiom, device.tall);
+      ASSERT_NE(window, nullptr);
+      VxSprite* frame = window->background();
+      ASSERT_NE(frame, nullptr);
+      const CGSize size = frame->contentSize();
+      const CGPoint low = frame->convertToWorldSpace(CGPoint{0, 0});
+      const CGPoint high = frame->convertToWorldSpace(CGPoint{size.width, size.height});
+      const CGSize win = VxDirector::sharedDirector()->winSize();
+      if (device.idiom != Idiom::Pad && !device.tall) {
+        EXPECT_NEAR(low.x, 0, 0.5f);
+        EXPECT_NEAR(high.x, win.width, 0.5f);
+        EXPECT_NEAR(low.y, 0, 0.5f);
+        EXPECT_NEAR(high.y, win.height, 0.5f);
+      } else {
+        EXPECT_NEAR(high.y - low.y, size.height * window->scale(), 0.5f) << "keeps its picture's height";
+      }
+    }
   }
 }
 
