@@ -66,7 +66,7 @@ TEST_F(ConfigTeamBaseTest, CellsAndColumnsFollowTheGridOnBothDevices) {
     CGPoint centre;
   };
   const Case cases[] = {
-      {Idiom::Pad, 0, {450, 180}}, {Idiom::Pad, 4, {660, 170}},   {Idiom::Pad, 8, {870, 160}},
+      {Idiom::Pad, 0, {450, 180}},  {Idiom::Pad, 4, {660, 170}},   {Idiom::Pad, 8, {870, 160}},
       {Idiom::Phone, 0, {190, 90}}, {Idiom::Phone, 5, {350, 115}}, {Idiom::Phone, 6, {290, 20}},
   };
   for (const Case& c : cases) {
