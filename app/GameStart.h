@@ -212,6 +212,7 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   VxTextField* nameInput() const { return nameInput_.get(); }
   // The creation page's dice button (null elsewhere).
   VxNode* diceButton() const { return dice_.get(); }
+  VxNode* portrait() const { return portrait_.get(); }
   // Where a name may stand on the creation page: the name box, in the page's
   // resting coordinates, less the part the dice button covers.
   CGRect nameRoom() const;

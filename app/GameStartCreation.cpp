@@ -358,7 +358,9 @@ void GameStart::showSelectRole() {
     picture->setPosition(CGPoint{630, 200});
   } else {
     picture->setScale(0.82f);
-    picture->setPosition(CGPoint{win().width / 2 + 105, 80});
+    // The feet stand on the name box's top edge (the box spans y 67 to 97),
+    // not hidden under it.
+    picture->setPosition(CGPoint{win().width / 2 + 105, 98});
   }
   addChild(picture, -1);
   portrait_ = picture;

@@ -89,10 +89,12 @@ void RoleInfo::build() {
     line->setPosition(CGPoint{roleInfoSize(25, 50), h - roleInfoSize(25, 50)});
     background->addChild(line, 1);
   }
+  // The skill line ends at the right margin, as the job line starts at the
+  // left one: started mid-card, a three-letter skill ran past the border.
   if (Ref<VxLabelTTF> line =
           roleInfoLabel(gameui::localizedFormat("role_info_skill", {skillName}), 8, 16, _vxColor3B{255, 200, 0})) {
-    line->setAnchorPoint(CGPoint{0, 0.5f});
-    line->setPosition(CGPoint{roleInfoSize(117.5f, 235), h - roleInfoSize(25, 50)});
+    line->setAnchorPoint(CGPoint{1, 0.5f});
+    line->setPosition(CGPoint{w - roleInfoSize(25, 50), h - roleInfoSize(25, 50)});
     background->addChild(line, 1);
   }
   const CGSize box = gameui::onPad() ? CGSize{270, 200} : CGSize{135, 100};

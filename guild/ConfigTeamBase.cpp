@@ -40,7 +40,8 @@ CGRect configTeamNodeRect(const VxNode* node) {
 CGPoint ConfigTeamBase::cellCentre(std::int32_t position) {
   const float row = static_cast<float>(position / 3 + 1);
   const float place = static_cast<float>(position % 3);
-  if (gameui::onPad()) return CGPoint{400 + 100 * row + 110 * place, 250 - 70 * row + 60 * place};
+  // On a pad the right-most cell keeps left of the cards' column (from x 925).
+  if (gameui::onPad()) return CGPoint{350 + 100 * row + 110 * place, 250 - 70 * row + 60 * place};
   return CGPoint{140 + 50 * row + 55 * place, 125 - 35 * row + 30 * place};
 }
 

@@ -300,8 +300,8 @@ void UnionPracticeCreatJoin::addTeamRow(VxNode* content, const platform::Dict& t
       db ? db->getRewardInfo(platform::intValue(platform::get(box, "trid"))) : platform::Value();
   if (Ref<gameui::StringSprite> drop =
           practiceListText(platform::stringValue(platform::get(reward, "info")), CGSize{400, 10})) {
-    // On a phone a little right of the monster, clear of the row's left rim.
-    drop->setPosition(CGPoint{practiceListSize(116, 61), practiceListSize(30, 15)});
+    // A little right of the monster, clear of the row's left rim.
+    drop->setPosition(CGPoint{practiceListSize(122, 61), practiceListSize(30, 15)});
     row->addChild(drop);
   }
 }

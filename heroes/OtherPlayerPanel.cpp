@@ -72,7 +72,10 @@ CGPoint OtherPlayerPanel::slotCentre(std::int32_t part) const {
                                         {505, 380}, {505, 283}, {505, 185}};
   if (part < 1 || part > 6) return CGPoint{0, 0};
   const CGPoint& at = kSlots[part - 1];
-  return contentPoint(at.x, at.y);
+  // A phone raises the captions' letters under the lowest slots: the slots
+  // stand three points higher there, clear of them.
+  const float lift = gameui::onPad() ? 0.0f : 6.0f;
+  return contentPoint(at.x, at.y + lift);
 }
 
 void OtherPlayerPanel::onEnter() {

@@ -269,6 +269,24 @@ TEST_P(GameStartShowcaseTest, TitleServerListAndCreationPages) {
   EXPECT_GT(shoot("5-create-typing"), probes() / 2);
 }
 
+// On the creation page the chosen role's portrait stands above the name box:
+// the box, drawn over it, hid its feet on the phones.
+TEST_P(GameStartShowcaseTest, ThePortraitStandsAboveTheNameBox) {
+  GameStart::create();
+  advance(0.5);
+  GameStart* screen = GameStart::current();
+  ASSERT_TRUE(screen);
+  VxNode* box = screen->layerCreate()->getChildByTag(GameStart::kNameBoxTag);
+  VxNode* portrait = screen->portrait();
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(portrait);
+  const CGRect boxArea = vxtest::worldBox(box);
+  const CGRect figure = vxtest::worldBox(portrait);
+  EXPECT_GE(figure.origin.y, boxArea.origin.y + boxArea.size.height)
+      << "the box covers the portrait's lowest " << boxArea.origin.y + boxArea.size.height - figure.origin.y
+      << " points";
+}
+
 // On the creation page the name field lies over the name box and a long name
 // stops short of the dice button, both while it is typed and once it shows
 // in the box.

@@ -142,8 +142,8 @@ TEST_P(TimeBoxLayoutTest, TheChallengeScreenAndItsPanelsFitTheDevice) {
   box->eventClickNPC(figure(101));
   answerAction("tBoxRank", ok("tBoxRank",
                               "{\"ranks\":[{\"name\":\"青云会长\",\"rank\":1,\"fid\":11},"
-                              "{\"name\":\"庚庚庚庚庚\",\"rank\":2,\"fid\":22},"
-                              "{\"name\":\"丁\",\"rank\":3,\"fid\":33}]}"));
+                              "{\"name\":\"欧阳云中鹤\",\"rank\":2,\"fid\":22},"
+                              "{\"name\":\"丁香\",\"rank\":3,\"fid\":33}]}"));
   check("panels", {box});
   // Both panels opaque over the map: its cobbles and sand muddied their
   // texts through them.

@@ -87,8 +87,17 @@ class UnionBossLayoutTest : public GuildWindowFixture,
 };
 
 TEST_P(UnionBossLayoutTest, TheTimeSettingAndTheStartBannerFitTheDevice) {
-  UnionPanel* window = openWindow(GetParam().idiom, 1, 1, 100, GetParam().tall);
+  // The guild window behind, as a player's guild fills it: no test words
+  // ("旧公告", a leader named "会长") in the picture.
+  UnionPanel* window = startWindow(GetParam().idiom, GetParam().tall);
   ASSERT_NE(window, nullptr);
+  Dict own = guildWindowOwnData(1);
+  Dict& ally = own["ally"].as_object();
+  ally["pn"] = "石坚";
+  ally["post"] = "准时到场";
+  answer("allyOwn", success("allyOwn", Value(own)));
+  advance(0.1);
+  socket_.writes.clear();
   UnionBossSetting::show();
   advance(0.1);
   UnionBossSetting* panel = UnionBossSetting::current();

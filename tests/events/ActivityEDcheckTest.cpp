@@ -405,6 +405,28 @@ TEST_P(ActivityEDcheckLayoutTest, TheCalendarAndTheHeroCardFitTheDevice) {
   card->setRid(ActivityEDcheck::kShowcaseRole);
   scene_->addChild(card, RoleInfo::kZ);
   judgeEventsScreen("signin-hero", card.get(), GetParam().profile);
+  // Every line of the card stays on it, and the job and skill lines, which
+  // share a row, stay apart.
+  {
+    VxNode* background = card->getChildByTag(RoleInfo::kBackgroundTag);
+    ASSERT_NE(background, nullptr);
+    const CGRect back = vxtest::worldBox(background);
+    const std::vector<VxLabelTTF*> labels = edCheckNodesUnder<VxLabelTTF>(background);
+    ASSERT_GE(labels.size(), 3u);
+    for (VxLabelTTF* label : labels) {
+      const CGRect box = vxtest::worldBox(label);
+      EXPECT_GE(box.origin.x, back.origin.x) << "\"" << label->string() << "\" starts left of the card";
+      EXPECT_LE(box.origin.x + box.size.width, back.origin.x + back.size.width)
+          << "\"" << label->string() << "\" runs past the card's right border by "
+          << box.origin.x + box.size.width - back.origin.x - back.size.width << " pt";
+      for (VxLabelTTF* other : labels) {
+        if (other != label) {
+          EXPECT_FALSE(vxtest::overlap(box, vxtest::worldBox(other)))
+              << "\"" << label->string() << "\" over \"" << other->string() << "\"";
+        }
+      }
+    }
+  }
   ASSERT_NE(card->rvc(), nullptr);
   EXPECT_TRUE(card->rvc()->isLoaded()) << "the hero stands on the card, not its placeholder";
 }

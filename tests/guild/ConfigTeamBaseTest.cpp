@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/guild/PracticeTeamFixture.h"
+#include "tests/support/WorldBox.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_F(ConfigTeamBaseTest, CellsAndColumnsFollowTheGridOnBothDevices) {
     CGPoint centre;
   };
   const Case cases[] = {
-      {Idiom::Pad, 0, {500, 180}}, {Idiom::Pad, 4, {710, 170}},   {Idiom::Pad, 8, {920, 160}},
+      {Idiom::Pad, 0, {450, 180}},  {Idiom::Pad, 4, {660, 170}},   {Idiom::Pad, 8, {870, 160}},
       {Idiom::Phone, 0, {190, 90}}, {Idiom::Phone, 5, {350, 115}}, {Idiom::Phone, 6, {290, 20}},
   };
   for (const Case& c : cases) {
@@ -84,6 +85,29 @@ TEST_F(ConfigTeamBaseTest, CellsAndColumnsFollowTheGridOnBothDevices) {
   }
   EXPECT_EQ(ConfigTeamBase::columnOf(9), -1);
   EXPECT_EQ(ConfigTeamBase::columnOf(-1), -1);
+}
+
+// The cards stand in a column at the right edge, as many as the company
+// has (up to ten): the grid keeps left of that column whatever their count,
+// or its right-most cells hide under the lower cards.
+TEST_F(ConfigTeamBaseTest, TheGridKeepsLeftOfTheCardsColumn) {
+  for (Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    GridUnderTest* grid = openGrid(idiom);
+    VxNode* card = grid->roleList()->getChildByTag(ConfigTeamBase::kCardTag);
+    ASSERT_NE(card, nullptr);
+    const float cardsLeft = vxtest::worldBox(card).origin.x;
+    for (int position = 0; position < 9; ++position) {
+      VxNode* cell = grid->getChildByTag(ConfigTeamBase::kCellTag + position);
+      ASSERT_NE(cell, nullptr);
+      const CGRect box = vxtest::worldBox(cell);
+      EXPECT_LT(box.origin.x + box.size.width, cardsLeft)
+          << "cell " << position << " reaches " << box.origin.x + box.size.width - cardsLeft
+          << " pt under the cards";
+    }
+    grid_->removeFromParentAndCleanup(true);
+    grid_ = nullptr;
+  }
 }
 
 TEST_F(ConfigTeamBaseTest, DropsFollowTheRulesOfTheColumn) {

@@ -430,6 +430,36 @@ TEST_F(PracticeEntryTest, TheChapterNamesArePlainDarkRedLettersOnAPhone) {
   }
 }
 
+// A team's row shows its box's drop under the monster, right of the row's
+// gold rim (its picture's line 8 points in on a pad, 4 on a phone), however
+// long the drop: the sample world's three rewards started on the rim on a pad.
+TEST_F(PracticeEntryTest, ATeamRowsDropStaysInsideItsRim) {
+  for (const int device : {0, 1}) {
+    const bool pad = device == 0;
+    SCOPED_TRACE(vxtest::kEveryDevice[device].name);
+    GameDB& db = *GameDB::shared();
+    const std::string info = "青云盔 天枢星魂 元宝×20";
+    ASSERT_TRUE(db.writeDB(Dict{{"501", Dict{{"id", 501}, {"info", info}}}}, "reward"));
+    UnionPracticeCreatJoin* list = openList(vxtest::kEveryDevice[device], 1);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rows().size(), 1u);
+    VxSprite* row = list->rows()[0];
+    gameui::StringSprite* drop = nullptr;
+    VxArray* children = row->children();
+    for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+      auto* text = dynamic_cast<gameui::StringSprite*>(children->objectAtIndex(i));
+      if (text && text->contentStr() && text->contentStr()->find("青云盔") != std::string::npos) drop = text;
+    }
+    ASSERT_NE(drop, nullptr);
+    const CGRect rowBox = vxtest::worldBox(row);
+    const float rim = pad ? 8.0f : 4.0f;
+    EXPECT_GT(vxtest::worldBox(drop).origin.x, rowBox.origin.x + rim)
+        << "the drop starts " << rowBox.origin.x + rim - vxtest::worldBox(drop).origin.x << " pt on the rim";
+    list->closebtnCallBack(nullptr);
+    advance(0.1);
+  }
+}
+
 // A box whose row names no monster is left out (the next one takes its
 // place, five at most), and a chapter of such boxes alone; a plain drop shows one reward a row, on the box,
 // and a drop written as markup stays as written.

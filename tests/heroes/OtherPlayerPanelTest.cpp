@@ -23,6 +23,7 @@
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleResources.h"
+#include "tests/support/WorldBox.h"
 #include "ui/BaseLoaderViewerContent.h"
 #include "ui/Window.h"
 
@@ -354,6 +355,13 @@ TEST_P(OtherPlayerPanelDeviceTest, ShowsTheTeamAndATooltipBesideTheSlotTapped) {
       EXPECT_GE(caption.origin.y, panel->captionLabel(i + 3)->boundingBox().origin.y +
                                       panel->captionLabel(i + 3)->boundingBox().size.height)
           << "above the caption under it";
+    }
+    // Under the lowest slots, not over their frames.
+    for (const std::int32_t part : {3, 6}) {
+      const CGRect slot = panel->slot(part)->boundingBox();
+      EXPECT_FALSE(vxtest::overlap(slot, caption))
+          << "slot " << part << " reaches " << caption.origin.y + caption.size.height - slot.origin.y
+          << " pt into caption \"" << panel->captionLabel(i)->string() << "\"";
     }
   }
 
