@@ -1,6 +1,7 @@
-// The sitting panel's plate: a dark, half see-through plate with a gold rim
-// and, at its left, a blue seal of a figure sitting cross-legged; the
-// panel's texts stand on the right (from 95 points in).
+// The sitting panel's plate: a dark plate with a gold rim, opaque (the map's
+// figures and names stay out of its texts), and, at its left, a blue seal of
+// a figure sitting cross-legged; the panel's texts stand on the right (from
+// 95 points in).
 
 #include "tools/ui-images/Pictures.h"
 
@@ -11,7 +12,7 @@ namespace {
 void drawSitPlate(Canvas& c, double u) {
   const double w = c.width(), h = c.height();
   const Shape plate = roundRect(0.5 * u, 0.5 * u, w - 0.5 * u, h - 0.5 * u, 8 * u);
-  c.fill(plate, Colour{24, 14, 8, 190});
+  c.fill(plate, Colour{24, 14, 8, 255});
   c.fill(border(plate, 1.2 * u), withAlpha(kGold, 220));
   c.fill(border(inset(plate, 3 * u), 0.6 * u), withAlpha(kGoldDark, 160));
   // The seal: a blue disc with a pale rim.

@@ -121,7 +121,8 @@ TEST(UiImages, EveryWindowCaptionExistsOnPhoneAndPad) {
 // Plates that hold texts or stand over them let nothing through: the unlock
 // alert's panel, the boss screens' information and ranking plates (the fire
 // and the trees showed through them), the chat's channel list and emoticon
-// picker (over the chat's lines) and the ticket screens' pane. Each field is
+// picker (over the chat's lines), the ticket screens' pane and the sitting
+// panel's plate (the map's figures and names showed through it). Each field is
 // opaque everywhere inside the rim (its rounded corners aside), on both
 // devices.
 TEST(UiImages, PlatesOverTextsAreOpaqueInsideTheirRim) {
@@ -130,7 +131,8 @@ TEST(UiImages, PlatesOverTextsAreOpaqueInsideTheirRim) {
         "images/ui/worldboss/boss_1.png", "images/ui/worldboss/boss_1-ipad.png",
         "images/ui/worldboss/boss_5.png", "images/ui/worldboss/boss_5-ipad.png",
         "images/ui/chat/channelbg.png", "images/ui/chat/channelbg-ipad.png", "images/ui/chat/emobg.png",
-        "images/ui/chat/emobg-ipad.png", "images/ui/report/pane.png", "images/ui/report/pane-ipad.png"}) {
+        "images/ui/chat/emobg-ipad.png", "images/ui/report/pane.png", "images/ui/report/pane-ipad.png",
+        "images/ui/sit/sitBg.png", "images/ui/sit/sitBg-ipad.png"}) {
     SCOPED_TRACE(name);
     const auto image = decode(name);
     ASSERT_TRUE(image);
