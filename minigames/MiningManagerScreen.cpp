@@ -191,7 +191,8 @@ CGPoint miningClearOfChat(VxNode& layer, CGPoint at, CGSize size, const std::opt
   // the screen, under every place).
   GameUI* hud = GameUI::existing();
   VxNode* bar = hud ? hud->getChildByTag(GameUI::kMainMenuTag) : nullptr;
-  const CGRect functions = miningShownBox(&layer, bar ? bar->getChildByTag(MainMenu::kButtonLayerTag) : nullptr);
+  const CGRect functions =
+      miningShownBox(&layer, bar ? bar->getChildByTag(MainMenu::kButtonLayerTag) : nullptr);
   const CGPoint places[] = {{strip.origin.x + strip.size.width + gap + size.width / 2, at.y},
                             {at.x, strip.origin.y + strip.size.height + gap + size.height / 2}};
   std::optional<CGPoint> best;

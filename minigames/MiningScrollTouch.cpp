@@ -299,8 +299,6 @@ CGRect miningHudPartBox(VxNode* host, int tag) {
   return miningShownBox(host, part);
 }
 
-
-
 CGRect MiningScrollTouch::barBox() {
   VxNode* host = parent();
   if (!host || !bar_) return CGRect{};

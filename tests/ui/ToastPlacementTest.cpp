@@ -298,7 +298,8 @@ TEST_P(ToastPlacementTest, ToastsLeaveAWindowsItemPicturesClear) {
     bool goodsFirst;
   };
   const float h = static_cast<float>(height_);
-  for (const Case& c : {Case{"goods open before the toasts", true}, Case{"goods open under resting toasts", false}}) {
+  for (const Case& c :
+       {Case{"goods open before the toasts", true}, Case{"goods open under resting toasts", false}}) {
     SCOPED_TRACE(c.name);
     Ref<VxLayer> shop = VxLayer::node();
     ASSERT_NE(shop, nullptr);
