@@ -25,7 +25,10 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "hud/GameMoneyMini.h"
+#include "hud/GameUI.h"
+#include "hud/MainMenu.h"
 #include "minigames/MiningManager.h"
+#include "minigames/MiningScrollTouch.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "ui/ItemIconViewerContent.h"
@@ -172,6 +175,40 @@ Ref<VxLabelFX> miningCellLabel(const std::string& text, _vxColor3B colour) {
       VxLabelFX::labelWithString(text, "Verdana-Bold", 20, CGSize{1, -1}, 0.2f, _vxColor4B{0, 0, 0, 128},
                                  _vxColor4B{colour.r, colour.g, colour.b, 255});
   return label;
+}
+
+// Where a box of `size` centred at `at` goes so that the HUD's open chat
+// strip at the lower left leaves it whole: where it is when the strip is
+// clear of it; else the nearer of right of the strip and above it, on a
+// screen of `win` and clear of the function bar's button and of `player`.
+// It stays where it is when neither place is clear.
+CGPoint miningClearOfChat(VxNode& layer, CGPoint at, CGSize size, const std::optional<CGRect>& player,
+                          CGSize win, float gap) {
+  const auto box = [&](CGPoint centre) {
+    return CGRect{{centre.x - size.width / 2, centre.y - size.height / 2}, size};
+  };
+  const CGRect strip = miningHudPartBox(&layer, GameUI::kChatTag);
+  if (strip.size.width <= 0 || miningOverlapArea(box(at), strip) <= 0) return at;
+  // The function bar's buttons (its experience bar runs along the foot of
+  // the screen, under every place).
+  GameUI* hud = GameUI::existing();
+  VxNode* bar = hud ? hud->getChildByTag(GameUI::kMainMenuTag) : nullptr;
+  const CGRect functions =
+      miningShownBox(&layer, bar ? bar->getChildByTag(MainMenu::kButtonLayerTag) : nullptr);
+  const CGPoint places[] = {{strip.origin.x + strip.size.width + gap + size.width / 2, at.y},
+                            {at.x, strip.origin.y + strip.size.height + gap + size.height / 2}};
+  std::optional<CGPoint> best;
+  for (const CGPoint& place : places) {
+    const CGRect there = box(place);
+    if (there.origin.x < 0 || there.origin.y < 0 || there.origin.x + there.size.width > win.width ||
+        there.origin.y + there.size.height > win.height)
+      continue;
+    if (miningOverlapArea(there, strip) > 0 || miningOverlapArea(there, functions) > 0) continue;
+    if (player && miningOverlapArea(there, *player) > 0) continue;
+    const auto distance = [&](const CGPoint& p) { return std::hypot(p.x - at.x, p.y - at.y); };
+    if (!best || distance(place) < distance(*best)) best = place;
+  }
+  return best.value_or(at);
 }
 
 }  // namespace
@@ -433,9 +470,10 @@ void MiningManager::showObtain() {
   // Below the screen's middle, unless the player stands there: the panel
   // leaves his figure in sight.
   CGPoint at{win.width / 2, win.height / 2 - (pad ? 150.0f : 75.0f)};
-  if (const std::optional<CGRect> player = miningPlayerBox(*this)) {
-    at = miningClearOfPlayer(at, panel->contentSize(), *player, win, pad ? 8.0f : 4.0f);
-  }
+  const float gap = pad ? 8.0f : 4.0f;
+  const std::optional<CGRect> player = miningPlayerBox(*this);
+  if (player) at = miningClearOfPlayer(at, panel->contentSize(), *player, win, gap);
+  at = miningClearOfChat(*this, at, panel->contentSize(), player, win, gap);
   panel->setPosition(at);
   std::map<std::int32_t, std::int64_t> counts;
   for (std::int32_t id : stones_) ++counts[id];

@@ -270,12 +270,10 @@ bool miningOverlap(const CGRect& a, const CGRect& b) {
          a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
 }
 
-// The box in `host`'s space of the pictures a HUD part (by tag) shows;
-// empty without the part on the screen.
-CGRect miningHudPartBox(VxNode* host, int tag) {
-  GameUI* hud = GameUI::existing();
-  VxNode* strip = hud && hud->isRunning() && hud->visible() ? hud->getChildByTag(tag) : nullptr;
-  if (!host || !strip) return CGRect{};
+}  // namespace
+
+CGRect miningShownBox(VxNode* host, VxNode* part) {
+  if (!host || !part) return CGRect{};
   CGRect box{};
   const std::function<void(VxNode*)> walk = [&](VxNode* at) {
     if (!at || !at->visible()) return;
@@ -291,11 +289,15 @@ CGRect miningHudPartBox(VxNode* host, int tag) {
     for (std::uint32_t i = 0; children && i < children->count(); ++i)
       walk(dynamic_cast<VxNode*>(children->objectAtIndex(i)));
   };
-  walk(strip);
+  walk(part);
   return box;
 }
 
-}  // namespace
+CGRect miningHudPartBox(VxNode* host, int tag) {
+  GameUI* hud = GameUI::existing();
+  VxNode* part = hud && hud->isRunning() && hud->visible() ? hud->getChildByTag(tag) : nullptr;
+  return miningShownBox(host, part);
+}
 
 CGRect MiningScrollTouch::barBox() {
   VxNode* host = parent();

@@ -171,3 +171,10 @@ class MiningScrollTouch : public VxLayerColor {
   CGPoint feet_{};
   bool running_ = false;
 };
+
+// The box in `host`'s space of the pictures `part` and what it holds show;
+// empty without them. The mine's panels keep clear of the HUD with it.
+CGRect miningShownBox(VxNode* host, VxNode* part);
+// The same of a HUD part (GameUI's child by tag); empty without the part on
+// the screen.
+CGRect miningHudPartBox(VxNode* host, int tag);

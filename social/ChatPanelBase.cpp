@@ -298,7 +298,12 @@ void ChatPanelBase::onExit() {
   VxLayer::onExit();
 }
 
-void ChatPanelBase::tick() { addHistroy(); }
+void ChatPanelBase::tick() {
+  // The field's hint never stands behind text put in the field, however it
+  // came there.
+  if (textBox_ && !textBox_->text().empty()) removeChildrenTagged(chatLayer_.get(), kHintTag);
+  addHistroy();
+}
 
 // ---- The field.
 

@@ -17,8 +17,12 @@
 #include "engine/input/VxMenuItem.h"
 #include "engine/nodes/VxLabelProtocol.h"
 #include "platform/foundation/RunLoop.h"
+#include "ui/EquipmentIconViewerContent.h"
+#include "ui/FateIconViewerContent.h"
 #include "ui/GameAlert.h"
 #include "ui/GameHooks.h"
+#include "ui/ItemIconViewerContent.h"
+#include "ui/JewlIconViewerContent.h"
 #include "ui/StringSprite.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
@@ -142,10 +146,17 @@ bool isCaption(VxNode* node) {
   return framed && framed->caption() == node;
 }
 
+// The picture of an item, jewel, equipment or star soul: what a player looks
+// at in a shop, a bag or a reward list, kept in sight like a text.
+bool isItemPicture(VxNode* node) {
+  return dynamic_cast<ItemIconViewerContent*>(node) || dynamic_cast<JewlIconViewerContent*>(node) ||
+         dynamic_cast<EquipmentIconViewerContent*>(node) || dynamic_cast<FateIconViewerContent*>(node);
+}
+
 // What a toast must leave uncovered: the whole box of every alert shown
 // (its question and its buttons, short of a shade over the whole screen)
 // and, in the windows, every text, rich text and button (rows, headings,
-// column names, tabs) and their captions.
+// column names, tabs), their captions and their item pictures.
 std::vector<Box> obstacles(VxNode* scene, const CGSize& window) {
   std::vector<Box> out;
   const auto onScreen = [&](const Box& box) {
@@ -173,7 +184,7 @@ std::vector<Box> obstacles(VxNode* scene, const CGSize& window) {
       const bool text =
           dynamic_cast<VxLabelProtocol*>(node) || dynamic_cast<StringSprite*>(node) || isCaption(node);
       const bool button = dynamic_cast<VxMenuItem*>(node) || dynamic_cast<VxSimpleButton*>(node);
-      if (!text && !button) return;
+      if (!text && !button && !isItemPicture(node)) return;
       const Box box = sceneBox(node);
       if (onScreen(box)) out.push_back(box);
     });

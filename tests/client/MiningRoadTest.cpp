@@ -128,6 +128,20 @@ TEST_F(MiningRoadTest, ABatchDigFromTheTownToTheObtainedPanel) {
   EXPECT_EQ(static_cast<std::int64_t>(mine()->stones().size()), oreInBag() - before);
   advance(0.3);
   saveScreen("mining-3-obtained");
+  // The panel lies whole beside the open chat strip, not under it.
+  {
+    GameUI* hud = GameUI::existing();
+    ASSERT_NE(hud, nullptr);
+    VxNode* panel = mine()->getChildByTag(MiningManager::kObtainedTag);
+    ASSERT_NE(panel, nullptr);
+    const CGRect obtained = drawnBox(panel);
+    const CGRect chat = drawnBox(hud->getChildByTag(GameUI::kChatTag));
+    ASSERT_GT(chat.size.width, 0) << "the chat strip shows";
+    EXPECT_FALSE(vxtest::overlap(obtained, chat))
+        << "the panel " << obtained.origin.x << ", " << obtained.origin.y << " size " << obtained.size.width
+        << " x " << obtained.size.height << "; the chat strip " << chat.origin.x << ", " << chat.origin.y
+        << " size " << chat.size.width << " x " << chat.size.height;
+  }
   ASSERT_TRUE(pumpUntil([] { return !MiningManager::isMining(); }, 20.0)) << "the panel's close ends the dig";
   EXPECT_EQ(mine()->getChildByTag(MiningManager::kObtainedTag), nullptr);
 

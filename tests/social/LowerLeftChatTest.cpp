@@ -347,6 +347,23 @@ TEST_F(LowerLeftChatTest, ThePadsHintStandsInsideTheFieldWhereTypedTextStarts) {
   GameUI::stopAll();
 }
 
+// Text put in the field without a tap on it (a line kept after a refused
+// send, a name set for a whisper) does not stand over the hint: the hint
+// goes within a tick.
+TEST_F(LowerLeftChatTest, TheHintGoesOnceTheFieldHoldsText) {
+  startHud(Idiom::Pad);
+  LowerLeftChat* strip = LowerLeftChat::share();
+  ASSERT_NE(strip, nullptr);
+  strip->EventOpenChat(nullptr);
+  advance(0.7);
+  ASSERT_NE(strip->chatLayer()->getChildByTag(LowerLeftChat::kHintTag), nullptr) << "the empty field's hint";
+  strip->textBox()->setText("再说一句");
+  advance(0.3);
+  VxNode* hint = strip->chatLayer()->getChildByTag(LowerLeftChat::kHintTag);
+  EXPECT_TRUE(hint == nullptr || !hint->visible());
+  GameUI::stopAll();
+}
+
 // Each channel's line: its label and colours from the "qcolors" setting, the
 // sender and the text escaped (a name or a server text cannot open a segment,
 // a row or a link of its own; faces stay); the alert queue's item lines keep

@@ -19,7 +19,9 @@
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/ClipLayer.h"
+#include "ui/FateIconViewerContent.h"
 #include "ui/GameAlert.h"
+#include "ui/ItemIconViewerContent.h"
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
 #include "ui/Window.h"
@@ -265,6 +267,59 @@ TEST_P(ToastPlacementTest, ToastsMoveOffAFriendsListThatOpensOrFillsInUnderThem)
     panel->removeFromParentAndCleanup(true);
     advance(4.5);
     EXPECT_TRUE(toasts().empty());
+    ShowItem::stopAll();
+  }
+}
+
+// A shop's goods: their pictures stand on the toasts' lines, their names
+// and prices well under them. The toasts keep off the pictures as they do
+// off texts, whether the goods were there first or came under resting
+// toasts.
+TEST_P(ToastPlacementTest, ToastsLeaveAWindowsItemPicturesClear) {
+  struct Case {
+    const char* name;
+    bool goodsFirst;
+  };
+  const float h = static_cast<float>(height_);
+  for (const Case& c :
+       {Case{"goods open before the toasts", true}, Case{"goods open under resting toasts", false}}) {
+    SCOPED_TRACE(c.name);
+    Ref<VxLayer> shop = VxLayer::node();
+    ASSERT_NE(shop, nullptr);
+    const float middle = static_cast<float>(width_) / 2;
+    std::vector<VxNode*> pictures;
+    const auto place = [&](Ref<VxNode> picture, float x, int slot) {
+      ASSERT_NE(picture, nullptr);
+      picture->setPosition(CGPoint{x, ShowItem::restingHeight(slot, h)});
+      shop->addChild(picture);
+      pictures.push_back(picture.get());
+    };
+    place(gameui::ItemIconViewerContent::create(1), middle, 1);
+    place(gameui::FateIconViewerContent::create(1), middle - 30, 3);
+    place(gameui::ItemIconViewerContent::create(2), middle + 30, 3);
+    gameui::Window* host = gameui::Window::shared();
+    ASSERT_NE(host, nullptr);
+    if (c.goodsFirst) {
+      host->addChild(shop);
+      showGains();
+      ShowItem::showItemAct("消耗 银两 100");
+    } else {
+      showGains();
+      ShowItem::showItemAct("消耗 银两 100");
+      advance(1.5);
+      host->addChild(shop);
+    }
+    advance(1.5);
+    ASSERT_EQ(toasts().size(), 3u);
+    std::vector<CGRect> kept;
+    for (VxNode* picture : pictures) {
+      const CGRect box = vxtest::worldBox(picture);
+      ASSERT_GT(box.size.width, 0);
+      kept.push_back(box);
+    }
+    expectClear(kept);
+    shop->removeFromParentAndCleanup(true);
+    advance(4.5);
     ShowItem::stopAll();
   }
 }
