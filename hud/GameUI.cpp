@@ -9,7 +9,7 @@
 #include "engine/actions/VxMoveTo.h"
 #include "engine/actions/VxSequence.h"
 #include "engine/input/VxLayerColor.h"
-#include "engine/nodes/vxDrawnBox.h"
+#include "engine/input/vxDrawnBox.h"
 #include "engine/support/VxArray.h"
 #include "hud/ChatStrip.h"
 #include "hud/GameUIRoleHead.h"

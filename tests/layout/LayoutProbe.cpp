@@ -15,7 +15,7 @@
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
-#include "engine/nodes/vxDrawnBox.h"
+#include "engine/input/vxDrawnBox.h"
 #include "engine/render/VxScissorStack.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/support/VxArray.h"

@@ -1,4 +1,4 @@
-#include "engine/nodes/vxDrawnBox.h"
+#include "engine/input/vxDrawnBox.h"
 
 #include <algorithm>
 
