@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "battle/FightPlayer.h"
@@ -165,6 +166,45 @@ TEST_F(FightPlayerResultTest, TheRivalsWinningShowsTheDefeatPanel) {
   EXPECT_EQ(menu->getChildByTag(FightPlayer::kAgainButtonTag)->anchorPoint(), (CGPoint{1, 0.5f}));
   // The view button after the exit button's own width (60) and 55.
   EXPECT_EQ(menu->getChildByTag(FightPlayer::kViewButtonTag)->position(), (CGPoint{60 + 55, -40}));
+}
+
+// With the phone's own picture sizes (a 310 x 120 panel, 68 x 28 buttons
+// drawn 1.3 times larger) every button of a victory and of a defeat stands
+// between the panel's 6-point border lines at its top and bottom: the row at
+// its usual height crossed the lower line.
+TEST_F(FightPlayerResultTest, TheButtonsStandInsideThePanelsBorderOnThePhone) {
+  writeSolid("images/ui/fight/fightBg.png", 310, 120, {30, 30, 30, 255});
+  writeSolid("images/ui/fight/bt_view.png", 50, 22, {0, 0, 200, 255});
+  for (const char* base : {"bt_ok", "bt_again", "bt_exit", "bt_view", "bt_send"}) {
+    for (int look : {1, 2}) {
+      writeSolid(std::string("images/ui/fight/") + base + "_" + std::to_string(look) + ".png", 68, 28,
+                 {0, 150, 0, 255});
+    }
+  }
+  for (const char* end : {"99:1:1", "99:0:1"}) {
+    SCOPED_TRACE(end);
+    FightPlayer* layer = playToResult(end);
+    ASSERT_NE(layer, nullptr);
+    VxNode* panel = layer->getChildByTag(FightPlayer::kResultPanelTag);
+    VxNode* menu = layer->getChildByTag(FightPlayer::kResultMenuTag);
+    ASSERT_TRUE(panel && menu && menu->children());
+    const CGSize frame = panel->contentSize();
+    const float bottom = panel->position().y - frame.height / 2 + 6;
+    const float top = panel->position().y + frame.height / 2 - 6;
+    int judged = 0;
+    for (std::uint32_t i = 0; i < menu->children()->count(); ++i) {
+      auto* item = dynamic_cast<VxNode*>(menu->children()->objectAtIndex(i));
+      if (!item || !item->visible()) continue;
+      const float height = item->contentSize().height * item->scaleY();
+      const float y = menu->position().y + item->position().y - item->anchorPoint().y * height;
+      EXPECT_TRUE(y >= bottom && y + height <= top)
+          << "button " << item->tag() << " from " << y << " to " << y + height << " beyond the border lines "
+          << bottom << ".." << top;
+      ++judged;
+    }
+    EXPECT_GE(judged, 2);
+    FightPlayer::stopAll();
+  }
 }
 
 TEST_F(FightPlayerResultTest, AnEndNotToBeShownShowsNothing) {
