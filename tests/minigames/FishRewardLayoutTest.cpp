@@ -137,6 +137,17 @@ TEST_P(FishRewardLayoutTest, TheFishMarketAndTheCashCowFitTheDevice) {
       EXPECT_FALSE(vxtest::overlap(vxtest::worldBox(part), vxtest::worldBox(tree))) << tag;
     }
   }
+  // The exchange button stands on the tree's picture, clear of the frame's
+  // lower border line (its lowest 4 of 420 rows).
+  {
+    CashCard* card = cow->cards()[0].get();
+    VxNode* tree = card->getChildByTag(CashCard::kBackgroundTag);
+    VxNode* button = card->getChildByTag(CashCard::kButtonUpTag);
+    ASSERT_TRUE(tree && button);
+    const CGRect frame = vxtest::worldBox(tree), shown = vxtest::worldBox(button);
+    const float line = frame.origin.y + frame.size.height * 4 / 420;
+    EXPECT_GE(shown.origin.y, line + 1) << "the button's lower edge on the frame's border line at " << line;
+  }
   cow->redeem(0);
   advance(0.5);
   ASSERT_NE(runningAlert(), nullptr);
