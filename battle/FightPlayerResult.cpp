@@ -3,9 +3,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "app/GameLoading.h"
 #include "app/GameSoundManager.h"
@@ -60,6 +62,40 @@ float keepButtonsInsidePanel(VxNode* menu, VxNode* panel) {
     }
   }
   return rise;
+}
+
+// Lays the shown result buttons side by side, in their order across, centred
+// on the panel with `gap` between them, when one of them reaches past the
+// panel's side borders (on a phone the scaled-up buttons of a defeat did).
+void keepButtonsAcrossPanel(VxNode* menu, VxNode* panel, float gap) {
+  if (!menu || !panel || !menu->children()) return;
+  struct Shown {
+    VxNode* item;
+    float left;
+    float width;
+  };
+  std::vector<Shown> shown;
+  for (std::uint32_t i = 0; i < menu->children()->count(); ++i) {
+    auto* item = dynamic_cast<VxNode*>(menu->children()->objectAtIndex(i));
+    if (!item || !item->visible()) continue;
+    const float width = item->contentSize().width * item->scaleX();
+    shown.push_back({item, item->position().x - item->anchorPoint().x * width, width});
+  }
+  const float inside = panel->contentSize().width / 2 - kPanelBorder;
+  const float centre = panel->position().x - menu->position().x;
+  const bool beyond = std::any_of(shown.begin(), shown.end(), [&](const Shown& b) {
+    return b.left < centre - inside || b.left + b.width > centre + inside;
+  });
+  if (!beyond) return;
+  std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.left < b.left; });
+  float total = 0;
+  for (const Shown& b : shown) total += b.width;
+  total += gap * static_cast<float>(shown.size() - 1);
+  float left = centre - total / 2;
+  for (const Shown& b : shown) {
+    b.item->setPosition({left + b.item->anchorPoint().x * b.width, b.item->position().y});
+    left += b.width + gap;
+  }
 }
 
 struct RewardCurrency {
@@ -252,6 +288,7 @@ void FightPlayer::endActionFight(int winner, bool isShow) {
         {exitWidth + (pad ? 30.0f : 15.0f) + viewWidth, y}, kSendButtonTag, 0);
     if (VxNode* exit = menu->getChildByTag(kExitButtonTag)) exit->setPosition({shown.exitX, y});
     showResultButtons(menu.get(), shown);
+    keepButtonsAcrossPanel(menu.get(), panel.get(), pad ? 10.0f : 5.0f);
     // The tip above the buttons rises with them.
     const float rise = keepButtonsInsidePanel(menu.get(), panel.get());
 
