@@ -72,7 +72,8 @@ std::optional<CGRect> AbyssManager::buffInWindow() const {
   const float half = pad ? kBuffGlowHalfPad : kBuffGlowHalfPhone;
   const float top = pad ? kBuffCountTopPad : kBuffCountTopPhone;
   const CGPoint at = getBuffPoint();
-  return CGRect{CGPoint{at.x - view->origin.x - half, at.y - view->origin.y - half}, CGSize{2 * half, half + top}};
+  return CGRect{CGPoint{at.x - view->origin.x - half, at.y - view->origin.y - half},
+                CGSize{2 * half, half + top}};
 }
 
 void AbyssManager::showBuff() {

@@ -206,7 +206,8 @@ std::vector<CGRect> AbyssManager::guardsInWindow() const {
     const std::optional<CGPoint> centre = abyssObjectCentre(name);
     if (!centre) continue;
     const CGPoint at = abyssFigurePlace(*centre);
-    boxes.push_back(CGRect{CGPoint{at.x - view->origin.x - half, at.y - view->origin.y}, CGSize{2 * half, reach}});
+    boxes.push_back(
+        CGRect{CGPoint{at.x - view->origin.x - half, at.y - view->origin.y}, CGSize{2 * half, reach}});
   }
   return boxes;
 }

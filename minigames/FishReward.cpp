@@ -110,7 +110,8 @@ void FishReward::onEnter() {
   if (listLayer_) {
     listLayer_->setPosition(pad ? CGPoint{532, kPadContentY} : CGPoint{366.5f, 16});
     // On the pad the list's frame rises as high as the tank beside it.
-    listLayer_->setContentSize(pad ? CGSize{330, std::max(421.0f, tankTop - kPadContentY)} : CGSize{153.5f, 273});
+    listLayer_->setContentSize(pad ? CGSize{330, std::max(421.0f, tankTop - kPadContentY)}
+                                   : CGSize{153.5f, 273});
     addChild(listLayer_);
   }
 

@@ -15,8 +15,8 @@
 #include <functional>
 #include <set>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/nodes/VxLabelTTF.h"
@@ -418,9 +418,9 @@ class AbyssScreenLayoutTest : public AbyssFixture, public ::testing::WithParamIn
       if (!node || !node->visible()) continue;
       const CGRect box = drawnBox(node);
       EXPECT_FALSE(vxtest::overlap(bannerBox, box))
-          << "the banner at " << bannerBox.origin.x << ", " << bannerBox.origin.y << " size " << bannerBox.size.width
-          << " x " << bannerBox.size.height << " on " << what << " at " << box.origin.x << ", " << box.origin.y
-          << " size " << box.size.width << " x " << box.size.height;
+          << "the banner at " << bannerBox.origin.x << ", " << bannerBox.origin.y << " size "
+          << bannerBox.size.width << " x " << bannerBox.size.height << " on " << what << " at "
+          << box.origin.x << ", " << box.origin.y << " size " << box.size.width << " x " << box.size.height;
     }
   }
 

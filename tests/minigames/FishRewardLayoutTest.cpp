@@ -110,7 +110,8 @@ TEST_P(FishRewardLayoutTest, TheFishMarketAndTheCashCowFitTheDevice) {
   if (GetParam().idiom == platform::DeviceProfile::Idiom::Pad) {
     ASSERT_NE(market->background(), nullptr);
     const CGRect frame = vxtest::worldBox(market->background());
-    for (VxNode* part : {market->getChildByTag(FishReward::kTankTag), static_cast<VxNode*>(market->listLayer())}) {
+    for (VxNode* part :
+         {market->getChildByTag(FishReward::kTankTag), static_cast<VxNode*>(market->listLayer())}) {
       ASSERT_NE(part, nullptr);
       const CGRect box = vxtest::worldBox(part);
       EXPECT_GE(box.origin.y, frame.origin.y + 23 + 8 - 0.5f) << "on the frame's foot at " << frame.origin.y;

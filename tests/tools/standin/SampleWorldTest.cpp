@@ -689,8 +689,9 @@ TEST(SampleWorldTest, FatesCoverEveryQualityWithTenLevels) {
 // list shows "( done/goal )" beside the text.
 TEST(SampleWorldTest, AnAchievementsGoalIsTheCountItsTextNames) {
   const std::regex counted("([0-9]+|一|两|二|三|四|五|六|七|八|九|十)(次|条|件|枚|个|级)");
-  const std::map<std::string, std::int64_t> numerals{{"一", 1}, {"两", 2}, {"二", 2}, {"三", 3}, {"四", 4}, {"五", 5},
-                                                     {"六", 6}, {"七", 7}, {"八", 8}, {"九", 9}, {"十", 10}};
+  const std::map<std::string, std::int64_t> numerals{{"一", 1}, {"两", 2}, {"二", 2}, {"三", 3},
+                                                     {"四", 4}, {"五", 5}, {"六", 6}, {"七", 7},
+                                                     {"八", 8}, {"九", 9}, {"十", 10}};
   for (const char* table : {"achi_day", "achi_eternal"}) {
     for (const json::object* row : rowsOf(table)) {
       const std::string info(row->at("info").as_string());
