@@ -3,7 +3,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "app/GameLoading.h"
 #include "app/GameSoundManager.h"
@@ -32,6 +36,67 @@ constexpr float kPhoneButtonScale = 1.3f;
 constexpr float kViewBoxScale = 1.2f;
 // The panel's border, inside which its buttons stand (points).
 constexpr float kPanelBorder = 6.0f;
+
+// Raises the result buttons the least that keeps the lowest one's lower
+// edge inside the panel's border (on a phone, where the buttons are scaled
+// up, the row at its usual height crossed the border line); returns the
+// rise. Hidden buttons count: the view button shows once the reward has come.
+float keepButtonsInsidePanel(VxNode* menu, VxNode* panel) {
+  if (!menu || !panel || !menu->children()) return 0;
+  std::optional<float> lowest;
+  for (std::uint32_t i = 0; i < menu->children()->count(); ++i) {
+    auto* item = dynamic_cast<VxNode*>(menu->children()->objectAtIndex(i));
+    if (!item) continue;
+    const float bottom =
+        item->position().y - item->anchorPoint().y * item->contentSize().height * item->scaleY();
+    if (!lowest || bottom < *lowest) lowest = bottom;
+  }
+  if (!lowest) return 0;
+  const float floor =
+      panel->position().y - menu->position().y - panel->contentSize().height / 2 + kPanelBorder;
+  const float rise = floor - *lowest;
+  if (rise <= 0) return 0;
+  for (std::uint32_t i = 0; i < menu->children()->count(); ++i) {
+    if (auto* item = dynamic_cast<VxNode*>(menu->children()->objectAtIndex(i))) {
+      item->setPosition({item->position().x, item->position().y + rise});
+    }
+  }
+  return rise;
+}
+
+// Lays the shown result buttons side by side, in their order across, centred
+// on the panel with `gap` between them, when one of them reaches past the
+// panel's side borders (on a phone the scaled-up buttons of a defeat did).
+void keepButtonsAcrossPanel(VxNode* menu, VxNode* panel, float gap) {
+  if (!menu || !panel || !menu->children()) return;
+  struct Shown {
+    VxNode* item;
+    float left;
+    float width;
+  };
+  std::vector<Shown> shown;
+  for (std::uint32_t i = 0; i < menu->children()->count(); ++i) {
+    auto* item = dynamic_cast<VxNode*>(menu->children()->objectAtIndex(i));
+    if (!item || !item->visible()) continue;
+    const float width = item->contentSize().width * item->scaleX();
+    shown.push_back({item, item->position().x - item->anchorPoint().x * width, width});
+  }
+  const float inside = panel->contentSize().width / 2 - kPanelBorder;
+  const float centre = panel->position().x - menu->position().x;
+  const bool beyond = std::any_of(shown.begin(), shown.end(), [&](const Shown& b) {
+    return b.left < centre - inside || b.left + b.width > centre + inside;
+  });
+  if (!beyond) return;
+  std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.left < b.left; });
+  float total = 0;
+  for (const Shown& b : shown) total += b.width;
+  total += gap * static_cast<float>(shown.size() - 1);
+  float left = centre - total / 2;
+  for (const Shown& b : shown) {
+    b.item->setPosition({left + b.item->anchorPoint().x * b.width, b.item->position().y});
+    left += b.width + gap;
+  }
+}
 
 struct RewardCurrency {
   const char* key;
@@ -204,6 +269,7 @@ void FightPlayer::endActionFight(int winner, bool isShow) {
       }
     }
     showResultButtons(menu.get(), shown);
+    keepButtonsInsidePanel(menu.get(), panel.get());
     if (kind == 1) {
       Ref<FightRewardReceiver> receiver = platform::make<FightRewardReceiver>(this);
       GameConnection::request("fightWin", fmt::format("fid::{}", fightplayer::fightId()), receiver.get(),
@@ -222,6 +288,9 @@ void FightPlayer::endActionFight(int winner, bool isShow) {
         {exitWidth + (pad ? 30.0f : 15.0f) + viewWidth, y}, kSendButtonTag, 0);
     if (VxNode* exit = menu->getChildByTag(kExitButtonTag)) exit->setPosition({shown.exitX, y});
     showResultButtons(menu.get(), shown);
+    keepButtonsAcrossPanel(menu.get(), panel.get(), pad ? 10.0f : 5.0f);
+    // The tip above the buttons rises with them.
+    const float rise = keepButtonsInsidePanel(menu.get(), panel.get());
 
     if (panel) {
       const int row = fightTipRow(platform::Random::shared().uniform32());
@@ -231,7 +300,7 @@ void FightPlayer::endActionFight(int winner, bool isShow) {
         Ref<gameui::StringSprite> text = gameui::StringSprite::create(
             info, std::string("Verdana-Bold"), std::string("ffff00"), {600, 30}, pad ? 16 : 20, pad ? 20 : 24, true);
         if (text) {
-          text->setPosition({panel->contentSize().width / 2, pad ? 90.0f : 45.0f});
+          text->setPosition({panel->contentSize().width / 2, (pad ? 90.0f : 45.0f) + rise});
           panel->addChild(text, 1, kTipTag);
         }
       }

@@ -228,13 +228,17 @@ class AbyssManager : public VxLayer {
   // or higher where the first toast's line would reach it.
   static CGPoint bannerPlace(const CGSize& layer);
   // The banner's centre on this layer: bannerPlace, moved sideways the
-  // least that clears the boss of a boss floor and stays on the screen, off
-  // the rules button and the side panel; bannerPlace where no such place is.
+  // least that clears the floor's figures (the boss or the guards) and the
+  // buff marker's glow and count and stays on the screen, off the rules
+  // button and the side panel; bannerPlace where no such place is.
   CGPoint bannerPlaceClearOfBoss(const CGSize& banner);
   // The box in window points the boss of a boss floor takes at the floor's
   // start: its picture, shadow and glow, its name and battle sign over it;
   // none off the boss floors or without a map.
   std::optional<CGRect> bossInWindow() const;
+  // The boxes in window points the guards of a floor below the bosses take
+  // at the floor's start, as the boss's but a figure's size.
+  std::vector<CGRect> guardsInWindow() const;
   void removeNode(VxNode* node);
   std::string getText(int number) const;
   std::string getFloorStringWith(int floor) const;
@@ -273,6 +277,9 @@ class AbyssManager : public VxLayer {
   void showBuff();
   // The marker's map point.
   CGPoint getBuffPoint() const;
+  // The box in window points the marker's glow and the count over it take
+  // at the floor's start; none while no glow shows or without a map.
+  std::optional<CGRect> buffInWindow() const;
   // The layer-gain animation after a good "deepFight": one less, then the
   // spark from npcPoint.
   void addBuffFromFight();

@@ -63,6 +63,19 @@ CGPoint AbyssManager::getBuffPoint() const {
   return at;
 }
 
+std::optional<CGRect> AbyssManager::buffInWindow() const {
+  VxNode* content = abyssMapContent();
+  VxNode* glow = content ? content->getChildByTag(kBuffGlowTag) : nullptr;
+  const std::optional<CGRect> view = startView();
+  if (!glow || !glow->visible() || !view) return std::nullopt;
+  const bool pad = gameui::onPad();
+  const float half = pad ? kBuffGlowHalfPad : kBuffGlowHalfPhone;
+  const float top = pad ? kBuffCountTopPad : kBuffCountTopPhone;
+  const CGPoint at = getBuffPoint();
+  return CGRect{CGPoint{at.x - view->origin.x - half, at.y - view->origin.y - half},
+                CGSize{2 * half, half + top}};
+}
+
 void AbyssManager::showBuff() {
   VxNode* content = abyssMapContent();
   if (!content) return;

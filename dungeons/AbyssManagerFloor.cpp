@@ -193,6 +193,25 @@ std::optional<CGRect> AbyssManager::bossInWindow() const {
   return CGRect{CGPoint{at.x - view->origin.x - half, at.y - view->origin.y}, CGSize{2 * half, reach}};
 }
 
+std::vector<CGRect> AbyssManager::guardsInWindow() const {
+  std::vector<CGRect> boxes;
+  MapManager* maps = MapManager::existing();
+  const std::optional<CGRect> view = startView();
+  if (floorIndex_ >= deepBossStart_ || !maps || !view) return boxes;
+  const bool pad = gameui::onPad();
+  const float half = pad ? kFigureHalfPad : kFigureHalfPhone;
+  const float reach = pad ? kFigureReachPad : kFigureReachPhone;
+  for (const auto& [name, id] : platform::dictValue(platform::get(info_, "npc"))) {
+    if (name == "bid" || name == "box") continue;
+    const std::optional<CGPoint> centre = abyssObjectCentre(name);
+    if (!centre) continue;
+    const CGPoint at = abyssFigurePlace(*centre);
+    boxes.push_back(
+        CGRect{CGPoint{at.x - view->origin.x - half, at.y - view->origin.y}, CGSize{2 * half, reach}});
+  }
+  return boxes;
+}
+
 void AbyssManager::showBoss() {
   removeNpcInfos();
   if (!info_.contains("bid")) {

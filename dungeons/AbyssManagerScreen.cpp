@@ -424,7 +424,12 @@ CGPoint AbyssManager::bannerPlace(const CGSize& layer) {
 CGPoint AbyssManager::bannerPlaceClearOfBoss(const CGSize& banner) {
   const CGSize layer = contentSize();
   const CGPoint place = bannerPlace(layer);
-  const std::optional<CGRect> boss = bossInWindow();
+  // What the banner steps aside from: the floor's figures and the buff
+  // marker; where no place clears them all, the figures alone.
+  std::vector<CGRect> figures = guardsInWindow();
+  if (const std::optional<CGRect> boss = bossInWindow()) figures.push_back(*boss);
+  std::vector<CGRect> shown = figures;
+  if (const std::optional<CGRect> buff = buffInWindow()) shown.push_back(*buff);
   const auto boxAt = [&](float x) {
     return CGRect{CGPoint{x - banner.width / 2, place.y - banner.height / 2}, banner};
   };
@@ -432,8 +437,11 @@ CGPoint AbyssManager::bannerPlaceClearOfBoss(const CGSize& banner) {
     return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
            a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
   };
-  if (!boss || !meets(boxAt(place.x), *boss)) return place;
-  // What the banner may not cover at its side of the boss either.
+  const auto coversAny = [&](const CGRect& box) {
+    return std::any_of(shown.begin(), shown.end(), [&](const CGRect& part) { return meets(box, part); });
+  };
+  if (!coversAny(boxAt(place.x))) return place;
+  // What the banner may not cover at its new place either.
   std::vector<CGRect> kept;
   if (sidePanel_) kept.push_back(*sidePanel_);
   for (std::uint32_t i = 0; children() && i < children()->count(); ++i) {
@@ -441,15 +449,24 @@ CGPoint AbyssManager::bannerPlaceClearOfBoss(const CGSize& banner) {
     if (const std::optional<CGRect> box = rules ? boxInWindow({rules}) : std::nullopt) kept.push_back(*box);
   }
   const float gap = gameui::onPad() ? 8.0f : 4.0f;
-  std::optional<float> best;
-  for (const float x : {boss->origin.x - gap - banner.width / 2,
-                        boss->origin.x + boss->size.width + gap + banner.width / 2}) {
-    const CGRect box = boxAt(x);
-    if (box.origin.x < 0 || box.origin.x + box.size.width > layer.width) continue;
-    if (std::any_of(kept.begin(), kept.end(), [&](const CGRect& k) { return meets(box, k); })) continue;
-    if (!best || std::abs(x - place.x) < std::abs(*best - place.x)) best = x;
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) {
+      shown = figures;
+      if (!coversAny(boxAt(place.x))) return place;
+    }
+    std::optional<float> best;
+    for (const CGRect& side : shown) {
+      for (const float x : {side.origin.x - gap - banner.width / 2,
+                            side.origin.x + side.size.width + gap + banner.width / 2}) {
+        const CGRect box = boxAt(x);
+        if (box.origin.x < 0 || box.origin.x + box.size.width > layer.width || coversAny(box)) continue;
+        if (std::any_of(kept.begin(), kept.end(), [&](const CGRect& k) { return meets(box, k); })) continue;
+        if (!best || std::abs(x - place.x) < std::abs(*best - place.x)) best = x;
+      }
+    }
+    if (best) return CGPoint{*best, place.y};
   }
-  return CGPoint{best.value_or(place.x), place.y};
+  return place;
 }
 
 void AbyssManager::removeNode(VxNode* node) {

@@ -22,7 +22,9 @@ int cashCardShown(std::int64_t amount) {
 
 bool CashCard::init() {
   if (!Widget::init()) return false;
-  setContentSize(gameui::onPad() ? CGSize{150, 50} : CGSize{75, 25});
+  // The phone's card is as tall as its raised button (below), which the
+  // touches are read over.
+  setContentSize(gameui::onPad() ? CGSize{150, 50} : CGSize{75, 30});
   setTouchEvent(true);
   return true;
 }
@@ -53,7 +55,9 @@ void CashCard::setRedeemType(int type, std::int64_t coin1, std::int64_t coin2) {
     removeChildByTag(tags[i], true);
     Ref<VxSprite> look = VxSprite::spriteWithFile(kCashCardButtons[i]);
     if (!look) continue;
-    look->setPosition(CGPoint{size.width / 2, pad ? 30.0f : 15.0f});
+    // On the phone the tree's frame stands 4 points up and scaled: the
+    // button stands clear of its lower border line, as on the pad.
+    look->setPosition(CGPoint{size.width / 2, pad ? 30.0f : 20.0f});
     look->setVisible(i == 0);
     addChild(look, 2, tags[i]);
   }

@@ -64,7 +64,9 @@ void FishBaitItem::onEnter() {
   const bool pad = gameui::onPad();
   setContentSize(pad ? CGSize{kWidth, kHeight} : CGSize{kWidth / 2, kHeight / 2});
   if (radioButton_) return;
-  const CGPoint at = pad ? CGPoint{55, 53} : CGPoint{27.5f, 20};
+  // On the phone the tick box stands between the bait's frame and its name,
+  // touching neither.
+  const CGPoint at = pad ? CGPoint{55, 53} : CGPoint{27.5f, 24};
   radioButton_ = VxSimpleButton::spriteWithFile(kRadioImage, kRadioImage, this,
                                                 VX_SEL(FishBaitItem::selectBait), kButtonPriority);
   if (radioButton_) {

@@ -19,6 +19,9 @@
 namespace {
 
 constexpr _vxColor4B kFishRewardBorder{83, 57, 32, 255};
+// The pad's tank and list stand on the window frame's foot (its wood and gold
+// line, 23 points) with the 8-point margin its sides keep.
+constexpr float kPadContentY = 31;
 constexpr int kFishRewardGlowOverZ = 15;
 constexpr int kFishRewardGlowUnderZ = 5;
 constexpr int kFishRewardBoxZ = 10;
@@ -45,10 +48,12 @@ void FishReward::setLayoutValues() {
   }
 }
 
-CGPoint FishReward::boxPosition() const { return gameui::onPad() ? CGPoint{286, 150} : CGPoint{197, 92.5f}; }
+CGPoint FishReward::boxPosition() const {
+  return gameui::onPad() ? CGPoint{286, 150 + kPadContentY - 19} : CGPoint{197, 92.5f};
+}
 
 CGPoint FishReward::slotPosition() const {
-  return gameui::onPad() ? CGPoint{283, 349} : CGPoint{210.5f, 247.5f};
+  return gameui::onPad() ? CGPoint{283, 349 + kPadContentY - 19} : CGPoint{210.5f, 247.5f};
 }
 
 void FishReward::onEnter() {
@@ -80,7 +85,7 @@ void FishReward::onEnter() {
           VxSprite::spriteWithFile(pad ? "images/ui/panel/p29.jpg" : "images/ui/wback/p29.jpg")) {
     picture->setAnchorPoint(CGPoint{0, 0});
     if (pad) {
-      picture->setPosition(CGPoint{38, 19});
+      picture->setPosition(CGPoint{38, kPadContentY});
     } else {
       picture->setScale(1.01f);
       picture->setPosition(CGPoint{50, 17.5f});
@@ -103,9 +108,10 @@ void FishReward::onEnter() {
   }
   listLayer_ = gameui::MessageBox::create(CGPoint{0, 0}, kFishRewardBorder);
   if (listLayer_) {
-    listLayer_->setPosition(pad ? CGPoint{532, 19} : CGPoint{366.5f, 16});
+    listLayer_->setPosition(pad ? CGPoint{532, kPadContentY} : CGPoint{366.5f, 16});
     // On the pad the list's frame rises as high as the tank beside it.
-    listLayer_->setContentSize(pad ? CGSize{330, std::max(421.0f, tankTop - 19)} : CGSize{153.5f, 273});
+    listLayer_->setContentSize(pad ? CGSize{330, std::max(421.0f, tankTop - kPadContentY)}
+                                   : CGSize{153.5f, 273});
     addChild(listLayer_);
   }
 
@@ -186,7 +192,7 @@ void FishReward::initScrollPanel() {
   if (!panel) return;
   // The pages stand in the middle of the pad's list frame: 7 points over its
   // foot when it is 421 high.
-  float padY = 26;
+  float padY = kPadContentY + 7;
   if (listLayer_) {
     padY = listLayer_->position().y + (listLayer_->contentSize().height - pageSize_.height) / 2 + 0.5f;
   }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "battle/FightPlayer.h"
 #include "data/GameConfigure.h"
@@ -161,10 +164,63 @@ TEST_F(FightPlayerResultTest, TheRivalsWinningShowsTheDefeatPanel) {
   ASSERT_NE(layer->getChildByTag(FightPlayer::kResultPanelTag), nullptr);
   ASSERT_EQ(shownButtons(layer), "vae");
   VxNode* menu = layer->getChildByTag(FightPlayer::kResultMenuTag);
-  EXPECT_EQ(menu->getChildByTag(FightPlayer::kExitButtonTag)->position(), (CGPoint{5, -40}));
+  // At their usual places (exit at 5, view after the exit button's own width
+  // 60 and 55) the view button, drawn 1.3 times larger, reaches past the
+  // panel's right border: the three buttons (78 wide) lie centred across it
+  // in their order, 5 points apart.
   EXPECT_EQ(menu->getChildByTag(FightPlayer::kAgainButtonTag)->anchorPoint(), (CGPoint{1, 0.5f}));
-  // The view button after the exit button's own width (60) and 55.
-  EXPECT_EQ(menu->getChildByTag(FightPlayer::kViewButtonTag)->position(), (CGPoint{60 + 55, -40}));
+  EXPECT_EQ(menu->getChildByTag(FightPlayer::kAgainButtonTag)->position(), (CGPoint{-122 + 78, -40}));
+  EXPECT_EQ(menu->getChildByTag(FightPlayer::kExitButtonTag)->position(), (CGPoint{-39, -40}));
+  EXPECT_EQ(menu->getChildByTag(FightPlayer::kViewButtonTag)->position(), (CGPoint{44, -40}));
+}
+
+// With the phone's own picture sizes (a 310 x 120 panel, 68 x 28 buttons
+// drawn 1.3 times larger) every button of a victory and of a defeat stands
+// inside the panel's 6-point border lines, on none of the others: the row at
+// its usual height crossed the lower line, and a defeat's view button, placed
+// by the unscaled widths, reached past the right one.
+TEST_F(FightPlayerResultTest, TheButtonsStandInsideThePanelsBorderOnThePhone) {
+  writeSolid("images/ui/fight/fightBg.png", 310, 120, {30, 30, 30, 255});
+  writeSolid("images/ui/fight/bt_view.png", 50, 22, {0, 0, 200, 255});
+  for (const char* base : {"bt_ok", "bt_again", "bt_exit", "bt_view", "bt_send"}) {
+    for (int look : {1, 2}) {
+      writeSolid(std::string("images/ui/fight/") + base + "_" + std::to_string(look) + ".png", 68, 28,
+                 {0, 150, 0, 255});
+    }
+  }
+  for (const char* end : {"99:1:1", "99:0:1"}) {
+    SCOPED_TRACE(end);
+    FightPlayer* layer = playToResult(end);
+    ASSERT_NE(layer, nullptr);
+    VxNode* panel = layer->getChildByTag(FightPlayer::kResultPanelTag);
+    VxNode* menu = layer->getChildByTag(FightPlayer::kResultMenuTag);
+    ASSERT_TRUE(panel && menu && menu->children());
+    const CGSize frame = panel->contentSize();
+    const float left = panel->position().x - frame.width / 2 + 6;
+    const float right = panel->position().x + frame.width / 2 - 6;
+    const float bottom = panel->position().y - frame.height / 2 + 6;
+    std::vector<std::pair<float, float>> spans;
+    const float top = panel->position().y + frame.height / 2 - 6;
+    int judged = 0;
+    for (std::uint32_t i = 0; i < menu->children()->count(); ++i) {
+      auto* item = dynamic_cast<VxNode*>(menu->children()->objectAtIndex(i));
+      if (!item || !item->visible()) continue;
+      const float height = item->contentSize().height * item->scaleY();
+      const float width = item->contentSize().width * item->scaleX();
+      const float y = menu->position().y + item->position().y - item->anchorPoint().y * height;
+      const float x = menu->position().x + item->position().x - item->anchorPoint().x * width;
+      EXPECT_TRUE(y >= bottom && y + height <= top && x >= left && x + width <= right)
+          << "button " << item->tag() << " at " << x << ", " << y << " size " << width << " x " << height
+          << " beyond the border lines " << left << ".." << right << " x " << bottom << ".." << top;
+      for (const auto& [from, to] : spans) {
+        EXPECT_TRUE(x + width <= from || to <= x) << "button " << item->tag() << " on another";
+      }
+      spans.emplace_back(x, x + width);
+      ++judged;
+    }
+    EXPECT_GE(judged, 2);
+    FightPlayer::stopAll();
+  }
 }
 
 TEST_F(FightPlayerResultTest, AnEndNotToBeShownShowsNothing) {

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/nodes/VxLabelTTF.h"
@@ -396,6 +397,30 @@ class AbyssScreenLayoutTest : public AbyssFixture, public ::testing::WithParamIn
             << " at " << box.origin.x << ", " << box.origin.y << " size " << box.size.width << " x "
             << box.size.height;
       }
+    }
+    // The floor's banner, in its three seconds, covers no figure; on the
+    // boss's floor, with room beside him, not the buff marker's glow and
+    // count either (on a guards' floor of the phone no place clears all).
+    constexpr int kBannerTag = 10004;
+    VxNode* banner = manager->getChildByTag(kBannerTag);
+    ASSERT_TRUE(banner && banner->visible()) << "the floor's banner";
+    const CGRect bannerBox = vxtest::worldBox(banner);
+    std::vector<std::pair<std::string, VxNode*>> under;
+    for (const int id : {1001, 1002, kBoss}) {
+      under.emplace_back("figure " + std::to_string(id), NPCManager::shared()->getNPCById(id));
+    }
+    if (screen == "floor") {
+      for (const int tag : {AbyssManager::kBuffGlowTag, AbyssManager::kBuffLabelTag}) {
+        under.emplace_back("buff node " + std::to_string(tag), content->getChildByTag(tag));
+      }
+    }
+    for (const auto& [what, node] : under) {
+      if (!node || !node->visible()) continue;
+      const CGRect box = drawnBox(node);
+      EXPECT_FALSE(vxtest::overlap(bannerBox, box))
+          << "the banner at " << bannerBox.origin.x << ", " << bannerBox.origin.y << " size "
+          << bannerBox.size.width << " x " << bannerBox.size.height << " on " << what << " at "
+          << box.origin.x << ", " << box.origin.y << " size " << box.size.width << " x " << box.size.height;
     }
   }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/VxTextureCache.h"
 #include "engine/render/vxMissingImages.h"
 #include "platform/image/PngCodec.h"
@@ -94,6 +95,22 @@ TEST_P(BaitLayoutTest, TheBaitPanelAndTheBuyPanelFitTheDevice) {
   EXPECT_NEAR(plate.origin.x + plate.size.width / 2, frame.origin.x + frame.size.width / 2, 0.5f);
   EXPECT_NEAR(plate.origin.y + plate.size.height / 2, frame.origin.y + frame.size.height, 0.5f);
   EXPECT_LE(plate.origin.y + plate.size.height, static_cast<float>(viewHeight_));
+
+  // Each bait's tick box stands between its frame and its name, on none of
+  // them.
+  for (const Ref<FishBaitItem>& item : panel->items()) {
+    ASSERT_TRUE(item && item->radioButton() && item->frameButton() && item->children());
+    const CGRect box = vxtest::worldBox(item->radioButton());
+    EXPECT_FALSE(vxtest::overlap(box, vxtest::worldBox(item->frameButton()))) << "bait " << item->quality();
+    int names = 0;
+    for (platform::Object* child : *item->children()) {
+      auto* label = dynamic_cast<VxLabelTTF*>(child);
+      if (!label || label->anchorPoint().x != 0.5f) continue;  // the count hangs from its corner
+      ++names;
+      EXPECT_FALSE(vxtest::overlap(box, vxtest::worldBox(label))) << "the name of bait " << item->quality();
+    }
+    EXPECT_EQ(names, 1) << "bait " << item->quality();
+  }
 
   // Bait 2 has none left: the buy-count panel, with a count typed.
   tapOn(panel->itemOfQuality(2)->frameButton());

@@ -104,6 +104,21 @@ TEST_P(FishRewardLayoutTest, TheFishMarketAndTheCashCowFitTheDevice) {
     EXPECT_GE(shown.origin.y, list.origin.y - 1);
     EXPECT_LE(shown.origin.y + shown.size.height, list.origin.y + list.size.height + 1);
   }
+  // On the pad the tank and the list stand inside the frame's gold line with
+  // the sides' 8-point margin: over its foot (wood and gold line, 23 points
+  // high) and under its head (27 points), not across them.
+  if (GetParam().idiom == platform::DeviceProfile::Idiom::Pad) {
+    ASSERT_NE(market->background(), nullptr);
+    const CGRect frame = vxtest::worldBox(market->background());
+    for (VxNode* part :
+         {market->getChildByTag(FishReward::kTankTag), static_cast<VxNode*>(market->listLayer())}) {
+      ASSERT_NE(part, nullptr);
+      const CGRect box = vxtest::worldBox(part);
+      EXPECT_GE(box.origin.y, frame.origin.y + 23 + 8 - 0.5f) << "on the frame's foot at " << frame.origin.y;
+      EXPECT_LE(box.origin.y + box.size.height, frame.origin.y + frame.size.height - 27 + 0.5f)
+          << "on the frame's head at " << frame.origin.y + frame.size.height;
+    }
+  }
   // Every fish of the two pages shows its picture, once downloaded.
   int fish = 0;
   for (platform::Object* child : *market->itemLayer()->children()) {
@@ -136,6 +151,17 @@ TEST_P(FishRewardLayoutTest, TheFishMarketAndTheCashCowFitTheDevice) {
       ASSERT_NE(part, nullptr) << tag;
       EXPECT_FALSE(vxtest::overlap(vxtest::worldBox(part), vxtest::worldBox(tree))) << tag;
     }
+  }
+  // The exchange button stands on the tree's picture, clear of the frame's
+  // lower border line (its lowest 4 of 420 rows).
+  {
+    CashCard* card = cow->cards()[0].get();
+    VxNode* tree = card->getChildByTag(CashCard::kBackgroundTag);
+    VxNode* button = card->getChildByTag(CashCard::kButtonUpTag);
+    ASSERT_TRUE(tree && button);
+    const CGRect frame = vxtest::worldBox(tree), shown = vxtest::worldBox(button);
+    const float line = frame.origin.y + frame.size.height * 4 / 420;
+    EXPECT_GE(shown.origin.y, line + 1) << "the button's lower edge on the frame's border line at " << line;
   }
   cow->redeem(0);
   advance(0.5);

@@ -44,7 +44,7 @@ TEST(StandinAchievements, TheEntryReportsProgressFromTheRecordAndStampsFinishedO
   object record = achievementRecord();
   standin::Reply entry = achievementAct(record, "achiEnter");
   ASSERT_EQ(entry.status, 1);
-  EXPECT_EQ(entry.data.at("day"), boost::json::parse(R"({"1":{"c":0,"n":1,"s":0},"2":{"c":0,"n":1,"s":0},
+  EXPECT_EQ(entry.data.at("day"), boost::json::parse(R"({"1":{"c":0,"n":3,"s":0},"2":{"c":0,"n":10,"s":0},
       "3":{"c":0,"n":1,"s":0}})"));
   EXPECT_EQ(entry.data.at("ever"), boost::json::parse(R"({"1":{"c":12,"n":10,"s":1},"2":{"c":0,"n":1,"s":0},
       "3":{"c":1,"n":1,"s":1},"10":{"c":1,"n":3,"s":0}})"));

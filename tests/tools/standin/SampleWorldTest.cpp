@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -681,6 +682,29 @@ TEST(SampleWorldTest, FatesCoverEveryQualityWithTenLevels) {
   }
   EXPECT_EQ(qualities, (std::set<std::int64_t>{0, 1, 2, 3, 4, 5}));
   EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(), [](const auto& kind) { return kind.second >= 2; }));
+}
+
+// An achievement's goal ("n", 1 without one) is the count its text names
+// ("完成三次悬赏任务。" three, "达到10级。" ten), or 1 where it names none: the
+// list shows "( done/goal )" beside the text.
+TEST(SampleWorldTest, AnAchievementsGoalIsTheCountItsTextNames) {
+  const std::regex counted("([0-9]+|一|两|二|三|四|五|六|七|八|九|十)(次|条|件|枚|个|级)");
+  const std::map<std::string, std::int64_t> numerals{{"一", 1}, {"两", 2}, {"二", 2}, {"三", 3},
+                                                     {"四", 4}, {"五", 5}, {"六", 6}, {"七", 7},
+                                                     {"八", 8}, {"九", 9}, {"十", 10}};
+  for (const char* table : {"achi_day", "achi_eternal"}) {
+    for (const json::object* row : rowsOf(table)) {
+      const std::string info(row->at("info").as_string());
+      std::int64_t named = 1;
+      std::smatch match;
+      if (std::regex_search(info, match, counted)) {
+        const std::string number = match[1];
+        named = numerals.contains(number) ? numerals.at(number) : std::stoll(number);
+      }
+      const std::int64_t goal = row->contains("n") ? integerOf(row->at("n")).value_or(0) : 1;
+      EXPECT_EQ(goal, named) << table << " " << *integerOf(row->at("id")) << " " << info;
+    }
+  }
 }
 
 TEST(SampleWorldTest, TheWorldHoldsWhatTheClientNeedsToStart) {
