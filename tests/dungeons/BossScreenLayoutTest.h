@@ -97,18 +97,21 @@ class BossScreenLayoutTest : public Fixture, public ::testing::WithParamInterfac
     this->advance(1);
     check("waiting", {layer});
 
-    // Open, a full ranking of long names, the own line and a cool-down.
+    // Open, a full ranking of long and short names, the own line and a
+    // cool-down. The boss's life is 5,000,000 (both tests enter with it); the
+    // twelve ranked shares and the player's own, below the tenth, add up to
+    // less than the 3,800,000 taken from it.
     this->startPush(0);
     const char* names[] = {"青云会长",       "风中的剑客", "月下独酌", "铁血丹心",       "小明",
-                           "一二三四五六七", "Aurelianus", "夜雨",     "长风破浪会有时", "丁"};
+                           "剑指天涯断流水", "逍遥子",     "夜雨",     "长风破浪会有时", "丁香"};
     platform::List rankNames, rankHurts;
     for (int i = 0; i < 12; ++i) {
       rankNames.emplace_back(names[i % 10]);
-      rankHurts.emplace_back(1'500'000 - 120'000 * i);
+      rankHurts.emplace_back(420'000 - 22'000 * i);
     }
     rankPush(rankNames, rankHurts);
-    this->hpPush(2'100'000);
-    layer->bossRank()->updatePlayerHurt(0.0456f, 228'000);
+    this->hpPush(1'200'000);
+    layer->bossRank()->updatePlayerHurt(0.0256f, 128'000);
     layer->startCombatCool(3725, 3725);
     this->advance(2);
     check("open", {layer});
