@@ -241,11 +241,11 @@ TEST_P(ReportViewerShowcaseTest, TheScreensAsAPersonSeesThem) {
       }
       return nullptr;
     };
-    VxNode* first = bubbleOf(screen()->table1()->rowAt(0));
+    VxNode* question = bubbleOf(screen()->table1()->rowAt(0));
     VxNode* reply = bubbleOf(screen()->table1()->rowAt(1));
-    ASSERT_NE(first, nullptr);
+    ASSERT_NE(question, nullptr);
     ASSERT_NE(reply, nullptr);
-    const CGRect upper = vxtest::worldBox(first);
+    const CGRect upper = vxtest::worldBox(question);
     const CGRect lower = vxtest::worldBox(reply);
     EXPECT_GE(upper.origin.y - (lower.origin.y + lower.size.height), 4.0f);
   }
