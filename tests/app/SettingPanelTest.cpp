@@ -10,7 +10,8 @@
 // <build>/test-output/settings/<device>/ for a person to look at; its links,
 // switches and slider do not cover one another, and on the pad and both
 // phones the slider's number reads clear of the knob, track, end labels and
-// title wherever the knob stands.
+// title wherever the knob stands, the knob rides the track's centre line and
+// an empty bar draws no green.
 
 #include "app/SettingPanel.h"
 
