@@ -127,7 +127,7 @@ void LoadSprite::setLoadType(int type) {
         cap->setAnchorPoint(CGPoint{0, 0.5f});
         cap->setPosition(CGPoint{5, h / 2});
       }
-      addChild(cap, 0);
+      addChild(cap, 0, kCapTag);
     }
   }
   setLoadFloatValue(loadFloatValue_);
@@ -177,6 +177,11 @@ void LoadSprite::setLoadFloatValue(float fraction) {
   const float x = fromRight ? fill->position().x - loadFloatValue_ * fillWidth_
                             : fill->position().x + loadFloatValue_ * fillWidth_;
   head->setPosition(CGPoint{x, h / 2});
+  // An empty bar draws no green: the cap and the head would read as a value.
+  const bool filled = loadFloatValue_ > 0;
+  for (VxNode* part : {getChildByTag(kCapTag), fill, static_cast<VxNode*>(head)}) {
+    if (part) part->setVisible(filled);
+  }
 }
 
 // ---- Knob ----
@@ -417,7 +422,8 @@ void SettingPanel::onEnter() {
 
   auto knob = PlateSprite::node();
   addChild(knob, 1, kPlateTag);  // its onEnter sets its own travel, replaced below
-  knob->setPosition(pad ? CGPoint{55, 138} : CGPoint{122, 95});
+  // The knob's centre rides the track's centre line.
+  knob->setPosition(CGPoint{pad ? 55.0f : 122.0f, bar->position().y});
   if (!pad) knob->setScale(1.2f);
   knob->setTarger(this);
   knob->setOffLen(bar->contentSize().width * bar->scaleX() - settingByDevice(10, 5));

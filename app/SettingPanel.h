@@ -38,9 +38,11 @@ struct SettingLinks {
 };
 
 // The bar: a track with a frame and, for fill types 0 (from the left) and 1
-// (from the right), a fill and its head standing at the filled fraction.
+// (from the right), a fill with its cap and its head standing at the filled
+// fraction; an empty bar shows none of the three.
 class LoadSprite : public VxSprite {
  public:
+  static constexpr int kCapTag = 11;
   static constexpr int kFillTag = 12;
   static constexpr int kHeadTag = 13;
 

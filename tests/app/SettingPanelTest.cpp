@@ -10,7 +10,8 @@
 // <build>/test-output/settings/<device>/ for a person to look at; its links,
 // switches and slider do not cover one another, and on the pad and both
 // phones the slider's number reads clear of the knob, track, end labels and
-// title wherever the knob stands.
+// title wherever the knob stands, the knob rides the track's centre line and
+// an empty bar draws no green.
 
 #include "app/SettingPanel.h"
 
@@ -646,6 +647,77 @@ TEST_P(SettingPanelValueTest, TheSlidersNumberStandsClearOfEverythingAroundIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SettingPanelValueTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
+
+class SettingPanelSliderTest : public SettingPanelPicturesTest,
+                               public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  // The fill's green as drawn: far greener than red or blue.
+  static bool green(const vxtest::Rgba& c) { return c.g > c.r + 50 && c.g > c.b + 50; }
+  // The green pixels drawn inside a box of world points.
+  int greenPixelsIn(const CGRect& box) const {
+    const float s = static_cast<float>(scale_);
+    int count = 0;
+    for (int y = static_cast<int>(std::floor(box.origin.y * s));
+         y < static_cast<int>(std::ceil((box.origin.y + box.size.height) * s)); ++y) {
+      for (int x = static_cast<int>(std::floor(box.origin.x * s));
+           x < static_cast<int>(std::ceil((box.origin.x + box.size.width) * s)); ++x) {
+        if (green(at(x, y))) ++count;
+      }
+    }
+    return count;
+  }
+};
+
+// The knob rides the track: the centre of its drawn picture stands on the
+// track's centre line wherever it is; and the bar shows green only for a
+// value above 0, none at all at 0 (neither the fill nor its end pieces).
+TEST_P(SettingPanelSliderTest, TheKnobRidesTheTracksCentreLineAndZeroDrawsNoFill) {
+  const vxtest::DeviceCase& device = GetParam();
+  const bool pad = device.idiom == platform::DeviceProfile::Idiom::Pad;
+  stored_ = 25;
+  SettingPanel* panel = openWithBundle(pad, device.tall);
+  ASSERT_NE(panel, nullptr);
+  LoadSprite* bar = panel->bar();
+  PlateSprite* knob = panel->plate();
+  ASSERT_TRUE(bar && knob);
+  VxSprite* plate = nullptr;  // the knob's picture
+  for (std::uint32_t i = 0; knob->children() && i < knob->children()->count(); ++i) {
+    if (auto* child = dynamic_cast<VxSprite*>(knob->children()->objectAtIndex(i))) plate = child;
+  }
+  ASSERT_NE(plate, nullptr);
+  ASSERT_GT(plate->contentSize().height, 0) << "the knob has its picture";
+
+  struct Case {
+    int value;
+    bool fill;  // some green is drawn
+  };
+  const Case cases[] = {{0, false}, {25, true}, {SettingPanel::kMapRolesMax, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("at " + std::to_string(c.value));
+    panel->setLoadWithValue(c.value);
+    clearScreen(0.2f, 0.4f, 0.3f, 1);
+    scene_->visit();
+    readScreen();
+    const CGRect track = vxtest::worldBox(bar);
+    const CGRect drawn = vxtest::worldBox(plate);
+    EXPECT_NEAR(drawn.origin.y + drawn.size.height / 2, track.origin.y + track.size.height / 2, 1.0f)
+        << "the knob's centre against the track's centre line";
+
+    const int greens = greenPixelsIn(track);
+    if (c.fill) {
+      EXPECT_GT(greens, 0) << "the fill shows";
+    } else {
+      EXPECT_EQ(greens, 0) << "green drawn on the bar at 0";
+      for (int tag : {LoadSprite::kCapTag, LoadSprite::kFillTag, LoadSprite::kHeadTag}) {
+        VxNode* part = bar->getChildByTag(tag);
+        EXPECT_TRUE(!part || !part->visible()) << "the fill's part tagged " << tag << " shows";
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SettingPanelSliderTest, ::testing::ValuesIn(vxtest::kEveryDevice),
                          vxtest::DeviceTestName());
 
 }  // namespace
