@@ -34,6 +34,8 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
+#include "ui/BaseLoaderViewerContent.h"
+#include "ui/RoleCard.h"
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
 #include "ui/localizedFormat.h"
@@ -145,6 +147,27 @@ class PhalanxFixture : public vxtest::OverlayFixture {
   PhalanxDetail* grid() const { return panel_ ? panel_->phalanxDetail() : nullptr; }
   PhalanxList* list() const { return panel_ ? panel_->phalanxList() : nullptr; }
   PhalanxMemberList* members() const { return panel_ ? panel_->phalanxMemberList() : nullptr; }
+
+  // The roles of the hero cards in `list` whose head shows no picture (no
+  // head at all, or only its loading indicator or placeholder): what a player
+  // sees as an empty gold frame in the window's column of heroes.
+  static std::vector<std::int32_t> cardsWithoutAHead(VxNode* list) {
+    std::vector<std::int32_t> blank;
+    for (std::uint32_t i = 0; list && list->children() && i < list->children()->count(); ++i) {
+      auto* card = dynamic_cast<gameui::RoleCard*>(list->children()->objectAtIndex(i));
+      if (!card) continue;
+      bool shown = false;
+      VxNode* head = card->icon();
+      for (std::uint32_t j = 0; head && head->children() && j < head->children()->count(); ++j) {
+        auto* child = static_cast<VxNode*>(head->children()->objectAtIndex(j));
+        if (child->tag() != gameui::BaseLoaderViewerContent::kLoaderTag &&
+            child->tag() != gameui::BaseLoaderViewerContent::kPlaceholderTag && child->visible())
+          shown = true;
+      }
+      if (!shown) blank.push_back(card->RoleID());
+    }
+    return blank;
+  }
 
   // The world point of a slot's icon, lifted so that no lower icon's
   // rectangle takes it.
