@@ -155,16 +155,21 @@ class PhalanxFixture : public vxtest::OverlayFixture {
     std::vector<std::int32_t> blank;
     for (std::uint32_t i = 0; list && list->children() && i < list->children()->count(); ++i) {
       auto* card = dynamic_cast<gameui::RoleCard*>(list->children()->objectAtIndex(i));
-      if (!card) continue;
+      if (!card) {
+        continue;
+      }
       bool shown = false;
       VxNode* head = card->icon();
       for (std::uint32_t j = 0; head && head->children() && j < head->children()->count(); ++j) {
         auto* child = static_cast<VxNode*>(head->children()->objectAtIndex(j));
         if (child->tag() != gameui::BaseLoaderViewerContent::kLoaderTag &&
-            child->tag() != gameui::BaseLoaderViewerContent::kPlaceholderTag && child->visible())
+            child->tag() != gameui::BaseLoaderViewerContent::kPlaceholderTag && child->visible()) {
           shown = true;
+        }
       }
-      if (!shown) blank.push_back(card->RoleID());
+      if (!shown) {
+        blank.push_back(card->RoleID());
+      }
     }
     return blank;
   }

@@ -353,7 +353,9 @@ class WeaponScreenshotTest : public WeaponTest {
     const auto tablets = vxtest::copySampleResources("images/ui/spirits", "sample-weapons/spirits");
     hooks_->resourcePath = [weapons, tablets](int type, const std::string& name) -> std::string {
       if (type == 50) return (weapons / name).string();
-      if (type == 34 && name.starts_with("spirits20")) return (tablets / ("spirits" + name.substr(9))).string();
+      if (type == 34 && name.starts_with("spirits20")) {
+        return (tablets / ("spirits" + name.substr(9))).string();
+      }
       return GameResourceLoader::getFilePathByType(type, name);
     };
   }
