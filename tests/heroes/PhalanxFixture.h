@@ -32,6 +32,7 @@
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/Placeholders.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/BaseLoaderViewerContent.h"
@@ -155,19 +156,7 @@ class PhalanxFixture : public vxtest::OverlayFixture {
     std::vector<std::int32_t> blank;
     for (std::uint32_t i = 0; list && list->children() && i < list->children()->count(); ++i) {
       auto* card = dynamic_cast<gameui::RoleCard*>(list->children()->objectAtIndex(i));
-      if (!card) {
-        continue;
-      }
-      bool shown = false;
-      VxNode* head = card->icon();
-      for (std::uint32_t j = 0; head && head->children() && j < head->children()->count(); ++j) {
-        auto* child = static_cast<VxNode*>(head->children()->objectAtIndex(j));
-        if (child->tag() != gameui::BaseLoaderViewerContent::kLoaderTag &&
-            child->tag() != gameui::BaseLoaderViewerContent::kPlaceholderTag && child->visible()) {
-          shown = true;
-        }
-      }
-      if (!shown) {
+      if (card && !vxtest::showsPicture(dynamic_cast<gameui::BaseLoaderViewerContent*>(card->icon()))) {
         blank.push_back(card->RoleID());
       }
     }
