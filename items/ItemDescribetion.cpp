@@ -111,8 +111,9 @@ void ItemDescribetion::onEnter() {
     addChild(button, kButtonZ, tag);
   };
   if (actions.size() == 2) {
-    place(actions[0], CGPoint{0, 0}, pad ? 20 : 1, kLeftTag);
-    place(actions[1], CGPoint{1, 0}, pad ? width - 20 : width - 1, kRightTag);
+    // On a phone, two points in from the sides: clear of the rim's line.
+    place(actions[0], CGPoint{0, 0}, pad ? 20 : 2, kLeftTag);
+    place(actions[1], CGPoint{1, 0}, pad ? width - 20 : width - 2, kRightTag);
   } else if (!actions.empty()) {
     place(actions[0], CGPoint{0.5f, 0}, width / 2, kRightTag);
   }

@@ -5,6 +5,7 @@
 // record and rebuilds the lists; merge all warns of an overflow and sends
 // "mergeAllFt".
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -234,10 +235,19 @@ TEST_F(GuanXingMergeTest, MergeAllWarnsOfAnOverflowAndSendsOneRequest) {
   EXPECT_EQ(gridCard(603), nullptr);
 }
 
-// The same with the bundle's pictures, for screenshots.
+// The same with the bundle's pictures, for screenshots, found by the game's
+// own lookup (the hero's tab head among them).
 class GuanXingMergePicturesTest : public GuanXingMergeTest {
  protected:
   GuanXingMergePicturesTest() { bundleResources_ = true; }
+
+  void SetUp() override {
+    GuanXingMergeTest::SetUp();
+    if (HasFatalFailure()) return;
+    hooks_->resourcePath = [](int type, const std::string& name) {
+      return GameResourceLoader::getFilePathByType(type, name);
+    };
+  }
 };
 
 TEST_F(GuanXingMergePicturesTest, ThePreviewLiesOnEveryScreen) {
@@ -253,6 +263,8 @@ TEST_F(GuanXingMergePicturesTest, ThePreviewLiesOnEveryScreen) {
     EXPECT_GE(box.origin.y, 0.0f);
     EXPECT_LE(box.origin.x + box.size.width, width_);
     EXPECT_LE(box.origin.y + box.size.height, height_);
+    // The hero's tab in the column at the left shows the hero's head.
+    EXPECT_THAT(cardsWithoutAHead(window->cards()), ::testing::IsEmpty());
     shoot(std::string("merge-preview-") + device.picture + ".png");
     // The question's letters, every one of them, show at a size a phone's
     // player can read.

@@ -32,8 +32,11 @@
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/Placeholders.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
+#include "ui/BaseLoaderViewerContent.h"
+#include "ui/RoleCard.h"
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
 #include "ui/localizedFormat.h"
@@ -145,6 +148,20 @@ class PhalanxFixture : public vxtest::OverlayFixture {
   PhalanxDetail* grid() const { return panel_ ? panel_->phalanxDetail() : nullptr; }
   PhalanxList* list() const { return panel_ ? panel_->phalanxList() : nullptr; }
   PhalanxMemberList* members() const { return panel_ ? panel_->phalanxMemberList() : nullptr; }
+
+  // The roles of the hero cards in `list` whose head shows no picture (no
+  // head at all, or only its loading indicator or placeholder): what a player
+  // sees as an empty gold frame in the window's column of heroes.
+  static std::vector<std::int32_t> cardsWithoutAHead(VxNode* list) {
+    std::vector<std::int32_t> blank;
+    for (std::uint32_t i = 0; list && list->children() && i < list->children()->count(); ++i) {
+      auto* card = dynamic_cast<gameui::RoleCard*>(list->children()->objectAtIndex(i));
+      if (card && !vxtest::showsPicture(dynamic_cast<gameui::BaseLoaderViewerContent*>(card->icon()))) {
+        blank.push_back(card->RoleID());
+      }
+    }
+    return blank;
+  }
 
   // The world point of a slot's icon, lifted so that no lower icon's
   // rectangle takes it.

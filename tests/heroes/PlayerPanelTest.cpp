@@ -925,6 +925,34 @@ TEST_F(PlayerPanelTest, ThePopupOfASlotAtTheBagsEdgeLiesWhollyOnTheScreen) {
   }
 }
 
+// The bag pop-up's equip and sell buttons stand inside its gold rim, with
+// some of its black field between a button and the rim on every side, on
+// every device.
+TEST_F(PlayerPanelTest, ThePopupsButtonsStandInsideItsRim) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    PlayerPanel* panel = open(device.idiom, heroPanelRecord(), device.tall);
+    ASSERT_NE(panel, nullptr);
+    const bool pad = device.idiom == Idiom::Pad;
+    const float bagX = pad ? 567 : 363.5f, bagY = pad ? 104 : 56, cell = pad ? 92 : 46;
+    tap(panel->convertToWorldSpace(CGPoint{bagX + cell / 2, bagY + cell * 3.5f}));
+    GameConnection::post(kConnPost_request_showInfo, platform::Dict{{"id", 601}, {"type", 1}});
+    auto* popup = dynamic_cast<ItemDescribetion*>(panel->getChildByTag(PlayerPanel::kDescribetionTag));
+    ASSERT_NE(popup, nullptr);
+    const CGRect p = vxtest::worldBox(popup);
+    for (const int tag : {ItemDescribetion::kLeftTag, ItemDescribetion::kRightTag}) {
+      VxNode* button = popup->getChildByTag(tag);
+      ASSERT_NE(button, nullptr) << tag;
+      const CGRect b = vxtest::worldBox(button);
+      // The rim is a line of a pixel and a half; two points clear of the edge.
+      EXPECT_GE(b.origin.x - p.origin.x, 2.0f) << tag;
+      EXPECT_GE(p.origin.x + p.size.width - (b.origin.x + b.size.width), 2.0f) << tag;
+      EXPECT_GE(b.origin.y - p.origin.y, 2.0f) << tag;
+    }
+    close();
+  }
+}
+
 // A worn piece's tooltip asked for while the bag's pop-up is open (the two
 // read side by side, worn against offered) stands clear of the pop-up and
 // on the screen, on every device and beside either column of slots; where

@@ -347,13 +347,16 @@ class WeaponScreenshotTest : public WeaponTest {
     if (HasFatalFailure()) return;
     // The stand-in's weapon pictures and rune tablets, where the file
     // utilities read them; the fixture's rune skills 201 and 202 show the
-    // sample world's tablets of skills 1 and 2.
+    // sample world's tablets of skills 1 and 2. Every other picture (the
+    // heroes' tab heads) comes from the application's bundle, as in the game.
     const auto weapons = vxtest::copySampleResources("images/ui/weapon", "sample-weapons/weapon");
     const auto tablets = vxtest::copySampleResources("images/ui/spirits", "sample-weapons/spirits");
     hooks_->resourcePath = [weapons, tablets](int type, const std::string& name) -> std::string {
       if (type == 50) return (weapons / name).string();
-      if (type != 34 || !name.starts_with("spirits20")) return {};
-      return (tablets / ("spirits" + name.substr(9))).string();
+      if (type == 34 && name.starts_with("spirits20")) {
+        return (tablets / ("spirits" + name.substr(9))).string();
+      }
+      return GameResourceLoader::getFilePathByType(type, name);
     };
   }
 };
@@ -364,6 +367,8 @@ TEST_F(WeaponScreenshotTest, HeadlessScreenshotsOnBothDevices) {
     Weapon* w = openWeapon(idiom, player(30, 5000, 6, kRuneOne));
     advance(0.5);
     ASSERT_NE(w->rune2(), nullptr);
+    // Every tab of the column of heroes shows its hero's head.
+    EXPECT_THAT(cardsWithoutAHead(w->cards()), ::testing::IsEmpty()) << device;
     shoot("weapon-" + device + ".png");
     // The reset button stands wholly inside the field's text column (from
     // 68 % of the field's width to 4 points short of its right and bottom

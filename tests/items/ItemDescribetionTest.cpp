@@ -68,7 +68,7 @@ TEST_F(ItemDescribetionTest, ButtonsStandAtTheEdgesScaledOnThePhone) {
     Idiom idiom;
     float left, right, y, scale, width;
   };
-  for (const Case& c : {Case{Idiom::Pad, 20, 180, 10, 1, 200}, Case{Idiom::Phone, 1, 99, 5, 1.3f, 100}}) {
+  for (const Case& c : {Case{Idiom::Pad, 20, 180, 10, 1, 200}, Case{Idiom::Phone, 2, 98, 5, 1.3f, 100}}) {
     SCOPED_TRACE(c.width);
     enterPlayer(c.idiom);
     show(601, 1);
