@@ -259,7 +259,7 @@ TEST_F(SampleFiguresTest, TheGuildTagStandsACoupleOfPointsOverTheName) {
     while (y < static_cast<int>(rows.size()) && !rows[static_cast<std::size_t>(y)]) ++y;
     ASSERT_LT(y, static_cast<int>(rows.size())) << "no tag over the name";
     const float gap = static_cast<float>(y - nameTop) / k;
-    EXPECT_GE(gap, 0.5f) << "the tag touches the name";
+    EXPECT_GE(gap, 1.0f) << "the tag touches the name";
     EXPECT_LE(gap, 3.0f) << "the tag floats over the name";
   }
 }
