@@ -12,10 +12,10 @@
 
 #include "engine/core/VxNode.h"
 #include "engine/core/vxVisitObserver.h"
+#include "engine/input/vxDrawnBox.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
-#include "engine/input/vxDrawnBox.h"
 #include "engine/render/VxScissorStack.h"
 #include "engine/render/VxTexture2D.h"
 #include "engine/support/VxArray.h"
