@@ -308,7 +308,17 @@ TEST_F(ArenaTest, TheReplayLinkPlaysTheRecordAndTheWindowComesBack) {
 }
 
 class ArenaLogPlacementTest : public ArenaFixture,
-                              public ::testing::WithParamInterface<vxtest::DeviceCase> {};
+                              public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  // The arena on the device, entered with an empty log and settled.
+  Arena* openEntered(const vxtest::DeviceCase& device) {
+    Arena* arena = openArena(device.idiom, device.tall);
+    if (!arena) return nullptr;
+    answer("arenaEnter", entryReply(0));
+    advance(0.5);
+    return arena;
+  }
+};
 
 TEST_P(ArenaLogPlacementTest, AShortLogSitsAtTheBottomOnAPhoneALongOneShowsItsTop) {
   const vxtest::DeviceCase device = GetParam();
@@ -385,11 +395,8 @@ TEST_P(ArenaLogPlacementTest, ANamesLettersStandInsideTheCardBesideTheLevel) {
 // The rank and reward buttons stand whole on the top row: where the list's
 // title banner reaches under them (on a phone) it is drawn before them.
 TEST_P(ArenaLogPlacementTest, TheTopRowButtonsAreDrawnOverTheRankBanner) {
-  const vxtest::DeviceCase device = GetParam();
-  Arena* arena = openArena(device.idiom, device.tall);
+  Arena* arena = openEntered(GetParam());
   ASSERT_NE(arena, nullptr);
-  answer("arenaEnter", entryReply(0));
-  advance(0.5);
   const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
   ASSERT_NE(arena->labelRank(), nullptr);
   VxNode* banner = arena->labelRank()->parent();
@@ -409,11 +416,8 @@ TEST_P(ArenaLogPlacementTest, TheTopRowButtonsAreDrawnOverTheRankBanner) {
 // band on a phone), and so do the levels' digits on the cards' cream tops
 // (they were gold): at least 3:1 each.
 TEST_P(ArenaLogPlacementTest, ThePlacesAndTheLevelsReadOnTheCream) {
-  const vxtest::DeviceCase device = GetParam();
-  Arena* arena = openArena(device.idiom, device.tall);
+  Arena* arena = openEntered(GetParam());
   ASSERT_NE(arena, nullptr);
-  answer("arenaEnter", entryReply(0));
-  advance(0.5);
   const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
   std::vector<VxNode*> places;
   for (const Arena::Card& card : arena->cards()) {
@@ -421,7 +425,7 @@ TEST_P(ArenaLogPlacementTest, ThePlacesAndTheLevelsReadOnTheCream) {
     places.push_back(card.place.get());
   }
   ASSERT_EQ(places.size(), 3u);
-  const bool phone = device.idiom != Idiom::Pad;
+  const bool phone = GetParam().idiom != Idiom::Pad;
   for (const vxlayout::Finding& finding : probe.judgeReadable(places, &pixels_, phone)) {
     ADD_FAILURE() << finding.line();
   }

@@ -51,6 +51,14 @@ class UnionEngraveTest : public guildtest::UnionWindowFixture {
   static std::string levelReply(int level) {
     return R"({"s":1,"f":"allyOwn","d":{"ally":{"id":3,"level":)" + std::to_string(level) + "}}}";
   }
+  // The window on the device, its guild at the top level, settled.
+  UnionEngrave* openAtTopLevel(const vxtest::DeviceCase& device) {
+    UnionEngrave* window = openWindow<UnionEngrave>(device.idiom, device.tall);
+    if (!window) return nullptr;
+    answer("allyOwn", levelReply(10));
+    advance(0.5);
+    return window;
+  }
   // The rows shown, by tag.
   static int rowCount(UnionEngrave* window) {
     int n = 0;
@@ -152,10 +160,8 @@ TEST_F(UnionEngraveTest, EveryRowsLinesStandBetweenItsMarkAndItsRimOnEveryDevice
   writeTablets();
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
-    UnionEngrave* window = openWindow<UnionEngrave>(device.idiom, device.tall);
+    UnionEngrave* window = openAtTopLevel(device);
     ASSERT_NE(window, nullptr);
-    answer("allyOwn", levelReply(10));
-    advance(0.5);
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
     for (int k = 0; k < UnionEngrave::kTablets; ++k) {
       VxNode* row = window->getChildByTag(UnionEngrave::kRowTagBase + k);
@@ -210,10 +216,8 @@ TEST_F(UnionEngraveTest, EveryRowsPriceStandsClearOfItsButtonOnEveryDevice) {
   writeTablets();
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
-    UnionEngrave* window = openWindow<UnionEngrave>(device.idiom, device.tall);
+    UnionEngrave* window = openAtTopLevel(device);
     ASSERT_NE(window, nullptr);
-    answer("allyOwn", levelReply(10));
-    advance(0.5);
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
     for (int k = 0; k < UnionEngrave::kTablets; ++k) {
       SCOPED_TRACE(k);
