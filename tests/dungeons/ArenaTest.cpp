@@ -307,8 +307,7 @@ TEST_F(ArenaTest, TheReplayLinkPlaysTheRecordAndTheWindowComesBack) {
   EXPECT_NE(shownArena(), nullptr);
 }
 
-class ArenaLogPlacementTest : public ArenaFixture,
-                              public ::testing::WithParamInterface<vxtest::DeviceCase> {
+class ArenaLogPlacementTest : public ArenaFixture, public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
   // The arena on the device, entered with an empty log and settled.
   Arena* openEntered(const vxtest::DeviceCase& device) {
