@@ -16,9 +16,6 @@
 
 namespace {
 
-// The log's frame picture's outer rim.
-constexpr _vxColor4B kRimColour{58, 34, 18, 255};
-
 std::vector<SuccessLogLine>& keptSuccessLog() {
   static std::vector<SuccessLogLine> lines;
   return lines;
@@ -60,7 +57,7 @@ void SuccessLog::onEnter() {
     // not the bare black of the hidden view.
     if (!gameui::onPad() || gameui::coversView(size, screen)) {
       addChild(gameui::ScreenCover::node().get(), -2);
-      if (Ref<VxLayerColor> backing = VxLayerColor::layerWithColor(kRimColour, screen.width, screen.height)) {
+      if (Ref<VxLayerColor> backing = gameui::frameRimBacking(screen)) {
         backing->setPosition(CGPoint{-position().x, -position().y});
         addChild(backing, -2);
       }

@@ -25,10 +25,6 @@
 
 namespace {
 
-// The frame picture's outer rim, the colour of the bands a shrunk frame
-// leaves on a view it hides.
-constexpr _vxColor4B kFrameRimColour{58, 34, 18, 255};
-
 // A chat colour (six hex digits, or empty for white) as it reads on a dark
 // board (ui/itemColors' onDarkBoard), in the same form.
 std::string chatColourOnDarkBoard(const std::string& hex) {
@@ -225,9 +221,7 @@ void ChatPanel::creatChatPanel() {
   // black of a hidden view.
   if (gameui::coversView(CGSize{size.width * bg.scale(), size.height * bg.scale()}, win)) {
     addChild(gameui::ScreenCover::node().get(), -2);
-    if (Ref<VxLayerColor> backing = VxLayerColor::layerWithColor(kFrameRimColour, win.width, win.height)) {
-      addChild(backing, -2);
-    }
+    if (Ref<VxLayerColor> backing = gameui::frameRimBacking(win)) addChild(backing, -2);
   }
 
   // The inner frame, where the lines go.

@@ -46,6 +46,10 @@ bool coversView(CGSize shown, CGSize view) {
 
 Ref<ScreenCover> ScreenCover::node() { return makeNode<ScreenCover>(); }
 
+Ref<VxLayerColor> frameRimBacking(CGSize screen) {
+  return VxLayerColor::layerWithColor(kFrameRimColour, screen.width, screen.height);
+}
+
 void ScreenCover::onEnter() {
   VxNode::onEnter();
   if (!counted_) beginScreenCover();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/VxNode.h"
+#include "engine/input/VxLayerColor.h"
 
 namespace gameui {
 
@@ -32,6 +33,15 @@ class ScreenCover : public VxNode {
  private:
   bool counted_ = false;
 };
+
+// The window frames' outer rim colour (the dark wood their pictures are
+// drawn in).
+inline constexpr _vxColor4B kFrameRimColour{58, 34, 18, 255};
+// A layer of the frames' rim colour, `screen` large, for a window that hides
+// the view but whose frame does not fill the screen: laid under the window
+// at the screen's origin, the edges the frame leaves take the rim's colour,
+// not the bare black of the hidden view. Null when it cannot be made.
+Ref<VxLayerColor> frameRimBacking(CGSize screen);
 
 // A window or dialog that leaves part of the view free keeps out of sight,
 // while it is up, each HUD part with a button partly under its box: a HUD
