@@ -23,6 +23,7 @@
 #include "tests/minigames/FishRewardFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/HeadlessGL.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "ui/BaseLoaderViewerContent.h"
@@ -162,6 +163,48 @@ TEST_P(FishRewardLayoutTest, TheFishMarketAndTheCashCowFitTheDevice) {
     const CGRect frame = vxtest::worldBox(tree), shown = vxtest::worldBox(button);
     const float line = frame.origin.y + frame.size.height * 4 / 420;
     EXPECT_GE(shown.origin.y, line + 1) << "the button's lower edge on the frame's border line at " << line;
+    // Nor across the picture's rim anywhere: wholly inside its border line
+    // (4 of 440 columns, 4 of 420 rows) or wholly off the picture.
+    const float rimX = frame.size.width * 4 / 440, rimY = frame.size.height * 4 / 420;
+    const CGRect inner{CGPoint{frame.origin.x + rimX, frame.origin.y + rimY},
+                       CGSize{frame.size.width - 2 * rimX, frame.size.height - 2 * rimY}};
+    const bool within = shown.origin.x >= inner.origin.x && shown.origin.y >= inner.origin.y &&
+                        shown.origin.x + shown.size.width <= inner.origin.x + inner.size.width &&
+                        shown.origin.y + shown.size.height <= inner.origin.y + inner.size.height;
+    EXPECT_TRUE(within || !vxtest::overlap(shown, frame))
+        << "the button " << shown.origin.x << ", " << shown.origin.y << " " << shown.size.width << " x "
+        << shown.size.height << " across the picture's rim " << frame.origin.x << ", " << frame.origin.y
+        << " " << frame.size.width << " x " << frame.size.height;
+  }
+  // The tree stands whole inside its picture's frame: down every column of
+  // its crowns, the frame's line at the top, then sky, then the first leaf
+  // (not the leaves running on under the line).
+  {
+    VxNode* tree = cow->cards()[0]->getChildByTag(CashCard::kBackgroundTag);
+    ASSERT_NE(tree, nullptr);
+    const CGRect frame = vxtest::worldBox(tree);
+    const auto leaf = [](const vxtest::Rgba& p) { return p.g > p.r + 25 && p.g > p.b + 10; };
+    const auto sky = [](const vxtest::Rgba& p) { return p.r > 170 && p.r >= p.g && p.g >= p.b; };
+    const float k = static_cast<float>(scale_);
+    const int top = static_cast<int>((frame.origin.y + frame.size.height) * k) - 1;
+    const int bottom = static_cast<int>((frame.origin.y + frame.size.height * 2 / 3) * k);
+    int crowned = 0, cut = 0, firstCut = -1;
+    for (int x = static_cast<int>((frame.origin.x + frame.size.width * 0.2f) * k);
+         x < static_cast<int>((frame.origin.x + frame.size.width * 0.8f) * k); x += 2) {
+      bool skySeen = false;
+      for (int y = top; y > bottom; --y) {
+        const vxtest::Rgba p = at(x, y);
+        if (leaf(p)) {
+          ++crowned;
+          if (!skySeen && cut++ == 0) firstCut = x;
+          break;
+        }
+        skySeen = skySeen || sky(p);
+      }
+    }
+    EXPECT_GT(crowned, 0) << "no leaf seen in the tree's upper two thirds";
+    EXPECT_EQ(cut, 0) << "the crown runs on under the frame's top line in " << cut << " columns, from pixel "
+                      << firstCut;
   }
   cow->redeem(0);
   advance(0.5);

@@ -4,6 +4,7 @@
 // the exchanges-left caption, the exchange arrow and the exchange button
 // (up, held, off).
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -73,7 +74,8 @@ void drawFishBox(Canvas& c, bool ready, double u) {
   c.fill(roundRect(w * 0.08, top + (h - top) * 0.45, w * 0.92, top + (h - top) * 0.45 + 3 * u, 0), kGoldDark);
 }
 
-// The money tree: warm sky, a trunk and round leaf crowns hung with coins.
+// The money tree: warm sky, a trunk and round leaf crowns hung with coins,
+// the whole tree inside the picture's frame line.
 void drawMoneyTree(Canvas& c, double u) {
   const double w = c.width(), h = c.height();
   c.fill(roundRect(0, 0, w, h, 6 * u),
@@ -82,12 +84,17 @@ void drawMoneyTree(Canvas& c, double u) {
   c.fill(convex({{w * 0.45, h * 0.9}, {w * 0.55, h * 0.9}, {w * 0.53, h * 0.45}, {w * 0.47, h * 0.45}}),
          kWood);
   const double crowns[][3] = {{0.5, 0.3, 0.26}, {0.3, 0.4, 0.18}, {0.7, 0.4, 0.18}, {0.5, 0.16, 0.16}};
-  for (const auto& k : crowns) c.fill(circle(w * k[0], h * k[1], w * k[2]), kCowLeaf);
-  for (const auto& k : crowns) c.fill(border(circle(w * k[0], h * k[1], w * k[2]), 1.5 * u), kCowLeafDark);
+  // The crowns (and their coins) hang low enough that the top one's outline
+  // stands 3u of sky under the frame's 2u line, on the phone's picture and
+  // the pad's wider one alike.
+  const double drop = std::max(0.0, 5 * u - (h * 0.16 - w * 0.16));
+  for (const auto& k : crowns) c.fill(circle(w * k[0], h * k[1] + drop, w * k[2]), kCowLeaf);
+  for (const auto& k : crowns)
+    c.fill(border(circle(w * k[0], h * k[1] + drop, w * k[2]), 1.5 * u), kCowLeafDark);
   for (int i = 0; i < 9; ++i) {
     const double a = i * 2.4;
     const double x = w * (0.5 + 0.3 * std::cos(a) * (0.4 + 0.06 * i)),
-                 y = h * (0.3 + 0.2 * std::sin(a) * 0.7);
+                 y = h * (0.3 + 0.2 * std::sin(a) * 0.7) + drop;
     c.fill(circle(x, y, 5 * u), kCoinGold);
     c.fill(border(circle(x, y, 5 * u), 1 * u), kGoldDark);
   }
