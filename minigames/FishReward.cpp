@@ -19,9 +19,10 @@
 namespace {
 
 constexpr _vxColor4B kFishRewardBorder{83, 57, 32, 255};
-// The pad's tank and list stand on the window frame's foot (its wood and gold
-// line, 23 points) with the 8-point margin its sides keep.
-constexpr float kPadContentY = 31;
+// The pad's tank and list stand on the window frame's foot (its rim, wood and
+// gold line, 30 points as on every side) with the 8-point margin its sides
+// keep.
+constexpr float kPadContentY = 38;
 constexpr int kFishRewardGlowOverZ = 15;
 constexpr int kFishRewardGlowUnderZ = 5;
 constexpr int kFishRewardBoxZ = 10;

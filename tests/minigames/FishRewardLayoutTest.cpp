@@ -27,6 +27,7 @@
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "ui/BaseLoaderViewerContent.h"
+#include "ui/MessageBox.h"
 
 namespace {
 
@@ -106,19 +107,40 @@ TEST_P(FishRewardLayoutTest, TheFishMarketAndTheCashCowFitTheDevice) {
     EXPECT_LE(shown.origin.y + shown.size.height, list.origin.y + list.size.height + 1);
   }
   // On the pad the tank and the list stand inside the frame's gold line with
-  // the sides' 8-point margin: over its foot (wood and gold line, 23 points
-  // high) and under its head (27 points), not across them.
+  // the sides' 8-point margin on every side: the frame's band (its rim, wood
+  // and gold line) is 30 points wide all round, so the field inside starts
+  // 30 points in from each edge.
   if (GetParam().idiom == platform::DeviceProfile::Idiom::Pad) {
     ASSERT_NE(market->background(), nullptr);
     const CGRect frame = vxtest::worldBox(market->background());
+    const float in = 30 + 8 - 0.5f;
     for (VxNode* part :
          {market->getChildByTag(FishReward::kTankTag), static_cast<VxNode*>(market->listLayer())}) {
       ASSERT_NE(part, nullptr);
       const CGRect box = vxtest::worldBox(part);
-      EXPECT_GE(box.origin.y, frame.origin.y + 23 + 8 - 0.5f) << "on the frame's foot at " << frame.origin.y;
-      EXPECT_LE(box.origin.y + box.size.height, frame.origin.y + frame.size.height - 27 + 0.5f)
+      EXPECT_GE(box.origin.y, frame.origin.y + in) << "on the frame's foot at " << frame.origin.y;
+      EXPECT_LE(box.origin.y + box.size.height, frame.origin.y + frame.size.height - in)
           << "on the frame's head at " << frame.origin.y + frame.size.height;
+      EXPECT_GE(box.origin.x, frame.origin.x + in) << "on the frame's left side at " << frame.origin.x;
+      EXPECT_LE(box.origin.x + box.size.width, frame.origin.x + frame.size.width - in)
+          << "on the frame's right side at " << frame.origin.x + frame.size.width;
     }
+  } else {
+    // On a phone the tank lies inside the bordered box drawn behind it.
+    VxNode* tank = market->getChildByTag(FishReward::kTankTag);
+    ASSERT_NE(tank, nullptr);
+    const CGRect water = vxtest::worldBox(tank);
+    gameui::MessageBox* behind = nullptr;
+    for (platform::Object* child : *market->children()) {
+      auto* box = dynamic_cast<gameui::MessageBox*>(child);
+      if (box && box != market->listLayer() && vxtest::overlap(vxtest::worldBox(box), water)) behind = box;
+    }
+    ASSERT_NE(behind, nullptr) << "no box behind the tank";
+    const CGRect box = vxtest::worldBox(behind);
+    EXPECT_GE(water.origin.x, box.origin.x);
+    EXPECT_GE(water.origin.y, box.origin.y);
+    EXPECT_LE(water.origin.x + water.size.width, box.origin.x + box.size.width);
+    EXPECT_LE(water.origin.y + water.size.height, box.origin.y + box.size.height);
   }
   // Every fish of the two pages shows its picture, once downloaded.
   int fish = 0;

@@ -129,7 +129,9 @@ void drawFishRewardPictures(Painter& p) {
   // The fish market's backdrop: the pad's under panel/, the phone's under
   // wback/ (each device shows only its own).
   {
-    Canvas pad(488, 590);
+    // As tall as the pad frame's field less the 8-point margin its sides
+    // keep (600 - 2 x 8).
+    Canvas pad(488, 584);
     drawFishMarket(pad, 2);
     p.out.save("images/ui/panel/p29.jpg", pad);
   }
