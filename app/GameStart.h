@@ -252,8 +252,11 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   // The longest beginning of a typed name whose characters, each measured
   // alone in the system font at the name label's size, are at most 175
   // points wide together on a pad (275 on a phone), and no wider than the
-  // name label's room in the name box.
+  // name label's room in the name box, as the label draws it.
   std::string nameWithinWidth(const std::string& typed) const;
+  // The longest beginning of a text that the name field shows whole,
+  // without scrolling its first characters out of sight.
+  static std::string textWithinField(const VxTextField& field, const std::string& text);
   // Font metrics of the system font for the name rules.
   static float systemTextWidth(const std::string& text, float fontSize);
 

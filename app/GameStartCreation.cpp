@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/AppHooks.h"
 #include "app/GameLoading.h"
@@ -26,6 +27,7 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxRenderTexture.h"
 #include "engine/nodes/VxSpriteFrameCache.h"
+#include "engine/nodes/vxShadowedText.h"
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxArray.h"
 #include "engine/support/VxFileUtils.h"
@@ -489,21 +491,65 @@ CGRect GameStart::nameRoom() const {
 
 std::string GameStart::nameWithinWidth(const std::string& typed) const {
   const float fontSize = name_label_ ? name_label_->fontSize() : 18;
-  float limit = byDevice(175, 275);
-  // The label stands inside the box; the name ends before the dice.
-  const CGRect room = nameRoom();
-  if (room.size.width > 0) {
-    const float labelX = name_label_ ? name_label_->position().x : 0;
-    limit = std::min(limit, room.size.width - labelX);
+  // The rule's width: each character alone in the system font at the
+  // label's size.
+  const float limit = byDevice(175, 275);
+  // The room in the box, before the dice, holds the name as the label draws
+  // it: in the label's font, at a size that counts pixels (on a retina
+  // screen its characters are half as many points wide), with the margin
+  // its shadow takes.
+  const float pixelsPerPoint = vxContentScaleFactor > 0 ? vxContentScaleFactor : 1.0f;
+  float room = std::numeric_limits<float>::infinity();
+  const CGRect box = nameRoom();
+  if (box.size.width > 0) {
+    room = box.size.width;
+    if (name_label_) {
+      const CGSize shadow = vxTransformDimensions(CGSizeZero, name_label_->shadowOffsetInPixels(),
+                                                  name_label_->shadowBlurInPixels());
+      room -= name_label_->position().x + shadow.width / pixelsPerPoint;
+    }
   }
+  auto drawnWidth = [&](const std::string& character) {
+    if (!name_label_) return systemTextWidth(character, fontSize);
+    platform::TextStyle style;
+    style.fontName = name_label_->fontName();
+    style.fontSize = fontSize;
+    const auto size = platform::FontRasterizer::shared().measure(character, style);
+    return size ? size->width / pixelsPerPoint : 0.0f;
+  };
   std::string kept;
   float width = 0;
+  float drawn = 0;
   for (std::size_t at = 0; at < typed.size();) {
     const std::string character = typed.substr(at, platform::decodeUtf8(typed, at).size);
     width += systemTextWidth(character, fontSize);
-    if (width > limit) break;
+    drawn += drawnWidth(character);
+    if (width > limit || drawn > room) break;
     kept += character;
     at += character.size();
+  }
+  return kept;
+}
+
+std::string GameStart::textWithinField(const VxTextField& field, const std::string& text) {
+  const VxLabelTTF* label = field.label();
+  if (!label) return text;
+  // The field's label sizes its font in points and draws it in pixels.
+  const float pixelsPerPoint = vxContentScaleFactor > 0 ? vxContentScaleFactor : 1.0f;
+  platform::TextStyle style;
+  style.fontName = label->fontName();
+  style.fontSize = label->fontSize() * pixelsPerPoint;
+  auto fits = [&](const std::string& shown) {
+    const auto size = platform::FontRasterizer::shared().measure(shown, style);
+    return !size || size->width / pixelsPerPoint <= field.textRoom();
+  };
+  if (fits(text)) return text;
+  std::string kept;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = std::max<std::size_t>(platform::decodeUtf8(text, at).size, 1);
+    if (!fits(text.substr(0, at + length))) break;
+    kept = text.substr(0, at + length);
+    at += length;
   }
   return kept;
 }
@@ -516,7 +562,8 @@ bool GameStart::textField(VxTextField* field, NSRange range, const std::string& 
   std::string changed = field->text();
   if (range.location > changed.size()) return true;
   changed.replace(range.location, std::min(range.length, changed.size() - range.location), replacement);
-  const std::string kept = nameWithinWidth(changed);
+  // The field, in its larger letters, shows it whole too.
+  const std::string kept = textWithinField(*field, nameWithinWidth(changed));
   if (kept.size() == changed.size()) return true;
   field->setText(kept);
   return false;

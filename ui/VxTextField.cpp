@@ -71,8 +71,7 @@ void VxTextField::refreshLabel() {
   // scrolls left so that its end, where the caret stands, stays in sight.
   const float inside = std::max(frame_.size.width - 2 * kInset, 0.0f);
   const float textWidth = shown.empty() ? 0 : label_->contentSize().width;
-  const float caretRoom = 3;
-  const float scroll = std::max(textWidth + caretRoom - inside, 0.0f);
+  const float scroll = std::max(textWidth - textRoom(), 0.0f);
   clip_->setContentSize(CGSize{inside, frame_.size.height});
   clip_->setPosition(CGPoint{kInset, 0});
   label_->setPosition(CGPoint{-scroll, frame_.size.height / 2});
@@ -82,6 +81,11 @@ void VxTextField::refreshLabel() {
     caret_->setPosition(CGPoint{x, 3});
     caret_->setVisible(editing_);
   }
+}
+
+float VxTextField::textRoom() const {
+  const float caretRoom = 3;
+  return std::max(frame_.size.width - 2 * kInset - caretRoom, 0.0f);
 }
 
 void VxTextField::removeFromSuperview() {

@@ -68,6 +68,10 @@ class VxTextField : public VxEditableText {
   // Leaving the scene gives the keyboard up (without asking).
   void onExit() override;
 
+  // The width, in points, that a text shows in whole, inside the insets and
+  // with room left for the caret; a wider text scrolls.
+  float textRoom() const;
+
  private:
   void layout() override;
   void refreshLabel() override;

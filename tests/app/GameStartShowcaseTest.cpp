@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,8 +21,10 @@
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxSpriteFrameCache.h"
 #include "net/GameConnection.h"
+#include "platform/app/Application.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Strings.h"
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
@@ -127,6 +130,28 @@ class GameStartShowcaseTest : public vxtest::OverlayFixture,
       }
     }
     return drawn;
+  }
+  // Typed text as the keyboard reports it, through the application and the
+  // view to the field that has the keyboard.
+  void typeText(const std::string& text) {
+    struct ToView : platform::ApplicationDelegate {
+      VxGLView* view = nullptr;
+      void textInput(const platform::TextInputEvent& event) override { view->textInput(event); }
+    };
+    ToView toView;
+    toView.view = view_.get();
+    platform::Application::shared().setDelegate(&toView);
+    // One character at a time, as keys give them.
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t length = std::max<std::size_t>(platform::decodeUtf8(text, at).size, 1);
+      SDL_Event e{};
+      e.type = SDL_TEXTINPUT;
+      std::snprintf(e.text.text, sizeof e.text.text, "%s", text.substr(at, length).c_str());
+      platform::Application::shared().inject(e);
+      at += length;
+    }
+    platform::Application::shared().poll();
+    platform::Application::shared().setDelegate(nullptr);
   }
   int probes() const { return (static_cast<int>(width_) / 16) * (static_cast<int>(height_) / 16); }
 
@@ -289,7 +314,10 @@ TEST_P(GameStartShowcaseTest, ThePortraitStandsAboveTheNameBox) {
 
 // On the creation page the name field lies over the name box and a long name
 // stops short of the dice button, both while it is typed and once it shows
-// in the box.
+// in the box. The name is cut only where the box has no room for its next
+// character, as the label draws it (on a retina phone the label's size
+// counts pixels, so its letters are half as many points wide), and every
+// name the game allows shows whole.
 TEST_P(GameStartShowcaseTest, TheNameStaysInItsBoxClearOfTheDice) {
   GameStart::create();
   advance(0.5);
@@ -300,6 +328,7 @@ TEST_P(GameStartShowcaseTest, TheNameStaysInItsBoxClearOfTheDice) {
   ASSERT_TRUE(box);
   ASSERT_TRUE(dice);
   const float boxLeft = box->convertToWorldSpace(CGPoint{0, 0}).x;
+  const float boxRight = box->convertToWorldSpace(CGPoint{box->contentSize().width, 0}).x;
   const float diceLeft = dice->convertToWorldSpace(CGPoint{0, 0}).x;
 
   screen->doShowInput();
@@ -318,19 +347,58 @@ TEST_P(GameStartShowcaseTest, TheNameStaysInItsBoxClearOfTheDice) {
   EXPECT_LE(frame.origin.y + frame.size.height, viewHeight - boxBottom.y);
   EXPECT_EQ(field->borderStyle(), VxTextField::BorderStyle::None);
   EXPECT_NE(field->color(), (_vxColor3B{255, 255, 255}));
+
+  // A long name typed in: the field takes what the box can show.
+  const std::string longName = "云长风云长风云长风云长风云长风云长风";
+  field->setText("");
+  typeText(longName);
+  const std::string typed = field->text();
+  ASSERT_FALSE(typed.empty());
+  EXPECT_EQ(longName.compare(0, typed.size(), typed), 0) << typed;
+  // The field shows all of it: its first characters are not scrolled away.
+  ASSERT_TRUE(field->label());
+  EXPECT_GE(field->label()->position().x, 0) << "the field scrolled " << typed;
   shoot("6-create-long-name-typing");
 
-  field->setText("云长风云长风云长风云长风云长风云长风");
   screen->editRoleNameEnd(nullptr);
   advance(0.5);
   VxLabelFX* label = screen->nameLabel();
   ASSERT_TRUE(label);
-  EXPECT_FALSE(label->string().empty());
-  EXPECT_LT(label->string().size(), std::string("云长风云长风云长风云长风云长风云长风").size());
+  EXPECT_EQ(label->string(), typed) << "the name shown is the name typed";
+
+  // Put in at once, bypassing the keys, the name is cut when editing ends.
+  screen->doShowInput();
+  ASSERT_TRUE(screen->nameInput());
+  screen->nameInput()->setText(longName);
+  screen->editRoleNameEnd(nullptr);
+  advance(0.5);
+  const std::string shown = label->string();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(longName.compare(0, shown.size(), shown), 0) << shown;
+  EXPECT_LT(shown.size(), longName.size());
+  const float labelLeft = label->convertToWorldSpace(CGPoint{0, 0}).x;
   const float labelRight = label->convertToWorldSpace(CGPoint{label->contentSize().width, 0}).x;
-  EXPECT_GE(label->convertToWorldSpace(CGPoint{0, 0}).x, boxLeft);
+  EXPECT_GE(labelLeft, boxLeft);
   EXPECT_LE(labelRight, diceLeft);
+  // Every character is as wide as the next: the room left after the name
+  // is narrower than one more (give or take the few points the name keeps
+  // clear of the dice).
+  const float characterWidth = (labelRight - labelLeft) / static_cast<float>(shown.size() / 3);
+  const float leftOver = std::min(boxRight, diceLeft) - labelRight;
+  EXPECT_LT(leftOver, characterWidth + 6) << "the name " << shown << " is cut with room for "
+                                          << leftOver / characterWidth << " characters more";
   shoot("7-create-long-name");
+
+  // The longest names the game allows (15 bytes, within its width rule).
+  for (const char* allowed : {"林动天下无", "WWWWW", "iiiiiiiiiiiiiii", "abcd林动天"}) {
+    ASSERT_TRUE(GameStart::checkName(allowed).refusal.empty()) << allowed;
+    screen->doShowInput();
+    ASSERT_TRUE(screen->nameInput());
+    screen->nameInput()->setText(allowed);
+    screen->editRoleNameEnd(nullptr);
+    EXPECT_EQ(label->string(), allowed);
+    EXPECT_LE(label->convertToWorldSpace(CGPoint{label->contentSize().width, 0}).x, diceLeft) << allowed;
+  }
 }
 
 // The title page's standing figures are whole in their pictures, on the
