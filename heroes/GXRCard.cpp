@@ -177,9 +177,10 @@ void GXRCard::placeName() {
   const bool pad = gameui::onPad();
   const stargazing::StripMetrics metrics = stargazing::stripMetrics(pad);
   label->setPosition(CGPoint{size.width / 2, size.height / 2 - metrics.nameOffset});
-  // A name wider than its slot is drawn smaller, so that neighbours' names
-  // keep a gap between them and the first stays inside the strip's window.
-  const float room = metrics.slot - (pad ? 4.0f : 2.0f);
+  // A name wider than its slot less a gap of half a letter is drawn
+  // smaller, so that neighbours' names stand apart and the first stays
+  // inside the strip's window.
+  const float room = metrics.slot - metrics.nameFont / 2;
   const float width = label->contentSize().width;
   label->setScale(width > room ? room / width : 1.0f);
 }

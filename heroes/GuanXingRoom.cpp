@@ -22,7 +22,6 @@
 #include "engine/input/VxMenuItemSprite.h"
 #include "engine/input/VxMenuItemToggle.h"
 #include "engine/nodes/VxLabelFX.h"
-#include "engine/input/VxLayerColor.h"
 #include "heroes/starGazing.h"
 #include "net/GameConnection.h"
 #include "ui/AlertManager.h"
@@ -37,10 +36,13 @@
 namespace {
 
 constexpr const char* kGxrFont = "Verdana-Bold";
-// The colours at the top of the phone's star backdrop and at the foot of its
-// floor.
-constexpr _vxColor4B kGxrSkyColour{12, 14, 39, 255};
-constexpr _vxColor4B kGxrFloorColour{51, 45, 65, 255};
+// The upper part of the phone's star backdrop, over its gold edge, and the
+// floor's foot, under the strip's panel, with the gold lip at its bottom:
+// the pieces that cover the bands a fitted room leaves (points from the
+// picture's top and bottom).
+constexpr float kGxrSkyPiece = 20;
+constexpr float kGxrFloorFoot = 14;
+constexpr float kGxrFloorLip = 2;
 constexpr const char* kGxrBackdrop = "images/ui/wback/GXRBack2.jpg";
 constexpr const char* kGxrFloor = "images/ui/panel/GXRDownImage.png";
 constexpr const char* kGxrMoneyBack = "images/ui/panel/GXRMoneyBack.png";
@@ -201,42 +203,71 @@ void GuanXingRoom::buildLayout() {
   const float closeHeight =
       closeButton() ? closeButton()->contentSize().height * closeButton()->scaleY() : 0.0f;
   float moneyTop = h - closeHeight;
-  if (!pad) {
-    if (Ref<VxSprite> backdrop = VxSprite::spriteWithFile(kGxrBackdrop)) {
-      backdrop->setAnchorPoint(CGPoint{0.5f, 1});
-      backdrop->setPosition(CGPoint{w / 2, h});
-      keep(backdrop, 0, -1);
-      moneyTop = h - backdrop->contentSize().height;
-    }
-  }
-  // A room drawn smaller than the screen (fitted to the 480-point phone's
-  // width) leaves bands above and below it: the night sky goes on up and the
-  // floor on down, so that the star scene still fills the screen.
-  if (scale() < 1) {
-    const CGSize screen = gameui::windowSize();
-    const CGPoint low = convertToNodeSpace(CGPoint{0, 0});
-    const CGPoint high = convertToNodeSpace(CGPoint{screen.width, screen.height});
-    const float wide = high.x - low.x;
-    // A point of overlap, so that no seam shows at the frame's edge.
-    if (high.y > h) {
-      Ref<VxLayerColor> sky = VxLayerColor::layerWithColor(kGxrSkyColour, wide, high.y - h + 1);
-      if (sky) sky->setPosition(CGPoint{low.x, h - 1});
-      keep(sky, -2, kSkyBandTag);
-    }
-    if (low.y < 0) {
-      Ref<VxLayerColor> ground = VxLayerColor::layerWithColor(kGxrFloorColour, wide, 1 - low.y);
-      if (ground) ground->setPosition(CGPoint{low.x, low.y});
-      keep(ground, -2, kFloorBandTag);
-    }
+  Ref<VxSprite> backdrop = pad ? nullptr : VxSprite::spriteWithFile(kGxrBackdrop);
+  if (backdrop) {
+    backdrop->setAnchorPoint(CGPoint{0.5f, 1});
+    backdrop->setPosition(CGPoint{w / 2, h});
+    keep(backdrop, 0, -1);
+    moneyTop = h - backdrop->contentSize().height;
   }
   float floorHeight = 0;
   float floorWidth = w;
-  if (Ref<VxSprite> floor = VxSprite::spriteWithFile(kGxrFloor)) {
+  Ref<VxSprite> floor = VxSprite::spriteWithFile(kGxrFloor);
+  if (floor) {
     floor->setAnchorPoint(CGPoint{0.5f, 0});
     floor->setPosition(CGPoint{w / 2, 0});
     floorHeight = floor->contentSize().height;
     floorWidth = floor->contentSize().width;
     keep(floor, 0, -1);
+  }
+  // A room drawn smaller than the screen (fitted to the 480-point phone's
+  // width) stands between bands of its frame, which stretches upright to the
+  // screen's full height. The sky's upper part and the floor's foot stretch
+  // over the bands, so that the star scene reaches the screen's top and
+  // bottom edges as on the other screens; the strip's panel, the buttons
+  // and the money strip keep their places.
+  if (scale() < 1) {
+    const CGSize screen = gameui::windowSize();
+    const float low = convertToNodeSpace(CGPoint{0, 0}).y;
+    const float high = convertToNodeSpace(CGPoint{screen.width, screen.height}).y;
+    if (backdrop && high > h) {
+      const CGSize art = backdrop->contentSize();
+      const float piece = std::min(kGxrSkyPiece, art.height);
+      Ref<VxSprite> sky = VxSprite::spriteWithFile(kGxrBackdrop, CGRect{{0, 0}, {art.width, piece}});
+      if (sky) {
+        sky->setAnchorPoint(CGPoint{0.5f, 1});
+        sky->setPosition(CGPoint{w / 2, high});
+        sky->setScaleY((high - (h - piece)) / piece);
+        keep(sky, 0, kSkyBandTag);
+      }
+    }
+    if (floor && low < 0) {
+      // The foot stretches; its gold lip stays as thin as drawn, at the
+      // screen's bottom edge.
+      const CGSize art = floor->contentSize();
+      const float piece = std::min(kGxrFloorFoot, art.height);
+      const float lip = std::min(kGxrFloorLip, piece / 2);
+      Ref<VxSprite> foot =
+          VxSprite::spriteWithFile(kGxrFloor, CGRect{{0, art.height - piece}, {art.width, piece - lip}});
+      if (foot) {
+        foot->setAnchorPoint(CGPoint{0.5f, 0});
+        foot->setPosition(CGPoint{w / 2, low + lip});
+        foot->setScaleY((piece - low - lip) / (piece - lip));
+        keep(foot, 0, kFloorBandTag);
+      }
+      Ref<VxSprite> edge = VxSprite::spriteWithFile(kGxrFloor, CGRect{{0, art.height - lip}, {art.width, lip}});
+      if (edge) {
+        edge->setAnchorPoint(CGPoint{0.5f, 0});
+        edge->setPosition(CGPoint{w / 2, low});
+        keep(edge, 0, kFloorLipTag);
+      }
+      // The floor is slightly see-through: it stops where its foot begins,
+      // so that its own lip does not show through the foot as a line.
+      if (foot && edge) {
+        floor->setTextureRect(CGRect{{0, 0}, {art.width, art.height - piece}});
+        floor->setPosition(CGPoint{w / 2, piece});
+      }
+    }
   }
   float moneyBackHeight = 0;
   if (Ref<VxSprite> moneyBack = VxSprite::spriteWithFile(kGxrMoneyBack)) {

@@ -64,10 +64,11 @@ class GuanXingRoom : public gameui::WindowComponent, public GXRCardLayerTarget {
   static constexpr int kSilverLeftTag = 13;
   static constexpr int kIngotLeftTag = 14;
   static constexpr int kEffectTag = 555;
-  // The sky above and the floor below the room where a fitted room leaves
-  // bands of the screen (the 480-point phone).
+  // The sky above and the floor's foot and lip below the room where a
+  // fitted room leaves bands of the screen (the 480-point phone).
   static constexpr int kSkyBandTag = 556;
   static constexpr int kFloorBandTag = 557;
+  static constexpr int kFloorLipTag = 558;
 
   // Draw kinds of "hitFate" and the draws of a batch.
   static constexpr int kSilverDraw = 1;

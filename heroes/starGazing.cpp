@@ -111,9 +111,10 @@ std::int64_t fateCountOf(int kind, std::int32_t count) {
 StripMetrics stripMetrics(bool pad) {
   if (pad) return StripMetrics{63, 48, 50, 16, 10, 63};
   // A phone's names are at least 9 points high: four letters of one, drawn
-  // in the room fitted to the 480-point screen, need a slot of 46 points
-  // (so fewer slots show, over the same stretch of the floor).
-  return StripMetrics{46, 24, 22.5f, 9, 7, 31.5f};
+  // in the room fitted to the 480-point screen, and a gap of half a letter
+  // to the next name need a slot of 50 points (so fewer slots show, over
+  // the same stretch of the floor).
+  return StripMetrics{50, 24, 22.5f, 9, 7, 31.5f};
 }
 
 Stage& stage() {

@@ -10,6 +10,7 @@
 
 #include "engine/nodes/VxLabelTTF.h"
 #include "tests/heroes/StarGazingFixture.h"
+#include "tests/support/EveryDevice.h"
 
 namespace stargazetest {
 namespace {
@@ -238,18 +239,21 @@ TEST_F(GXRCardLayerTest, AFrameLeavesOutCardsBeyondTheWindowAndNamesThoseItShows
   EXPECT_FALSE(plate.r == 0 && plate.g == 0 && plate.b == 0);
 }
 
-// On a retina phone a card's name keeps letters of at least 9 points, also
-// in the room fitted to the 480-point screen (drawn at 480/568): a slot holds
-// a four-letter name with a gap to its neighbours', and the newest card's
-// name stays inside the window.
-TEST_F(GXRCardLayerTest, OnAPhoneFourLetterNamesKeepTheirSizeAndAGap) {
-  retinaPhone_ = true;
-  for (const bool tall : {false, true}) {
-    SCOPED_TRACE(tall ? "568 points" : "480 points");
+// A card's name keeps a readable size and a gap of half a letter to its
+// neighbours' names on every device: on the pad a four-letter name is drawn
+// smaller to keep it; on a retina phone its letters stay at least 9 points,
+// also in the room fitted to the 480-point screen (drawn at 480/568), so the
+// slot holds the name and the gap. The newest card's name stays inside the
+// window.
+TEST_F(GXRCardLayerTest, FourLetterNamesKeepTheirSizeAndAGapOnEveryDevice) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    const bool pad = device.idiom == Idiom::Pad;
+    retinaPhone_ = !pad;
     ASSERT_TRUE(GameDB::shared()->writeDB(
         Dict{{"21", Dict{{"id", 21}, {"name", "混沌星魂"}, {"quality", 2}}}}, "fate"));
-    GXRCardLayer* s = strip(5, Idiom::Phone, tall);
-    frame_->setScale(tall ? 1.0f : 480.0f / 568);
+    GXRCardLayer* s = strip(5, device.idiom, device.tall);
+    frame_->setScale(pad || device.tall ? 1.0f : 480.0f / 568);
     scene_->visit();
     const auto box = [](VxLabelTTF* label) {
       const CGPoint low = label->convertToWorldSpace(CGPoint{0, 0});
@@ -263,10 +267,11 @@ TEST_F(GXRCardLayerTest, OnAPhoneFourLetterNamesKeepTheirSizeAndAGap) {
       EXPECT_EQ(name->string(), "混沌星魂");
       float drawn = name->fontSize();
       for (VxNode* node = name; node; node = node->parent()) drawn *= node->scaleY();
-      EXPECT_GE(drawn, 9.0f) << i;
-      // The card to the left (the newer one) ends before this one begins.
+      EXPECT_GE(drawn, pad ? 12.0f : 9.0f) << i;
+      // The card to the left (the newer one) ends half a letter before this
+      // one begins.
       if (i + 1 < cards.size()) {
-        EXPECT_LT(box(cards[i + 1]->nameLabel()).second, box(name).first) << i;
+        EXPECT_GE(box(name).first - box(cards[i + 1]->nameLabel()).second, drawn / 2) << i;
       }
     }
     const CGPoint windowStart = frame_->convertToWorldSpace(s->cutRect().origin);

@@ -416,24 +416,33 @@ TEST_F(GuanXingRoomTest, TheWindowLiesWithinBothPhones) {
 }
 
 // The star scene fills the whole screen on both phones: where the room is
-// fitted to the shorter one, the sky and the floor carry on into the bands
-// above and below it, under the room's frame.
+// fitted to the shorter one, its frame stretches upright to the screen's
+// height, and the sky and the floor's foot carry the scene on over the
+// frame's bands above and below the room, drawn over the frame (under it
+// they would leave the frame's stars showing past the floor and the sky).
 TEST_F(GuanXingRoomTest, TheSceneFillsTheScreenOnBothPhones) {
   for (const bool tall : {false, true}) {
     SCOPED_TRACE(tall ? "568-point phone" : "480-point phone");
     GuanXingRoom* r = open(Idiom::Phone, starRecord(), tall);
     ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->background(), nullptr);
     const float screenWidth = tall ? 568.0f : 480.0f;
     const auto span = [](VxNode* node) {
       const CGSize size = node->contentSize();
-      return std::pair{node->convertToWorldSpace(CGPoint{0, 0}),
-                       node->convertToWorldSpace(CGPoint{size.width, size.height})};
+      const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
+      const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
+      return std::pair{CGPoint{std::min(a.x, b.x), std::min(a.y, b.y)},
+                       CGPoint{std::max(a.x, b.x), std::max(a.y, b.y)}};
     };
     auto [bottom, top] = span(r);
-    for (const int tag : {GuanXingRoom::kSkyBandTag, GuanXingRoom::kFloorBandTag}) {
+    for (const int tag : {GuanXingRoom::kSkyBandTag, GuanXingRoom::kFloorBandTag, GuanXingRoom::kFloorLipTag}) {
       VxNode* band = r->getChildByTag(tag);
-      if (!band) continue;
-      EXPECT_LT(band->zOrder(), 0) << "under the frame";
+      if (tall) {
+        EXPECT_EQ(band, nullptr) << "the room fills the screen itself " << tag;
+        continue;
+      }
+      ASSERT_NE(band, nullptr) << tag;
+      EXPECT_GT(band->zOrder(), r->background()->zOrder()) << "over the frame " << tag;
       const auto [low, high] = span(band);
       EXPECT_LE(low.x, 0.01f) << tag;
       EXPECT_GE(high.x, screenWidth - 0.01f) << tag;

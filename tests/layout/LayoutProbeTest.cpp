@@ -1055,6 +1055,55 @@ TEST_F(PanelJudgeTest, AWindowsContentOffTheMiddleOfItsFrameIsFound) {
   }
 }
 
+// A window drawn lower than the screen whose frame stretches upright to the
+// screen's full height: a floor or a sky of the window's own, as wide as
+// the window and laid along its edge, ends where the frame's picture goes
+// on, unless another picture of the window's carries the scene to the edge.
+TEST_F(PanelJudgeTest, ASceneEndingShortOfTheEdgeItsFrameReachesIsFound) {
+  // A window of 200 x 80 points on the 200 x 100 screen (laid out from
+  // 10 to 90 points up).
+  class PlainWindow : public gameui::WindowComponent {
+   public:
+    std::optional<std::string> getBackgroundPath() const override { return std::string("frame"); }
+    Ref<VxSprite> getBackground(const std::string&) override {
+      return VxSprite::spriteWithTexture(solidTexture(200, 80, vxtest::Rgba{30, 40, 90, 255}));
+    }
+  };
+  struct Piece {
+    float x, y;
+    std::uint32_t w, h;
+  };
+  const struct Case {
+    const char* what;
+    bool stretched;
+    std::vector<Piece> pieces;
+    int found;
+  } cases[] = {
+      {"a floor on the bottom edge", true, {{0, 0, 200, 20}}, 1},
+      {"a sky on the top edge", true, {{0, 65, 200, 15}}, 1},
+      {"a floor and its foot down to the frame's edge", true, {{0, 0, 200, 20}, {0, -10, 200, 14}}, 0},
+      {"a sky and its top up to the frame's edge", true, {{0, 65, 200, 15}, {0, 70, 200, 20}}, 0},
+      {"a floor, the frame not stretched", false, {{0, 0, 200, 20}}, 0},
+      {"a plate narrower than the window on its edge", true, {{40, 0, 120, 20}}, 0},
+      {"a band as wide as the window clear of its edge", true, {{0, 30, 200, 20}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    root_ = VxNode::node();
+    Ref<PlainWindow> window = VxNode::makeNode<PlainWindow>();
+    ASSERT_NE(window, nullptr);
+    root_->addChild(window);
+    window->onEnter();
+    ASSERT_NE(window->background(), nullptr);
+    window->setPosition({100, 50});
+    window->background()->setScaleY(c.stretched ? 100.0f / 80 : 1.0f);
+    for (const Piece& p : c.pieces) sprite(p.x, p.y, p.w, p.h, window.get());
+    const auto findings = judgePanels();
+    EXPECT_EQ(count(findings, "scene short of screen"), c.found) << all(findings);
+    window->onExit();
+  }
+}
+
 // Thin strokes blend with what lies under them: letters of a colour that
 // stands apart from the board read less than it where their strokes are a
 // pixel wide. Read as drawn (against the board drawn without them), small

@@ -779,6 +779,53 @@ std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxN
     }
   }
 
+  // ---- A window's scene reaches the edges its frame reaches. A frame
+  // stretched past the box the window lays its parts out in (upright, to a
+  // screen higher than the window is drawn) shows in the band between. A
+  // picture of the window's own as wide as that box and laid along its top
+  // or bottom edge (a sky, a floor) ends at the band, and the frame's
+  // picture shows past it, unless another picture of the window's drawn
+  // over the frame carries the scene on through the band.
+  const auto judgeSceneEdges = [&](gameui::WindowComponent& window, const LayoutProbe::Drawn& frameAt) {
+    const Box f = seen(frameAt);
+    const Box laid = LayoutProbe::contentBox(&window).intersect(screen);
+    if (f.empty() || laid.empty()) return;
+    const std::vector<VxNode*> parts{window.background(), window.caption(), window.closeButton(),
+                                     static_cast<VxNode*>(window.ruleButton())};
+    // The window's own opaque pictures drawn over its frame.
+    std::vector<const LayoutProbe::Drawn*> scene;
+    for (const auto& d : drawn) {
+      if (d.order <= frameAt.order || !under(d.node, &window) || isText(d.node) || buttonOf(d.node) ||
+          inFigure(d.node) ||
+          std::any_of(parts.begin(), parts.end(), [&](VxNode* p) { return p && under(d.node, p); }))
+        continue;
+      if (!dynamic_cast<VxSprite*>(d.node) && !dynamic_cast<VxLayerColor*>(d.node)) continue;
+      auto* rgba = dynamic_cast<VxRGBAProtocol*>(d.node);
+      if (!rgba || rgba->displayedOpacity() < 200 || seen(d).empty()) continue;
+      scene.push_back(&d);
+    }
+    for (const bool bottom : {true, false}) {
+      const float band = bottom ? laid.y0 - f.y0 : f.y1 - laid.y1;
+      if (band <= tol) continue;
+      for (const LayoutProbe::Drawn* d : scene) {
+        const Box s = seen(*d);
+        if (s.width() < 0.9f * laid.width()) continue;
+        if (std::fabs(bottom ? s.y0 - laid.y0 : s.y1 - laid.y1) > tol) continue;
+        const Box gap = bottom ? Box{s.x0, f.y0, s.x1, s.y0} : Box{s.x0, s.y1, s.x1, f.y1};
+        const bool carried = std::any_of(scene.begin(), scene.end(), [&](const LayoutProbe::Drawn* e) {
+          const Box c = seen(*e);
+          return e != d && inside(gap, Box{c.x0 - tol, c.y0 - tol, c.x1 + tol, c.y1 + tol});
+        });
+        if (carried) continue;
+        // Named by its edge too: a sky and a floor are often pictures of
+        // one path.
+        add({"scene short of screen", name(d->node) + (bottom ? " at the bottom" : " at the top"), gap,
+             fmt::format("{:.0f} pt of {} shows {} it", band, name(window.background()),
+                         bottom ? "under" : "over")});
+      }
+    }
+  };
+
   // ---- A window's content in the middle of its frame: the box round what
   // the window draws on its frame (not the frame, its caption, its close
   // and rule buttons) centred on the frame across. Up and down it is not:
@@ -820,6 +867,7 @@ std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxN
         }
       }
     }
+    if (window && frameAt != drawn.end()) judgeSceneEdges(*window, *frameAt);
     for (VxNode* child : nodeKids(node)) windowWalk(child);
   };
   for (VxNode* root : roots) {

@@ -44,7 +44,7 @@
 // - panels and views (judgePanels): "picture past panel", "value off
 //   caption", "see-through back", "shown outside its view", "button
 //   straddles frame", "text on frame rim", "box over picture", "box over
-//   text", "content off centre".
+//   text", "content off centre", "scene short of screen".
 
 #include <cstdint>
 #include <functional>
@@ -150,7 +150,13 @@ std::vector<Finding> judgeScreen(const ScreenInput& in);
 // - "content off centre": what a window draws on its frame (not the frame,
 //   its caption, close and rule buttons) off the frame's middle across by
 //   more than kOffCentrePoints; a frame with words written into it holds a
-//   part of the content and is not judged.
+//   part of the content and is not judged;
+// - "scene short of screen": a window whose frame reaches past the box it
+//   lays its parts out in (a frame stretched upright to the screen's
+//   height) with an opaque picture of its own, nine tenths as wide as that
+//   box, laid along the box's top or bottom edge (a sky, a floor), which no
+//   other picture of the window's drawn over the frame carries on to the
+//   frame's edge: the frame's picture shows in the band past the scene.
 std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxNode*>& roots,
                                  const Box& screen, const std::set<VxNode*>& unseen = {});
 
