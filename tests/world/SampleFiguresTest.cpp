@@ -264,4 +264,91 @@ TEST_F(SampleFiguresTest, TheGuildTagStandsACoupleOfPointsOverTheName) {
   }
 }
 
+// The tag's dark rim keeps close to its letters, and nothing of it, not the
+// faintest fringe, reaches the name: a clear point of ground lies between
+// them on every device, wherever between the screen's pixels the player
+// stands (a walking player stands anywhere).
+TEST_F(SampleFiguresTest, TheGuildTagsRimKeepsCloseToItsLettersAndClearOfTheName) {
+  struct Device {
+    const char* name;
+    Idiom idiom;
+    bool tall;
+  };
+  const Device devices[] = {{"pad", Idiom::Pad, false}, {"phone", Idiom::Phone, false}, {"phone-tall", Idiom::Phone, true}};
+  for (const Device& device : devices) {
+    SCOPED_TRACE(device.name);
+    RoleManager::stopAll();
+    GameLayer::stopAll();
+    start(device.idiom, device.tall);
+    ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/animations/role", {"r1"}}}));
+    RolePlayer* own = showSampleMap("town01", kMapId, 1);
+    ASSERT_NE(own, nullptr);
+    gameui::StringSprite* tag = ownTag(own);
+    ASSERT_NE(tag, nullptr);
+    advance(0.1);
+    MapManager::shared()->setVisible(false);
+    const CGPoint stand = own->position();
+    const float k = static_cast<float>(scale_);
+    const int w = viewWidth_ * scale_;
+    const int h = viewHeight_ * scale_;
+    for (const float shift : {0.0f, 0.25f, 0.5f}) {
+      SCOPED_TRACE(testing::Message() << "standing " << shift << " points off the pixels");
+      own->setPosition(CGPoint{stand.x + shift, stand.y + shift});
+      const CGRect box = vxtest::worldBox(own->nameLabel());
+      const int x0 = std::max(0, static_cast<int>((box.origin.x - 8) * k));
+      const int x1 = std::min(w, static_cast<int>((box.origin.x + box.size.width + 8) * k));
+      // The rows (from the bottom) where the screen differs from the ground
+      // at all, and those showing the tag's letters in their own colour.
+      const _vxColor3B ground = kGrounds[0].colour;
+      const auto rows = [&](const std::function<bool(const vxtest::Rgba&)>& pick) {
+        draw(ground);
+        std::vector<bool> marked(static_cast<std::size_t>(h), false);
+        for (int y = 0; y < h; ++y) {
+          for (int x = x0; x < x1 && !marked[static_cast<std::size_t>(y)]; ++x) {
+            marked[static_cast<std::size_t>(y)] = pick(at(x, y));
+          }
+        }
+        return marked;
+      };
+      const auto inked = [&](const vxtest::Rgba& p) {
+        return std::abs(p.r - ground.r) + std::abs(p.g - ground.g) + std::abs(p.b - ground.b) > 12;
+      };
+      const auto lettered = [](const vxtest::Rgba& p) {
+        return std::abs(p.r - 0xff) + std::abs(p.g - 0x7c) + std::abs(p.b - 0x24) < 40;
+      };
+      tag->setVisible(false);
+      const std::vector<bool> name = rows(inked);
+      tag->setVisible(true);
+      const std::vector<bool> both = rows(inked);
+      const std::vector<bool> letters = rows(lettered);
+      if (shift == 0) writeScreen(vxtest::testOutputDir() / "world" / (std::string("guild-tag-") + device.name + ".png"));
+      const auto first = [](const std::vector<bool>& marked, int from) {
+        for (int y = from; y < static_cast<int>(marked.size()); ++y) {
+          if (marked[static_cast<std::size_t>(y)]) return y;
+        }
+        return -1;
+      };
+      const auto last = [](const std::vector<bool>& marked) {
+        for (int y = static_cast<int>(marked.size()) - 1; y >= 0; --y) {
+          if (marked[static_cast<std::size_t>(y)]) return y;
+        }
+        return -1;
+      };
+      const int nameTop = last(name);
+      ASSERT_GE(nameTop, 0) << "no name drawn";
+      const int lettersBottom = first(letters, nameTop + 1);
+      ASSERT_GE(lettersBottom, 0) << "no tag letters over the name";
+      // The tag's lowest row: the first drawn over the name's top.
+      const int tagBottom = first(both, nameTop + 1);
+      const int tagTop = last(both);
+      const int lettersTop = last(letters);
+      EXPECT_GE(static_cast<float>(tagBottom - nameTop - 1) / k, 1.0f) << "the tag's fringe touches the name";
+      EXPECT_LE(static_cast<float>(lettersBottom - tagBottom) / k, 3.0f) << "the rim reaches far under the letters";
+      EXPECT_LE(static_cast<float>(tagTop - lettersTop) / k, 3.0f) << "the rim reaches far over the letters";
+    }
+    own->setPosition(stand);
+    MapManager::shared()->setVisible(true);
+  }
+}
+
 }  // namespace
