@@ -542,11 +542,13 @@ void RolePlayer::showName() {
   nameLabel_->setPosition(CGPoint{0, y < 0 ? 130.0f : y});
   if (!allyName_.empty()) {
     const bool pad = playerOnPad();
+    // A rich text sets a phone's sizes at half those given.
+    const int fontSize = pad ? 16 : 40;
     Ref<gameui::StringSprite> ally = gameui::StringSprite::create(
         "<" + gameui::markupEscape(allyName_) + ">", std::string(kNameFont),
-        std::string(isOwnPlayer() ? "ff7c24" : "fff8e1"), CGSize{500, 30}, pad ? 16 : 40, pad ? 18 : 48, true);
+        std::string(isOwnPlayer() ? "ff7c24" : "fff8e1"), CGSize{500, 30}, fontSize, pad ? 18 : 48, true);
     if (ally) {
-      addTagRim(*ally, "<" + allyName_ + ">", pad ? 16 : 20, pad ? kTagRimPad : kTagRimPhone);
+      addTagRim(*ally, "<" + allyName_ + ">", pad ? fontSize : fontSize / 2, pad ? kTagRimPad : kTagRimPhone);
       const CGSize size = nameLabel_->contentSize();
       const CGSize own = ally->contentSize();
       // The tag's letters a couple of points over the name's, whatever clear
