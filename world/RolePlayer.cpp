@@ -63,37 +63,57 @@ float padOr(float pad, float phone) { return playerOnPad() ? pad : phone; }
 
 constexpr _vxColor3B kNameColor{38, 198, 255};
 constexpr float kNameOutline = 1.2f;
-// The guild tag's dark rim, in the tag's own points (a phone's tag is drawn
-// at twice its size and shown at half): it reads on sand, grass and stone
-// alike, where no colour of its own would.
-constexpr float kTagRim = 1.0f;
+// The width of the guild tag's dark rim around its letters, in the tag's own
+// points (a phone's tag is drawn at twice its size and shown at half): it
+// reads on sand, grass and stone alike, where no colour of its own would.
+constexpr float kTagRimPad = 1.0f;
+constexpr float kTagRimPhone = 2.0f;
 // The clear space between the name's letters and the tag's, in the name's
-// own points.
-constexpr float kTagGapPad = 1.0f;
+// own points: a point of it stays clear of both fringes wherever between
+// the screen's pixels the player stands.
+constexpr float kTagGapPad = 2.0f;
 constexpr float kTagGapPhone = 3.0f;
 
-// The clear rows over and under what a picture shows, in its points.
+// The clear rows over and under what a picture shows, and the clear columns
+// left and right of it, in its points.
 struct ClearBands {
   float top = 0;
   float bottom = 0;
+  float left = 0;
+  float right = 0;
 };
 ClearBands clearBandsOf(const std::optional<VxRenderTexture::Image>& image) {
   ClearBands bands;
   if (!image || image->width < 1 || image->height < 1) return bands;
-  const auto inked = [&](int row) {
+  const auto inked = [&](int x, int y) {
+    return image->rgba[(static_cast<std::size_t>(y) * image->width + x) * 4 + 3] != 0;
+  };
+  const auto inkedRow = [&](int row) {
     for (int x = 0; x < image->width; ++x) {
-      if (image->rgba[(static_cast<std::size_t>(row) * image->width + x) * 4 + 3] != 0) return true;
+      if (inked(x, row)) return true;
+    }
+    return false;
+  };
+  const auto inkedColumn = [&](int column) {
+    for (int y = 0; y < image->height; ++y) {
+      if (inked(column, y)) return true;
     }
     return false;
   };
   int top = 0;
-  while (top < image->height && !inked(top)) ++top;
+  while (top < image->height && !inkedRow(top)) ++top;
   if (top == image->height) return bands;
   int bottom = image->height - 1;
-  while (bottom > top && !inked(bottom)) --bottom;
+  while (bottom > top && !inkedRow(bottom)) --bottom;
+  int left = 0;
+  while (left < image->width && !inkedColumn(left)) ++left;
+  int right = image->width - 1;
+  while (right > left && !inkedColumn(right)) --right;
   const float scale = vxContentScaleFactor > 0 ? vxContentScaleFactor : 1.0f;
   bands.top = static_cast<float>(top) / scale;
   bands.bottom = static_cast<float>(image->height - 1 - bottom) / scale;
+  bands.left = static_cast<float>(left) / scale;
+  bands.right = static_cast<float>(image->width - 1 - right) / scale;
   return bands;
 }
 
@@ -135,49 +155,64 @@ Ref<VxSprite> outlinedName(const std::string& name, ClearBands& bands) {
   return sprite;
 }
 
-// Gives the tag's text a dark rim: eight black copies of its letters around
-// them, under them.
-void addTagRim(gameui::StringSprite& tag) {
-  VxSprite* text = tag.textSprite();
-  if (!text || !text->texture()) return;
-  static constexpr float kDiagonal = 0.7071f;
-  static constexpr CGPoint kDirections[8] = {{1, 0},
-                                             {-1, 0},
-                                             {0, 1},
-                                             {0, -1},
-                                             {kDiagonal, kDiagonal},
-                                             {-kDiagonal, kDiagonal},
-                                             {kDiagonal, -kDiagonal},
-                                             {-kDiagonal, -kDiagonal}};
-  for (const CGPoint& direction : kDirections) {
-    Ref<VxSprite> copy = VxSprite::spriteWithTexture(Ref<VxTexture2D>(text->texture()), text->textureRect());
-    if (!copy) continue;
-    copy->setFlipY(text->flipY());
-    copy->setBlendFunc(text->blendFunc());
-    copy->setColor(_vxColor3B{0, 0, 0});
-    copy->setAnchorPoint(text->anchorPoint());
-    copy->setPosition(
-        CGPoint{text->position().x + direction.x * kTagRim, text->position().y + direction.y * kTagRim});
-    tag.addChild(Ref<VxNode>(copy), -1);
-  }
-}
-
-// The clear rows over and under what `node` draws, in its own points: the
-// node drawn alone into a target of its size.
+// The clear rows over and under what `node` draws, and the clear columns
+// beside it, in its own points: the node drawn alone into a target of its
+// size and a margin. What its children draw past its box gives negative
+// bands.
 ClearBands clearBandsOfNode(VxNode& node) {
+  constexpr float kMargin = 8;
   const CGSize size = node.contentSize();
-  const int w = static_cast<int>(std::ceil(size.width));
-  const int h = static_cast<int>(std::ceil(size.height));
-  if (w < 1 || h < 1) return {};
+  const int w = static_cast<int>(std::ceil(size.width + 2 * kMargin));
+  const int h = static_cast<int>(std::ceil(size.height + 2 * kMargin));
+  if (size.width <= 0 || size.height <= 0) return {};
   Ref<VxRenderTexture> target = VxRenderTexture::renderTextureWithWidth(w, h);
   if (!target) return {};
   const CGPoint kept = node.position();
-  node.setPosition(CGPoint{size.width * node.anchorPoint().x, size.height * node.anchorPoint().y});
+  node.setPosition(
+      CGPoint{kMargin + size.width * node.anchorPoint().x, kMargin + size.height * node.anchorPoint().y});
   target->beginWithClear(0, 0, 0, 0);
   node.visit();
   target->end();
   node.setPosition(kept);
-  return clearBandsOf(target->newCGImage());
+  ClearBands bands = clearBandsOf(target->newCGImage());
+  // The target's top and right edges lie past the margin by its rounding.
+  bands.top -= static_cast<float>(h) - size.height - kMargin;
+  bands.bottom -= kMargin;
+  bands.left -= kMargin;
+  bands.right -= static_cast<float>(w) - size.width - kMargin;
+  return bands;
+}
+
+// Gives the tag's letters a dark rim: its text once more under them, black
+// with a black stroke `rim` wide around the glyphs, centred on the letters'
+// ink. The rim is solid to its edge and keeps close to the letters, where
+// shifted copies of the letters would leave a grey fringe reaching further.
+void addTagRim(gameui::StringSprite& tag, const std::string& text, float fontSize, float rim) {
+  VxSprite* letters = tag.textSprite();
+  if (!letters) return;
+  Ref<VxLabelTTF> under = VxLabelTTF::labelWithString(text, RolePlayer::kNameFont, fontSize);
+  if (!under) return;
+  // The size of the rich text's own glyphs, which the phone's minimum for
+  // labels does not raise.
+  under->setKeepsReadableSize(false);
+  under->setFontSize(fontSize);
+  under->setFontFillColor(_vxColor3B{0, 0, 0}, false);
+  // The stroke runs along the glyphs' outlines: half of it lies outside.
+  under->enableStrokeWithColor(_vxColor3B{0, 0, 0}, rim * 2, true);
+  const ClearBands inked = clearBandsOfNode(*letters);
+  const ClearBands rimmed = clearBandsOfNode(*under);
+  const CGSize own = letters->contentSize();
+  const CGSize wide = under->contentSize();
+  // The middles of the two inks, in the tag's points and in the rim's.
+  const CGPoint origin{letters->position().x - own.width * letters->anchorPoint().x,
+                       letters->position().y - own.height * letters->anchorPoint().y};
+  const CGPoint middle{origin.x + (inked.left + own.width - inked.right) / 2,
+                       origin.y + (inked.bottom + own.height - inked.top) / 2};
+  const CGPoint rimMiddle{(rimmed.left + wide.width - rimmed.right) / 2,
+                          (rimmed.bottom + wide.height - rimmed.top) / 2};
+  under->setAnchorPoint(CGPointZero);
+  under->setPosition(CGPoint{middle.x - rimMiddle.x, middle.y - rimMiddle.y});
+  tag.addChild(Ref<VxNode>(under), -1);
 }
 
 }  // namespace
@@ -507,11 +542,13 @@ void RolePlayer::showName() {
   nameLabel_->setPosition(CGPoint{0, y < 0 ? 130.0f : y});
   if (!allyName_.empty()) {
     const bool pad = playerOnPad();
+    // A rich text sets a phone's sizes at half those given.
+    const int fontSize = pad ? 16 : 40;
     Ref<gameui::StringSprite> ally = gameui::StringSprite::create(
         "<" + gameui::markupEscape(allyName_) + ">", std::string(kNameFont),
-        std::string(isOwnPlayer() ? "ff7c24" : "fff8e1"), CGSize{500, 30}, pad ? 16 : 40, pad ? 18 : 48, true);
+        std::string(isOwnPlayer() ? "ff7c24" : "fff8e1"), CGSize{500, 30}, fontSize, pad ? 18 : 48, true);
     if (ally) {
-      addTagRim(*ally);
+      addTagRim(*ally, "<" + allyName_ + ">", pad ? fontSize : fontSize / 2, pad ? kTagRimPad : kTagRimPhone);
       const CGSize size = nameLabel_->contentSize();
       const CGSize own = ally->contentSize();
       // The tag's letters a couple of points over the name's, whatever clear

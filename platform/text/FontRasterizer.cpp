@@ -175,11 +175,11 @@ struct InkLayers {
   InkLayers(const PixelBox& b, bool withStroke) : fill(b) {
     if (withStroke) stroke.emplace(b);
   }
-  // The alpha of the stroke painted over the fill.
+  // The alpha of the fill painted over the stroke.
   float alpha(int tx, int ty, float fillAlpha, float strokeAlpha) const {
     const float fa = fillAlpha * fill.get(tx, ty);
     const float sa = stroke ? strokeAlpha * stroke->get(tx, ty) : 0.0f;
-    return sa + fa * (1 - sa);
+    return fa + sa * (1 - fa);
   }
 };
 
@@ -708,8 +708,11 @@ struct FontRasterizer::Impl {
     PixelBox area;  // the target pixels the shadow can reach
   };
 
-  // Paints the ink (stroke over fill) over its shadow, and both over the
-  // target's pixels, in `region` of the target.
+  // Paints the ink (the fill over its stroke) over its shadow, and both over
+  // the target's pixels, in `region` of the target. The stroke runs along
+  // the glyphs' outlines, half of it inside the letters: under the fill only
+  // its outer half shows, a rim around letters that keep their own colour
+  // (over them it would cover the stems of small text entirely).
   static void composite(const TextStyle& style, const InkLayers& ink, const InkLayers* shaded, const Shadow& shadow,
                         const PixelBox& region, TextBitmap& target) {
     const TextColor fc = sane(style.fill);
@@ -739,7 +742,7 @@ struct FontRasterizer::Impl {
       for (int x = painted.x0; x < painted.x1; ++x) {
         const float fa = fc.a * ink.fill.get(x, y);
         const float sa = ink.stroke ? sc.a * ink.stroke->get(x, y) : 0.0f;
-        const float inkA = sa + fa * (1 - sa);
+        const float inkA = fa + sa * (1 - fa);
         const float ha = shade ? hc.a * shade->get(x - shadow.dx, y - shadow.dy) : 0.0f;
         const float a = inkA + ha * (1 - inkA);
         if (a <= 0) continue;
@@ -751,9 +754,9 @@ struct FontRasterizer::Impl {
         std::uint8_t* px = &target.pixels[t * 4];
         const float keep = 1 - a;
         const float under = ha * (1 - inkA);
-        const float r = sc.r * sa + fc.r * fa * (1 - sa) + hc.r * under;
-        const float g = sc.g * sa + fc.g * fa * (1 - sa) + hc.g * under;
-        const float b = sc.b * sa + fc.b * fa * (1 - sa) + hc.b * under;
+        const float r = fc.r * fa + sc.r * sa * (1 - fa) + hc.r * under;
+        const float g = fc.g * fa + sc.g * sa * (1 - fa) + hc.g * under;
+        const float b = fc.b * fa + sc.b * sa * (1 - fa) + hc.b * under;
         const std::uint8_t alpha = toByte(a + px[3] / 255.0f * keep);
         px[0] = std::min(alpha, toByte(r + px[0] / 255.0f * keep));
         px[1] = std::min(alpha, toByte(g + px[1] / 255.0f * keep));

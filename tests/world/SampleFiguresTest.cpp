@@ -1,8 +1,9 @@
 // The sample world's heroes and NPCs on a map as a player sees them, their
 // frames from the packs the stand-in serves and their rows from its tables,
 // on the pad and on the retina phone: their feet touch the point they stand
-// on, in their shadow; the own guild tag over the name reads on the sand,
-// grass and stone of the maps, and keeps close over the name.
+// on, in their shadow; a guild tag over the name reads on the sand, grass
+// and stone of the maps, keeps close over the name and its rim close to its
+// letters, on the pad and both phones.
 
 #include <gtest/gtest.h>
 
@@ -199,15 +200,15 @@ struct Ground {
 constexpr Ground kGrounds[] = {
     {"sand", {214, 196, 140}}, {"grass", {92, 150, 64}}, {"stone", {132, 128, 122}}};
 
-// The own player with his guild's name over his own, the figure hidden:
-// only the name and the tag draw. Returns the tag.
-gameui::StringSprite* ownTag(RolePlayer* own) {
-  own->setVisible(true);
-  own->setAllyName("青龙会");
-  own->showName();
-  if (own->viewer()) own->viewer()->setVisible(false);
-  if (own->shadowSpr()) own->shadowSpr()->setVisible(false);
-  VxNode* name = own->nameLabel();
+// A player with his guild's name over his own, the figure hidden: only the
+// name and the tag draw. Returns the tag.
+gameui::StringSprite* guildTag(RolePlayer* role) {
+  role->setVisible(true);
+  role->setAllyName("青龙会");
+  role->showName();
+  if (role->viewer()) role->viewer()->setVisible(false);
+  if (role->shadowSpr()) role->shadowSpr()->setVisible(false);
+  VxNode* name = role->nameLabel();
   if (!name || !name->children()) return nullptr;
   for (std::uint32_t i = 0; i < name->children()->count(); ++i) {
     if (auto* tag = dynamic_cast<gameui::StringSprite*>(name->children()->objectAtIndex(i))) return tag;
@@ -220,7 +221,7 @@ TEST_F(SampleFiguresTest, TheOwnGuildTagReadsOnSandGrassAndStone) {
     SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
     RoleManager::stopAll();
     showTown(idiom);
-    gameui::StringSprite* tag = ownTag(RoleManager::shared()->player());
+    gameui::StringSprite* tag = guildTag(RoleManager::shared()->player());
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(tag->colorStr(), "ff7c24") << "the own guild's colour";
     advance(0.1);
@@ -236,13 +237,35 @@ TEST_F(SampleFiguresTest, TheOwnGuildTagReadsOnSandGrassAndStone) {
   }
 }
 
+// Another player's tag is pale where the own one is orange: its rim makes
+// it read all the same.
+TEST_F(SampleFiguresTest, AnotherPlayersGuildTagReadsOnSandGrassAndStone) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    RoleManager::stopAll();
+    const CGPoint at = showTown(idiom);
+    RolePlayer* other = hero(kHeroes[0], CGPoint{at.x + 2, at.y});
+    gameui::StringSprite* tag = guildTag(other);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->colorStr(), "fff8e1") << "another guild's colour";
+    advance(0.1);
+    for (const Ground& ground : kGrounds) {
+      SCOPED_TRACE(ground.name);
+      MapManager::shared()->setVisible(false);
+      draw(ground.colour);
+      EXPECT_GE(strokeContrast(vxtest::worldBox(tag)), 4.5) << "the tag's strokes on the ground";
+    }
+    MapManager::shared()->setVisible(true);
+  }
+}
+
 TEST_F(SampleFiguresTest, TheGuildTagStandsACoupleOfPointsOverTheName) {
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
     RoleManager::stopAll();
     showTown(idiom);
     RolePlayer* own = RoleManager::shared()->player();
-    gameui::StringSprite* tag = ownTag(own);
+    gameui::StringSprite* tag = guildTag(own);
     ASSERT_NE(tag, nullptr);
     advance(0.1);
     MapManager::shared()->setVisible(false);
@@ -261,6 +284,104 @@ TEST_F(SampleFiguresTest, TheGuildTagStandsACoupleOfPointsOverTheName) {
     const float gap = static_cast<float>(y - nameTop) / k;
     EXPECT_GE(gap, 1.0f) << "the tag touches the name";
     EXPECT_LE(gap, 3.0f) << "the tag floats over the name";
+  }
+}
+
+// The tag's dark rim keeps close to its letters, and nothing of it, not the
+// faintest fringe, reaches the name: a clear point of ground lies between
+// them on every device, wherever between the screen's pixels the player
+// stands (a walking player stands anywhere).
+TEST_F(SampleFiguresTest, TheGuildTagsRimKeepsCloseToItsLettersAndClearOfTheName) {
+  // How far past its letters the rim may draw, in points: on the pad a
+  // point is a pixel, and its faint edge takes one of them.
+  struct Device {
+    const char* name;
+    Idiom idiom;
+    bool tall;
+    float reach;
+  };
+  const Device devices[] = {
+      {"pad", Idiom::Pad, false, 3},
+      {"phone", Idiom::Phone, false, 2},
+      {"phone-tall", Idiom::Phone, true, 2},
+  };
+  for (const Device& device : devices) {
+    SCOPED_TRACE(device.name);
+    RoleManager::stopAll();
+    GameLayer::stopAll();
+    start(device.idiom, device.tall);
+    ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/animations/role", {"r1"}}}));
+    RolePlayer* own = showSampleMap("town01", kMapId, 1);
+    ASSERT_NE(own, nullptr);
+    gameui::StringSprite* tag = guildTag(own);
+    ASSERT_NE(tag, nullptr);
+    advance(0.1);
+    MapManager::shared()->setVisible(false);
+    const CGPoint stand = own->position();
+    const float k = static_cast<float>(scale_);
+    const int w = viewWidth_ * scale_;
+    const int h = viewHeight_ * scale_;
+    for (const float shift : {0.0f, 0.25f, 0.5f}) {
+      SCOPED_TRACE(testing::Message() << "standing " << shift << " points off the pixels");
+      own->setPosition(CGPoint{stand.x + shift, stand.y + shift});
+      const CGRect box = vxtest::worldBox(own->nameLabel());
+      const int x0 = std::max(0, static_cast<int>((box.origin.x - 8) * k));
+      const int x1 = std::min(w, static_cast<int>((box.origin.x + box.size.width + 8) * k));
+      // The rows (from the bottom) where the screen differs from the ground
+      // at all, and those showing the tag's letters in their own colour.
+      const _vxColor3B ground = kGrounds[0].colour;
+      const auto rows = [&](const std::function<bool(const vxtest::Rgba&)>& pick) {
+        draw(ground);
+        std::vector<bool> marked(static_cast<std::size_t>(h), false);
+        for (int y = 0; y < h; ++y) {
+          for (int x = x0; x < x1 && !marked[static_cast<std::size_t>(y)]; ++x) {
+            marked[static_cast<std::size_t>(y)] = pick(at(x, y));
+          }
+        }
+        return marked;
+      };
+      const auto inked = [&](const vxtest::Rgba& p) {
+        return std::abs(p.r - ground.r) + std::abs(p.g - ground.g) + std::abs(p.b - ground.b) > 12;
+      };
+      const auto lettered = [](const vxtest::Rgba& p) {
+        return std::abs(p.r - 0xff) + std::abs(p.g - 0x7c) + std::abs(p.b - 0x24) < 40;
+      };
+      tag->setVisible(false);
+      const std::vector<bool> name = rows(inked);
+      tag->setVisible(true);
+      const std::vector<bool> both = rows(inked);
+      const std::vector<bool> letters = rows(lettered);
+      if (shift == 0) {
+        writeScreen(vxtest::testOutputDir() / "world" / (std::string("guild-tag-") + device.name + ".png"));
+      }
+      const auto first = [](const std::vector<bool>& marked, int from) {
+        for (int y = from; y < static_cast<int>(marked.size()); ++y) {
+          if (marked[static_cast<std::size_t>(y)]) return y;
+        }
+        return -1;
+      };
+      const auto last = [](const std::vector<bool>& marked) {
+        for (int y = static_cast<int>(marked.size()) - 1; y >= 0; --y) {
+          if (marked[static_cast<std::size_t>(y)]) return y;
+        }
+        return -1;
+      };
+      const int nameTop = last(name);
+      ASSERT_GE(nameTop, 0) << "no name drawn";
+      const int lettersBottom = first(letters, nameTop + 1);
+      ASSERT_GE(lettersBottom, 0) << "no tag letters over the name";
+      // The tag's lowest row: the first drawn over the name's top.
+      const int tagBottom = first(both, nameTop + 1);
+      const int tagTop = last(both);
+      const int lettersTop = last(letters);
+      EXPECT_GE(static_cast<float>(tagBottom - nameTop - 1) / k, 1.0f) << "the tag's fringe touches the name";
+      EXPECT_LE(static_cast<float>(lettersBottom - tagBottom) / k, device.reach)
+          << "the rim reaches far under the letters";
+      EXPECT_LE(static_cast<float>(tagTop - lettersTop) / k, device.reach)
+          << "the rim reaches far over the letters";
+    }
+    own->setPosition(stand);
+    MapManager::shared()->setVisible(true);
   }
 }
 

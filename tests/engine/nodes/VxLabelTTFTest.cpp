@@ -11,6 +11,7 @@
 
 #include "engine/actions/VxScaleTo.h"
 #include "engine/nodes/VxLabelFX.h"
+#include "engine/input/VxLayerColor.h"
 #include "engine/nodes/vxBundleFonts.h"
 #include "engine/render/VxFontDefinition.h"
 #include "engine/render/VxTexture2D.h"
@@ -685,6 +686,55 @@ TEST_F(VxLabelTTFTest, AlignmentsPlaceTheTextInItsBox) {
       EXPECT_EQ(label->contentSize(), box.size);
       EXPECT_EQ(inkThirds(), (std::pair<int, int>{h, v}));
     }
+  }
+}
+
+// A stroke rims the letters: their cores keep the fill colour. Stems of
+// small sizes are barely wider than the stroke, so a stroke laid over the
+// letters instead of around them leaves them all in the stroke's colour.
+TEST_F(VxLabelTTFTest, AStrokedLabelKeepsItsFillColourInsideTheRim) {
+  attachView(1);
+  auto scene = VxScene::node();
+  scene->addChild(VxLayerColor::layerWithColor(_vxColor4B{128, 128, 128, 255}));
+  director_->runWithScene(scene);
+  // The pixels of the frame that `pick` takes, with `label` drawn alone on
+  // the grey.
+  auto count = [&](VxLabelTTF& label, const std::function<bool(const vxtest::Rgba&)>& pick) {
+    label.setPosition(CGPoint{kWidth / 2.0f, kHeight / 2.0f});
+    scene->addChild(Ref<VxNode>(&label));
+    director_->drawScene();
+    const auto pixels = gl_->readPixels();
+    scene->removeChild(&label, true);
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) n += pick(vxtest::pixelAt(pixels, kWidth, x, y)) ? 1 : 0;
+    }
+    return n;
+  };
+  struct Case {
+    const char* font;
+    float size;
+    float stroke;
+  };
+  const Case cases[] = {{"Helvetica", 16, 1}, {"Helvetica", 24, 2}, {"STHeitiTC-Medium", 24, 1.5f},
+                        {"STHeitiTC-Medium", 20, 2}, {"Helvetica", 40, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.font << " " << c.size << " stroke " << c.stroke);
+    const std::string text = "HIT青龙会";
+    // The cores of the letters drawn plain, white: at least four fifths
+    // covered.
+    auto plain = VxLabelTTF::labelWithString(text, c.font, c.size);
+    ASSERT_TRUE(plain);
+    const int cores = count(*plain, [](const vxtest::Rgba& p) { return p.r > 230 && p.g > 230 && p.b > 230; });
+    ASSERT_GT(cores, 20);
+    auto stroked = VxLabelTTF::labelWithString(text, c.font, c.size);
+    ASSERT_TRUE(stroked);
+    stroked->setFontFillColor(_vxColor3B{255, 0, 0}, false);
+    stroked->enableStrokeWithColor(_vxColor3B{0, 0, 0}, c.stroke, true);
+    const int red = count(*stroked, [](const vxtest::Rgba& p) { return p.r > 200 && p.g < 20 && p.b < 20; });
+    const int dark = count(*stroked, [](const vxtest::Rgba& p) { return p.r < 64 && p.g < 64 && p.b < 64; });
+    EXPECT_GE(red, cores * 9 / 10) << "the letters' cores are red";
+    EXPECT_GT(dark, cores / 2) << "a dark rim around them";
   }
 }
 
