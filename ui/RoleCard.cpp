@@ -29,17 +29,24 @@ bool RoleCard::init() {
 
 void RoleCard::onEnter() {
   VxListItem::onEnter();
-  // A card that enters again keeps one pair of backgrounds.
+  // A card that enters again keeps one pair of backgrounds and one rim.
   if (bg1_) removeChild(bg1_, true);
   if (bg2_) removeChild(bg2_, true);
+  if (rim_) removeChild(rim_, true);
   const bool pad = onPad();
   bg1_ = VxSprite::spriteWithFile(pad ? kPadBackground : kPhoneBackground);
   bg2_ = VxSprite::spriteWithFile(pad ? kPadSelectedBackground : kPhoneSelectedBackground);
+  rim_ = VxSprite::spriteWithFile(pad ? kPadSelectedRim : kPhoneSelectedRim);
   const CGPoint centre = roleCardCentre(*this);
   for (const Ref<VxSprite>& background : {bg1_, bg2_}) {
     if (!background) continue;
     background->setPosition(centre);
     addChild(background, 0);
+  }
+  if (rim_) {
+    rim_->setPosition(centre);
+    rim_->setVisible(isSelect());
+    addChild(rim_, kRimZ);
   }
 }
 
@@ -49,6 +56,7 @@ void RoleCard::draw() {
   VxListItem::draw();
   if (bg1_) bg1_->setVisible(!isSelect());
   if (bg2_) bg2_->setVisible(isSelect());
+  if (rim_) rim_->setVisible(isSelect());
 }
 
 void RoleCard::initFormID(std::int32_t roleId) {

@@ -1,13 +1,14 @@
 #pragma once
 // The hero card of the vertical hero lists: a hero's head icon on a
 // background that follows the card's selection (one picture while it is not
-// selected, another while it is). The card knows only the hero's role kind
+// selected, another while it is), and while it is selected that picture's
+// gold rim again over the head. The card knows only the hero's role kind
 // id; what a window shows about the hero is the window's business.
 //
 // Owners make a card with create(type), fill it with initFormID(roleId) and
-// add it to a list, which selects cards on touch. The backgrounds are made
-// when the card enters the scene; every frame's draw makes them follow the
-// selection flag.
+// add it to a list, which selects cards on touch. The backgrounds and the rim
+// are made when the card enters the scene; every frame's draw makes them
+// follow the selection flag.
 
 #include <cstdint>
 
@@ -22,7 +23,12 @@ class RoleCard : public VxListItem {
   static constexpr const char* kPadSelectedBackground = "images/ui/panel/t27.png";
   static constexpr const char* kPhoneBackground = "images/ui/wback/t26.png";
   static constexpr const char* kPhoneSelectedBackground = "images/ui/wback/t27.png";
+  // The selected background's gold rim alone, drawn over the head icon: a
+  // head as large as the card would hide the rim of the background.
+  static constexpr const char* kPadSelectedRim = "images/ui/panel/t27_rim.png";
+  static constexpr const char* kPhoneSelectedRim = "images/ui/wback/t27_rim.png";
   static constexpr int kIconZ = 10;
+  static constexpr int kRimZ = kIconZ + 1;
   // The head icon is stretched this much across on a phone.
   static constexpr float kPhoneIconScaleX = 1.15f;
 
@@ -50,6 +56,7 @@ class RoleCard : public VxListItem {
 
   VxSprite* bg1() const { return bg1_.get(); }
   VxSprite* bg2() const { return bg2_.get(); }
+  VxSprite* rim() const { return rim_.get(); }
   VxNode* icon() const { return icon_.get(); }
 
  private:
@@ -57,6 +64,7 @@ class RoleCard : public VxListItem {
   std::int32_t role_id_ = 0;
   Ref<VxSprite> bg1_;
   Ref<VxSprite> bg2_;
+  Ref<VxSprite> rim_;
   Ref<VxNode> icon_;
 };
 

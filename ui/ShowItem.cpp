@@ -94,8 +94,9 @@ bool mustWait() {
   return hooks.isFighting() || hooks.isQuestTalking() || hooks.isLoadingShowing() || !hooks.gameScene();
 }
 
-// The band behind a toast's text: it stays readable over any map.
-constexpr _vxColor4B kToastBand{0, 0, 0, 215};
+// The band behind a toast's text: opaque, so that it stays readable over
+// any map and no name or picture under it shows through.
+constexpr _vxColor4B kToastBand{0, 0, 0, 255};
 
 // ---- Where a toast rests: clear of the dialogs on screen and of the other
 // toasts.
@@ -348,8 +349,15 @@ bool startToast(const std::string& text, int slot) {
   toast->setColorStr(std::string("ffff00"));
   toast->setContentStr(text);
   toast->setFontName(std::string("Verdana-Bold"));
-  toast->setBackground(kToastBand);
   toast->parse();
+  // The band reaches past the text's ends by a margin, under the text.
+  const CGSize words = toast->contentSize();
+  const float margin = pad ? ShowItem::kPadBandMargin : ShowItem::kPhoneBandMargin;
+  if (Ref<VxLayerColor> band =
+          VxLayerColor::layerWithColor(kToastBand, words.width + 2 * margin, words.height)) {
+    band->setPosition(CGPoint{-margin, 0});
+    toast->addChild(band, -1);
+  }
   const CGSize window = VxDirector::sharedDirector()->winSize();
   const float start = ShowItem::startHeight(window.height);
   toast->setPosition(CGPoint{window.width / 2, start});

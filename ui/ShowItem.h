@@ -1,6 +1,7 @@
 #pragma once
-// Toasts: short rich-text notices on a dark band that rise from the middle
-// of the screen, stay three seconds and drift off while fading. Up to five
+// Toasts: short rich-text notices on an opaque dark band, a margin longer
+// than the text at both ends, that rise from the middle of the screen, stay
+// three seconds and drift off while fading. Up to five
 // make a burst, each rising to a line of its own, the first highest and all
 // below the horn banner's bar, their bands a few points apart; a toast whose
 // line would cover an alert, a window's texts or another toast rests at the
@@ -36,6 +37,9 @@ class ShowItem {
   static constexpr float kPhoneBelowBanner = 21;
   static constexpr float kPadSlotStep = 34;
   static constexpr float kPhoneSlotStep = 22;
+  // How far (points) a toast's band reaches past each end of its text.
+  static constexpr float kPadBandMargin = 10;
+  static constexpr float kPhoneBandMargin = 6;
   // Where a toast's middle starts, from the middle of the screen: on a phone
   // low enough that the fifth slot is still a rise.
   static constexpr float kPadStartOffset = 50;

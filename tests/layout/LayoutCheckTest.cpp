@@ -38,6 +38,7 @@
 #include "dungeons/TimeBox.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
+#include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxMissingImages.h"
 #include "guild/UnionActivity.h"
@@ -90,6 +91,7 @@
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
 #include "ui/ShowItem.h"
+#include "ui/StringSprite.h"
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
 #include "ui/uiDevice.h"
@@ -172,10 +174,13 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
     return added;
   }
 
-  // The panels of the roots meant to be opaque: window frames, alert frames.
+  // The panels of the roots meant to be opaque: window frames, alert frames,
+  // toasts' bands.
   static void opaquePanels(VxNode* node, std::vector<VxNode*>& out) {
     if (!node || !node->visible()) return;
-    if (auto* window = dynamic_cast<gameui::WindowComponent*>(node)) {
+    if (isToastBand(node)) {
+      out.push_back(node);
+    } else if (auto* window = dynamic_cast<gameui::WindowComponent*>(node)) {
       if (window->background()) out.push_back(window->background());
     } else if (auto* alert = dynamic_cast<gameui::MessageAlert*>(node)) {
       if (alert->frame()) out.push_back(alert->frame());
@@ -187,6 +192,16 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
     for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i) {
       opaquePanels(dynamic_cast<VxNode*>(node->children()->objectAtIndex(i)), out);
     }
+  }
+
+  // A colour a toast draws its text on.
+  static bool isToastBand(VxNode* node) {
+    auto* band = dynamic_cast<VxLayerColor*>(node);
+    if (!band || band->displayedOpacity() == 0) return false;
+    for (VxNode* n = node->parent(); n; n = n->parent()) {
+      if (n->zOrder() == gameui::ShowItem::kZ && dynamic_cast<gameui::StringSprite*>(n)) return true;
+    }
+    return false;
   }
 
   std::vector<std::uint8_t> drawOver(float r, float g, float b, const std::vector<VxNode*>& keep) {

@@ -23,6 +23,7 @@
 #include "tests/layout/LayoutProbe.h"
 #include "tests/layout/ScreenJudge.h"
 #include "ui/ClipLayer.h"
+#include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/WindowComponent.h"
@@ -815,6 +816,48 @@ TEST_F(PanelJudgeTest, ATextPanelNotQuiteOpaqueOverOtherTextsIsSeeThrough) {
     const auto findings = judgePanels();
     EXPECT_EQ(count(findings, "see-through back"), c.found ? 1 : 0)
         << int(c.opacity) << " " << c.textUnder << "\n"
+        << all(findings);
+  }
+}
+
+// A toast: a band 120 points long with a strip of yellow "letters" on it,
+// inset from each end by as many points as the case says; the letters want
+// kToastMarginPoints of band at either end.
+TEST_F(LayoutProbeTest, AToastsLettersRunningToItsBandsEndsAreFound) {
+  const struct Case {
+    float left, right;
+    float x;  // the toast's middle
+    bool found;
+  } cases[] = {
+      {1, 1, 100, true},                          // the band's length is the letters'
+      {8, 2, 100, true},                          // room on the left only
+      {2, 8, 100, true},                          // room on the right only
+      {6, 6, 100, false}, {6, 6, 100.5f, false},  // the band's end pixels blend with the screen's
+  };
+  for (const Case& c : cases) {
+    root_ = VxNode::node();
+    Ref<gameui::StringSprite> toast = gameui::StringSprite::node();
+    ASSERT_TRUE(toast);
+    toast->setContentSize(CGSize{120, 20});
+    toast->setPosition({c.x, 50});
+    root_->addChild(toast, gameui::ShowItem::kZ);
+    Ref<VxLayerColor> band = VxLayerColor::layerWithColor(_vxColor4B{0, 0, 0, 255}, 120, 20);
+    toast->addChild(band, -1);
+    Ref<VxSprite> letters = VxSprite::spriteWithTexture(
+        solidTexture(static_cast<std::uint32_t>(120 - c.left - c.right), 12, vxtest::Rgba{255, 255, 0, 255}));
+    letters->setAnchorPoint({0, 0});
+    letters->setPosition({c.left, 4});
+    toast->addChild(letters);
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen(0.9f, 0.9f, 0.9f, 1);  // a light ground under the band
+    probe.capture(root_.get());
+    readScreen();
+    const std::vector<std::uint8_t> shown = pixels_;
+    vxlayout::ScreenInput input = screenOf(probe);
+    input.shown = &shown;
+    const auto findings = vxlayout::judgeScreen(input);
+    EXPECT_EQ(count(findings, "toast text at band end"), c.found ? 1 : 0)
+        << c.left << " and " << c.right << " pt of band\n"
         << all(findings);
   }
 }

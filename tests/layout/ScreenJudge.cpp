@@ -1229,6 +1229,47 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
       }
     }
   }
+
+  // ---- A toast's letters keep kToastMarginPoints off its band's ends: on
+  // the frame as shown, the columns of the band where a pixel stands apart
+  // from the band's colour (the letters' fill; their dark outline is lost on
+  // the band anyway) lie that far inside it.
+  if (in.scene && framesFit(in.shown, in)) {
+    const int w = static_cast<int>(in.screen.width) * in.scale;
+    for (VxNode* child : nodeKids(in.scene)) {
+      if (child->zOrder() != gameui::ShowItem::kZ || !dynamic_cast<gameui::StringSprite*>(child)) continue;
+      for (const auto& d : probe.drawnUnder({child})) {
+        auto* band = dynamic_cast<VxLayerColor*>(d.node);
+        if (!band || band->displayedOpacity() == 0) continue;
+        const Box box = d.box.intersect(d.visible).intersect(screen);
+        const PixelArea area = pixelsOf(box, in);
+        if (area.count() < 16) continue;
+        const _vxColor3B colour = band->color();
+        int left = area.x1, right = area.x0;
+        // The rows and columns at the band's edges may be partly covered,
+        // blended with what lies under them: inner ones only.
+        for (int y = area.y0 + 1; y < area.y1 - 1; ++y) {
+          for (int x = area.x0 + 1; x < area.x1 - 1; ++x) {
+            const std::uint8_t* p = &(*in.shown)[(static_cast<std::size_t>(y) * w + x) * 4];
+            const int apart =
+                std::max({std::abs(p[0] - colour.r), std::abs(p[1] - colour.g), std::abs(p[2] - colour.b)});
+            if (apart <= 100) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+          }
+        }
+        if (right <= left) continue;
+        const float k = static_cast<float>(in.scale);
+        const float margin =
+            std::min(static_cast<float>(left - area.x0), static_cast<float>(area.x1 - right)) / k;
+        if (margin < kToastMarginPoints) {
+          add({"toast text at band end", LayoutProbe::nameOf(child), box,
+               fmt::format("letters {:.1f} pt from the band's end", margin)});
+        }
+      }
+    }
+  }
+
   // ---- The HUD's texts and buttons: the screen's pictures cover one wholly
   // or leave it be, never hide a part of it (a count losing its last digits
   // under a box still reads as a number, a wrong one; a button's words are

@@ -30,7 +30,9 @@
 //   highlighted tab), "impossible count" (an "a/b" with b = 0), "count over
 //   cap" (a > b), "toasts overlap" (floating texts over each other or over
 //   the screen's words: its labels, rich texts such as an alert's question,
-//   and pictures with words written into them), "cuts HUD text" (the screen's pictures hiding part
+//   and pictures with words written into them), "toast text at band end"
+//   (a toast's letters closer than kToastMarginPoints to an end of the band
+//   they stand on), "cuts HUD text" (the screen's pictures hiding part
 //   of a HUD text, not all of it: a count that loses digits), "cuts HUD
 //   button" (the same of a HUD button's picture, its words drawn into it);
 // - unseen texts: a label or a rich text the screen's opaque pictures drawn
@@ -117,6 +119,10 @@ inline constexpr float kTextEdgeShare = 0.05f;
 // while the windows laid out for a frame of another size stood 15 to 44
 // points off.
 inline constexpr float kOffCentrePoints = 12.0f;
+
+// The least room (points) between a toast's letters and either end of its
+// band: letters running to the band's ends read as cut off.
+inline constexpr float kToastMarginPoints = 4.0f;
 
 std::vector<Finding> judgeScreen(const ScreenInput& in);
 

@@ -18,6 +18,7 @@ class RoleCardTest : public vxtest::ResourceFixture {
  protected:
   static constexpr vxtest::Rgba kPlain{200, 0, 0, 255};
   static constexpr vxtest::Rgba kSelected{0, 0, 200, 255};
+  static constexpr vxtest::Rgba kRim{250, 210, 0, 255};
 
   void startOn(Idiom idiom) {
     start(idiom);
@@ -25,6 +26,17 @@ class RoleCardTest : public vxtest::ResourceFixture {
     writeSolid(pad ? RoleCard::kPadBackground : RoleCard::kPhoneBackground, 40, 20, kPlain);
     writeSolid(pad ? RoleCard::kPadSelectedBackground : RoleCard::kPhoneSelectedBackground, 40, 20,
                kSelected);
+    // The rim: a frame 2 pixels wide round a clear middle, the card's size.
+    const int w = pad ? 95 : 48, h = pad ? 58 : 31;
+    std::vector<std::uint8_t> rim(static_cast<std::size_t>(w) * h * 4, 0);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (x >= 2 && x < w - 2 && y >= 2 && y < h - 2) continue;
+        std::uint8_t* p = &rim[(static_cast<std::size_t>(y) * w + x) * 4];
+        p[0] = kRim.r, p[1] = kRim.g, p[2] = kRim.b, p[3] = kRim.a;
+      }
+    }
+    writePng(pad ? RoleCard::kPadSelectedRim : RoleCard::kPhoneSelectedRim, w, h, rim);
   }
 
   // The card's children that are head icons.
@@ -140,11 +152,46 @@ TEST_F(RoleCardTest, BackgroundFollowsTheListSelectionAtTheNextFrame) {
   EXPECT_EQ(atPoint(firstCentre.x, firstCentre.y), kPlain);
   EXPECT_EQ(atPoint(secondCentre.x, secondCentre.y), kSelected);
 
-  // Entering again keeps one pair of backgrounds.
+  // Entering again keeps one pair of backgrounds and one rim.
   list->removeFromParentAndCleanup(false);
   scene_->addChild(list);
-  EXPECT_EQ(first->children()->count(), 2u);
+  EXPECT_EQ(first->children()->count(), 3u);
   list->removeFromParentAndCleanup(true);
+}
+
+// A head as large as the card covers the backgrounds' rims; the selected
+// card's gold rim is drawn over it, on every side, and goes with the
+// selection.
+TEST_F(RoleCardTest, TheSelectedCardsRimShowsOverAHeadAsLargeAsTheCard) {
+  constexpr vxtest::Rgba kHead{0, 200, 0, 255};
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    startOn(idiom);
+    const CGSize size = idiom == Idiom::Pad ? CGSize{95, 58} : CGSize{47.5f, 31};
+    writeSolid("images/ui/characterIcon/mumber_icon/player_team_4.png", static_cast<int>(size.width),
+               static_cast<int>(size.height), kHead);
+    auto card = RoleCard::create(2);
+    card->setPosition(CGPoint{100, 100});
+    scene_->addChild(card);
+    card->initFormID(4);
+    // A point inside each side of the card, in its rim.
+    const CGPoint sides[] = {{size.width / 2, 0.5f},
+                             {size.width / 2, size.height - 0.5f},
+                             {0.5f, size.height / 2},
+                             {size.width - 0.5f, size.height / 2}};
+    for (const bool selected : {true, false}) {
+      card->setIsSelect(selected);
+      clearScreen();
+      scene_->visit();
+      readScreen();
+      for (const CGPoint& side : sides) {
+        const CGPoint at = card->convertToWorldSpace(side);
+        EXPECT_EQ(atPoint(at.x, at.y), selected ? kRim : kHead)
+            << (selected ? "selected" : "not selected") << " at " << side.x << ", " << side.y;
+      }
+    }
+    card->removeFromParentAndCleanup(true);
+  }
 }
 
 }  // namespace

@@ -402,6 +402,47 @@ TEST_P(ToastPlacementTest, ToastsRiseClearOfAWindowsRows) {
   }
 }
 
+// A toast's band hides whatever lies under it (a name on the map under it
+// does not show through), and its letters keep off the band's ends.
+TEST_P(ToastPlacementTest, AToastsBandIsOpaqueAndLongerThanItsText) {
+  ShowItem::showItemAct("获得 银两x500");
+  advance(1.5);
+  const std::vector<StringSprite*> shown = toasts();
+  ASSERT_EQ(shown.size(), 1u);
+  // The band: the colour the toast draws its text on.
+  VxLayerColor* band = nullptr;
+  const auto find = [&](const auto& self, VxNode* node) -> void {
+    auto* colour = dynamic_cast<VxLayerColor*>(node);
+    if (colour && colour->displayedOpacity() > 0) band = colour;
+    for (std::uint32_t i = 0; !band && node->children() && i < node->children()->count(); ++i) {
+      self(self, static_cast<VxNode*>(node->children()->objectAtIndex(i)));
+    }
+  };
+  find(find, shown[0]);
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(seeThroughPixels(band, 0), 0);
+
+  // The letters: yellow on the band, read from the screen over black.
+  clearScreen();
+  scene_->visit();
+  readScreen();
+  const CGRect box = vxtest::worldBox(band);
+  float inkLeft = box.origin.x + box.size.width, inkRight = box.origin.x;
+  for (float y = box.origin.y + 1; y < box.origin.y + box.size.height - 1; y += 0.5f) {
+    for (float x = box.origin.x; x < box.origin.x + box.size.width; x += 0.5f) {
+      const vxtest::Rgba pixel = atPoint(x, y);
+      if (pixel.r > 120 && pixel.g > 120) {
+        inkLeft = std::min(inkLeft, x);
+        inkRight = std::max(inkRight, x + 0.5f);
+      }
+    }
+  }
+  ASSERT_LT(inkLeft, inkRight) << "no letters on the band";
+  const float least = 4;  // points between the band's ends and the letters
+  EXPECT_GE(inkLeft - box.origin.x, least);
+  EXPECT_GE(box.origin.x + box.size.width - inkRight, least);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, ToastPlacementTest, ::testing::ValuesIn(vxtest::kEveryDevice),
                          vxtest::DeviceTestName());
 

@@ -14,6 +14,14 @@ void drawHeroCardPlate(Canvas& c, double u, bool selected) {
   c.fill(border(inset(plate, 3 * u), 0.6 * u), withAlpha(selected ? kGold : kWoodLight, 170));
 }
 
+// The selected card's gold rim alone, clear inside: it lies over the hero's
+// face, which may be as large as the card.
+void drawHeroCardRim(Canvas& c, double u) {
+  const Shape plate = roundRect(0.5 * u, 0.5 * u, c.width() - 0.5 * u, c.height() - 0.5 * u, 5 * u);
+  c.fill(border(plate, 2 * u), Colour{255, 214, 96});
+  c.fill(border(inset(plate, 2 * u), 0.6 * u), withAlpha(kGoldDark, 200));
+}
+
 void drawLockedSlot(Canvas& c, double u) {
   const double w = c.width(), h = c.height();
   const Shape box = roundRect(0.5 * u, 0.5 * u, w - 0.5 * u, h - 0.5 * u, 4 * u);
@@ -48,6 +56,8 @@ void drawCardPictures(Painter& p) {
          [](Canvas& c, double u) { drawHeroCardPlate(c, u, false); });
   p.both({"images/ui/wback/t27.png", 48, 31, 0, 0},
          [](Canvas& c, double u) { drawHeroCardPlate(c, u, true); });
+  padOnly("images/ui/panel/t27_rim.png", 95, 58, [](Canvas& c, double u) { drawHeroCardRim(c, u); });
+  p.both({"images/ui/wback/t27_rim.png", 48, 31, 0, 0}, [](Canvas& c, double u) { drawHeroCardRim(c, u); });
   padOnly("images/ui/common/qualityClose.png", 80, 80, drawLockedSlot);
   p.both({"images/ui/wback/qualityClose.png", 40, 40, 0, 0}, drawLockedSlot);
 }
