@@ -65,10 +65,10 @@ void drawMerchantPictures(Painter& p) {
     Colour body;
   } looks[] = {{1, "购买", kMerchantBuy}, {2, "购买", kMerchantBuy}, {3, "已购买", kMerchantSold}};
   for (const auto& look : looks) {
-    p.both(
-        {"images/ui/wback/bts_buy_" + std::to_string(look.state) + ".png", 40, 17, 68, 30}, [&](Canvas& c, double u) {
-          drawLabelButton(c, p.fonts, look.label, look.body, look.state == 2, u, kShrunkButtonLetters);
-        });
+    p.both({"images/ui/wback/bts_buy_" + std::to_string(look.state) + ".png", 40, 17, 68, 30},
+           [&](Canvas& c, double u) {
+             drawLabelButton(c, p.fonts, look.label, look.body, look.state == 2, u, kShrunkButtonLetters);
+           });
   }
 }
 
