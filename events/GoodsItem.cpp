@@ -33,7 +33,7 @@ constexpr GoodsCellPlace kGoodsSlotAt{{75, 120}, {44.5f, 78}};
 // The name and the price between the slot and the button, clear of both.
 constexpr GoodsCellPlace kGoodsNameAt{{75, 69}, {41, 47}};
 constexpr GoodsCellPlace kGoodsPriceAt{{75, 48}, {41, 30}};
-constexpr GoodsCellPlace kGoodsButtonAt{{76, 20}, {45, 12.5f}};
+constexpr GoodsCellPlace kGoodsButtonAt{{76, 20}, {45, 12}};
 
 // A quality's colour lifted towards white, so that the goods' thin name
 // strokes stand out of the cell's dark wood.

@@ -27,7 +27,8 @@ bool PhalanxMemberMenu::initWithRoleId(std::int32_t roleId) {
   inIcon_ = VxSprite::spriteWithFile(kInImage);
   if (inIcon_) {
     inIcon_->setVisible(false);
-    inIcon_->setPosition(pad ? CGPoint{size.width - 15, size.height - 17} : CGPoint{size.width - 7, size.height - 8});
+    // In the card's top right corner; the phone's mark is larger, for its word.
+    inIcon_->setPosition(pad ? CGPoint{size.width - 15, size.height - 17} : CGPoint{size.width - 8, size.height - 8});
     addChild(inIcon_);
   }
   return true;

@@ -44,6 +44,9 @@ constexpr float kJewelCellPhoneFrameScale = 0.8f;
 constexpr CGPoint kJewelCellPhoneNameAt{75, 78};
 constexpr CGPoint kJewelCellPhonePriceAt{75, 49};
 constexpr float kJewelCellPhoneMoneyIconScale = 0.75f;
+// The phone's buy button is a point taller (its word larger): its middle
+// lower, so that its top stays clear of the price and its icon.
+constexpr CGPoint kJewelCellPhoneBuyAt{76, 18.8f};
 // How far the name's letters stand out from their strip: its quality's
 // colour lifted toward white until they do.
 constexpr double kJewelCellNameContrast = 7.0;
@@ -191,7 +194,7 @@ void JewelBuyItem::updateItem() {
 
   if (Ref<VxSimpleButton> buy = VxSimpleButton::spriteWithFile(
           kBuyImage, kBuySelectedImage, this, VX_SEL(JewelBuyItem::buyTapped), kTouchPriority)) {
-    buy->setPosition(jewelCellPoint(kJewelCellBuyAt));
+    buy->setPosition(jewelCellPoint(gameui::onPad() ? kJewelCellBuyAt : kJewelCellPhoneBuyAt));
     addChild(buy, 0, kBuyTag);
   }
   if (level_ >= 0) addLevel();
@@ -223,7 +226,7 @@ void JewelBuyItem::setDoneBuy() {
     addChild(frame, 0, kFrameTag);
   }
   if (Ref<VxSimpleButton> bought = VxSimpleButton::spriteWithFile(kBoughtImage, kBoughtImage)) {
-    bought->setPosition(jewelCellPoint(kJewelCellBuyAt));
+    bought->setPosition(jewelCellPoint(gameui::onPad() ? kJewelCellBuyAt : kJewelCellPhoneBuyAt));
     addChild(bought, 0, kBuyTag);
   }
 }

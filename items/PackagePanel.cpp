@@ -49,6 +49,11 @@ constexpr std::int64_t kPackageMaxCardsOfOneRecord = 9999;
 // letters a size larger than the panel's other texts.
 constexpr _vxColor4B kTabTextColour{191, 181, 156, 255};
 
+// On a phone the town shows the bag at about six tenths of its points: the
+// bottom buttons stand larger there, so that the words drawn into their
+// pictures still read.
+constexpr float kPackagePhoneButtonScale = 1.35f;
+
 // Static item types of each tab.
 constexpr int kPackageFragmentType = 3;
 constexpr int kPackageMaterialType = 1;
@@ -142,6 +147,7 @@ Ref<VxMenuItemSprite> PackagePanel::makeButton(const char* base, int tag, CGPoin
   Ref<VxMenuItemSprite> item =
       VxMenuItemSprite::itemWithNormalSprite(normal, pressed, this, VX_SEL(PackagePanel::tapped));
   if (!item) return nullptr;
+  if (!gameui::onPad()) item->setScale(kPackagePhoneButtonScale);
   item->setPosition(at);
   item->setVisible(visible);
   packageMenu_->addChild(item, 0, tag);
@@ -207,7 +213,8 @@ void PackagePanel::onEnter() {
       }
     }
 
-    const float buttonY = 24 * unit;
+    // The phone's larger buttons a little higher, clear of the frame's foot.
+    const float buttonY = pad ? 48.0f : 27.0f;
     const float margin = 10 * unit;
     makeButton("images/ui/button/bt_item_synthesize", kSynthesizeTag, CGPoint{w / 4 + margin, buttonY}, true);
     makeButton("images/ui/button/bt_bat_sell", kBatSaleTag, CGPoint{3 * w / 4 - margin, buttonY}, true);

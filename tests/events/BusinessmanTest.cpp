@@ -13,6 +13,7 @@
 #include "engine/support/VxArray.h"
 #include "tests/events/MerchantFixture.h"
 #include "tests/quest/questIcons.h"
+#include "tests/support/BakedWords.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/ui/WindowContentBox.h"
 #include "ui/MessageBox.h"
@@ -358,6 +359,16 @@ TEST_P(BusinessmanLayoutTest, TheGoodsAndThePurchasesFitTheWindow) {
     const CGRect p = price->boundingBox(), b = button->boundingBox(), n = name->boundingBox();
     EXPECT_GE(p.origin.y, b.origin.y + b.size.height) << "the price under the button";
     EXPECT_GE(n.origin.y, p.origin.y + p.size.height - 1) << "the name over the price";
+    // The button's word is drawn into its picture, out of the layout check's
+    // reach: on a phone it reads at least as large as a 9-point label.
+    if (GetParam().idiom == Idiom::Phone) {
+      const bool buyable = button->tag() != 0;
+      const CGRect shown = vxtest::worldBox(button);
+      const float letters = vxtest::bakedLetterPoints(
+          buyable ? "images/ui/wback/bts_buy_1.png" : "images/ui/wback/bts_buy_3.png",
+          buyable ? "购买" : "已购买", "STHeitiTC-Medium", {}, shown.size.height / button->contentSize().height);
+      EXPECT_GE(letters, vxlayout::kMinPhonePoints) << "the buy button's word";
+    }
   }
   judgeEventsScreen("merchant", shop, GetParam().profile);
   // The two boxes stand in the middle of the frame (they stood low, with a

@@ -17,6 +17,7 @@
 #include "social/ChatPanelBase.h"
 #include "social/ListenChatData.h"
 #include "tests/guild/PracticeTeamFixture.h"
+#include "tests/support/BakedWords.h"
 #include "ui/GameHooks.h"
 #include "ui/localizedFormat.h"
 #include "world/PlayerSit.h"
@@ -202,6 +203,29 @@ TEST_F(UnionPracticeConfigTeamTest, TheOwnFiguresCountedAndMarkedAreThoseOfTheFo
   drag(cardPoint(screen, 1), ConfigTeamBase::cellCentre(5));
   ASSERT_EQ(moves().size(), sent + 1);
   EXPECT_EQ(moves().back(), Value(Dict{{"2", kMainRole}, {"5", 12}, {"8", -1}}));
+}
+
+// The mark on a placed hero's card is a badge with its word drawn into the
+// picture: on a phone, on the card as the roster shrinks it, the word reads
+// at least as large as a 9-point label.
+TEST_F(UnionPracticeConfigTeamTest, TheCardMarksWordReadsOnAPhone) {
+  UnionPracticeConfigTeam* screen = openLeader(Idiom::Phone);
+  ASSERT_NE(screen, nullptr);
+  push(kConnPost_AllyParTeamInfo, teamInfo({{"2", kMainRole, kOwnId}, {"1", 2, 20}}));
+  VxNode* card = screen->roleList()->getChildByTag(ConfigTeamBase::kCardTag);
+  ASSERT_NE(card, nullptr);
+  VxNode* mark = card->getChildByTag(ConfigTeamBase::kCardMarkTag);
+  ASSERT_NE(mark, nullptr);
+  const float scale = vxtest::worldBox(mark).size.height / mark->contentSize().height;
+  EXPECT_GE(vxtest::bakedLetterPoints(ConfigTeamBase::kCardMarkImage, "阵", "STHeitiTC-Medium", {255, 240, 200},
+                                      scale),
+            9.0f);
+  // The badge stays on its card.
+  const CGRect on = vxtest::worldBox(card), badge = vxtest::worldBox(mark);
+  EXPECT_GE(badge.origin.x, on.origin.x);
+  EXPECT_GE(badge.origin.y, on.origin.y);
+  EXPECT_LE(badge.origin.x + badge.size.width, on.origin.x + on.size.width + 0.01f);
+  EXPECT_LE(badge.origin.y + badge.size.height, on.origin.y + on.size.height + 0.01f);
 }
 
 TEST_F(UnionPracticeConfigTeamTest, AFormationPushedDuringThePendingJoinAppliesWhenTheScreenOpens) {

@@ -37,6 +37,7 @@
 #include "net/GameConnectionRequest.h"
 #include "platform/image/PngCodec.h"
 #include "tests/net/GameLinkTestSupport.h"
+#include "tests/support/BakedWords.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
@@ -467,10 +468,10 @@ TEST_F(JewelBuyTest, TheNameStandsUnderThePictureInLettersThatStandOutFromItsStr
 }
 
 // A phone's cell in a window drawn at 0.85 (as the smaller phone draws
-// it): the name's and the price's letters stay at 9 points or more; the
-// name's strip, the price's letters and icon and the buy button stack inside
-// the cell without covering one another, and the strip stays below the
-// stone, for a short and a long price.
+// it): the name's and the price's letters and the buy button's word stay at
+// 9 points or more; the name's strip, the price's letters and icon and the
+// buy button stack inside the cell without covering one another, and the
+// strip stays below the stone, for a short and a long price.
 TEST_F(JewelBuyTest, APhonesCellKeepsItsWordsReadableAndApartInAShrunkWindow) {
   // A text's letters: their size in world points and the band they fill
   // (a line's letters stand in the middle of its box).
@@ -517,6 +518,11 @@ TEST_F(JewelBuyTest, APhonesCellKeepsItsWordsReadableAndApartInAShrunkWindow) {
       const CGRect box = worldBox(cell);
       const CGRect strip = worldBox(name->getChildByTag(JewelBuyItem::kNameStripTag));
       const CGRect money = worldBox(icon), button = worldBox(buy), stone = worldBox(jewel);
+      // The buy button's word is drawn into its picture, as large as those.
+      EXPECT_GE(vxtest::bakedLetterPoints(JewelBuyItem::kBuyImage, "购买", "STHeitiTC-Medium", {},
+                                          button.size.height / buy->contentSize().height),
+                9.0f)
+          << "the buy button's word";
       for (const CGRect& part : {strip, money, worldBox(amount), button, stone})
         EXPECT_TRUE(inside(part, box));
       EXPECT_FALSE(overlap(strip, money));

@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input/VxMenu.h"
 #include "engine/input/VxMenuItemSprite.h"
 #include "engine/input/VxMenuItemToggle.h"
 #include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxSprite.h"
 #include "items/CharacterPanelLink.h"
 #include "items/Filter.h"
 #include "items/PPCardLayer.h"
@@ -25,6 +27,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "tests/items/HeroPanelFixture.h"
 #include "tests/items/ItemsFixture.h"
+#include "tests/support/BakedWords.h"
 #include "tests/support/WorldBox.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
@@ -381,6 +384,47 @@ TEST_F(PackagePanelTest, TheGridsCardsStayInsideTheirFrameUnderTheTabsAndTheCapa
     }
     gameui::Window::shared()->removeAllChildrenWithCleanup(true);
   }
+}
+
+// The bottom buttons' words are drawn into their pictures (the bundle's, not
+// this test's stand-ins): at the scale the town draws the bag beside the older
+// character panel on a phone, each reads at least as large as a 9-point label;
+// the buttons, larger for it, stand apart, above the grid frame's foot (its
+// lower edge and rim, 12 points up) and under the grid's cards and page marks.
+TEST_F(PackagePanelTest, TheButtonsWordsReadOnAPhoneAtTheTownsScale) {
+  PackagePanel* panel = open(record().equipment(1, 3001), Idiom::Phone);
+  ASSERT_NE(panel, nullptr);
+  panel->setScale(0.5875f);
+  const struct {
+    int tag;
+    const char* picture;
+    const char* word;
+  } buttons[] = {{PackagePanel::kSynthesizeTag, "images/ui/button/bt_item_synthesize_1.png", "合成"},
+                 {PackagePanel::kBatSaleTag, "images/ui/button/bt_bat_sell_1.png", "批量出售"},
+                 {PackagePanel::kReturnTag, "images/ui/button/bt_return_1.png", "返回"},
+                 {PackagePanel::kSellSelectTag, "images/ui/button/bt_sell_select_1.png", "出售选中"}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.word);
+    VxNode* button = panel->packageMenu()->getChildByTag(b.tag);
+    ASSERT_NE(button, nullptr);
+    const float scale = vxtest::worldBox(button).size.height / button->contentSize().height;
+    EXPECT_GE(vxtest::bakedLetterPoints(b.picture, b.word, "STHeitiTC-Medium", {}, scale), 9.0f);
+  }
+  const CGRect grid = vxtest::unitedWorldBox(
+      panel->grid(), [](VxNode* node) { return dynamic_cast<VxSprite*>(node) != nullptr; });
+  ASSERT_GT(grid.size.height, 0);
+  const float foot = panel->convertToWorldSpace(CGPoint{0, 12}).y;
+  for (const auto& [left, right] : {std::pair{PackagePanel::kSynthesizeTag, PackagePanel::kBatSaleTag},
+                                    std::pair{PackagePanel::kReturnTag, PackagePanel::kSellSelectTag}}) {
+    const CGRect a = vxtest::worldBox(panel->packageMenu()->getChildByTag(left));
+    const CGRect b = vxtest::worldBox(panel->packageMenu()->getChildByTag(right));
+    EXPECT_FALSE(vxtest::overlap(a, b)) << left;
+    for (const CGRect& box : {a, b}) {
+      EXPECT_GE(box.origin.y, foot) << left;
+      EXPECT_LE(box.origin.y + box.size.height, grid.origin.y) << left;
+    }
+  }
+  gameui::Window::shared()->removeAllChildrenWithCleanup(true);
 }
 
 // On both phones, at the scale the town draws the bag beside the older

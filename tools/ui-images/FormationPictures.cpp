@@ -71,11 +71,13 @@ void drawFormationPlate(Canvas& c, double u, bool current) {
   c.fill(border(plate, 1.5 * u), current ? kGold : kGoldDark);
 }
 
-void drawFormationMark(Canvas& c, platform::FontRasterizer& fonts, double u) {
+// The mark on a placed hero's card. `letters` is the word's size, a share of
+// the mark's height.
+void drawFormationMark(Canvas& c, platform::FontRasterizer& fonts, double u, double letters) {
   const double w = c.width(), h = c.height();
   c.fill(circle(w / 2, h / 2, std::min(w, h) / 2 - 0.5 * u), Colour{190, 40, 30});
   c.fill(border(circle(w / 2, h / 2, std::min(w, h) / 2 - 0.5 * u), 1 * u), kGold);
-  c.text(fonts, "阵", centredText(kCjkFont, h * 0.6, Colour{255, 240, 200}), 0, 0, w, h);
+  c.text(fonts, "阵", centredText(kCjkFont, h * letters, Colour{255, 240, 200}), 0, 0, w, h);
 }
 
 // The sample world's formations as icons: the slots each one fills on a
@@ -127,8 +129,12 @@ void drawFormationPictures(Painter& p) {
          [](Canvas& c, double u) { drawFormationTipPart(c, u, false, true); });
   p.both({"images/ui/panel/phalanx_character_bg.png", 40, 31, 86, 66},
          [](Canvas& c, double u) { drawFormationPlate(c, u, false); });
-  p.both({"images/ui/common/fight.png", 10, 10, 22, 22},
-         [&](Canvas& c, double u) { drawFormationMark(c, p.fonts, u); });
+  // The phone shows the mark on cards shrunk beside the grid: larger there,
+  // its word filling more of it, so that it still reads.
+  constexpr int kPhoneMark = 16;
+  p.both({"images/ui/common/fight.png", kPhoneMark, kPhoneMark, 22, 22}, [&](Canvas& c, double u) {
+    drawFormationMark(c, p.fonts, u, c.height() == kPhoneMark * u ? 0.66 : 0.6);
+  });
   // A formation's entry: the phone's is the pad's at the phone's measure but
   // taller, so that the name and the level, on two lines at a size a phone
   // can show, fit between the "in use" label and the marks.

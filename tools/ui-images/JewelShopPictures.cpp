@@ -30,9 +30,10 @@ void drawJewelShopPictures(Painter& p) {
   p.both({"images/ui/panel/p27.png", 75, 83, 150, 166}, drawShopCell);
   for (int state = 1; state <= 3; ++state) {
     const std::string name = "images/ui/button/bts_buy_" + std::to_string(state) + ".png";
-    p.both({name, 44, 17, 88, 34}, [&](Canvas& c, double u) {
+    // The smaller phone shrinks the shop: the words are drawn large.
+    p.both({name, 44, 18, 88, 34}, [&](Canvas& c, double u) {
       drawLabelButton(c, p.fonts, state == 3 ? "已购买" : "购买", state == 3 ? kShopBought : kShopBuy,
-                      state == 2, u);
+                      state == 2, u, kShrunkButtonLetters);
     });
   }
   const struct {

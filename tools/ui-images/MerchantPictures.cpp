@@ -1,7 +1,8 @@
 // The merchant's window: the gold title bar in three pieces (rounded left
 // cap, a middle stretched to the bar's width, rounded right cap), the empty
 // item slot under a goods icon, and the phone's own goods cell and buy
-// buttons (the phone scales its buttons up, so they are drawn smaller).
+// buttons (the phone scales its buttons up, so they are drawn smaller; the
+// smaller phone shrinks the window, so their words are drawn large).
 
 #include <string>
 
@@ -64,9 +65,10 @@ void drawMerchantPictures(Painter& p) {
     Colour body;
   } looks[] = {{1, "购买", kMerchantBuy}, {2, "购买", kMerchantBuy}, {3, "已购买", kMerchantSold}};
   for (const auto& look : looks) {
-    p.both(
-        {"images/ui/wback/bts_buy_" + std::to_string(look.state) + ".png", 34, 15, 68, 30},
-        [&](Canvas& c, double u) { drawLabelButton(c, p.fonts, look.label, look.body, look.state == 2, u); });
+    p.both({"images/ui/wback/bts_buy_" + std::to_string(look.state) + ".png", 40, 17, 68, 30},
+           [&](Canvas& c, double u) {
+             drawLabelButton(c, p.fonts, look.label, look.body, look.state == 2, u, kShrunkButtonLetters);
+           });
   }
 }
 

@@ -70,7 +70,7 @@ void drawCaption(Canvas& c, platform::FontRasterizer& fonts, const std::string& 
 // A push button with a label: body colour, a darker lip under it; pressed,
 // the body is darker and sits down on the lip.
 void drawLabelButton(Canvas& c, platform::FontRasterizer& fonts, const std::string& label, Colour body,
-                     bool pressed, double u) {
+                     bool pressed, double u, double letters) {
   const double w = c.width(), h = c.height();
   const double lip = 2 * u;
   const double top = pressed ? lip : 0;
@@ -81,7 +81,7 @@ void drawLabelButton(Canvas& c, platform::FontRasterizer& fonts, const std::stri
   c.fill(inset(face, 1 * u), b);
   // A lighter upper half.
   c.fill(intersect(inset(face, 1 * u), roundRect(0, top, w, top + (h - lip) * 0.45, 0)), shade(b, 1.18));
-  auto style = centredText(kCjkFont, (h - lip) * 0.62, kWhite);
+  auto style = centredText(kCjkFont, (h - lip) * letters, kWhite);
   addShadow(style, shade(b, 0.35), 1 * u);
   c.text(fonts, label, style, 0, top, w, h - lip);
 }

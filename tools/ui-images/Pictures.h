@@ -50,9 +50,13 @@ void drawFrame(Canvas& c, double u, double band, double radius, Colour field = k
 // A label plate: ribbon-like dark red plate with a gold edge and gold text.
 void drawCaption(Canvas& c, platform::FontRasterizer& fonts, const std::string& title, double u);
 // A push button with a label: body colour, a darker lip under it; pressed,
-// the body is darker and sits down on the lip.
+// the body is darker and sits down on the lip. The letters are `letters` of
+// the face's height: larger on the small buttons a window shows shrunk, so
+// that their words still read.
+inline constexpr double kButtonLetters = 0.62;
+inline constexpr double kShrunkButtonLetters = 0.72;
 void drawLabelButton(Canvas& c, platform::FontRasterizer& fonts, const std::string& label, Colour body,
-                     bool pressed, double u);
+                     bool pressed, double u, double letters = kButtonLetters);
 // A round button; `glyph` draws its sign given the centre and the radius.
 void drawRoundButton(Canvas& c, Colour body, bool pressed, double u,
                      const std::function<void(Vec, double)>& glyph);
