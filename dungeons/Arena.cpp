@@ -43,6 +43,8 @@ constexpr const char* kRankColour = "5b2c0e";
 constexpr const char* kOwnRankColour = "c0360c";
 // Above the portrait's picture, which its loader adds when the download ends.
 constexpr int kCardTextZ = 10;
+// The room left between the currency box and the list's title banner.
+constexpr float kTitleClear = 4.0f;
 
 // What the class keeps across the battles that remove the window: the
 // target of the battle manager's and the outcome reply's calls, the rival,
@@ -317,8 +319,23 @@ void Arena::buildScreen() {
   // width lets it.
   if (!pad && listSize.width > 0) playerListBg_->setScale(std::min(1.08f, (size.width - 4) / listSize.width));
   addChild(playerListBg_.get());
+  // The banner spans 340 points of the list's top; where it would reach up
+  // beside the currency box in the top left corner (on a phone, where the
+  // list is drawn larger and higher) it is narrowed to end a little right of
+  // the box, which is drawn last and hid its left end.
+  float titleWidth = 340 * k;
+  const float listScale = playerListBg_->scale();
+  if (Ref<VxSprite> plate = VxSprite::spriteWithFile(GameMoneyMini::kBackgroundImage); plate && listScale > 0) {
+    const CGSize box = plate->contentSize();
+    const float listTop =
+        playerListBg_->position().y + listSize.height * (1 - playerListBg_->anchorPoint().y) * listScale;
+    if (listTop + 12 * k * listScale > size.height - box.height) {
+      const float room = 2 * (size.width / 2 - box.width - kTitleClear * k) / listScale;
+      titleWidth = std::max(std::min(titleWidth, room), 60 * k);
+    }
+  }
   if (Ref<VxSprite> title =
-          StretchingImg::stretchingImg(kTitleImage, static_cast<int>(340 * k), static_cast<int>(24 * k),
+          StretchingImg::stretchingImg(kTitleImage, static_cast<int>(titleWidth), static_cast<int>(24 * k),
                                        static_cast<int>(20 * k), static_cast<int>(6 * k))) {
     title->setPosition(CGPoint{listSize.width / 2, listSize.height});
     playerListBg_->addChild(title.get(), 1);

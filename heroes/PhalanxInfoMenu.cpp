@@ -26,6 +26,9 @@ constexpr float kPhoneLineRoom = 33;
 // wide, the plate drawn a little narrower than the item).
 constexpr float kPadLineX = 68;
 constexpr float kPadLineEndInset = 8;
+// The plate's gold rim ends this share of its width in from its edge (2.5
+// points of the phone's 70).
+constexpr float kPlateRimShare = 2.5f / 70;
 // The "in use" mark: a light green that reads on the current plate's dark
 // brown.
 constexpr _vxColor3B kUseColour{170, 230, 90};
@@ -58,8 +61,12 @@ bool PhalanxInfoMenu::initWithPhalanxId(std::int32_t formationId) {
   for (const Ref<VxSprite>& mark : {study_, levelup_}) {
     if (!mark) continue;
     mark->setVisible(false);
-    mark->setPosition(pad ? CGPoint{102, 18} : CGPoint{51, 9});
     if (!pad) mark->setScale(1.1f);
+    // In the plate's lower right corner, standing on its rim's inner edges
+    // (lower, it ran over the bottom rim).
+    const float rim = size.width * kPlateRimShare;
+    const CGSize drawn{mark->contentSize().width * mark->scaleX(), mark->contentSize().height * mark->scaleY()};
+    mark->setPosition(CGPoint{size.width - rim - drawn.width / 2, rim + drawn.height / 2});
     addChild(mark);
   }
   const float fontSize = pad ? 13 : kPhoneFontSize;
@@ -76,7 +83,8 @@ bool PhalanxInfoMenu::initWithPhalanxId(std::int32_t formationId) {
   if (title_) {
     title_->setColor(kColor);
     title_->setAnchorPoint(CGPoint{0, 0.5f});
-    title_->setPosition(pad ? CGPoint{kPadLineX, 42} : CGPoint{kPhoneLineX, size.height - 20});
+    // On a pad 44 points up, clear above the mark in the lower right corner.
+    title_->setPosition(pad ? CGPoint{kPadLineX, 44} : CGPoint{kPhoneLineX, size.height - 20});
     if (!pad) title_->setScale(0.5f);
     addChild(title_);
   }

@@ -47,6 +47,8 @@ constexpr float kFootDishY = 0.18f;
 constexpr float kFootDotsY = 120.0f;
 constexpr float kFootDotsClear = 7.0f;
 constexpr float kPayY = 80.0f;
+constexpr float kPaySpread = 80.0f;
+constexpr float kPayGap = 12.0f;
 
 float footDotsY(CGSize win) { return std::min(kFootDotsY, win.height * kFootDishY - kFootDotsClear); }
 
@@ -216,15 +218,22 @@ void EatFoot::onEnter() {
   // At 80 points up, or lower on a short screen: below the page dots, which
   // stand below the dish.
   float payHeight = 0;
-  for (VxSimpleButton* pay : {pay1_.get(), pay2_.get()})
-    if (pay) payHeight = std::max(payHeight, pay->contentSize().height);
+  float payWidth = 0;
+  for (VxSimpleButton* pay : {pay1_.get(), pay2_.get()}) {
+    if (!pay) continue;
+    payHeight = std::max(payHeight, pay->contentSize().height);
+    payWidth = std::max(payWidth, pay->contentSize().width);
+  }
   const float payY = std::min(kPayY, footDotsY(win) - kFootDotsClear - payHeight / 2);
+  // Their middles 80 points either side of the screen's middle, or further
+  // where the buttons are wider (the pad's met edge to edge).
+  const float paySpread = std::max(kPaySpread, payWidth / 2 + kPayGap / 2);
   if (pay1_) {
-    pay1_->setPosition(CGPoint{win.width / 2 - 80, payY});
+    pay1_->setPosition(CGPoint{win.width / 2 - paySpread, payY});
     addChild(pay1_, kFootTopZ, kPayIngotsTag);
   }
   if (pay2_) {
-    pay2_->setPosition(CGPoint{win.width / 2 + 80, payY});
+    pay2_->setPosition(CGPoint{win.width / 2 + paySpread, payY});
     addChild(pay2_, kFootTopZ, kPayTicketsTag);
   }
   const CGPoint signAt{win.width / 2, win.height * 0.68f};

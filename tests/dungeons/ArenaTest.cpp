@@ -12,6 +12,7 @@
 
 #include "data/GameConnectionHelper.h"
 #include "engine/nodes/VxLabelAtlas.h"
+#include "hud/GameMoneyMini.h"
 #include "hud/GameUI.h"
 #include "net/GameConnection.h"
 #include "platform/foundation/UserDefaults.h"
@@ -408,6 +409,28 @@ TEST_P(ArenaLogPlacementTest, TheTopRowButtonsAreDrawnOverTheRankBanner) {
     ASSERT_TRUE(bannerOrder.has_value() && buttonOrder.has_value());
     EXPECT_LT(*bannerOrder, *buttonOrder) << "the banner is drawn over a top-row button";
   }
+}
+
+// The currency box in the top left corner, drawn over the rest, leaves the
+// list's rank banner whole (on both phones the banner's left end reached
+// under the box's lower right corner), and the rank still reads inside the
+// banner.
+TEST_P(ArenaLogPlacementTest, TheCurrencyBoxLeavesTheRankBannerWhole) {
+  Arena* arena = openEntered(GetParam());
+  ASSERT_NE(arena, nullptr);
+  ASSERT_NE(arena->labelRank(), nullptr);
+  VxNode* banner = arena->labelRank()->parent();
+  ASSERT_NE(banner, nullptr);
+  GameMoneyMini* money = nullptr;
+  for (std::uint32_t i = 0; i < arena->children()->count(); ++i) {
+    if (auto* box = dynamic_cast<GameMoneyMini*>(arena->children()->objectAtIndex(i))) money = box;
+  }
+  ASSERT_NE(money, nullptr);
+  const CGRect bannerBox = vxtest::worldBox(banner);
+  EXPECT_FALSE(vxtest::overlap(bannerBox, vxtest::worldBox(money))) << "the currency box hides the banner's end";
+  const CGRect rank = vxtest::worldBox(arena->labelRank());
+  EXPECT_GE(rank.origin.x, bannerBox.origin.x);
+  EXPECT_LE(rank.origin.x + rank.size.width, bannerBox.origin.x + bannerBox.size.width);
 }
 
 // The places on the ladder above the cards read on what is drawn under

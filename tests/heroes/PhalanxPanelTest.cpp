@@ -230,10 +230,11 @@ TEST_P(PhalanxScreenshotTest, HeadlessScreenshotsOfTheWindowAndADragWithItsTip) 
 }
 
 // Each entry's lines (the "in use" label, the name, the level) and its mark
-// lie on its plate apart from one another; on a phone, where the plate is
-// drawn small, the letters are at least the readable minimum as drawn. The
-// party's formation 1 is in use and can be raised, so its plate holds all
-// four at once; the others are offered for learning.
+// lie on its plate apart from one another, the mark inside the plate's rim;
+// on a phone, where the plate is drawn small, the letters are at least the
+// readable minimum as drawn. The party's formation 1 is in use and can be
+// raised, so its plate holds all four at once; the others are offered for
+// learning.
 TEST_P(PhalanxScreenshotTest, EntryLinesStayOnThePlateApartAndReadable) {
   open(GetParam().idiom, sampleParty());
   advance(0.5);
@@ -268,6 +269,15 @@ TEST_P(PhalanxScreenshotTest, EntryLinesStayOnThePlateApartAndReadable) {
         const float down = std::min(box.origin.y + box.size.height, other.origin.y + other.size.height) -
                            std::max(box.origin.y, other.origin.y);
         EXPECT_FALSE(across > 1 && down > 1) << i << " overlaps " << j;
+      }
+      // The study and level-up buttons stand inside the plate's gold rim,
+      // drawn 2.5 points in from the edge of the phone's 70-point plate (they
+      // ran over its bottom edge).
+      if (parts[i] == entry->study() || parts[i] == entry->levelup()) {
+        const float rim = plate.size.width * 2.5f / 70 - 0.25f;
+        EXPECT_GE(box.origin.y, plate.origin.y + rim) << "a button over the plate's bottom rim";
+        EXPECT_LE(box.origin.x + box.size.width, plate.origin.x + plate.size.width - rim)
+            << "a button over the plate's side rim";
       }
       if (auto* line = dynamic_cast<VxLabelTTF*>(parts[i]); line && phone) {
         EXPECT_GE(line->fontSize() * drawnScale(line), VxLabelTTF::kMinPhoneFontPoints - 0.01f)

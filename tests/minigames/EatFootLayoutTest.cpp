@@ -2,8 +2,9 @@
 // check's probe: choosing (with the rules box and a running countdown),
 // eating (a bonus floating up) and full (the summary and the quit button),
 // each inside the screen, texts inside their boxes, no labels over each
-// other, none of its pictures missing; while choosing, the pay buttons and
-// the page dots below the dish and the ticket count on the ticket. Each leaves its picture under
+// other, none of its pictures missing; while choosing, the pay buttons apart
+// from each other, they and the page dots below the dish and the ticket
+// count on the ticket. Each leaves its picture under
 // <build>/test-output/layout/<device>/foodhall-*.png.
 
 #include <gtest/gtest.h>
@@ -122,14 +123,20 @@ class EatFootLayoutTest : public EatFootFixture, public ::testing::WithParamInte
     const float dots = pager->pagesIndicatorPosition().y;
     const float half = pager->pagesIndicatorSize() / 2;
     EXPECT_LE(dots + half, dishFoot) << "the page dots drawn over the dish";
+    std::vector<CGRect> pays;
     for (int tag : {EatFoot::kPayIngotsTag, EatFoot::kPayTicketsTag}) {
       VxNode* button = hall->getChildByTag(tag);
       ASSERT_NE(button, nullptr);
       const CGRect pay = vxtest::worldBox(button);
+      pays.push_back(pay);
       EXPECT_FALSE(vxtest::overlap(pay, dish)) << "pay button " << tag << " over the dish";
       EXPECT_LE(pay.origin.y + pay.size.height, dots - half) << "pay button " << tag << " over the page dots";
       EXPECT_GE(pay.origin.y, 0.0f) << "pay button " << tag << " cut by the bottom edge";
     }
+    // Side by side with a gap between them (on the pad, whose buttons are
+    // wider, their edges met).
+    EXPECT_GE(pays[1].origin.x - (pays[0].origin.x + pays[0].size.width), 8.0f)
+        << "the pay buttons touch";
     VxNode* ticket = hall->getChildByTag(EatFoot::kTicketTag);
     VxNode* count = hall->getChildByTag(EatFoot::kTicketCountTag);
     ASSERT_TRUE(ticket && count);
