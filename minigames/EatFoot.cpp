@@ -47,6 +47,8 @@ constexpr float kFootDishY = 0.18f;
 constexpr float kFootDotsY = 120.0f;
 constexpr float kFootDotsClear = 7.0f;
 constexpr float kPayY = 80.0f;
+constexpr float kPayX = 80.0f;
+constexpr float kPayGap = 10.0f;
 
 float footDotsY(CGSize win) { return std::min(kFootDotsY, win.height * kFootDishY - kFootDotsClear); }
 
@@ -215,16 +217,23 @@ void EatFoot::onEnter() {
                                          this, VX_SEL(EatFoot::doPay));
   // At 80 points up, or lower on a short screen: below the page dots, which
   // stand below the dish.
+  // Side by side, 80 points either side of the middle, or further when the
+  // buttons are wider, so that a gap stays between them.
   float payHeight = 0;
-  for (VxSimpleButton* pay : {pay1_.get(), pay2_.get()})
-    if (pay) payHeight = std::max(payHeight, pay->contentSize().height);
+  float payWidth = 0;
+  for (VxSimpleButton* pay : {pay1_.get(), pay2_.get()}) {
+    if (!pay) continue;
+    payHeight = std::max(payHeight, pay->contentSize().height);
+    payWidth = std::max(payWidth, pay->contentSize().width);
+  }
   const float payY = std::min(kPayY, footDotsY(win) - kFootDotsClear - payHeight / 2);
+  const float payX = std::max(kPayX, (payWidth + kPayGap) / 2);
   if (pay1_) {
-    pay1_->setPosition(CGPoint{win.width / 2 - 80, payY});
+    pay1_->setPosition(CGPoint{win.width / 2 - payX, payY});
     addChild(pay1_, kFootTopZ, kPayIngotsTag);
   }
   if (pay2_) {
-    pay2_->setPosition(CGPoint{win.width / 2 + 80, payY});
+    pay2_->setPosition(CGPoint{win.width / 2 + payX, payY});
     addChild(pay2_, kFootTopZ, kPayTicketsTag);
   }
   const CGPoint signAt{win.width / 2, win.height * 0.68f};

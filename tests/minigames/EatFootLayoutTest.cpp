@@ -97,7 +97,8 @@ class EatFootLayoutTest : public EatFootFixture, public ::testing::WithParamInte
   }
 
   // The pay buttons stand wholly below the dish on show and below its page
-  // dots, the dots below the dish; the ticket count sits on the ticket.
+  // dots, the dots below the dish, apart from each other; the ticket count
+  // sits on the ticket.
   static void expectPayAndTicketsClear(VxNode* hall) {
     auto* eatFoot = dynamic_cast<EatFoot*>(hall);
     ASSERT_NE(eatFoot, nullptr);
@@ -130,6 +131,12 @@ class EatFootLayoutTest : public EatFootFixture, public ::testing::WithParamInte
       EXPECT_LE(pay.origin.y + pay.size.height, dots - half) << "pay button " << tag << " over the page dots";
       EXPECT_GE(pay.origin.y, 0.0f) << "pay button " << tag << " cut by the bottom edge";
     }
+    // The two pay buttons stand side by side with a clear gap: touching, they
+    // read as one bar.
+    const CGRect ingots = vxtest::worldBox(hall->getChildByTag(EatFoot::kPayIngotsTag));
+    const CGRect tickets = vxtest::worldBox(hall->getChildByTag(EatFoot::kPayTicketsTag));
+    EXPECT_GE(tickets.origin.x - (ingots.origin.x + ingots.size.width), 8.0f)
+        << "the pay buttons touch or overlap";
     VxNode* ticket = hall->getChildByTag(EatFoot::kTicketTag);
     VxNode* count = hall->getChildByTag(EatFoot::kTicketCountTag);
     ASSERT_TRUE(ticket && count);
