@@ -49,8 +49,11 @@ class FightPlayer : public VxLayer {
   // The share of the background's height a screen of another shape than
   // the picture's may leave off at its top.
   static constexpr float kBackgroundSkyCrop = 0.05f;
-  static constexpr int kParticleZ = 10000;
-  static constexpr int kSpeedButtonZ = 5000;
+  // The stage's weather (falling leaves) falls in front of every fighter
+  // (whose depths stay at or under 5000) but behind the speed button, which
+  // stays readable, and behind the result panel.
+  static constexpr int kParticleZ = 9000;
+  static constexpr int kSpeedButtonZ = 9500;
   static constexpr int kSpeedButtonTag = 5001;  // levels 0, 1, 2: 5001, 5002, 5003
   static constexpr int kSpeedButtonPriority = -60;
   static constexpr int kTimesBadgeTag = 6003;

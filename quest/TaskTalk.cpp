@@ -213,12 +213,14 @@ void TaskTalk::startShowMesage() {
   gameui::ClickAnimation::showInLayer(container.get(), kTapIndicatorTag, nullptr,
                                       CGPoint{0.75f * size.width, talkPadOr(25, 15)}, kTapIndicatorPath, true);
 
-  if (Ref<VxLabelFX> line = talkLabel(120, talkPadOr(22, 26))) {
+  // The name above the line, both some points below the band's gold rim
+  // (on the pad the rim stands at 156 points).
+  if (Ref<VxLabelFX> line = talkLabel(talkPadOr(112, 120), talkPadOr(22, 26))) {
     line->setPosition(CGPoint{0.5f * size.width, talkPadOr(3, 1)});
     container->addChild(line, kLineZ, kLineTag);
   }
   if (Ref<VxLabelFX> name = talkLabel(30, talkPadOr(24, 28))) {
-    name->setPosition(CGPoint{0.5f * size.width, talkPadOr(123, 61)});
+    name->setPosition(CGPoint{0.5f * size.width, talkPadOr(115, 61)});
     container->addChild(name, kNameZ, kNameTag);
   }
 

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "battle/FightCharacter.h"
 #include "battle/FightPlayer.h"
 #include "data/GameConfigure.h"
+#include "engine/particles/VxParticleSystemQuad.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/battle/FightPlayerFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "ui/InfoAlert.h"
 
 namespace {
@@ -92,6 +96,47 @@ TEST_F(FightPlayerSpeedTest, WithoutTheSettingTheFactorStaysAndNoButtonShows) {
   EXPECT_FLOAT_EQ(FightPlayer::speedFactor(), 1.0f);
   EXPECT_EQ(layer->speedIndex(), 0);
   EXPECT_TRUE(shownButtons(layer).empty());
+}
+
+// The weather of a stage (falling leaves) falls in front of the fighters but
+// behind the speed button: a leaf must never cover the button's word.
+TEST_F(FightPlayerSpeedTest, TheSpeedButtonStandsAboveTheStagesFallingLeaves) {
+  writeSetting("0:1|3:1.5|6:2");
+  enterPlayer(6);
+  // The game's own leaves, from the bundle.
+  const std::filesystem::path particles = "images/fight/particles";
+  std::filesystem::create_directories(home_.path() / particles);
+  for (const char* file : {"leaves.plist", "leaf.png"}) {
+    std::filesystem::copy_file(vxtest::sourceDir() / "resources" / particles / file, home_.path() / particles / file,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  platform::Dict played = record("70:20|99:1:1", {member(0)}, {member(1)});
+  played["p"] = "leaves.plist";
+  FightPlayer::showByDict(played);
+  FightPlayer* layer = FightPlayer::shared();
+  ASSERT_NE(layer, nullptr);
+  tickUntil([layer] { return layer->fightAry().size() == 2; });
+
+  VxParticleSystemQuad* leaves = nullptr;
+  std::vector<VxNode*> fighters;
+  VxArray* children = layer->children();
+  for (std::uint32_t i = 0; children && i < children->count(); ++i) {
+    auto* node = dynamic_cast<VxNode*>(children->objectAtIndex(i));
+    if (auto* system = dynamic_cast<VxParticleSystemQuad*>(node)) leaves = system;
+    if (dynamic_cast<FightCharacter*>(node)) fighters.push_back(node);
+  }
+  ASSERT_NE(leaves, nullptr) << "the stage's leaves did not load";
+  EXPECT_FALSE(fighters.empty());
+  for (VxNode* fighter : fighters) EXPECT_LT(fighter->zOrder(), leaves->zOrder());
+  int buttons = 0;
+  for (int level = 0; level < 3; ++level) {
+    VxNode* button = layer->getChildByTag(FightPlayer::kSpeedButtonTag + level);
+    if (!button) continue;
+    ++buttons;
+    EXPECT_GT(button->zOrder(), leaves->zOrder()) << "level " << level;
+  }
+  EXPECT_GT(buttons, 0);
 }
 
 TEST_F(FightPlayerSpeedTest, TheButtonCyclesThroughTheUnlockedLevelsAndStoresEach) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -345,6 +346,30 @@ TEST_F(TaskTalkScreenshotTest, HeadlessScreenshotsOnPadAndPhone) {
     // The band darkens the bottom of the screen.
     const vxtest::Rgba band = atPoint(width_ * 0.3f, 20);
     EXPECT_LT(band.g, 0.45f * 255 * 0.7f);
+    // The speaker's name stands clear below the band's gold rim: read down
+    // the name's columns, the lowest gold row above the first row of its
+    // cream letters leaves a dark gap of some points.
+    VxLabelFX* name = talk->nameLabel();
+    ASSERT_NE(name, nullptr);
+    const CGPoint left = name->convertToWorldSpace(CGPoint{0, 0});
+    const int x0 = static_cast<int>(left.x * static_cast<float>(scale_));
+    const int x1 = x0 + static_cast<int>(std::min(name->contentSize().width, 80.0f) * static_cast<float>(scale_));
+    int lowestGold = -1;
+    int firstLetters = -1;
+    for (int y = static_cast<int>(viewHeight_ * 0.4f * static_cast<float>(scale_)); y >= 0 && firstLetters < 0; --y) {
+      for (int x = x0; x < x1; ++x) {
+        const vxtest::Rgba p = at(x, y);
+        if (p.r > 225 && p.g > 215 && p.b > 170) {
+          firstLetters = y;
+          break;
+        }
+        if (p.r > 150 && p.g > 100 && p.b < 110) lowestGold = y;
+      }
+    }
+    ASSERT_GE(lowestGold, 0) << "no gold rim above the name";
+    ASSERT_GE(firstLetters, 0) << "no name drawn";
+    EXPECT_GE(static_cast<float>(lowestGold - firstLetters - 1) / static_cast<float>(scale_), 8.0f)
+        << "the name touches the band's rim on " << (pad ? "the pad" : "the phone");
     TaskTalk::stopAll();
   }
 }
