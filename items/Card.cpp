@@ -191,10 +191,10 @@ void Card::setItemLevel(std::int32_t level) {
   label->setColor(_vxColor3B{0, 255, 0});
   // A dark edge: the level stands over the icon's own colours. A stroked
   // label draws its letters in its fill colour (black unless set), tinted.
-  // One point: the rim is painted over the letters, and two filled the
-  // narrow gaps of a "4" or an "8".
+  // A point and a half: the rim is painted over the letters; two filled the
+  // narrow gaps of a "4", one left the green too faint on a red icon.
   label->setFontFillColor(_vxColor3B{255, 255, 255}, false);
-  label->enableStrokeWithColor(_vxColor3B{0, 0, 0}, 1, true);
+  label->enableStrokeWithColor(_vxColor3B{0, 0, 0}, 1.5f, true);
   label->setAnchorPoint(CGPoint{0, 1});
   label->setPosition(CGPoint{0, contentSize().height});
   addChild(label, kLevelTag, kLevelTag);
