@@ -79,14 +79,19 @@ void RoleInfo::build() {
 
   if (Ref<VxLabelTTF> name =
           roleInfoLabel(platform::stringValue(platform::get(role, "name")), 9, 18, _vxColor3B{255, 234, 0})) {
-    name->setPosition(CGPoint{w / 2, h - roleInfoSize(7.5f, 15)});
+    // On the dark field just under the pale shade that runs below the
+    // frame's top band (8.5 points deep on a phone, 17 on the pad): on the
+    // shade the yellow hardly stood off the tan.
+    name->setPosition(CGPoint{w / 2, h - roleInfoSize(14, 28)});
     background->addChild(name, 1);
   }
+  // The job and skill lines share a row, on a phone low enough to leave a
+  // gap under the name.
   const std::string job = platform::stringValue(platform::get(role, "job"));
   if (Ref<VxLabelTTF> line =
           roleInfoLabel(gameui::localizedFormat("role_info_job", {job}), 8, 16, _vxColor3B{255, 200, 0})) {
     line->setAnchorPoint(CGPoint{0, 0.5f});
-    line->setPosition(CGPoint{roleInfoSize(25, 50), h - roleInfoSize(25, 50)});
+    line->setPosition(CGPoint{roleInfoSize(25, 50), h - roleInfoSize(27, 50)});
     background->addChild(line, 1);
   }
   // The skill line ends at the right margin, as the job line starts at the
@@ -94,7 +99,7 @@ void RoleInfo::build() {
   if (Ref<VxLabelTTF> line =
           roleInfoLabel(gameui::localizedFormat("role_info_skill", {skillName}), 8, 16, _vxColor3B{255, 200, 0})) {
     line->setAnchorPoint(CGPoint{1, 0.5f});
-    line->setPosition(CGPoint{w - roleInfoSize(25, 50), h - roleInfoSize(25, 50)});
+    line->setPosition(CGPoint{w - roleInfoSize(25, 50), h - roleInfoSize(27, 50)});
     background->addChild(line, 1);
   }
   const CGSize box = gameui::onPad() ? CGSize{270, 200} : CGSize{135, 100};

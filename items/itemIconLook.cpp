@@ -36,8 +36,12 @@ void showLevelNumber(VxNode& icon, std::int32_t level, int z) {
     icon.addChild(glyph, z, kGlyphTag);
   }
   if (Ref<VxSprite> number = digitStripNumber(kDigitStrip, level)) {
+    // Below the quality frame's rim (its border and inner line, under a
+    // tenth of its side), which runs along the icon's top edge: hung from
+    // the edge, the digits crossed it.
+    const float rim = 0.09f * top;
     number->setAnchorPoint(CGPoint{0, 1});
-    number->setPosition(CGPoint{cell, top});
+    number->setPosition(CGPoint{cell, top - rim});
     icon.addChild(number, z, kNumberTag);
   }
 }

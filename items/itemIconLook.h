@@ -24,7 +24,8 @@ void showQualityFrames(VxNode& icon, std::int32_t quality, int z);
 
 // Removes the icon's children tagged 2009 and 2010; for a level of 1 or more
 // adds the glyph (anchor (0, 1) at the icon's top-left corner) and the
-// number (`digitStripNumber`, anchor (0, 1), just right of the glyph) at `z`.
+// number (`digitStripNumber`, anchor (0, 1), just right of the glyph and
+// below the quality frame's rim, 0.09 of the icon's height) at `z`.
 // Without the strip the glyph and the digits are left out.
 void showLevelNumber(VxNode& icon, std::int32_t level, int z);
 

@@ -427,6 +427,29 @@ TEST_P(ActivityEDcheckLayoutTest, TheCalendarAndTheHeroCardFitTheDevice) {
       }
     }
   }
+  // The hero's name reads on the card's dark field: below the pale shade
+  // that runs under the frame's top band (the card's top 8.5 points on a
+  // phone, 17 on the pad), where its yellow hardly stood off the tan, and a
+  // point or more above the job line.
+  {
+    VxNode* background = card->getChildByTag(RoleInfo::kBackgroundTag);
+    ASSERT_NE(background, nullptr);
+    const CGRect back = vxtest::worldBox(background);
+    VxLabelTTF* name = nullptr;
+    VxLabelTTF* job = nullptr;
+    for (VxLabelTTF* label : edCheckNodesUnder<VxLabelTTF>(background)) {
+      if (label->string() == "燕赤霞") name = label;
+      if (label->string() == gameui::localizedFormat("role_info_job", {"远程"})) job = label;
+    }
+    ASSERT_TRUE(name && job);
+    const CGRect n = vxtest::worldBox(name);
+    const CGRect j = vxtest::worldBox(job);
+    const float shade = GetParam().idiom == Idiom::Pad ? 17 : 8.5f;
+    EXPECT_LE(n.origin.y + n.size.height, back.origin.y + back.size.height - shade)
+        << "the name reaches " << n.origin.y + n.size.height - (back.origin.y + back.size.height - shade)
+        << " pt into the shade";
+    EXPECT_GE(n.origin.y - (j.origin.y + j.size.height), 1) << "the name meets the job line";
+  }
   ASSERT_NE(card->rvc(), nullptr);
   EXPECT_TRUE(card->rvc()->isLoaded()) << "the hero stands on the card, not its placeholder";
 }

@@ -130,11 +130,11 @@ TEST_F(ItemTrayTest, LevelTenReadsGlyphThenOneZeroAndTwelveSitsCentredAtTheBotto
   VxNode* glyph = piece->getChildByTag(Item::kLevelGlyphTag);
   VxNode* level = piece->getChildByTag(Item::kLevelNumberTag);
   ASSERT_TRUE(glyph && level);
-  // Both hang from the top-left corner, the glyph first.
+  // The glyph hangs from the top-left corner, the digits right of it.
   EXPECT_EQ(glyph->position(), (CGPoint{0, 43}));
   EXPECT_EQ(glyph->anchorPoint(), (CGPoint{0, 1}));
   EXPECT_EQ(static_cast<VxSprite*>(glyph)->textureRect().origin.x, 75);
-  EXPECT_EQ(level->position(), (CGPoint{7.5f, 43}));
+  EXPECT_EQ(level->position(), (CGPoint{7.5f, 43 - 0.09f * 43}));  // below the frame's rim
   EXPECT_EQ(level->contentSize(), (CGSize{15, 10}));
   EXPECT_EQ(digitsOf(level), (std::vector<int>{1, 0}));
 
@@ -232,6 +232,47 @@ TEST_F(ItemTrayTest, BatchSellMarksLeaveTheLevelDigitsClear) {
       EXPECT_LE(markRight.x, piece->convertToWorldSpace(CGPoint{piece->contentSize().width, 0}).x);
     }
     piece->removeFromParentAndCleanup(true);
+  }
+}
+
+// The level digits stand inside the quality frame, below its rim, and off
+// the level mark hung on the frame's corner, on every device and for one to
+// three digits.
+TEST_F(ItemTrayTest, TheLevelDigitsStandInsideTheFrameClearOfTheLevelMark) {
+  enter(record(30).equipment(501, 3001, 1).equipment(502, 3001, 99).equipment(503, 3001, 120));
+  struct Device {
+    const char* name;
+    Idiom idiom;
+    bool tall;
+    float rim;  // the frame's border and its inner line, in points
+  };
+  for (const Device& device :
+       {Device{"pad", Idiom::Pad, false, 7.5f}, Device{"phone", Idiom::Phone, false, 3.75f},
+        Device{"tall phone", Idiom::Phone, true, 3.75f}}) {
+    start(device.idiom, device.tall);
+    for (int id : {501, 502, 503}) {
+      SCOPED_TRACE(std::string(device.name) + " piece " + std::to_string(id));
+      ItemTray* piece = slotWith(helper().getEquipmentById(id), 1);
+      Item* icon = piece->icon();
+      ASSERT_NE(icon, nullptr);
+      VxNode* frame = icon->getChildByTag(Item::kFrameTag);
+      VxNode* mark = icon->getChildByTag(Item::kLevelGlyphTag);
+      VxNode* number = icon->getChildByTag(Item::kLevelNumberTag);
+      ASSERT_TRUE(frame && mark && number);
+      const CGRect f = frame->boundingBox();
+      const CGRect m = mark->boundingBox();
+      const CGRect n = number->boundingBox();
+      // Inside the frame's rim.
+      EXPECT_GE(n.origin.x, f.origin.x + device.rim);
+      EXPECT_LE(n.origin.x + n.size.width, f.origin.x + f.size.width - device.rim);
+      EXPECT_LE(n.origin.y + n.size.height, f.origin.y + f.size.height - device.rim);
+      EXPECT_GE(n.origin.y, f.origin.y + device.rim);
+      // Off the mark.
+      const bool apart = n.origin.x >= m.origin.x + m.size.width || n.origin.y + n.size.height <= m.origin.y;
+      EXPECT_TRUE(apart) << "digits " << n.origin.x << "," << n.origin.y << " mark to "
+                         << m.origin.x + m.size.width << "," << m.origin.y;
+      piece->removeFromParentAndCleanup(true);
+    }
   }
 }
 

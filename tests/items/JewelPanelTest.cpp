@@ -195,7 +195,7 @@ TEST_F(JewelPanelTest, LevelNumbersShowTheGlyphAndTheDigitsFromTheRight) {
     const float w = 15;
     EXPECT_FLOAT_EQ(static_cast<VxSprite*>(glyph)->textureRect().origin.x, 10 * w);
     EXPECT_EQ(glyph->position(), (CGPoint{0, 86}));
-    EXPECT_EQ(number->position(), (CGPoint{w, 86}));
+    EXPECT_EQ(number->position(), (CGPoint{w, 86 - 0.09f * 86}));  // below the frame's rim
     EXPECT_FLOAT_EQ(number->contentSize().width, w * static_cast<float>(c.digits.size()));
     ASSERT_EQ(childNodes(number).size(), 1u);
     VxNode* inner = childNodes(number).front();

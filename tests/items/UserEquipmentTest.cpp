@@ -100,7 +100,7 @@ TEST_F(UserEquipmentTest, LevelDigitsHangFromTheTopLeftCorner) {
     EXPECT_EQ(glyph->anchorPoint(), (CGPoint{0, 1}));
     VxNode* number = e->getChildByTag(UserEquipment::kNumberTag);
     ASSERT_NE(number, nullptr);
-    EXPECT_EQ(number->position(), (CGPoint{c.cell, 86}));
+    EXPECT_EQ(number->position(), (CGPoint{c.cell, 86 - 0.09f * 86}));  // below the frame's rim
     EXPECT_EQ(number->contentSize().width, 3 * c.cell);
     EXPECT_EQ(digitsOf(*e, c.cell), (std::vector<int>{1, 0, 5}));
     for (std::int32_t none : {0, -4}) {

@@ -97,6 +97,70 @@ LabelMeasures measuresOf(VxLabelTTF* label) {
           CGSize{label->dimensions().width / perPoint, label->dimensions().height / perPoint}};
 }
 
+// The share of the narrow gaps between a rimmed label's strokes (runs of
+// up to three unlit pixels between lit ones, across and down, as its plain
+// letters draw them) that its rim, painted over the letters, fills, when
+// drawn `pixelsPerPoint` device pixels a point. A rim as wide as those gaps
+// runs the strokes into one another: the words read as smudges however
+// many pixels they have. Nothing for a label without a rim, text or usable
+// font, or with under eight such gaps.
+std::optional<float> gapsFilledByRim(VxLabelTTF* label, float pixelsPerPoint) {
+  if (!label->isStrokeEnabled() || label->strokeSize() <= 0) return std::nullopt;
+  const std::string text = label->string();
+  if (text.empty()) return std::nullopt;
+  const float unit =
+      dynamic_cast<VxLabelFX*>(label) && vxContentScaleFactor > 0 ? vxContentScaleFactor : 1.0f;
+  platform::TextStyle plain;
+  plain.fontName = label->fontName();
+  plain.fontSize = label->fontSize() / unit * pixelsPerPoint;
+  platform::FontRasterizer& fonts = platform::FontRasterizer::shared();
+  if (plain.fontSize < 1 || !fonts.resolveFont(plain.fontName)) return std::nullopt;
+  platform::TextStyle rimmed = plain;
+  rimmed.stroke.enabled = true;
+  rimmed.stroke.width = label->strokeSize() / unit * pixelsPerPoint;
+  const auto size = fonts.measure(text, plain);
+  if (!size || size->width <= 0 || size->height <= 0) return std::nullopt;
+  const int margin = static_cast<int>(std::ceil(rimmed.stroke.width)) + 2;
+  const int w = static_cast<int>(std::ceil(size->width)) + 2 * margin;
+  const int h = static_cast<int>(std::ceil(size->height)) + 2 * margin;
+  const platform::Rect box{{static_cast<float>(margin), static_cast<float>(margin)}, *size};
+  auto letters = platform::TextBitmap::make(w, h, platform::TextPixelFormat::Alpha8);
+  auto withRim = platform::TextBitmap::make(w, h, platform::TextPixelFormat::Rgba8Premultiplied);
+  if (!letters || !withRim || !fonts.draw(text, plain, box, *letters) ||
+      !fonts.draw(text, rimmed, box, *withRim))
+    return std::nullopt;
+  const auto lit = [&](int x, int y) { return letters->pixels[static_cast<std::size_t>(y * w + x)] >= 128; };
+  const auto inked = [&](int x, int y) {
+    return withRim->pixels[static_cast<std::size_t>(y * w + x) * 4 + 3] >= 192;
+  };
+  constexpr int kNarrowGap = 3;
+  std::size_t gaps = 0, filled = 0;
+  // One line of pixels: `at(i)` gives the pixel i along it.
+  const auto scan = [&](int length, const auto& at) {
+    int lastLit = -1;
+    for (int i = 0; i < length; ++i) {
+      const auto [x, y] = at(i);
+      if (!lit(x, y)) continue;
+      const int gap = i - lastLit - 1;
+      if (lastLit >= 0 && gap >= 1 && gap <= kNarrowGap) {
+        ++gaps;
+        bool closed = true;
+        for (int j = lastLit + 1; j < i && closed; ++j) {
+          const auto [gx, gy] = at(j);
+          closed = inked(gx, gy);
+        }
+        if (closed) ++filled;
+      }
+      lastLit = i;
+    }
+  };
+  for (int y = 0; y < h; ++y) scan(w, [y](int i) { return std::pair{i, y}; });
+  for (int x = 0; x < w; ++x) scan(h, [x](int i) { return std::pair{x, i}; });
+  // A few gaps (a short number, a sign) make too rough a share to judge.
+  if (gaps < 8) return std::nullopt;
+  return static_cast<float>(filled) / static_cast<float>(gaps);
+}
+
 // The text a label needs, laid out as its texture is (word wrap within the
 // box's width), in points; nothing when the font cannot be used.
 std::optional<CGSize> measuredText(VxLabelTTF* label, const std::string& text) {
@@ -376,6 +440,14 @@ std::vector<Finding> LayoutProbe::judge(const std::vector<VxNode*>& roots) const
         const float shown = perPoint / std::max(worldScaleY(d.node), 0.01f);
         if (shown < 0.75f * static_cast<float>(scale_)) {
           findings.push_back({"blurred text", d.name, b, fmt::format("{:.1f} pixels a point", shown)});
+        } else if (const auto filled =
+                       gapsFilledByRim(d.label, static_cast<float>(scale_) * worldScaleY(d.node));
+                   filled && *filled > kMaxGapsFilledByRim) {
+          // Sharp pixels, but a rim as wide as the gaps between the letters'
+          // strokes runs them together: the words read as smudges all the same.
+          findings.push_back(
+              {"blurred text", d.name, b,
+               fmt::format("its rim fills {:.0f}% of the gaps between its strokes", 100 * *filled)});
         }
       }
       const CGSize dims = measuresOf(d.label).box;

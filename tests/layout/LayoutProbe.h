@@ -8,7 +8,8 @@
 //   unless it spans the whole visible width or height (a backdrop or a band);
 // - "text cut": a boxed label whose text needs more room than its box;
 // - "tiny text": a label whose letters are less than kMinFontPoints high;
-// - "blurred text": a label drawn with fewer pixels than the device has;
+// - "blurred text": a label drawn with fewer pixels than the device has, or
+//   whose rim, painted over its letters, runs their strokes together;
 // - "labels overlap": two labels' texts over each other;
 // - "covers label": a picture drawn over most of a label's text;
 // - "missing picture": a picture asked for that the bundle does not have
@@ -79,6 +80,9 @@ class LayoutProbe {
  public:
   static constexpr float kTolerance = 1.0f;      // points a node may reach past its edge
   static constexpr float kMinFontPoints = 6.0f;  // smallest readable letter size
+  // A rim that fills more than this share of the narrow gaps between a
+  // label's strokes smudges its words ("blurred text").
+  static constexpr float kMaxGapsFilledByRim = 0.5f;
   static constexpr float kSeeThroughShare = 0.02f;
   // The share of a label's text a picture drawn over it may hide.
   static constexpr float kCoversLabelShare = 0.3f;

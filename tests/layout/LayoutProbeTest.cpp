@@ -2,6 +2,7 @@
 // each kind, and what it lets pass (backdrops, nodes scrolled away, pictures
 // cut by a clip, a label's own shadow copy, pictures under a label).
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,6 +150,31 @@ TEST_F(LayoutProbeTest, TextLongerThanItsBoxIsCutAndSmallLettersAreTiny) {
   const auto findings = judge();
   EXPECT_EQ(count(findings, "text cut"), 1) << all(findings);
   EXPECT_EQ(count(findings, "tiny text"), 1) << all(findings);
+}
+
+// A rim is painted over a label's letters: as wide as the gaps between
+// their strokes, it runs them together into smudges however many pixels the
+// label has. Each case is one label of the same dense words, drawn at scale
+// 1 or at half size; a rim in proportion to larger letters leaves them clear.
+TEST_F(LayoutProbeTest, SmallLettersUnderAWideRimAreBlurred) {
+  const struct Case {
+    float size;
+    float rim;  // 0: none
+    float scale;
+    bool blurred;
+  } cases[] = {
+      {16, 1, 1, true},    {16, 0, 1, false},    {32, 1, 1, false},
+      {32, 2, 0.5f, true}, {32, 1, 0.5f, false}, {16, 0.4f, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{} pt, rim {}, scale {}", c.size, c.rim, c.scale));
+    root_ = VxNode::node();
+    Ref<VxLabelTTF> l = label("每日可重置", 10, 30, CGSize{}, c.size);
+    l->setScale(c.scale);
+    if (c.rim > 0) l->enableStrokeWithColor(_vxColor3B{70, 40, 10}, c.rim, true);
+    const auto findings = judge();
+    EXPECT_EQ(count(findings, "blurred text"), c.blurred ? 1 : 0) << all(findings);
+  }
 }
 
 TEST_F(LayoutProbeTest, LabelsOverEachOtherAndPicturesOverTextAreFound) {
