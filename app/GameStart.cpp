@@ -213,6 +213,7 @@ void GameStart::cleanAll() {
   menu_ = nullptr;
   content_ = nullptr;
   bottomBar_ = nullptr;
+  pageMark_ = nullptr;
   topBar_ = nullptr;
   scrollLayer_ = nullptr;
   layer_start_ = nullptr;
@@ -667,7 +668,13 @@ void GameStart::showContent() {
   // half of it would hang below the screen).
   const float barY = bottomBar_ && !pad() ? bottomBar_->contentSize().height / 2 : 0.0f;
   addAt(content_, bottomBar_, CGPoint{cx, byDevice(70, barY)}, -100);
-  addAt(content_, sprite(dir + "page-index.png"), CGPoint{cx, byDevice(95, 15)}, -100);
+  // The page dots' pill stands on the bottom bar's gold rule (the bar's top
+  // texels), not across it.
+  pageMark_ = sprite(dir + "page-index.png");
+  const float barTop = bottomBar_ ? bottomBar_->position().y + bottomBar_->contentSize().height / 2
+                                  : byDevice(86, 16);
+  addAt(content_, pageMark_,
+        CGPoint{cx, barTop + (pageMark_ ? pageMark_->contentSize().height / 2 : byDevice(16, 8))}, -100);
   if (auto back = sprite(dir + "bg.png")) {
     back->setAnchorPoint(CGPoint{0.5f, 1});
     // A line picture stretched down from under the top bar to the bottom
@@ -790,10 +797,9 @@ void GameStart::showScorllLayer(const VxScrollLayer::Pages& pages) {
   if (!scrollLayer_) return;
   scrollLayer_->setPagesIndicatorNormalColor(_vxColor4B{255, 255, 255, 255});
   scrollLayer_->setPagesIndicatorSelectedColor(_vxColor4B{178, 67, 0, 255});
-  if (!pad()) {
-    scrollLayer_->setPagesIndicatorSize(3);
-    scrollLayer_->setPagesIndicatorPosition(CGPoint{win().width / 2, 15});
-  }
+  if (!pad()) scrollLayer_->setPagesIndicatorSize(3);
+  // The dots stand in the middle of their pill.
+  if (pageMark_) scrollLayer_->setPagesIndicatorPosition(pageMark_->position());
   scrollLayer_->setContentSize(win());
   scrollLayer_->updatePages();
   layer_server_->addChild(scrollLayer_, 10);

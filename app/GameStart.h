@@ -199,6 +199,8 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   VxMenu* menu() const { return menu_.get(); }
   // The frame's bottom bar among the page's artwork (showContent).
   VxNode* bottomBar() const { return bottomBar_.get(); }
+  // The dark pill the page dots stand on.
+  VxNode* pageMark() const { return pageMark_.get(); }
   VxScrollLayer* scrollLayer() const { return scrollLayer_.get(); }
   VxSprite* listPlayer() const { return listPlayer_.get(); }
   VxNode* noteBoard() const { return note_bg_.get(); }
@@ -263,6 +265,7 @@ class GameStart : public VxLayer, public VxTextFieldDelegate {
   Ref<VxMenu> menu_;
   Ref<VxLayer> content_;
   Ref<VxSprite> bottomBar_;
+  Ref<VxSprite> pageMark_;
   Ref<VxSprite> topBar_;
   Ref<VxScrollLayer> scrollLayer_;
   Ref<VxLayer> layer_start_;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "data/GameDB.h"
 #include "engine/actions/VxCallBlock.h"
 #include "engine/actions/VxDelayTime.h"
@@ -23,6 +25,9 @@ constexpr _vxColor3B kPockerNameColor{67, 39, 5};
 constexpr _vxColor3B kPockerVeiledNameColor{235, 226, 208};
 constexpr _vxColor4B kPockerCountColor{0, 255, 0, 255};
 constexpr _vxColor4B kPockerVeilColor{10, 10, 10, 150};
+// How far the count stands in from the picture's sides and foot.
+constexpr float kPhoneCountInset = 3;
+constexpr float kPadCountInset = 7;
 
 float pockerSize(float phone, float pad) { return gameui::onPad() ? pad : phone; }
 
@@ -128,15 +133,19 @@ void PockerFace::setItemInfo(const platform::Value& item, bool flipX, bool mask,
     if (Ref<VxLabelFX> label =
             VxLabelFX::labelWithString(fmt::format("X{}", count), kPockerFont, 14, CGSize{1, 1}, 0,
                                        _vxColor4B{0, 0, 0, 255}, kPockerCountColor)) {
-      const float y = pockerSize(22.5f, 45);
-      if (flipX) {
-        label->setAnchorPoint(CGPoint{0, 0.5f});
-        label->setPosition(CGPoint{pockerSize(5, 10), y});
-        label->setFlipX(true);
-      } else {
-        label->setAnchorPoint(CGPoint{1, 0.5f});
-        label->setPosition(CGPoint{size.width - pockerSize(5, 10), y});
-      }
+      // The count stands inside the picture's lower corner (the left one on
+      // a mirrored card, which reads right once turned), never across the
+      // picture's edge; a picture of no size keeps the old corner of the card.
+      const CGPoint centre{size.width / 2, pockerSize(40, 80)};
+      CGSize art = picture ? picture->contentSize() : CGSize{};
+      if (picture) art = CGSize{art.width * std::fabs(picture->scaleX()), art.height * std::fabs(picture->scaleY())};
+      const float inset = pockerSize(kPhoneCountInset, kPadCountInset);
+      const bool onArt = art.width > 0 && art.height > 0;
+      const float y = onArt ? centre.y - art.height / 2 + inset : pockerSize(22.5f, 45);
+      const float side = onArt ? art.width / 2 - inset : size.width / 2 - pockerSize(5, 10);
+      label->setAnchorPoint(CGPoint{flipX ? 0.0f : 1.0f, onArt ? 0.0f : 0.5f});
+      label->setPosition(CGPoint{flipX ? centre.x - side : centre.x + side, y});
+      label->setFlipX(flipX);
       frontsp_->addChild(label, kCountZ, kCountTag);
     }
   }

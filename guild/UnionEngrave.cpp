@@ -30,10 +30,11 @@ Ref<VxLabelFX> engraveLabel(const std::string& text) {
 }
 
 // Shrinks a part of a row whose box would reach past the gold line the row's
-// picture draws inside its right edge (8 of its 224 texels across, a texel
-// of air more), so that a long reward or price stays on its row.
+// picture draws inside its right edge (8 of its 224 texels across, three
+// texels of air more: the letters' outline reaches a little past their box),
+// so that a long reward or price stays on its row clear of the line.
 void fitEngraveRow(VxNode& part, float rowWidth) {
-  const float edge = rowWidth - rowWidth * 9 / 224;
+  const float edge = rowWidth - rowWidth * (8 + 3) / 224;
   const float width = part.contentSize().width * part.scale();
   const float right = part.position().x + width * (1 - part.anchorPoint().x);
   const float room = edge - (part.position().x - width * part.anchorPoint().x);
@@ -142,7 +143,7 @@ Ref<VxSprite> UnionEngrave::getEngraveItemWithID(int id, std::int32_t level) {
       frame->addChild(mark);
     }
     frame->setScale(0.9f);
-    frame->setPosition(pad ? CGPoint{55, 95} : CGPoint{24, 47.5f});
+    frame->setPosition(pad ? CGPoint{55, 95} : CGPoint{23, 47.5f});
     item->addChild(frame);
   }
 
@@ -170,7 +171,7 @@ Ref<VxSprite> UnionEngrave::getEngraveItemWithID(int id, std::int32_t level) {
   const std::string reward = platform::stringValue(platform::get(row, fmt::format("lv{}arm", level)));
   if (Ref<VxLabelFX> line = engraveLabel(gameui::localizedFormat("union_engrave_traini", {reward}))) {
     line->setAnchorPoint(CGPoint{0, 0.5f});
-    line->setPosition(pad ? CGPoint{90, 90} : CGPoint{37, 45});
+    line->setPosition(pad ? CGPoint{90, 90} : CGPoint{36, 45});
     fitEngraveRow(*line, item->contentSize().width);
     item->addChild(line);
   }
@@ -179,7 +180,7 @@ Ref<VxSprite> UnionEngrave::getEngraveItemWithID(int id, std::int32_t level) {
       title->setPosition(CGPoint{120, 65});
     } else {
       title->setAnchorPoint(CGPoint{0, 0.5f});
-      title->setPosition(CGPoint{37, 32.5f});
+      title->setPosition(CGPoint{36, 32.5f});
     }
     item->addChild(title);
   }
@@ -196,7 +197,7 @@ Ref<VxSprite> UnionEngrave::getEngraveItemWithID(int id, std::int32_t level) {
   if (Ref<gameui::GameMoney> money = gameui::GameMoney::gameMoneyWithType(currency, price)) {
     money->setAnchorPoint(CGPoint{0, 0.5f});
     // On a phone it keeps its gap to the cost's title, which starts by the mark.
-    money->setPosition(pad ? CGPoint{145, 65} : CGPoint{65.5f, 32});
+    money->setPosition(pad ? CGPoint{145, 65} : CGPoint{64.5f, 32});
     fitEngraveRow(*money, item->contentSize().width);
     item->addChild(money);
   }

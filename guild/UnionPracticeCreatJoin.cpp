@@ -168,11 +168,13 @@ void UnionPracticeCreatJoin::buildFrame() {
     const float buttonTop = createButton_->position().y + createButton_->contentSize().height / 2;
     frameBottom = std::max(frameBottom, buttonTop + practiceListSize(4, 2));
   }
-  if (Ref<VxSprite> frame =
-          StretchingImg::stretchingImg(kFrame, static_cast<int>(w - practiceListSize(40, 20)),
-                                       static_cast<int>(frameTop - frameBottom), 1, 1)) {
-    frame->setPosition(CGPoint{w / 2, (frameTop + frameBottom) / 2});
-    bg_->addChild(frame);
+  // It spans the parchment between the inner gold rim the window's picture
+  // draws 26 to 29 of its 760 texels in from either side.
+  listFrame_ = StretchingImg::stretchingImg(kFrame, static_cast<int>(w - w * 60 / 760),
+                                            static_cast<int>(frameTop - frameBottom), 1, 1);
+  if (listFrame_) {
+    listFrame_->setPosition(CGPoint{w / 2, (frameTop + frameBottom) / 2});
+    bg_->addChild(listFrame_);
   }
   if (createButton_) bg_->addChild(createButton_);
 }

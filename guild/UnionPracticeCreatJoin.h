@@ -79,6 +79,8 @@ class UnionPracticeCreatJoin : public VxLayer {
   VxSprite* background() const { return bg_.get(); }
   VxPanel* panel() const { return panel_.get(); }
   VxSimpleButton* createButton() const { return createButton_.get(); }
+  // The grey frame behind the list.
+  VxSprite* listFrame() const { return listFrame_.get(); }
   // The join buttons of the rows, row by row, slot by slot.
   std::vector<VxSimpleButton*> joinButtons() const;
   // The rows shown (their backgrounds), from the top.
@@ -96,6 +98,7 @@ class UnionPracticeCreatJoin : public VxLayer {
   Ref<VxSprite> bg_;
   Ref<VxPanel> panel_;
   Ref<VxSimpleButton> createButton_;
+  Ref<VxSprite> listFrame_;
   std::vector<Ref<VxSprite>> rows_;
   std::vector<Ref<VxSimpleButton>> joinButtons_;
   Ref<VxLabelTTF> emptyNote_;

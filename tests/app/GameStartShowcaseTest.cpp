@@ -294,6 +294,33 @@ TEST_P(GameStartShowcaseTest, TitleServerListAndCreationPages) {
   EXPECT_GT(shoot("5-create-typing"), probes() / 2);
 }
 
+// The server page's dots stand on their pill, and the pill stands on the
+// bottom bar's gold rule (the bar's top), not across it, and under the
+// lowest row of a full page of servers.
+TEST_P(GameStartShowcaseTest, ThePageDotsPillStandsOnTheBottomRule) {
+  GameStart::show();
+  advance(0.5);
+  GameStart::list();
+  advance(0.5);
+  GameStart* screen = GameStart::current();
+  ASSERT_TRUE(screen && screen->pageMark() && screen->bottomBar() && screen->scrollLayer());
+  const CGRect pill = vxtest::worldBox(screen->pageMark());
+  const CGRect bar = vxtest::worldBox(screen->bottomBar());
+  EXPECT_GE(pill.origin.y, bar.origin.y + bar.size.height - 0.01f)
+      << "the pill from " << pill.origin.y << " across the rule at " << bar.origin.y + bar.size.height;
+  VxScrollLayer* pages = screen->scrollLayer();
+  ASSERT_TRUE(pages->parent());
+  const CGPoint dots = pages->parent()->convertToWorldSpace(pages->pagesIndicatorPosition());
+  EXPECT_NEAR(dots.y, pill.origin.y + pill.size.height / 2, 1.0f) << "the dots off their pill";
+  EXPECT_NEAR(dots.x, pill.origin.x + pill.size.width / 2, 1.0f) << "the dots off their pill";
+  VxNode* page = pages->pages().at(0)->getChildByTag(GameStart::kBackgroundTag);
+  ASSERT_TRUE(page && page->children() && page->children()->count() == GameStart::kServersPerPage);
+  for (std::uint32_t i = 0; i < page->children()->count(); ++i) {
+    const CGRect button = vxtest::worldBox(static_cast<VxNode*>(page->children()->objectAtIndex(i)));
+    EXPECT_FALSE(vxtest::overlap(pill, button)) << "server " << i;
+  }
+}
+
 // On the creation page the chosen role's portrait stands above the name box:
 // the box, drawn over it, hid its feet on the phones.
 TEST_P(GameStartShowcaseTest, ThePortraitStandsAboveTheNameBox) {

@@ -18,6 +18,7 @@
 #include "events/ActivityEDLogin.h"
 #include "events/ActivityPanel.h"
 #include "events/GameActivity.h"
+#include "events/PockerFace.h"
 #include "events/installEventsUiHooks.h"
 #include "platform/image/PngCodec.h"
 #include "tests/dungeons/ArenaFixture.h"
@@ -93,10 +94,47 @@ class ActivityEDLoginLayoutTest : public dungeonstest::ArenaFixture,
       EXPECT_TRUE(std::filesystem::exists(icon)) << "a card's icon nobody has: " << icon;
     }
     asked_.clear();
-    // The four markers on the plate at the table's right (from 190 of its
-    // 290 points to 287), clear of the felt under the cards.
     ActivityEDLogin* draw = findDraw(scene_.get());
     ASSERT_NE(draw, nullptr);
+    // Each face-up card's count, as drawn, stands on its card clear of the
+    // reward's name, and on its picture or off it.
+    for (int k = 0; k < 9; ++k) {
+      PockerFace* face = draw->card(k + 1);
+      VxNode* front = face ? face->frontsp() : nullptr;
+      VxNode* count = front ? front->getChildByTag(PockerFace::kCountTag) : nullptr;
+      if (!count || !front->visible()) continue;
+      SCOPED_TRACE(::testing::Message() << "card " << k + 1);
+      const vxlayout::Box letters = probe.lettersBox(count);
+      const vxlayout::Box card = probe.drawnBox(front);
+      ASSERT_FALSE(letters.empty());
+      EXPECT_GE(letters.intersect(card).area(), letters.area() - 0.01f)
+          << "the count " << letters.text() << " off its card " << card.text();
+      if (VxNode* name = front->getChildByTag(PockerFace::kNameTag)) {
+        EXPECT_TRUE(letters.intersect(probe.lettersBox(name)).empty())
+            << "the count " << letters.text() << " on the name " << probe.lettersBox(name).text();
+      }
+      // The picture as drawn (an icon's frame and art, a fate's glow): the
+      // count stands wholly on it or wholly off it, never across its edge.
+      vxlayout::Box art;
+      std::vector<VxNode*> parts{front->getChildByTag(PockerFace::kPictureTag)};
+      for (std::size_t i = 0; i < parts.size() && parts[i]; ++i) {
+        const vxlayout::Box drawn = probe.reached(parts[i]) ? probe.drawnBox(parts[i]) : vxlayout::Box{};
+        if (!drawn.empty()) {
+          art = art.empty() ? drawn
+                            : vxlayout::Box{std::min(art.x0, drawn.x0), std::min(art.y0, drawn.y0),
+                                            std::max(art.x1, drawn.x1), std::max(art.y1, drawn.y1)};
+        }
+        VxArray* children = parts[i]->children();
+        for (std::uint32_t c = 0; children && c < children->count(); ++c)
+          parts.push_back(static_cast<VxNode*>(children->objectAtIndex(c)));
+      }
+      ASSERT_FALSE(art.empty());
+      const float on = letters.intersect(art).area();
+      EXPECT_TRUE(on == 0 || on >= letters.area() - 0.01f)
+          << "the count " << letters.text() << " across the picture's edge " << art.text();
+    }
+    // The four markers on the plate at the table's right (from 190 of its
+    // 290 points to 287), clear of the felt under the cards.
     auto* table = dynamic_cast<VxNode*>(draw->children()->objectAtIndex(0));
     ASSERT_NE(table, nullptr);
     const CGRect bg = table->boundingBox();

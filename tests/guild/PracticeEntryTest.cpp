@@ -430,6 +430,26 @@ TEST_F(PracticeEntryTest, TheChapterNamesArePlainDarkRedLettersOnAPhone) {
   }
 }
 
+// The list's grey frame lies on the window's parchment, inside the inner
+// gold rim the window's picture draws 26 to 29 of its 760 texels in from
+// its sides: drawn wider, it covered the rim left and right.
+TEST_F(PracticeEntryTest, TheListsFrameStaysInsideTheWindowsGoldRim) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    UnionPracticeCreatJoin* list = openList(device, 2);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->listFrame(), nullptr);
+    const CGRect window = vxtest::worldBox(list->background());
+    const CGRect frame = vxtest::worldBox(list->listFrame());
+    const float rim = window.size.width * 30 / 760;
+    EXPECT_GE(frame.origin.x, window.origin.x + rim - 0.1f) << "over the left rim";
+    EXPECT_LE(frame.origin.x + frame.size.width, window.origin.x + window.size.width - rim + 0.1f)
+        << "over the right rim";
+    list->closebtnCallBack(nullptr);
+    advance(0.1);
+  }
+}
+
 // A team's row shows its box's drop under the monster, right of the row's
 // gold rim (its picture's line 8 points in on a pad, 4 on a phone), however
 // long the drop: the sample world's three rewards started on the rim on a pad.

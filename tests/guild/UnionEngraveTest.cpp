@@ -167,9 +167,11 @@ TEST_F(UnionEngraveTest, EveryRowsLinesStandBetweenItsMarkAndItsRimOnEveryDevice
       VxNode* row = window->getChildByTag(UnionEngrave::kRowTagBase + k);
       ASSERT_NE(row, nullptr);
       // The row's picture draws its gold line 8 of its 224 texels across
-      // inside its edge; letters keep half a texel of air inside it.
+      // inside its edge; letters keep half a texel of air inside it, and on
+      // the right, where a long reward or price ends, two points.
       const vxlayout::Box box = vxlayout::LayoutProbe::contentBox(row);
       const float rim = box.width() * 8.5f / 224;
+      const float line = box.width() * 8 / 224;
       // The kind's mark: the row's one picture that is neither a text, a
       // price nor its button.
       vxlayout::Box mark;
@@ -181,6 +183,7 @@ TEST_F(UnionEngraveTest, EveryRowsLinesStandBetweenItsMarkAndItsRimOnEveryDevice
           mark = probe.drawnBox(part);
       }
       ASSERT_FALSE(mark.empty());
+      EXPECT_GE(mark.x0, box.x0 + line) << "the mark " << mark.text() << " on the rim of " << box.text();
       // The row's lines and the price's figure.
       std::vector<VxLabelFX*> lines;
       for (std::uint32_t i = 0; i < row->children()->count(); ++i) {
@@ -199,7 +202,7 @@ TEST_F(UnionEngraveTest, EveryRowsLinesStandBetweenItsMarkAndItsRimOnEveryDevice
         const vxlayout::Box letters = probe.lettersBox(label);
         ASSERT_FALSE(letters.empty());
         EXPECT_GE(letters.x0, mark.x1) << "over the mark " << mark.text() << " of " << box.text();
-        EXPECT_LE(letters.x1, box.x1 - rim) << "on the rim of " << box.text();
+        EXPECT_LE(letters.x1, box.x1 - line - 2) << "on the rim of " << box.text();
         EXPECT_GE(letters.y0, box.y0 + rim);
         EXPECT_LE(letters.y1, box.y1 - rim);
       }
