@@ -19,6 +19,7 @@
 #include "heroes/installHeroesUiHooks.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/BakedWords.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
@@ -231,8 +232,9 @@ TEST_P(PhalanxScreenshotTest, HeadlessScreenshotsOfTheWindowAndADragWithItsTip) 
 
 // Each entry's lines (the "in use" label, the name, the level) and its mark
 // lie on its plate apart from one another, the mark inside the plate's rim;
-// on a phone, where the plate is drawn small, the letters are at least the
-// readable minimum as drawn. The party's formation 1 is in use and can be
+// on a phone, where the plate is drawn small, the letters, the buttons' words
+// drawn into their pictures among them, are at least the readable minimum as
+// drawn. The party's formation 1 is in use and can be
 // raised, so its plate holds all four at once; the others are offered for
 // learning.
 TEST_P(PhalanxScreenshotTest, EntryLinesStayOnThePlateApartAndReadable) {
@@ -278,6 +280,16 @@ TEST_P(PhalanxScreenshotTest, EntryLinesStayOnThePlateApartAndReadable) {
         EXPECT_GE(box.origin.y, plate.origin.y + rim) << "a button over the plate's bottom rim";
         EXPECT_LE(box.origin.x + box.size.width, plate.origin.x + plate.size.width - rim)
             << "a button over the plate's side rim";
+        // Their words are drawn into their pictures, out of the layout
+        // check's reach: on a phone they read at least as large as a 9-point
+        // label as the list shows them.
+        if (phone) {
+          const bool study = parts[i] == entry->study();
+          const float letters = vxtest::bakedLetterPoints(
+              study ? PhalanxInfoMenu::kStudyImage : PhalanxInfoMenu::kLevelupImage, study ? "学习" : "升级",
+              "STHeitiTC-Medium", {}, box.size.height / parts[i]->contentSize().height);
+          EXPECT_GE(letters, VxLabelTTF::kMinPhoneFontPoints - 0.01f) << (study ? "学习" : "升级");
+        }
       }
       if (auto* line = dynamic_cast<VxLabelTTF*>(parts[i]); line && phone) {
         EXPECT_GE(line->fontSize() * drawnScale(line), VxLabelTTF::kMinPhoneFontPoints - 0.01f)

@@ -142,11 +142,17 @@ void drawFormationPictures(Painter& p) {
          [](Canvas& c, double u) { drawFormationPlate(c, u, false); });
   p.both({"images/ui/panel/phalanx_menu_bg2.png", 70, 54, 141, 80},
          [](Canvas& c, double u) { drawFormationPlate(c, u, true); });
-  p.both({"images/ui/button/bt_study.png", 30, 14, 68, 30}, [&](Canvas& c, double u) {
-    drawLabelButton(c, p.fonts, "学习", Colour{54, 120, 170}, false, u);
+  // The learn and level-up buttons: the phone shows them on its entries
+  // shrunk with the list, so their words fill more of their faces there.
+  constexpr int kPhoneEntryButtonHeight = 14;
+  const auto entryButtonLetters = [](const Canvas& c, double u) {
+    return c.height() == kPhoneEntryButtonHeight * u ? kShrunkButtonLetters : kButtonLetters;
+  };
+  p.both({"images/ui/button/bt_study.png", 30, kPhoneEntryButtonHeight, 68, 30}, [&](Canvas& c, double u) {
+    drawLabelButton(c, p.fonts, "学习", Colour{54, 120, 170}, false, u, entryButtonLetters(c, u));
   });
-  p.both({"images/ui/button/bt_levelup.png", 30, 14, 68, 30}, [&](Canvas& c, double u) {
-    drawLabelButton(c, p.fonts, "升级", Colour{196, 100, 30}, false, u);
+  p.both({"images/ui/button/bt_levelup.png", 30, kPhoneEntryButtonHeight, 68, 30}, [&](Canvas& c, double u) {
+    drawLabelButton(c, p.fonts, "升级", Colour{196, 100, 30}, false, u, entryButtonLetters(c, u));
   });
   for (int state = 1; state <= 2; ++state) {
     p.both({fmt::format("images/ui/button/bt_use_phalanx_{}.png", state), 50, 18, 120, 36},
