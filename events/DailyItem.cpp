@@ -259,9 +259,8 @@ bool DailyItem::initWithDictionary(const Value& row, bool isEnable) {
   tipsLabel_ = dailyLabel("", 16, kDailyTipsColor);
   if (tipsLabel_) {
     // A dark rim: the pale yellow alone hardly stands off the row's brown.
-    // Half a point: the rim is painted over the letters, and one a point
-    // wide fills the narrow gaps between their strokes at these sizes,
-    // running them into smudges.
+    // Half a point: one a point wide fills the narrow gaps between their
+    // strokes at these sizes, running them into smudges.
     tipsLabel_->enableStrokeWithColor(kDailyTipsRim, 0.5f, true);
     tipsLabel_->setPosition(gameui::onPad() ? CGPoint{nameX + nameWidth + 12, 50}
                                             : CGPoint{nameX + nameWidth / 2 + 6, 25});

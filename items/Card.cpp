@@ -191,9 +191,11 @@ void Card::setItemLevel(std::int32_t level) {
   label->setColor(_vxColor3B{0, 255, 0});
   // A dark edge: the level stands over the icon's own colours. A stroked
   // label draws its letters in its fill colour (black unless set), tinted;
-  // half of the stroke's width rims them.
+  // half of the stroke's width rims them. Two pixels: a wider rim closes the
+  // small counters of the digits, a thinner one leaves the green too faint
+  // on a red icon.
   label->setFontFillColor(_vxColor3B{255, 255, 255}, false);
-  label->enableStrokeWithColor(_vxColor3B{0, 0, 0}, 3, true);
+  label->enableStrokeWithColor(_vxColor3B{0, 0, 0}, 2.0f, true);
   label->setAnchorPoint(CGPoint{0, 1});
   label->setPosition(CGPoint{0, contentSize().height});
   addChild(label, kLevelTag, kLevelTag);

@@ -99,7 +99,7 @@ LabelMeasures measuresOf(VxLabelTTF* label) {
 
 // The share of the narrow gaps between a rimmed label's strokes (runs of
 // up to three unlit pixels between lit ones, across and down, as its plain
-// letters draw them) that its rim, painted over the letters, fills, when
+// letters draw them) that its rim fills, when
 // drawn `pixelsPerPoint` device pixels a point. A rim as wide as those gaps
 // runs the strokes into one another: the words read as smudges however
 // many pixels they have. Nothing for a label without a rim, text or usable

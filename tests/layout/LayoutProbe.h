@@ -9,7 +9,7 @@
 // - "text cut": a boxed label whose text needs more room than its box;
 // - "tiny text": a label whose letters are less than kMinFontPoints high;
 // - "blurred text": a label drawn with fewer pixels than the device has, or
-//   whose rim, painted over its letters, runs their strokes together;
+//   whose rim runs their strokes together;
 // - "labels overlap": two labels' texts over each other;
 // - "covers label": a picture drawn over most of a label's text;
 // - "missing picture": a picture asked for that the bundle does not have

@@ -152,7 +152,7 @@ TEST_F(LayoutProbeTest, TextLongerThanItsBoxIsCutAndSmallLettersAreTiny) {
   EXPECT_EQ(count(findings, "tiny text"), 1) << all(findings);
 }
 
-// A rim is painted over a label's letters: as wide as the gaps between
+// A rim round a label's letters, as wide as the gaps between
 // their strokes, it runs them together into smudges however many pixels the
 // label has. Each case is one label of the same dense words, drawn at scale
 // 1 or at half size; a rim in proportion to larger letters leaves them clear.
