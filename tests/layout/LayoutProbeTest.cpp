@@ -765,6 +765,16 @@ class PanelJudgeTest : public LayoutProbeTest {
     probe.capture(root_.get());
     return vxlayout::judgePanels(probe, {root_.get()}, Box{0, 0, 200, 100});
   }
+
+  // A window whose frame is a plain picture of W x H points in one colour.
+  template <std::uint32_t W, std::uint32_t H, std::uint8_t R, std::uint8_t G, std::uint8_t B>
+  class PlainWindow : public gameui::WindowComponent {
+   public:
+    std::optional<std::string> getBackgroundPath() const override { return std::string("frame"); }
+    Ref<VxSprite> getBackground(const std::string&) override {
+      return VxSprite::spriteWithTexture(solidTexture(W, H, vxtest::Rgba{R, G, B, 255}));
+    }
+  };
 };
 
 TEST_F(PanelJudgeTest, AStripPastItsPanelsSidesOrBottomIsFoundButNotATitleOverItsTop) {
@@ -1085,13 +1095,7 @@ TEST_F(PanelJudgeTest, AnOpaqueBoxOverPartOfAPictureOrATextIsFound) {
 // and buttons, the content under it), is not.
 TEST_F(PanelJudgeTest, AWindowsContentOffTheMiddleOfItsFrameIsFound) {
   // A window whose frame is a plain picture of 160 x 80 points.
-  class PlainWindow : public gameui::WindowComponent {
-   public:
-    std::optional<std::string> getBackgroundPath() const override { return std::string("frame"); }
-    Ref<VxSprite> getBackground(const std::string&) override {
-      return VxSprite::spriteWithTexture(solidTexture(160, 80, vxtest::Rgba{90, 60, 30, 255}));
-    }
-  };
+  using Window = PlainWindow<160, 80, 90, 60, 30>;
   const struct Case {
     const char* what;
     float dx, dy;
@@ -1105,7 +1109,7 @@ TEST_F(PanelJudgeTest, AWindowsContentOffTheMiddleOfItsFrameIsFound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     root_ = VxNode::node();
-    Ref<PlainWindow> window = VxNode::makeNode<PlainWindow>();
+    Ref<Window> window = VxNode::makeNode<Window>();
     ASSERT_NE(window, nullptr);
     root_->addChild(window);
     window->onEnter();
@@ -1131,13 +1135,7 @@ TEST_F(PanelJudgeTest, AWindowsContentOffTheMiddleOfItsFrameIsFound) {
 TEST_F(PanelJudgeTest, ASceneEndingShortOfTheEdgeItsFrameReachesIsFound) {
   // A window of 200 x 80 points on the 200 x 100 screen (laid out from
   // 10 to 90 points up).
-  class PlainWindow : public gameui::WindowComponent {
-   public:
-    std::optional<std::string> getBackgroundPath() const override { return std::string("frame"); }
-    Ref<VxSprite> getBackground(const std::string&) override {
-      return VxSprite::spriteWithTexture(solidTexture(200, 80, vxtest::Rgba{30, 40, 90, 255}));
-    }
-  };
+  using Window = PlainWindow<200, 80, 30, 40, 90>;
   struct Piece {
     float x, y;
     std::uint32_t w, h;
@@ -1159,7 +1157,7 @@ TEST_F(PanelJudgeTest, ASceneEndingShortOfTheEdgeItsFrameReachesIsFound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     root_ = VxNode::node();
-    Ref<PlainWindow> window = VxNode::makeNode<PlainWindow>();
+    Ref<Window> window = VxNode::makeNode<Window>();
     ASSERT_NE(window, nullptr);
     root_->addChild(window);
     window->onEnter();
