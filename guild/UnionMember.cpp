@@ -68,9 +68,9 @@ struct UnionMemberHeader {
   float phoneX;
 };
 constexpr UnionMemberHeader kUnionMemberHeaders[] = {
-    {"union_member_list", 41, 35.5f},         {"union_member_level", 122, 86},
-    {"union_member_duty", 188, 114},          {"union_member_arena_rank", 275, 155.5f},
-    {"union_member_proffer_count", 372, 201}, {"union_member_state", 454, 250},
+    {"union_member_list", 41, 39},            {"union_member_level", 122, 84.5f},
+    {"union_member_duty", 188, 113.5f},       {"union_member_arena_rank", 275, 154},
+    {"union_member_proffer_count", 372, 201}, {"union_member_state", 454, 250.5f},
 };
 
 // The on-line state of a member who went off line at server time `offline`

@@ -9,9 +9,11 @@ namespace {
 constexpr const char* kUnionMemberItemFont = "Verdana-Bold";
 
 // The labels' x on a pad and on a phone: name, level, duty, rank,
-// contribution, state.
+// contribution, state. On a phone the row's room is shared out so that, in
+// the small phone's shrunk window, a six-letter name stays off the plate's
+// rounded left end and the widest texts of each column keep 4 points apart.
 constexpr float kUnionMemberItemPadX[] = {61, 142, 188, 275, 372, 454};
-constexpr float kUnionMemberItemPhoneX[] = {35.5f, 86, 114, 153, 199.5f, 250};
+constexpr float kUnionMemberItemPhoneX[] = {39, 84.5f, 113.5f, 154, 201, 250.5f};
 
 }  // namespace
 

@@ -116,8 +116,11 @@ TEST_P(GuildMembersLayoutTest, TheMembersAndApplicantsScreensFitTheDevice) {
         << (tab->isSelected() ? "selected" : "plain");
   }
   // The columns of a row read apart: level from duty, contribution from
-  // state ("37副会长", "4568501小时前" ran together on a phone).
+  // state ("37副会长", "4568501小时前" ran together on a phone), rank from
+  // contribution ("10059 497950" on the small phone), and the first and last
+  // stay off the plate's rounded ends (a six-letter name ran over the left).
   for (UnionMemberItem* row : page->rows()) {
+    const CGRect plate = vxtest::worldBox(row);
     std::vector<vxlayout::Box> texts;
     for (VxNode* child : childrenOf(row)) {
       auto* label = dynamic_cast<VxLabelTTF*>(child);
@@ -127,8 +130,12 @@ TEST_P(GuildMembersLayoutTest, TheMembersAndApplicantsScreensFitTheDevice) {
     }
     std::sort(texts.begin(), texts.end(),
               [](const vxlayout::Box& a, const vxlayout::Box& b) { return a.x0 < b.x0; });
+    ASSERT_FALSE(texts.empty());
+    const float cap = plate.size.height / 4;
+    EXPECT_GE(texts.front().x0, plate.origin.x + cap) << "the first column over the plate's left end";
+    EXPECT_LE(texts.back().x1, plate.origin.x + plate.size.width - cap) << "the last column over its right end";
     for (std::size_t i = 1; i < texts.size(); ++i) {
-      EXPECT_GE(texts[i].x0 - texts[i - 1].x1, 2.0f) << "columns " << i - 1 << " and " << i;
+      EXPECT_GE(texts[i].x0 - texts[i - 1].x1, 4.0f) << "columns " << i - 1 << " and " << i;
     }
   }
 
