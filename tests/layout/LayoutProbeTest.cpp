@@ -766,6 +766,18 @@ class PanelJudgeTest : public LayoutProbeTest {
     return vxlayout::judgePanels(probe, {root_.get()}, Box{0, 0, 200, 100});
   }
 
+  // A new root holding a window of type T, entered; nothing when the window
+  // or its frame could not be made.
+  template <class T>
+  Ref<T> enteredWindow() {
+    root_ = VxNode::node();
+    Ref<T> window = VxNode::makeNode<T>();
+    if (!window) return {};
+    root_->addChild(window);
+    window->onEnter();
+    return window->background() ? window : Ref<T>();
+  }
+
   // A window whose frame is a plain picture of W x H points in one colour.
   template <std::uint32_t W, std::uint32_t H, std::uint8_t R, std::uint8_t G, std::uint8_t B>
   class PlainWindow : public gameui::WindowComponent {
@@ -1108,21 +1120,14 @@ TEST_F(PanelJudgeTest, AWindowsContentOffTheMiddleOfItsFrameIsFound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    root_ = VxNode::node();
-    Ref<Window> window = VxNode::makeNode<Window>();
+    Ref<Window> window = enteredWindow<Window>();
     ASSERT_NE(window, nullptr);
-    root_->addChild(window);
-    window->onEnter();
-    ASSERT_NE(window->background(), nullptr);
     // Content of 100 x 40 points about the frame's middle, moved.
     const CGSize frame = window->contentSize();
     Ref<VxSprite> content = sprite(0, 0, 100, 40, window.get());
     content->setAnchorPoint({0.5f, 0.5f});
     content->setPosition({frame.width / 2 + c.dx, frame.height / 2 + c.dy});
-    LayoutProbe probe(CGSize{200, 100}, 1);
-    clearScreen();
-    probe.capture(root_.get());
-    const auto findings = vxlayout::judgePanels(probe, {root_.get()}, Box{0, 0, 200, 100});
+    const auto findings = judgePanels();
     EXPECT_EQ(count(findings, "content off centre"), c.found) << all(findings);
     window->onExit();
   }
@@ -1156,12 +1161,8 @@ TEST_F(PanelJudgeTest, ASceneEndingShortOfTheEdgeItsFrameReachesIsFound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    root_ = VxNode::node();
-    Ref<Window> window = VxNode::makeNode<Window>();
+    Ref<Window> window = enteredWindow<Window>();
     ASSERT_NE(window, nullptr);
-    root_->addChild(window);
-    window->onEnter();
-    ASSERT_NE(window->background(), nullptr);
     window->setPosition({100, 50});
     window->background()->setScaleY(c.stretched ? 100.0f / 80 : 1.0f);
     for (const Piece& p : c.pieces) sprite(p.x, p.y, p.w, p.h, window.get());
