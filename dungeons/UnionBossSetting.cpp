@@ -203,27 +203,29 @@ void UnionBossSetting::build() {
     bg_->addChild(icon, 1);
   }
 
+  // The choice line: on a phone 6.5 points higher than half the pad's, so
+  // that the once-a-week note under it keeps 3 points clear of the box.
+  const float lineY = pad ? 133.0f : 73.0f;
   // The open text ends where the chosen day and time begin, on their line.
   if (Ref<VxNode> open =
           bossSettingText(gameui::localizedText("union_boss_set_open"), "ffffff", 1000, bossLineSize(), 24)) {
     open->setAnchorPoint(CGPoint{1, 0.5f});
-    open->setPosition(CGPoint{bg.width / 2, 65 * k});
+    open->setPosition(CGPoint{bg.width / 2, lineY - 1.5f * k});
     bg_->addChild(open, 1, kOpenTextTag);
   }
   if (Ref<VxNode> change = bossSettingText(gameui::localizedText("union_boss_set_change"), "ffffff", 1000,
                                            bossLineSize(), 24)) {
     change->setPosition(CGPoint{bg.width / 2, 50 * k});
-    bg_->addChild(change, 1);
+    bg_->addChild(change, 1, kChangeTextTag);
   }
 
-  // The choice line: a box that opens the list of start times.
-  const float lineY = pad ? 133.0f : 66.5f;
+  // A box that opens the list of start times.
   if (Ref<VxSprite> box =
           StretchingImg::stretchingImg(kTimeBox, pad ? 130 : kPhoneTimeBoxWidth, static_cast<int>(15 * k),
                                        static_cast<int>(4 * k), static_cast<int>(4 * k))) {
     // On a phone its left edge at 150, as wide as the day and the time at
     // their readable size need.
-    box->setPosition(pad ? CGPoint{370, 133} : CGPoint{150 + kPhoneTimeBoxWidth / 2.0f, 66.5f});
+    box->setPosition(CGPoint{pad ? 370.0f : 150 + kPhoneTimeBoxWidth / 2.0f, lineY});
     if (!pad) box->setScaleY(0.65f);
     bg_->addChild(box, 1, kTimeBoxTag);
     platform::WeakRef<UnionBossSetting> weak(this);

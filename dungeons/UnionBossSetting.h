@@ -40,6 +40,8 @@ class UnionBossSetting : public VxLayer {
   static constexpr int kTimeBoxTag = 12347;
   static constexpr int kChosenDayTag = 12348;
   static constexpr int kChosenTimeTag = 12349;
+  // The once-a-week note under the box.
+  static constexpr int kChangeTextTag = 12350;
   // Child of a weekday button: its day text.
   static constexpr int kDayLabelTag = 10;
   // Children of the time list: one button per start time.

@@ -122,6 +122,21 @@ TEST_P(UnionBossLayoutTest, TheTimeSettingAndTheStartBannerFitTheDevice) {
       EXPECT_GE(drawn.x0, frame.origin.x) << tag;
       EXPECT_LE(drawn.x1, frame.origin.x + frame.size.width) << tag;
     }
+    // The once-a-week note stands clear below the box (on a phone its
+    // letters touched the box's rim) and inside the dialog's frame.
+    auto* note =
+        dynamic_cast<gameui::StringSprite*>(panel->bg()->getChildByTag(UnionBossSetting::kChangeTextTag));
+    ASSERT_NE(note, nullptr);
+    ASSERT_NE(note->textSprite(), nullptr);
+    const vxlayout::Box letters = probe.drawnBox(note->textSprite());
+    const vxlayout::Box plate = probe.drawnBox(box);
+    const vxlayout::Box dialog = probe.drawnBox(panel->bg());
+    ASSERT_FALSE(letters.empty());
+    ASSERT_FALSE(plate.empty());
+    EXPECT_GE(plate.y0 - letters.y1, 3.0f) << "note " << letters.text() << " under the box " << plate.text();
+    EXPECT_GE(letters.x0, dialog.x0) << letters.text();
+    EXPECT_LE(letters.x1, dialog.x1) << letters.text();
+    EXPECT_GE(letters.y0, dialog.y0) << letters.text();
   }
   panel->openSelectTime();
   advance(0.5);
