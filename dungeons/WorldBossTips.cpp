@@ -19,6 +19,8 @@
 namespace {
 
 constexpr std::int32_t kTipsWorldMapType = 1;
+// Points between the boss's icon and the text beside it.
+constexpr float kTextGap = 4.0f;
 
 platform::WeakRef<WorldBossTips>& shownBossTips() {
   static platform::WeakRef<WorldBossTips> banner;
@@ -132,7 +134,7 @@ void WorldBossTips::build() {
   if (Ref<VxNode> text = bossTipsText(
           gameui::localizedText(isStart_ ? "world_boss_tips_open" : "world_boss_tips_will_open"), "ffffff")) {
     text->setPosition(CGPoint{75 * k, 35 * k});
-    bg_->addChild(text, 1);
+    bg_->addChild(text, 1, kTextTag);
   }
   if (Ref<VxNode> link = bossTipsText(gameui::localizedText("world_boss_tips_enter"), "ffff00")) {
     enter_ = VxSimpleButton::spriteWithNode(link);
@@ -153,7 +155,14 @@ void WorldBossTips::build() {
   }
   if (Ref<VxSprite> icon = VxSprite::spriteWithFile(kIcon)) {
     icon->setPosition(CGPoint{20 * k, 40 * k});
-    bg_->addChild(icon, 1);
+    bg_->addChild(icon, 1, kIconTag);
+    // The text keeps 4 points from the icon: on a phone, where its letters
+    // are larger for the banner, it moves right the least that clears.
+    if (VxNode* text = bg_->getChildByTag(kTextTag)) {
+      const float least = icon->position().x + icon->contentSize().width / 2 + kTextGap +
+                          text->contentSize().width * text->anchorPoint().x;
+      if (text->position().x < least) text->setPosition(CGPoint{least, text->position().y});
+    }
   }
   close_ = VxSimpleButton::spriteWithFile(kCloseImage);
   if (close_) {

@@ -27,6 +27,9 @@ class WorldBossTips : public VxLayer {
   static constexpr const char* kCloseImage = "images/ui/worldboss/btn_tipsclose.png";
   static constexpr const char* kIcon = "images/ui/richang_icon/richang4.png";
   static constexpr float kSlideSeconds = 4.0f;
+  // Children of the background: the boss's icon and the text beside it.
+  static constexpr int kIconTag = 1;
+  static constexpr int kTextTag = 2;
 
   static Ref<WorldBossTips> node() { return makeNode<WorldBossTips>(); }
 

@@ -150,11 +150,38 @@ TEST_P(UnionBossLayoutTest, TheTimeSettingAndTheStartBannerFitTheDevice) {
   GameUI* hud = GameUI::shared();
   scene_->addChild(Ref<VxNode>(hud), 10);
   WorldBossManager::state().startCountdown = 125;
-  WorldBossTips::resetThisTimeClose();
-  WorldBossTips::show(false);
-  ASSERT_NE(WorldBossTips::current(), nullptr);
-  advance(4.5);
-  check("worldboss", "banner", {WorldBossTips::current()});
+  // The banner of a boss about to come (the screen kept as its picture),
+  // then of one that is out.
+  for (const bool isStart : {false, true}) {
+    SCOPED_TRACE(isStart ? "out" : "about to come");
+    WorldBossTips::hide();
+    WorldBossTips::resetThisTimeClose();
+    WorldBossTips::show(isStart);
+    WorldBossTips* banner = WorldBossTips::current();
+    ASSERT_NE(banner, nullptr);
+    advance(4.5);
+    if (!isStart) check("worldboss", "banner", {banner});
+    // Its text stands off the boss's icon (on a phone it began against the
+    // icon's rim) and inside the banner.
+    ASSERT_NE(banner->background(), nullptr);
+    VxNode* icon = banner->background()->getChildByTag(WorldBossTips::kIconTag);
+    auto* text =
+        dynamic_cast<gameui::StringSprite*>(banner->background()->getChildByTag(WorldBossTips::kTextTag));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->textSprite(), nullptr);
+    const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+    const vxlayout::Box iconBox = probe.drawnBox(icon);
+    const vxlayout::Box letters = probe.drawnBox(text->textSprite());
+    const vxlayout::Box plate = probe.drawnBox(banner->background());
+    ASSERT_FALSE(iconBox.empty());
+    ASSERT_FALSE(letters.empty());
+    EXPECT_GE(letters.x0 - iconBox.x1, 4.0f)
+        << "text " << letters.text() << " beside the icon " << iconBox.text();
+    EXPECT_LE(letters.x1, plate.x1) << letters.text() << " in " << plate.text();
+    EXPECT_GE(letters.y0, plate.y0) << letters.text() << " in " << plate.text();
+    EXPECT_LE(letters.y1, plate.y1) << letters.text() << " in " << plate.text();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, UnionBossLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),
