@@ -45,6 +45,9 @@ constexpr const char* kOwnRankColour = "c0360c";
 constexpr int kCardTextZ = 10;
 // The room left between the currency box and the list's title banner.
 constexpr float kTitleClear = 4.0f;
+// How far the currency box stands below the screen's top edge (doubled on a
+// pad): the icons of its top row reach that far above the box.
+constexpr float kMoneyDrop = 1.0f;
 
 // What the class keeps across the battles that remove the window: the
 // target of the battle manager's and the outcome reply's calls, the rival,
@@ -325,11 +328,12 @@ void Arena::buildScreen() {
   // the box, which is drawn last and hid its left end.
   float titleWidth = 340 * k;
   const float listScale = playerListBg_->scale();
-  if (Ref<VxSprite> plate = VxSprite::spriteWithFile(GameMoneyMini::kBackgroundImage); plate && listScale > 0) {
+  if (Ref<VxSprite> plate = VxSprite::spriteWithFile(GameMoneyMini::kBackgroundImage);
+      plate && listScale > 0) {
     const CGSize box = plate->contentSize();
     const float listTop =
         playerListBg_->position().y + listSize.height * (1 - playerListBg_->anchorPoint().y) * listScale;
-    if (listTop + 12 * k * listScale > size.height - box.height) {
+    if (listTop + 12 * k * listScale > size.height - kMoneyDrop * k - box.height) {
       const float room = 2 * (size.width / 2 - box.width - kTitleClear * k) / listScale;
       titleWidth = std::max(std::min(titleWidth, room), 60 * k);
     }
@@ -411,7 +415,7 @@ void Arena::buildScreen() {
 
   Ref<GameMoneyMini> money = GameMoneyMini::node();
   money->setAnchorPoint(CGPoint{0, 1});
-  money->setPosition(CGPoint{0, size.height});
+  money->setPosition(CGPoint{0, size.height - kMoneyDrop * k});
   addChild(money.get());
   updateTexts();
 }
@@ -525,7 +529,8 @@ void Arena::showRivals(const platform::List& rivals) {
       if (!pad) level->setScale(1.2f);
       face->addChild(level.get(), kCardTextZ);
       // A long name narrows to the room the digits leave it.
-      const float room = name->position().x - (level->boundingBox().origin.x + level->boundingBox().size.width) - 2 * k;
+      const float room =
+          name->position().x - (level->boundingBox().origin.x + level->boundingBox().size.width) - 2 * k;
       const float width = name->contentSize().width;
       if (room > 0 && width > room) name->setScaleX(room / width);
     }

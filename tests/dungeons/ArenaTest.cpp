@@ -382,10 +382,12 @@ TEST_P(ArenaLogPlacementTest, ANamesLettersStandInsideTheCardBesideTheLevel) {
     const CGRect frame = vxtest::worldBox(card.button.get());
     EXPECT_GE(name.origin.x, frame.origin.x + border);
     EXPECT_LE(name.origin.x + name.size.width, frame.origin.x + frame.size.width - border);
-    EXPECT_LE(name.origin.y + name.size.height, frame.origin.y + frame.size.height - border) << "under the border";
+    EXPECT_LE(name.origin.y + name.size.height, frame.origin.y + frame.size.height - border)
+        << "under the border";
     VxLabelAtlas* level = nullptr;
     for (std::uint32_t i = 0; i < card.name->parent()->children()->count(); ++i) {
-      if (auto* digits = dynamic_cast<VxLabelAtlas*>(card.name->parent()->children()->objectAtIndex(i))) level = digits;
+      if (auto* digits = dynamic_cast<VxLabelAtlas*>(card.name->parent()->children()->objectAtIndex(i)))
+        level = digits;
     }
     ASSERT_NE(level, nullptr);
     EXPECT_FALSE(vxtest::overlap(name, vxtest::worldBox(level))) << "over the level";
@@ -427,10 +429,37 @@ TEST_P(ArenaLogPlacementTest, TheCurrencyBoxLeavesTheRankBannerWhole) {
   }
   ASSERT_NE(money, nullptr);
   const CGRect bannerBox = vxtest::worldBox(banner);
-  EXPECT_FALSE(vxtest::overlap(bannerBox, vxtest::worldBox(money))) << "the currency box hides the banner's end";
+  EXPECT_FALSE(vxtest::overlap(bannerBox, vxtest::worldBox(money)))
+      << "the currency box hides the banner's end";
   const CGRect rank = vxtest::worldBox(arena->labelRank());
   EXPECT_GE(rank.origin.x, bannerBox.origin.x);
   EXPECT_LE(rank.origin.x + rank.size.width, bannerBox.origin.x + bannerBox.size.width);
+}
+
+// The currency box's icons and amounts stand wholly on the screen: flush
+// with its top edge, the ingot's icon lost its top rows.
+TEST_P(ArenaLogPlacementTest, TheCurrencyBoxIsWhollyOnTheScreen) {
+  Arena* arena = openEntered(GetParam());
+  ASSERT_NE(arena, nullptr);
+  GameMoneyMini* money = nullptr;
+  for (std::uint32_t i = 0; i < arena->children()->count(); ++i) {
+    if (auto* box = dynamic_cast<GameMoneyMini*>(arena->children()->objectAtIndex(i))) money = box;
+  }
+  ASSERT_NE(money, nullptr);
+  const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+  const CGSize screen = scene_->contentSize();
+  int displays = 0;
+  for (std::int32_t type = 1; type <= 3; ++type) {
+    gameui::GameMoney* display = money->moneyDisplay(type);
+    if (!display) continue;
+    ++displays;
+    for (const vxlayout::LayoutProbe::Drawn& drawn : probe.drawnUnder({display})) {
+      SCOPED_TRACE(vxlayout::LayoutProbe::nameOf(drawn.node));
+      EXPECT_GE(drawn.box.x0, 0.0f) << type << " " << drawn.box.text();
+      EXPECT_LE(drawn.box.y1, screen.height) << type << " " << drawn.box.text();
+    }
+  }
+  EXPECT_GT(displays, 0);
 }
 
 // The places on the ladder above the cards read on what is drawn under
