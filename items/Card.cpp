@@ -18,6 +18,13 @@
 namespace {
 
 constexpr float kCardLabelFontSize = 21;
+// The level's dark rim, in points (half of it shows round the letters). The
+// phones draw the level at half size from twice the pixels, and two points
+// rim it clearly there. The pad draws it a pixel a point: a rim of one pixel
+// leaves the green under 3:1 on a light icon, one of a pixel and a half
+// holds it off.
+constexpr float kCardLevelRim = 2;
+constexpr float kCardLevelRimOnPad = 3;
 constexpr std::int32_t kCardTopFateLevel = 10;
 
 // The picture as a sprite, or null when it does not load.
@@ -191,11 +198,12 @@ void Card::setItemLevel(std::int32_t level) {
   label->setColor(_vxColor3B{0, 255, 0});
   // A dark edge: the level stands over the icon's own colours. A stroked
   // label draws its letters in its fill colour (black unless set), tinted;
-  // half of the stroke's width rims them. Two pixels: a wider rim closes the
-  // small counters of the digits, a thinner one leaves the green too faint
-  // on a red icon.
+  // half of the stroke's width rims them. The black rim fills the small
+  // counter of a "4" but stands off the green, so the strokes still read
+  // apart.
   label->setFontFillColor(_vxColor3B{255, 255, 255}, false);
-  label->enableStrokeWithColor(_vxColor3B{0, 0, 0}, 2.0f, true);
+  label->enableStrokeWithColor(_vxColor3B{0, 0, 0}, gameui::onPad() ? kCardLevelRimOnPad : kCardLevelRim,
+                               true);
   label->setAnchorPoint(CGPoint{0, 1});
   label->setPosition(CGPoint{0, contentSize().height});
   addChild(label, kLevelTag, kLevelTag);

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -99,10 +100,14 @@ LabelMeasures measuresOf(VxLabelTTF* label) {
 
 // The share of the narrow gaps between a rimmed label's strokes (runs of
 // up to three unlit pixels between lit ones, across and down, as its plain
-// letters draw them) that its rim fills, when
+// letters draw them) that its rim closes, when
 // drawn `pixelsPerPoint` device pixels a point. A rim as wide as those gaps
 // runs the strokes into one another: the words read as smudges however
-// many pixels they have. Nothing for a label without a rim, text or usable
+// many pixels they have. A gap is closed when the rimmed letters cover it
+// in colours too like the letters' own (under kMinContrast, the label's
+// tint over both): a rim that stands off its letters, black round bright
+// green, leaves a dark line between the strokes it fills between, and they
+// still read apart. Nothing for a label without a rim, text or usable
 // font, or with under eight such gaps.
 std::optional<float> gapsFilledByRim(VxLabelTTF* label, float pixelsPerPoint) {
   if (!label->isStrokeEnabled() || label->strokeSize() <= 0) return std::nullopt;
@@ -118,6 +123,24 @@ std::optional<float> gapsFilledByRim(VxLabelTTF* label, float pixelsPerPoint) {
   platform::TextStyle rimmed = plain;
   rimmed.stroke.enabled = true;
   rimmed.stroke.width = label->strokeSize() / unit * pixelsPerPoint;
+  // The letters and the rim in the colours the label shows them in.
+  const _vxColor3B tint = label->displayedColor();
+  _vxColor3B fill = label->fontFillColor();
+  if (auto* fx = dynamic_cast<VxLabelFX*>(label)) {
+    fill = _vxColor3B{fx->fillColor().r, fx->fillColor().g, fx->fillColor().b};
+  }
+  const auto tinted = [&](const _vxColor3B& c) {
+    return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(c.r * tint.r / 255),
+                                       static_cast<std::uint8_t>(c.g * tint.g / 255),
+                                       static_cast<std::uint8_t>(c.b * tint.b / 255)};
+  };
+  const auto lettersColour = tinted(fill);
+  const auto rimColour = tinted(label->strokeColor());
+  const auto asText = [](const std::array<std::uint8_t, 3>& c) {
+    return platform::TextColor{c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1};
+  };
+  rimmed.fill = asText(lettersColour);
+  rimmed.stroke.color = asText(rimColour);
   const auto size = fonts.measure(text, plain);
   if (!size || size->width <= 0 || size->height <= 0) return std::nullopt;
   const int margin = static_cast<int>(std::ceil(rimmed.stroke.width)) + 2;
@@ -130,8 +153,13 @@ std::optional<float> gapsFilledByRim(VxLabelTTF* label, float pixelsPerPoint) {
       !fonts.draw(text, rimmed, box, *withRim))
     return std::nullopt;
   const auto lit = [&](int x, int y) { return letters->pixels[static_cast<std::size_t>(y * w + x)] >= 128; };
-  const auto inked = [&](int x, int y) {
-    return withRim->pixels[static_cast<std::size_t>(y * w + x) * 4 + 3] >= 192;
+  const auto closed = [&](int x, int y) {
+    const std::uint8_t* p = &withRim->pixels[static_cast<std::size_t>(y * w + x) * 4];
+    if (p[3] < 192) return false;
+    const std::uint8_t shown[3] = {static_cast<std::uint8_t>(p[0] * 255 / p[3]),
+                                   static_cast<std::uint8_t>(p[1] * 255 / p[3]),
+                                   static_cast<std::uint8_t>(p[2] * 255 / p[3])};
+    return vxtest::contrast(shown, lettersColour.data()) < kMinContrast;
   };
   constexpr int kNarrowGap = 3;
   std::size_t gaps = 0, filled = 0;
@@ -144,12 +172,12 @@ std::optional<float> gapsFilledByRim(VxLabelTTF* label, float pixelsPerPoint) {
       const int gap = i - lastLit - 1;
       if (lastLit >= 0 && gap >= 1 && gap <= kNarrowGap) {
         ++gaps;
-        bool closed = true;
-        for (int j = lastLit + 1; j < i && closed; ++j) {
+        bool shut = true;
+        for (int j = lastLit + 1; j < i && shut; ++j) {
           const auto [gx, gy] = at(j);
-          closed = inked(gx, gy);
+          shut = closed(gx, gy);
         }
-        if (closed) ++filled;
+        if (shut) ++filled;
       }
       lastLit = i;
     }
@@ -447,7 +475,7 @@ std::vector<Finding> LayoutProbe::judge(const std::vector<VxNode*>& roots) const
           // strokes runs them together: the words read as smudges all the same.
           findings.push_back(
               {"blurred text", d.name, b,
-               fmt::format("its rim fills {:.0f}% of the gaps between its strokes", 100 * *filled)});
+               fmt::format("its rim closes {:.0f}% of the gaps between its strokes", 100 * *filled)});
         }
       }
       const CGSize dims = measuresOf(d.label).box;

@@ -80,7 +80,7 @@ class LayoutProbe {
  public:
   static constexpr float kTolerance = 1.0f;      // points a node may reach past its edge
   static constexpr float kMinFontPoints = 6.0f;  // smallest readable letter size
-  // A rim that fills more than this share of the narrow gaps between a
+  // A rim that closes more than this share of the narrow gaps between a
   // label's strokes smudges its words ("blurred text").
   static constexpr float kMaxGapsFilledByRim = 0.5f;
   static constexpr float kSeeThroughShare = 0.02f;

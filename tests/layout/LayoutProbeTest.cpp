@@ -177,6 +177,50 @@ TEST_F(LayoutProbeTest, SmallLettersUnderAWideRimAreBlurred) {
   }
 }
 
+// The rim closes a gap only in a colour like the letters': a rim that
+// stands off them fills a narrow gap with a line of its own colour, and the
+// strokes on either side still read apart. A bag card's level (a white fill
+// tinted green) in a black rim as wide as the small counter of its "4" is
+// clear; the same rim in a green near the letters', or the daily row's
+// letters in their black fill and brown rim, runs the strokes together. The
+// daily words filled white, pale yellow under the tint, read apart in the
+// same brown rim.
+TEST_F(LayoutProbeTest, ARimClosesTheGapsItFillsOnlyInAColourLikeTheLetters) {
+  const struct Case {
+    const char* text;
+    const char* font;
+    float size;
+    float rim;
+    _vxColor3B tint, fill, rimColour;
+    bool blurred;
+  } cases[] = {
+      {"+4", "Marker Felt", 21, 2, {0, 255, 0}, {255, 255, 255}, {0, 0, 0}, false},
+      {"+4", "Marker Felt", 21, 3, {0, 255, 0}, {255, 255, 255}, {0, 0, 0}, false},
+      {"+8", "Marker Felt", 21, 3, {0, 255, 0}, {255, 255, 255}, {0, 0, 0}, false},
+      {"+4", "Marker Felt", 21, 2, {0, 255, 0}, {255, 255, 255}, {0, 170, 0}, true},
+      {"每日可重置", "Helvetica", 16, 1, {253, 245, 111}, {0, 0, 0}, {70, 40, 10}, true},
+      {"每日可重置", "Helvetica", 16, 1, {253, 245, 111}, {255, 255, 255}, {70, 40, 10}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{} {} px, rim {} #{:02x}{:02x}{:02x}, fill #{:02x}{:02x}{:02x}", c.text,
+                             c.size, c.rim, c.rimColour.r, c.rimColour.g, c.rimColour.b, c.fill.r, c.fill.g,
+                             c.fill.b));
+    root_ = VxNode::node();
+    Ref<VxLabelTTF> l = VxLabelTTF::labelWithString(c.text, c.font, c.size);
+    ASSERT_NE(l, nullptr);
+    l->setKeepsReadableSize(false);
+    l->setFontSize(c.size);
+    l->setAnchorPoint({0, 0});
+    l->setPosition({10, 30});
+    l->setColor(c.tint);
+    l->setFontFillColor(c.fill, false);
+    l->enableStrokeWithColor(c.rimColour, c.rim, true);
+    root_->addChild(l);
+    const auto findings = judge();
+    EXPECT_EQ(count(findings, "blurred text"), c.blurred ? 1 : 0) << all(findings);
+  }
+}
+
 TEST_F(LayoutProbeTest, LabelsOverEachOtherAndPicturesOverTextAreFound) {
   label("名字", 10, 10, CGSize{});
   label("等级", 14, 12, CGSize{});  // over the name
