@@ -432,10 +432,11 @@ void MiningScrollTouch::showCounter(const CGPoint& playerViewPosition) {
     const CGRect ends[] = {CGRect{{0, 0}, {half, size.height}},
                            CGRect{{size.width - half, 0}, {half, size.height}}};
     for (int i = 0; i < 2; ++i) {
-      Ref<VxSprite> piece = VxSprite::spriteWithSpriteFrame(VxSpriteFrame::frameWithTextureFilename(kBarImage, ends[i]));
+      Ref<VxSprite> piece =
+          VxSprite::spriteWithSpriteFrame(VxSpriteFrame::frameWithTextureFilename(kBarImage, ends[i]));
       if (!piece) continue;
       piece->setAnchorPoint(CGPoint{0, 0});
-      piece->setPosition(CGPoint{i * half, 0});
+      piece->setPosition(CGPoint{static_cast<float>(i) * half, 0});
       counter->addChild(piece, 0);
     }
   }

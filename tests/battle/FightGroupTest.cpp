@@ -262,7 +262,8 @@ TEST_F(FightGroupTest, TheHeadIconsStayInsideTheWindowOnPhoneAndPad) {
             EXPECT_NEAR(box.origin.y, 0, 0.01f) << "the user's level bar off the bottom edge";
           }
           if (!group->isCurrentUser() && picture->contentSize().height == (pad ? 136.0f : 68.0f)) {
-            EXPECT_NEAR(box.origin.y + box.size.height, height_, 0.01f) << "the rival's frame off the top edge";
+            EXPECT_NEAR(box.origin.y + box.size.height, height_, 0.01f)
+                << "the rival's frame off the top edge";
           }
           EXPECT_GE(box.origin.x, -0.01f) << "side " << group->groupId();
           EXPECT_GE(box.origin.y, -0.01f) << "side " << group->groupId();

@@ -140,7 +140,8 @@ TEST_P(MiningScrollTouchLayoutTest, TheBarItsCounterAndThePanelFitTheDevice) {
       for (int x = static_cast<int>(std::ceil(box.origin.x * scale_));
            x < static_cast<int>(std::floor((box.origin.x + box.size.width) * scale_)); ++x) {
         const vxtest::Rgba under = at(x, y);
-        const double luminance = 0.2126 * linear(under.r) + 0.7152 * linear(under.g) + 0.0722 * linear(under.b);
+        const double luminance =
+            0.2126 * linear(under.r) + 0.7152 * linear(under.g) + 0.0722 * linear(under.b);
         ++all;
         if (1.05 / (luminance + 0.05) < 3.0) ++pale;
       }
