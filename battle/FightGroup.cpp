@@ -214,6 +214,12 @@ CGPoint FightGroup::getIconPosition() const {
   if (Ref<VxSprite> frame = VxSprite::spriteWithFile(kIconFrame)) {
     at.y = std::min(at.y, win.height - frame->contentSize().height);
   }
+  // The level bar is centred on the point and hangs half its height below
+  // the frame: the user's stands on the window's bottom edge, as the rival's
+  // frame stands on the top one, with no strip of the field under it.
+  if (isCurrentUser()) {
+    if (Ref<VxSprite> bar = VxSprite::spriteWithFile(kLevelBar)) at.y = bar->contentSize().height / 2;
+  }
   return at;
 }
 

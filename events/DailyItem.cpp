@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -238,7 +239,15 @@ bool DailyItem::initWithDictionary(const Value& row, bool isEnable) {
   }
   name_ = dailyLabel(platform::stringValue(platform::get(row, "name")), 24, kDailyNameColor);
   if (name_) {
-    name_->setPosition(CGPoint{dailySize(87, 43), dailySize(52, 26)});
+    // Centred on its line; on the pad, where a row is drawn at its own
+    // size, with its picture's corner on a whole pixel: a label of an odd
+    // height centred on the line stands half a pixel off and draws soft.
+    float nameY = dailySize(52, 26);
+    if (gameui::onPad()) {
+      const float half = name_->contentSize().height / 2;
+      nameY = std::round(nameY - half) + half;
+    }
+    name_->setPosition(CGPoint{dailySize(87, 43), nameY});
     addChild(name_, 5);
   }
   info_ = dailyLabel(platform::stringValue(platform::get(row, "info")), 16, kDailyInfoColor);

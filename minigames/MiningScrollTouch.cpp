@@ -23,6 +23,7 @@
 #include "engine/actions/VxSpawn.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/nodes/VxLabelFX.h"
+#include "engine/nodes/VxSpriteFrame.h"
 #include "hud/GameUI.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/Strings.h"
@@ -315,13 +316,8 @@ CGRect MiningScrollTouch::barBox() {
                                     CGSize{box.size.width, room}});
     }
   }
-  if (auto* counter = dynamic_cast<VxLabelFX*>(host->getChildByTag(kCounterTag))) {
-    // Room for the widest count the dig can reach.
-    counter->setString(gameui::formatText(
-        "%d/%d", {static_cast<long long>(rules_.tapTotal()), static_cast<long long>(rules_.tapTotal())}));
-    box = miningUnion(box, counter->boundingBox());
-    updateCounter();
-  }
+  // The counter's plate holds the widest count the dig can reach.
+  if (VxNode* counter = host->getChildByTag(kCounterTag)) box = miningUnion(box, counter->boundingBox());
   return box;
 }
 
@@ -403,29 +399,69 @@ void MiningScrollTouch::showCounter(const CGPoint& playerViewPosition) {
   VxNode* host = parent();
   if (!host) return;
   const float k = miningPadScale();
-  const CGPoint at{playerViewPosition.x + 130 * k, playerViewPosition.y + 90 * k};
-  if (VxNode* counter = host->getChildByTag(kCounterTag)) {
+  Ref<VxNode> counter(host->getChildByTag(kCounterTag));
+  if (counter) {
     // An earlier dig's counter: its pending hiding is dropped.
     counter->stopAllActions();
     counter->setVisible(true);
-    counter->setPosition(at);
-  } else if (Ref<VxLabelFX> made =
-                 VxLabelFX::labelWithString("", "Verdana-Bold", miningSmallFont(9), CGSize{1, -1}, 0)) {
-    // White edged by a hard black shadow a point off, as the grades: bare
-    // white fades into the mine's pale sand.
-    made->setAnchorPoint(CGPoint{0, 0.5f});
-    made->setPosition(at);
-    host->addChild(made, kMiningBarTopZ, kCounterTag);
+  } else {
+    counter = VxNode::node();
+    counter->setAnchorPoint(CGPoint{0, 0.5f});
+    host->addChild(counter, kMiningBarTopZ, kCounterTag);
   }
+  counter->removeAllChildrenWithCleanup(true);
+  // White edged by a hard black shadow a point off, as the grades.
+  Ref<VxLabelFX> text = VxLabelFX::labelWithString("", "Verdana-Bold", miningSmallFont(9), CGSize{1, -1}, 0);
+  // The count stands on a plate of its own cut from the bar's picture (its
+  // two rounded ends, the dark track between them): beside the bar lie the
+  // mine's pale sand, its grass and its rocks, off which white letters read
+  // poorly. The plate holds the widest count this dig can reach, the track
+  // reaching past it on both sides.
+  float textWidth = 0;
+  if (text) {
+    text->setString(gameui::formatText(
+        "%d/%d", {static_cast<long long>(rules_.tapTotal()), static_cast<long long>(rules_.tapTotal())}));
+    textWidth = text->contentSize().width;
+  }
+  const float end = kCounterPlateEnd * k;
+  CGSize plate{std::ceil(textWidth) + 2 * end, text ? text->contentSize().height : 0.0f};
+  if (Ref<VxSprite> whole = VxSprite::spriteWithFile(kBarImage)) {
+    const CGSize size = whole->contentSize();
+    const float half = std::min(plate.width / 2, std::floor(size.width / 2));
+    plate = CGSize{2 * half, size.height};
+    const CGRect ends[] = {CGRect{{0, 0}, {half, size.height}},
+                           CGRect{{size.width - half, 0}, {half, size.height}}};
+    for (int i = 0; i < 2; ++i) {
+      Ref<VxSprite> piece =
+          VxSprite::spriteWithSpriteFrame(VxSpriteFrame::frameWithTextureFilename(kBarImage, ends[i]));
+      if (!piece) continue;
+      piece->setAnchorPoint(CGPoint{0, 0});
+      piece->setPosition(CGPoint{static_cast<float>(i) * half, 0});
+      counter->addChild(piece, 0);
+    }
+  }
+  counter->setContentSize(plate);
+  if (text) counter->addChild(text, 1, kCounterTextTag);
+  // Right of the bar, a little clear of its end.
+  counter->setPosition(
+      CGPoint{std::round(playerViewPosition.x + 127 * k), std::round(playerViewPosition.y + 90 * k)});
   updateCounter();
 }
 
 void MiningScrollTouch::updateCounter() {
   VxNode* host = parent();
-  auto* counter = host ? dynamic_cast<VxLabelFX*>(host->getChildByTag(kCounterTag)) : nullptr;
-  if (!counter) return;
-  counter->setString(gameui::formatText(
+  VxNode* counter = host ? host->getChildByTag(kCounterTag) : nullptr;
+  auto* text = counter ? dynamic_cast<VxLabelFX*>(counter->getChildByTag(kCounterTextTag)) : nullptr;
+  if (!text) return;
+  text->setString(gameui::formatText(
       "%d/%d", {static_cast<long long>(rules_.hits()), static_cast<long long>(rules_.tapTotal())}));
+  // In the plate's middle, on whole pixels so that its letters stay sharp.
+  const float pixels = vxContentScaleFactor > 0 ? vxContentScaleFactor : 1.0f;
+  const CGSize plate = counter->contentSize();
+  const CGSize size = text->contentSize();
+  text->setAnchorPoint(CGPoint{0, 0});
+  text->setPosition(CGPoint{std::round((plate.width - size.width) / 2 * pixels) / pixels,
+                            std::round((plate.height - size.height) / 2 * pixels) / pixels});
 }
 
 void MiningScrollTouch::buildBar(const CGPoint& playerViewPosition) {

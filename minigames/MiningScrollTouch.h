@@ -89,7 +89,13 @@ class MiningScrollTouch : public VxLayerColor {
  public:
   static constexpr std::int32_t kCatcherTag = 20030;
   static constexpr std::int32_t kBarTag = 10089;
+  // The counter: a plate cut from the bar's picture, holding the count's
+  // label (kCounterTextTag); kCounterPlateEnd points (doubled on the pad) of
+  // the plate on each side of the widest count: the picture's rounded end up
+  // to its dark track, and 2 more.
   static constexpr std::int32_t kCounterTag = 20033;
+  static constexpr std::int32_t kCounterTextTag = 1;
+  static constexpr float kCounterPlateEnd = 18.0f;
   static constexpr std::int32_t kInfoTag = 20034;
   static constexpr std::int32_t kTouchPriority = -1000;
   static constexpr float kFillSeconds = 4.0f;

@@ -84,13 +84,13 @@ void MailViewer::build() {
     panel_->addChild(caption, 2);
   }
   const float border = pad ? 8 : 4;
-  if (Ref<VxSprite> frame =
-          StretchingImg::stretchingImg(kFrameImage, static_cast<int>(p.width - (pad ? 55 : 27.5f)),
-                                       static_cast<int>(p.height - (pad ? 65 : 32.5f)),
-                                       static_cast<int>(border), static_cast<int>(border))) {
-    frame->setAnchorPoint(CGPoint{0.5f, 1});
-    frame->setPosition(CGPoint{p.width / 2, p.height - (pad ? 48 : 24)});
-    panel_->addChild(frame);
+  frame_ = StretchingImg::stretchingImg(kFrameImage, static_cast<int>(p.width - (pad ? 55 : 27.5f)),
+                                        static_cast<int>(p.height - (pad ? 65 : 32.5f)),
+                                        static_cast<int>(border), static_cast<int>(border));
+  if (frame_) {
+    frame_->setAnchorPoint(CGPoint{0.5f, 1});
+    frame_->setPosition(CGPoint{p.width / 2, p.height - (pad ? 48 : 24)});
+    panel_->addChild(frame_);
   }
   Ref<VxSprite> divider = VxSprite::spriteWithFile(kDividerImage);
   if (divider) {
@@ -122,11 +122,19 @@ void MailViewer::build() {
   const float high = titleBottom - (pad ? 8 : 4);
   float low = pad ? 70.0f + 8 : 43.0f + 4;
   if (divider) low = std::max(low, divider->boundingBox().origin.y + divider->boundingBox().size.height + 2);
+  // Its left edge keeps the letters kTextMargin screen points off the
+  // frame's inner line (drawn 4 of its picture's 32 texels in: 4 points on
+  // the pad, 2 on a phone, in the panel's points).
+  float viewLeft = p.width / 2 - viewWidth / 2;
+  if (frame_) {
+    const float line = frame_->boundingBox().origin.x + (pad ? 4.0f : 2.0f) * frame_->scaleX();
+    viewLeft = std::max(viewLeft, line + kTextMargin / panel_->scaleX());
+  }
   // ...and on the screen, where the view is placed (the view itself is not
   // scaled: a drag moves the text with the finger).
-  const CGPoint viewLow = panel_->convertToWorldSpace(CGPoint{p.width / 2 - viewWidth / 2, low});
+  const CGPoint viewLow = panel_->convertToWorldSpace(CGPoint{viewLeft, low});
   const CGPoint viewHigh = panel_->convertToWorldSpace(CGPoint{p.width / 2 + viewWidth / 2, high});
-  const float width = std::max(1.0f, std::floor(viewHigh.x - viewLow.x));
+  const float width = std::max(1.0f, std::floor(viewHigh.x - std::ceil(viewLow.x)));
   float view = std::max(1.0f, std::floor(viewHigh.y - viewLow.y));
 
   // The text wraps short of the view's right edge, where the scroll bar
@@ -167,7 +175,7 @@ void MailViewer::build() {
   scroll_ = VxPanel::panelWithContent(layer, CGPoint{0, 0}, CGSize{width, view});
   if (!scroll_) return;
   scroll_->setAnchorPoint(CGPoint{0.5f, 1});
-  scroll_->setPosition(CGPoint{std::round(viewLow.x), std::round(viewHigh.y - view)});
+  scroll_->setPosition(CGPoint{std::ceil(viewLow.x), std::round(viewHigh.y - view)});
   addChild(scroll_, 1);
   scroll_->updateContentToTop();
   // More text than the view holds: its bar stays on the view's edge (a

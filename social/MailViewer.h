@@ -31,6 +31,8 @@ class MailViewer : public VxLayer {
   static constexpr const char* kFont = "STHeitiTC-Medium";
   static constexpr const char* kNoMailKey = "mail_not_found";
   static constexpr float kPhoneScale = 0.9f;
+  // The text's letters from the frame's inner line, in screen points.
+  static constexpr float kTextMargin = 6.0f;
 
   static Ref<MailViewer> node() { return makeNode<MailViewer>(); }
   // Remembers the mail and opens window 16.
@@ -44,6 +46,8 @@ class MailViewer : public VxLayer {
   void doPass(platform::Object* sender);
 
   VxSprite* panel() const { return panel_.get(); }
+  // The frame round the title and the text.
+  VxSprite* frame() const { return frame_.get(); }
   VxLabelFX* title() const { return title_.get(); }
   VxPanel* scrollView() const { return scroll_.get(); }
   VxSimpleButton* okButton() const { return ok_.get(); }
@@ -52,6 +56,7 @@ class MailViewer : public VxLayer {
   void build();
 
   Ref<VxSprite> panel_;
+  Ref<VxSprite> frame_;
   Ref<VxLabelFX> title_;
   Ref<VxPanel> scroll_;
   Ref<VxSimpleButton> ok_;

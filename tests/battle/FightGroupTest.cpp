@@ -141,7 +141,7 @@ TEST_F(FightGroupTest, HeadIconWithLevelAndBuffButtonsSpacedByEveryBuff) {
   EXPECT_EQ(icon1->position().x, 35.0f);
   EXPECT_EQ(icon1->position().y, 320.0f - 65);
   EXPECT_EQ(icon2->position().x, 480.0f - 35);
-  EXPECT_EQ(icon2->position().y, 7.5f);
+  EXPECT_EQ(icon2->position().y, 6.0f) << "half the 12-point bar: the bar on the bottom edge";
   // A buffs part that is not a JSON array: no buttons.
   sides(team(0, {member(0)}, 0, "{oops"), team(1, {member(0)}, 0, "{oops"));
   EXPECT_EQ(buffButton(group2_.get(), 0), nullptr);
@@ -237,7 +237,9 @@ void collectPictures(VxNode* node, std::vector<VxSprite*>& into) {
 
 // The head icons at the window's corners: the frame, the level bar and the
 // head in the frame stay inside the window on the phone and the pad, for a
-// role head and a monster head.
+// role head and a monster head. The user's level bar stands on the window's
+// bottom edge as the rival's frame stands on its top edge: no sliver of the
+// field shows under it.
 TEST_F(FightGroupTest, TheHeadIconsStayInsideTheWindowOnPhoneAndPad) {
   useHeadPictures();
   for (const Idiom idiom : {Idiom::Phone, Idiom::Pad}) {
@@ -256,6 +258,13 @@ TEST_F(FightGroupTest, TheHeadIconsStayInsideTheWindowOnPhoneAndPad) {
         EXPECT_EQ(pictures.size(), 4u) << "the bar, its level, the frame and the head";
         for (VxSprite* picture : pictures) {
           const CGRect box = vxtest::worldBox(picture);
+          if (group->isCurrentUser() && picture->contentSize().height == (pad ? 26.0f : 13.0f)) {
+            EXPECT_NEAR(box.origin.y, 0, 0.01f) << "the user's level bar off the bottom edge";
+          }
+          if (!group->isCurrentUser() && picture->contentSize().height == (pad ? 136.0f : 68.0f)) {
+            EXPECT_NEAR(box.origin.y + box.size.height, height_, 0.01f)
+                << "the rival's frame off the top edge";
+          }
           EXPECT_GE(box.origin.x, -0.01f) << "side " << group->groupId();
           EXPECT_GE(box.origin.y, -0.01f) << "side " << group->groupId();
           EXPECT_LE(box.origin.x + box.size.width, width_ + 0.01f) << "side " << group->groupId();

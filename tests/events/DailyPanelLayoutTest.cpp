@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -47,6 +48,25 @@ class DailyPanelLayoutTest : public eventstest::DailyFixture,
     missing_.clear();
   }
 
+  // On the pad, where a row is drawn at its own size, every shown row's name
+  // stands on whole pixels: a label's picture placed half a pixel off is
+  // drawn soft. (A phone draws its rows 1.1 times their size, so their
+  // pictures are resampled wherever they stand.)
+  void namesOnWholePixels(DailyPanel* panel, int type) {
+    if (GetParam().idiom != platform::DeviceProfile::Idiom::Pad) return;
+    const std::vector<DailyItem*> rows = panel->rows(type);
+    EXPECT_FALSE(rows.empty());
+    for (DailyItem* row : rows) {
+      VxLabelTTF* name = row->nameLabel();
+      ASSERT_NE(name, nullptr);
+      const CGPoint corner = name->convertToWorldSpace(CGPoint{0, 0});
+      const float x = corner.x * static_cast<float>(scale_);
+      const float y = corner.y * static_cast<float>(scale_);
+      EXPECT_NEAR(x, std::round(x), 0.01f) << name->string();
+      EXPECT_NEAR(y, std::round(y), 0.01f) << name->string();
+    }
+  }
+
   // The sample world's daily groups, as the game's static data brings them:
   // each tab's rows by id, with their names, descriptions and tips.
   static void sampleDailyRows() {
@@ -74,9 +94,11 @@ TEST_P(DailyPanelLayoutTest, TheDailyWindowFitsTheDevice) {
   ASSERT_NE(panel, nullptr);
   answer("actiInfo", fullInfo());
   check("challenges", {panel});
+  namesOnWholePixels(panel, 1);
   tapNode(panel->tab(4));
   ASSERT_NE(panel->tabContent(4), nullptr);
   check("free", {panel});
+  namesOnWholePixels(panel, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, DailyPanelLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),

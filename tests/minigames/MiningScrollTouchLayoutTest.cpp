@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "app/GameResourceLoader.h"
+#include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxMissingImages.h"
 #include "minigames/MiningManager.h"
@@ -50,6 +52,15 @@ class MiningScrollTouchLayoutTest : public worldtest::RolesFixture,
     RolesFixture::TearDown();
   }
   std::set<std::string> missing_;
+
+  // The counter's text: its node's own label or the one it holds.
+  static VxLabelFX* countText(VxNode* counter) {
+    if (auto* label = dynamic_cast<VxLabelFX*>(counter)) return label;
+    VxArray* children = counter->children();
+    for (std::uint32_t i = 0; children && i < children->count(); ++i)
+      if (auto* label = dynamic_cast<VxLabelFX*>(children->objectAtIndex(i))) return label;
+    return nullptr;
+  }
 };
 
 TEST_P(MiningScrollTouchLayoutTest, TheBarItsCounterAndThePanelFitTheDevice) {
@@ -107,7 +118,37 @@ TEST_P(MiningScrollTouchLayoutTest, TheBarItsCounterAndThePanelFitTheDevice) {
     // The hits counter beside the bar, on the sand or the rocks by the map's edge.
     VxNode* counter = host->getChildByTag(MiningScrollTouch::kCounterTag);
     ASSERT_NE(counter, nullptr);
-    EXPECT_GE(strokeContrast(vxtest::worldBox(counter)), 3.0) << "the hits counter";
+    VxLabelFX* count = countText(counter);
+    ASSERT_NE(count, nullptr);
+    EXPECT_GE(strokeContrast(vxtest::worldBox(count)), 3.0) << "the hits counter";
+    // Its white letters stand on a ground of their own, dark all over: the
+    // frame drawn again without them shows no pixel in their box that
+    // stands less than 3:1 off white (the grass and the rocks by the map's
+    // edge, the pale sand did).
+    const CGRect box = vxtest::worldBox(count);
+    count->setOpacity(0);
+    (void)captureScreen<vxlayout::LayoutProbe>(scene_.get(), 0.2f, 0.3f, 0.2f);
+    count->setOpacity(255);
+    int pale = 0;
+    int all = 0;
+    const auto linear = [](int c) {
+      const double v = c / 255.0;
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    for (int y = static_cast<int>(std::ceil(box.origin.y * scale_));
+         y < static_cast<int>(std::floor((box.origin.y + box.size.height) * scale_)); ++y) {
+      for (int x = static_cast<int>(std::ceil(box.origin.x * scale_));
+           x < static_cast<int>(std::floor((box.origin.x + box.size.width) * scale_)); ++x) {
+        const vxtest::Rgba under = at(x, y);
+        const double luminance =
+            0.2126 * linear(under.r) + 0.7152 * linear(under.g) + 0.0722 * linear(under.b);
+        ++all;
+        if (1.05 / (luminance + 0.05) < 3.0) ++pale;
+      }
+    }
+    EXPECT_GT(all, 0);
+    EXPECT_EQ(pale, 0) << "of " << all << " pixels under the hits counter, " << pale
+                       << " stand less than 3:1 off its white letters";
   }
   // The info panel leaves the player's figure under the bar in sight: on a
   // phone it covered his head.

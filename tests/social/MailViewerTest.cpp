@@ -118,6 +118,47 @@ TEST_F(MailViewerTest, ThePanelTitleAndTextStandOnTheScreen) {
   }
 }
 
+// The text keeps off the frame round it: its letters stand at least 6
+// points right of the frame's inner line (drawn 4 of its picture's 32
+// texels in: 4 points on the pad, 2 on a phone before the panel's scale),
+// as far as the window's other texts, and wrap inside the view, short of
+// its scroll bar, so that none is cut on the right.
+TEST_F(MailViewerTest, TheTextKeepsAMarginOffTheFramesLineAndIsNotCutOnTheRight) {
+  std::string body;
+  for (int i = 0; i < 400; ++i) body += i % 7 == 3 ? "W" : "邮";
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.profile);
+    const bool pad = device.idiom == Idiom::Pad;
+    MailViewer* reader = openReader(device.idiom, device.tall, List{message(1, "系统公告", body)}, 1);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_NE(reader->frame(), nullptr);
+    ASSERT_NE(reader->scrollView(), nullptr);
+    const float line = reader->frame()->convertToWorldSpace(CGPoint{pad ? 4.0f : 2.0f, 0}).x;
+    VxPanel* view = reader->scrollView();
+    const float viewRight = view->convertToWorldSpace(CGPoint{view->contentSize().width, 0}).x;
+    VxNode* content = view->getContent();
+    ASSERT_NE(content, nullptr);
+    ASSERT_NE(content->children(), nullptr);
+    auto* text = dynamic_cast<gameui::StringSprite*>(content->children()->objectAtIndex(0));
+    ASSERT_NE(text, nullptr);
+    ASSERT_FALSE(text->layout().glyphs.empty());
+    // The glyphs' boxes, laid out in the points of the picture that shows them.
+    VxSprite* shown = text->textSprite();
+    ASSERT_NE(shown, nullptr);
+    float left = 1e9f;
+    float right = -1e9f;
+    for (const gameui::GlyphPlacement& glyph : text->layout().glyphs) {
+      left = std::min(left, shown->convertToWorldSpace(CGPoint{glyph.position.x, 0}).x);
+      right = std::max(right, shown->convertToWorldSpace(CGPoint{glyph.position.x + glyph.width, 0}).x);
+    }
+    EXPECT_GE(left - line, 6.0f) << "the letters from the frame's line";
+    EXPECT_LE(right, viewRight) << "letters cut by the view's right edge";
+    gameui::Window::stopAll();
+    GameMail::stopAll();
+    advance(0.1);
+  }
+}
+
 TEST_F(MailViewerTest, TheServersTextShowsAsWritten) {
   MailViewer* reader = openReader(Idiom::Pad, false, List{message(1, "公告", "红色|#ff0000*^{!05}")}, 1);
   ASSERT_NE(reader, nullptr);
