@@ -1,5 +1,7 @@
 #include "ui/RoleCard.h"
 
+#include <algorithm>
+
 #include "ui/RoleIconViewerContent.h"
 #include "ui/uiDevice.h"
 
@@ -72,7 +74,14 @@ void RoleCard::updateIcon(std::int32_t roleId) {
   Ref<RoleIconViewerContent> icon = RoleIconViewerContent::create(roleId, kRoleCardHeadType);
   if (!icon) return;
   addChild(icon, kIconZ);
-  if (!onPad()) icon->setScaleX(kPhoneIconScaleX);
+  if (!onPad()) {
+    // Stretched across, but no wider than the card: a head that fills its
+    // box would otherwise poke past the card's rounded ends.
+    float scale = kPhoneIconScaleX;
+    const float width = icon->contentSize().width;
+    if (width > 0) scale = std::min(scale, contentSize().width / width);
+    icon->setScaleX(scale);
+  }
   icon->setPosition(roleCardCentre(*this));
   icon_ = icon;
 }

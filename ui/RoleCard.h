@@ -29,7 +29,8 @@ class RoleCard : public VxListItem {
   static constexpr const char* kPhoneSelectedRim = "images/ui/wback/t27_rim.png";
   static constexpr int kIconZ = 10;
   static constexpr int kRimZ = kIconZ + 1;
-  // The head icon is stretched this much across on a phone.
+  // The head icon is stretched this much across on a phone, or less where
+  // that would make it wider than the card.
   static constexpr float kPhoneIconScaleX = 1.15f;
 
   static Ref<RoleCard> node() { return makeNode<RoleCard>(); }

@@ -1,9 +1,17 @@
 // The hero card: its size and backgrounds on each device, one head icon
-// however often it is filled (centred, stretched across on a phone), none
-// for role 0, and a background that follows the selection at the next frame.
+// however often it is filled (centred, stretched across on a phone as far as
+// the card's width), none for role 0, and a background that follows the
+// selection at the next frame; with the application's pictures, the head
+// stays inside the card's rounded plate on every device.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/ui/ResourceFixture.h"
 #include "ui/RoleCard.h"
 #include "ui/RoleIconViewerContent.h"
@@ -55,7 +63,9 @@ TEST_F(RoleCardTest, SizeAndIconFollowTheDevice) {
     CGSize size;
     float iconScaleX;
   };
-  for (const Case& c : {Case{Idiom::Pad, {95, 58}, 1.0f}, Case{Idiom::Phone, {47.5f, 31}, 1.15f}}) {
+  // On a phone the head's box (45 points across) is stretched to the card's
+  // width, short of the 1.15 it would have beyond the card's rounded ends.
+  for (const Case& c : {Case{Idiom::Pad, {95, 58}, 1.0f}, Case{Idiom::Phone, {47.5f, 31}, 47.5f / 45}}) {
     SCOPED_TRACE(c.idiom == Idiom::Pad ? "pad" : "phone");
     startOn(c.idiom);
     writeSolid("images/ui/characterIcon/mumber_icon/player_team_4.png", 10, 8, {0, 200, 0, 255});
@@ -193,5 +203,102 @@ TEST_F(RoleCardTest, TheSelectedCardsRimShowsOverAHeadAsLargeAsTheCard) {
     card->removeFromParentAndCleanup(true);
   }
 }
+
+// The application's own card plates and heads: a starting role's round
+// medallion and a recruit's head, which fills its box. Whatever the head, it
+// draws nothing outside the card's rounded plate, selected or not. Each
+// device leaves its picture of the cards under
+// <build>/test-output/ui/role-cards-<device>.png.
+class RoleCardFaceTest : public vxtest::ResourceFixture,
+                         public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  RoleCardFaceTest() { bundleResources_ = true; }
+
+  void SetUp() override {
+    ResourceFixture::SetUp();
+    if (HasFatalFailure()) return;
+    start(GetParam().idiom, GetParam().tall);
+  }
+  void TearDown() override {
+    if (scene_) scene_->removeAllChildrenWithCleanup(true);
+    ResourceFixture::TearDown();
+  }
+
+  // The pixels of the card's box and 4 points round it, over magenta.
+  std::vector<vxtest::Rgba> around(RoleCard& card) {
+    clearScreen(0.9f, 0.1f, 0.9f, 1);
+    scene_->visit();
+    readScreen();
+    std::vector<vxtest::Rgba> out;
+    const CGSize size = card.contentSize();
+    for (float y = -4; y < size.height + 4; y += 0.5f) {
+      for (float x = -4; x < size.width + 4; x += 0.5f) {
+        const CGPoint at = card.convertToWorldSpace(CGPoint{x + 0.25f, y + 0.25f});
+        out.push_back(atPoint(at.x, at.y));
+      }
+    }
+    return out;
+  }
+};
+
+TEST_P(RoleCardFaceTest, TheHeadStaysInsideTheCardsRoundedPlate) {
+  const vxtest::Rgba magenta = [&] {
+    clearScreen(0.9f, 0.1f, 0.9f, 1);
+    readScreen();
+    return at(0, 0);
+  }();
+  auto same = [](vxtest::Rgba a, vxtest::Rgba b) {
+    return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+  };
+  struct Case {
+    const char* what;
+    std::int32_t role;
+    bool selected;
+  };
+  const Case cases[] = {{"a starting role's medallion", 1, false},
+                        {"a starting role's medallion, selected", 1, true},
+                        {"a recruit's head", 11, false},
+                        {"a recruit's head, selected", 11, true}};
+  std::vector<Ref<RoleCard>> shown;
+  float x = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto card = RoleCard::create(2);
+    ASSERT_TRUE(card);
+    card->setPosition(CGPoint{x, 100});
+    x += card->contentSize().width + 12;
+    scene_->addChild(card);
+    card->setIsSelect(c.selected);
+    // The plate alone marks the pixels the card covers.
+    card->initFormID(0);
+    const std::vector<vxtest::Rgba> plate = around(*card);
+    card->initFormID(c.role);
+    auto* icon = dynamic_cast<RoleIconViewerContent*>(card->icon());
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(icon->icon(), nullptr) << "the head is in the bundle";
+    const std::vector<vxtest::Rgba> headed = around(*card);
+    const int across = static_cast<int>((card->contentSize().width + 8) * 2);
+    int outside = 0;
+    std::string first;
+    for (std::size_t i = 0; i < plate.size(); ++i) {
+      if (!same(plate[i], magenta) || same(headed[i], magenta)) continue;
+      if (outside++ == 0) {
+        first = std::to_string(static_cast<int>(i) % across * 0.5f - 4) + ", " +
+                std::to_string(static_cast<int>(i) / across * 0.5f - 4);
+      }
+    }
+    EXPECT_EQ(outside, 0) << "half points of the head outside the plate at scale " << icon->scaleX()
+                          << ", the first at " << first << " in the card";
+    shown.push_back(card);
+  }
+  clearScreen(0.9f, 0.1f, 0.9f, 1);
+  scene_->visit();
+  readScreen();
+  EXPECT_TRUE(writeScreen(vxtest::testOutputDir() / "ui" /
+                          (std::string("role-cards-") + GetParam().picture + ".png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, RoleCardFaceTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
 
 }  // namespace

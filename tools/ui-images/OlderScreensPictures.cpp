@@ -106,14 +106,18 @@ void drawOlderHeroFigure(Canvas& c, double u, int roleId) {
   c.fill(intersect(circle(cx, h * 0.16, w * 0.13), roundRect(0, 0, w, h * 0.14, 0)), Colour{40, 30, 26});
 }
 
-// A hero's head on a plate in its colour, for the hero column's cards.
+// A hero's head on a plate in its colour, for the hero column's cards. The
+// picture is as tall as the card it lies on (t26.png, CardPictures.cpp):
+// the plate's corners are as round as the card's, and the shoulders end at
+// the plate's border, so that the head stays inside the card.
 void drawOlderTeamHead(Canvas& c, double u, int roleId) {
   const double w = c.width(), h = c.height();
-  const Shape plate = roundRect(0.5 * u, 0.5 * u, w - 0.5 * u, h - 0.5 * u, 3 * u);
+  const Shape plate = roundRect(0.5 * u, 0.5 * u, w - 0.5 * u, h - 0.5 * u, 5 * u);
   c.fill(plate, shade(colourOf(roleId), 0.55));
   c.fill(border(plate, 1 * u), kGoldDark);
   const double cx = w / 2, r = h * 0.3;
-  c.fill(roundRect(cx - r * 1.4, h * 0.72, cx + r * 1.4, h, r * 0.5), colourOf(roleId));
+  c.fill(intersect(roundRect(cx - r * 1.4, h * 0.72, cx + r * 1.4, h, r * 0.5), inset(plate, 1 * u)),
+         colourOf(roleId));
   c.fill(circle(cx, h * 0.45, r), Colour{236, 200, 164});
   c.fill(intersect(circle(cx, h * 0.42, r * 1.05), roundRect(0, 0, w, h * 0.34, 0)), Colour{40, 30, 26});
 }

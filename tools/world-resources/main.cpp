@@ -886,7 +886,8 @@ void drawCutScenes(ImageWriter& out) {
 
 // The sample activities' banners (resource type 80, folder "activity"), the
 // size of the pad's banner (the phone shows them at half in its retina
-// pixels): a warm gradient, rings, the activity's title and a line under it.
+// pixels): a warm gradient, rings inside a gold rim, the activity's title and
+// a line under it.
 // The reward-code banner leaves a dark strip where its entry lies and room
 // below for its button.
 constexpr int kBannerWidth = 565;
@@ -948,10 +949,14 @@ void drawActivityBanners(ImageWriter& out, platform::FontRasterizer& fonts) {
                     static_cast<int>(banner.top.g + (banner.bottom.g - banner.top.g) * t),
                     static_cast<int>(banner.top.b + (banner.bottom.b - banner.top.b) * t), 255};
     });
+    // The rings are cut at the rim's inner line: the larger ones would
+    // otherwise run over the rim and out to the banner's edge.
+    const Shape outline = roundRect(6, 6, w - 6, h - 6, 10);
     for (int ring = 0; ring < 4; ++ring) {
-      c.fill(border(circle(w * 0.82, h * 0.2, 60.0 + 34 * ring), 3), Colour{255, 236, 170, 60});
+      c.fill(intersect(border(circle(w * 0.82, h * 0.2, 60.0 + 34 * ring), 3), inset(outline, 3)),
+             Colour{255, 236, 170, 60});
     }
-    c.fill(border(roundRect(6, 6, w - 6, h - 6, 10), 3), Colour{226, 188, 104});
+    c.fill(border(outline, 3), Colour{226, 188, 104});
     platform::TextStyle title = centredText("STHeitiTC-Medium", 64, Colour{255, 226, 140});
     addShadow(title, Colour{40, 10, 6}, 3);
     c.text(fonts, banner.title, title, 0, 40, w, 100);

@@ -164,6 +164,36 @@ TEST(WorldResources, EveryHeroHasItsWeaponPictureAndEveryWeaponItsRuneTablets) {
   }
 }
 
+// Every banner's decorative rings lie inside its gold rim (a line 3 pixels
+// wide, 6 in from the edges): round the rim the banner is its plain
+// gradient, each pixel the colour of its row's left end.
+TEST(WorldResources, TheBannersRingsStayInsideTheirRim) {
+  for (const char* file : {"code.png", "firstpay.png", "site.png", "merchant.png"}) {
+    SCOPED_TRACE(file);
+    const std::string bytes = vxtest::readFile(kServed / "activity" / file);
+    const auto png = platform::decodePng(
+        platform::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(png);
+    const int w = png->width, h = png->height;
+    auto pixel = [&](int x, int y) {
+      const std::size_t at = (static_cast<std::size_t>(y) * w + x) * 4;
+      return std::array<int, 4>{png->rgba[at], png->rgba[at + 1], png->rgba[at + 2], png->rgba[at + 3]};
+    };
+    // The band of 5 pixels along each edge, clear of the rim's smoothed
+    // outer line.
+    int stray = 0;
+    std::string first;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const bool band = x < 5 || x >= w - 5 || y < 5 || y >= h - 5;
+        if (!band || pixel(x, y) == pixel(0, y)) continue;
+        if (stray++ == 0) first = std::to_string(x) + ", " + std::to_string(y);
+      }
+    }
+    EXPECT_EQ(stray, 0) << "pixels outside the rim that are not the background, the first at " << first;
+  }
+}
+
 // The first top-up offer is all in its banner: under the title its
 // rewards and, 200 x 52 centred at 424 from the top, the red button that
 // says where a tap leads (the banner's tap opens the top-up shop).
