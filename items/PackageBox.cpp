@@ -42,9 +42,22 @@ std::string packageBoxSaleRow(const Value& row) {
                             {static_cast<long long>(itemdetail::intOf(row, "price"))});
 }
 
+// A phone draws the bag at little more than half its size beside the older
+// character panel: the buttons, whose words are drawn into their pictures,
+// are this much larger there so that the words read as a 9-point label does.
+constexpr float kPackageBoxPhoneButtonScale = 1.9f;
+
 Ref<VxMenuItemImage> packageBoxButton(const std::string& base, PackageBox* box) {
-  return VxMenuItemImage::itemWithNormalImage(base + "_1.png", base + "_2.png", box,
-                                              VX_SEL(PackageBox::tapped));
+  Ref<VxMenuItemImage> item = VxMenuItemImage::itemWithNormalImage(base + "_1.png", base + "_2.png", box,
+                                                                   VX_SEL(PackageBox::tapped));
+  if (item && !gameui::onPad()) item->setScale(kPackageBoxPhoneButtonScale);
+  return item;
+}
+
+// The size a button is drawn at in the box.
+CGSize packageBoxButtonSize(const VxNode& button) {
+  const CGSize size = button.contentSize();
+  return CGSize{size.width * button.scaleX(), size.height * button.scaleY()};
 }
 
 }  // namespace
@@ -71,7 +84,7 @@ void PackageBox::makeButtons() {
   addChild(menu_);
   const float m = packageBoxInset();
   const auto placeAtInset = [m](VxNode& button) {
-    const CGSize size = button.contentSize();
+    const CGSize size = packageBoxButtonSize(button);
     button.setPosition(CGPoint{m + size.width / 2, m + size.height / 2});
   };
   if (Ref<VxMenuItemImage> synthesize = packageBoxButton(kSynthesizeImage, this)) {
@@ -87,12 +100,12 @@ void PackageBox::makeButtons() {
       menu_->addChild(wear, 1, kWearTag);
     }
     if (sell) {
-      const CGSize size = sell->contentSize();
+      const CGSize size = packageBoxButtonSize(*sell);
       sell->setPosition(CGPoint{wearX + m + size.width / 2, m + size.height / 2});
     }
   } else if (sell) {
     sell->setAnchorPoint(CGPoint{0.5f, 0.5f});
-    sell->setPosition(CGPoint{10, m + sell->contentSize().height / 2});
+    sell->setPosition(CGPoint{10, m + packageBoxButtonSize(*sell).height / 2});
   }
   if (sell) menu_->addChild(sell, 1, kSellTag);
 }

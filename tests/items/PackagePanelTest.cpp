@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,13 @@ class PackagePanelTest : public ItemsFixture {
                              "images/ui/button/bt_return", "images/ui/button/bt_sell_select"}) {
       pictures.push_back({std::string(base) + "_1.png", 60, 22});
       pictures.push_back({std::string(base) + "_2.png", 60, 22});
+    }
+    // The detail box's buttons.
+    for (const auto& [base, w, h] : {std::tuple{PackageBox::kWearImage, 36, 16},
+                                     std::tuple{PackageBox::kSellImage, 36, 16},
+                                     std::tuple{PackageBox::kSynthesizeImage, 40, 18}}) {
+      pictures.push_back({std::string(base) + "_1.png", w, h});
+      pictures.push_back({std::string(base) + "_2.png", w, h});
     }
     for (const Picture& p : pictures) {
       writeSolid(p.name, p.w, p.h, {90, 70, 50, 255});
@@ -425,6 +433,50 @@ TEST_F(PackagePanelTest, TheButtonsWordsReadOnAPhoneAtTheTownsScale) {
     }
   }
   gameui::Window::shared()->removeAllChildrenWithCleanup(true);
+}
+
+// The detail box of a piece, opened in the bag beside the older character
+// panel at the town's scale on both phones: the words drawn into its wear
+// and sell buttons read at least as large as a 9-point label (at the
+// pictures' own size they stood near 5 points), and the buttons, larger for
+// it, stand apart inside the box.
+TEST_F(PackagePanelTest, TheDetailBoxsButtonWordsReadOnAPhoneAtTheTownsScale) {
+  for (const bool tall : {false, true}) {
+    SCOPED_TRACE(tall ? "tall phone" : "phone");
+    PackagePanel* panel = open(record().equipment(1, 3001), Idiom::Phone, tall);
+    ASSERT_NE(panel, nullptr);
+    Ref<RecordingCharacterPanel> character = openCharacterWindow();
+    panel->setScale(0.5875f);
+    panel->setMessageBoxWith(kItemSystemTypeEquipment, 1, 1);
+    auto* box = dynamic_cast<PackageBox*>(panel->getChildByTag(PackagePanel::kBoxTag));
+    ASSERT_NE(box, nullptr);
+    const struct {
+      int tag;
+      const char* picture;
+      const char* word;
+    } buttons[] = {{PackageBox::kWearTag, "images/ui/button/bts_equip_1.png", "装备"},
+                   {PackageBox::kSellTag, "images/ui/button/bts_sell_1.png", "出售"}};
+    std::vector<CGRect> boxes;
+    for (const auto& b : buttons) {
+      SCOPED_TRACE(b.word);
+      VxNode* button = box->button(b.tag);
+      ASSERT_NE(button, nullptr);
+      ASSERT_TRUE(button->visible());
+      const CGRect drawn = vxtest::worldBox(button);
+      const float scale = drawn.size.height / button->contentSize().height;
+      EXPECT_GE(vxtest::bakedLetterPoints(b.picture, b.word, "STHeitiTC-Medium", {}, scale), 9.0f);
+      const CGRect frame = vxtest::worldBox(box);
+      EXPECT_GE(drawn.origin.x, frame.origin.x);
+      EXPECT_GE(drawn.origin.y, frame.origin.y);
+      EXPECT_LE(drawn.origin.x + drawn.size.width, frame.origin.x + frame.size.width);
+      boxes.push_back(drawn);
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_FALSE(vxtest::overlap(boxes[0], boxes[1]));
+    CharacterPanelLink::setShared(nullptr, nullptr);
+    gameui::Window::shared()->removeAllChildrenWithCleanup(true);
+    advance(kStep);
+  }
 }
 
 // On both phones, at the scale the town draws the bag beside the older

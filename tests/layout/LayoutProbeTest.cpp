@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -1142,6 +1143,66 @@ TEST_F(PanelJudgeTest, AnOpaqueBoxOverPartOfAPictureOrATextIsFound) {
     box->setOpacity(c.opacity);
     const auto findings = judgePanels();
     EXPECT_EQ(count(findings, c.text ? "box over text" : "box over picture"), c.found) << all(findings);
+  }
+}
+
+// A loading bar early in a download: the glow riding the head of its fill
+// is larger than the fill and stands half over it. Its soft light lets the
+// fill show through and hides nothing; an opaque box in its place hides the
+// fill's end. The verdict comes from the frame drawn with and without the
+// fill, as the layout check draws it.
+TEST_F(PanelJudgeTest, AGlowRidingAShortBarsHeadHidesNothingButABoxThereDoes) {
+  constexpr int kW = 24, kH = 32;
+  std::vector<std::uint8_t> light(static_cast<std::size_t>(kW) * kH * 4);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      // Full at the middle, fading to nothing at the rim.
+      const float dx = (x + 0.5f - kW / 2.0f) / (kW / 2.0f), dy = (y + 0.5f - kH / 2.0f) / (kH / 2.0f);
+      const float a = std::clamp(1.0f - std::hypot(dx, dy), 0.0f, 1.0f);
+      std::uint8_t* p = &light[(static_cast<std::size_t>(y) * kW + x) * 4];
+      p[0] = p[1] = p[2] = p[3] = static_cast<std::uint8_t>(255 * a);
+    }
+  }
+  const struct Case {
+    const char* what;
+    bool glow;
+    int found;
+  } cases[] = {{"a glow at the head", true, 0}, {"an opaque box at the head", false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    root_ = VxNode::node();
+    Ref<VxNode> bar = VxNode::node();
+    root_->addChild(bar);
+    Ref<VxSprite> plate = VxSprite::spriteWithTexture(solidTexture(160, 44, vxtest::kBlack));
+    plate->setAnchorPoint({0, 0});
+    plate->setPosition({20, 28});
+    bar->addChild(plate);
+    Ref<VxSprite> fill = VxSprite::spriteWithTexture(solidTexture(20, 20, vxtest::Rgba{230, 170, 40, 255}));
+    fill->setAnchorPoint({0, 0});
+    fill->setPosition({40, 40});
+    bar->addChild(fill);
+    Ref<VxSprite> head =
+        c.glow ? VxSprite::spriteWithTexture(
+                     VxTexture2D::textureWithData(light.data(), kVxPixelRGBA8888, kW, kH, CGSize{kW, kH}))
+               : VxSprite::spriteWithTexture(solidTexture(kW, kH, vxtest::kWhite));
+    head->setPosition({61, 50});  // its middle on the fill's end
+    bar->addChild(head);
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    readScreen();
+    const std::vector<std::uint8_t> shown = pixels_;
+    vxlayout::ScreenInput input = screenOf(probe);
+    input.shown = &shown;
+    input.redraw = [this] {
+      clearScreen();
+      root_->visit();
+      readScreen();
+      return pixels_;
+    };
+    const auto findings = vxlayout::judgeScreen(input);
+    EXPECT_EQ(count(findings, "box over picture"), c.found) << all(findings);
+    EXPECT_TRUE(fill->visible()) << "the second look leaves the fill as it was";
   }
 }
 

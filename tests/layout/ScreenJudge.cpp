@@ -224,6 +224,34 @@ std::set<VxNode*> unseenTexts(const ScreenInput& in, const std::vector<LayoutPro
   return out;
 }
 
+// Whether the frame shows `node` through what is drawn over it within
+// `where`: drawn again with it and without it, over half the pixels there
+// differ. A node drawn under an opaque picture changes none.
+bool showsThroughIn(const ScreenInput& in, VxNode* node, const Box& where) {
+  const PixelArea area = pixelsOf(where, in);
+  if (!in.redraw || area.count() == 0) return false;
+  const std::vector<std::uint8_t> with = in.redraw();
+  const bool wasVisible = node->visible();
+  node->setVisible(false);
+  const std::vector<std::uint8_t> without = in.redraw();
+  node->setVisible(wasVisible);
+  if (!framesFit(&with, in) || !framesFit(&without, in)) return false;
+  const int w = static_cast<int>(in.screen.width) * in.scale;
+  long differ = 0;
+  for (int y = area.y0; y < area.y1; ++y) {
+    for (int x = area.x0; x < area.x1; ++x) {
+      const std::size_t at = (static_cast<std::size_t>(y) * w + x) * 4;
+      for (int c = 0; c < 3; ++c) {
+        if (std::abs(with[at + c] - without[at + c]) > 16) {
+          ++differ;
+          break;
+        }
+      }
+    }
+  }
+  return differ * 2 > area.count();
+}
+
 // The scene drawn again as it stands with the texts of the roots left out
 // (labels, and the sprites rich texts drew their words into): what lies
 // under each text's letters.
@@ -324,7 +352,8 @@ bool drawsText(VxNode* node, const std::set<const VxTexture2D*>& textPictures) {
 }
 
 std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxNode*>& roots,
-                                 const Box& screen, const std::set<VxNode*>& unseen) {
+                                 const Box& screen, const std::set<VxNode*>& unseen,
+                                 const ShowsThrough& showsThrough) {
   std::vector<Finding> out;
   std::set<std::string> once;
   const auto add = [&](Finding f) {
@@ -772,6 +801,9 @@ std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxN
       if (share < (text ? kTextEdgeShare : kPictureShare)) continue;
       // More of a label under any picture is the probe's "covers label".
       if (dynamic_cast<VxLabelTTF*>(l.node) && share > LayoutProbe::kCoversLabelShare) continue;
+      // A picture of soft light (a glow at a bar's head) is no box: what lies
+      // under it shows through.
+      if (showsThrough && showsThrough(l.node, over)) continue;
       VxNode* hidden =
           text && dynamic_cast<gameui::StringSprite*>(l.node->parent()) ? l.node->parent() : l.node;
       add({text ? "box over text" : "box over picture", name(hidden), lb,
@@ -1143,7 +1175,11 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
   }
 
   // ---- Panels and views: what a panel holds stays inside what it draws.
-  for (auto& f : judgePanels(probe, in.roots, screen, unseen)) add(std::move(f));
+  const ShowsThrough showsThrough = [&in](VxNode* node, const Box& where) {
+    return showsThroughIn(in, node, where);
+  };
+  for (auto& f : judgePanels(probe, in.roots, screen, unseen, in.redraw ? showsThrough : ShowsThrough{}))
+    add(std::move(f));
 
   // ---- Content.
   const std::set<const VxTexture2D*> textPictures = cachedTextPictures();

@@ -152,7 +152,9 @@ std::vector<Finding> judgeScreen(const ScreenInput& in);
 // - "box over picture" / "box over text": an opaque box (kBoxPoints on
 //   either side at least) drawn over part of a smaller picture or a text of
 //   its own screen part (kPictureShare / kTextEdgeShare of it or more, short
-//   of wholly), not standing on it; a figure is not judged;
+//   of wholly), not standing on it; a figure is not judged, nor, with
+//   `showsThrough`, one the box lets show through (a glow's soft light
+//   riding a bar's head);
 // - "content off centre": what a window draws on its frame (not the frame,
 //   its caption, close and rule buttons) off the frame's middle across by
 //   more than kOffCentrePoints; a frame with words written into it holds a
@@ -163,8 +165,14 @@ std::vector<Finding> judgeScreen(const ScreenInput& in);
 //   box, laid along the box's top or bottom edge (a sky, a floor), which no
 //   other picture of the window's drawn over the frame carries on to the
 //   frame's edge: the frame's picture shows in the band past the scene.
+//
+// `showsThrough(node, where)`: whether the frame shows the node through what
+// is drawn over it within `where` (world points); without it, a box whose
+// opacity is high is taken to hide what lies under it.
+using ShowsThrough = std::function<bool(VxNode*, const Box&)>;
 std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxNode*>& roots,
-                                 const Box& screen, const std::set<VxNode*>& unseen = {});
+                                 const Box& screen, const std::set<VxNode*>& unseen = {},
+                                 const ShowsThrough& showsThrough = {});
 
 // Whether a picture, by its texture cache key, is one our art generators
 // write a window's words into: the offer window's background with its gold
