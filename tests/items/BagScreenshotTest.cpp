@@ -1,4 +1,4 @@
-// Pictures of the bag for a person to look at, on both devices, with the
+// Pictures of the bag for a person to look at, on every device, with the
 // application's images and the stand-in's sample icons: the "all" filter
 // with pieces, fates and stacks of several qualities, levels and counts; the
 // same in batch-sell mode with two slots selected; and the filter's list
@@ -16,6 +16,7 @@
 #include "tests/items/ItemsFixture.h"
 #include "tests/items/itemIcons.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
 
 namespace itemstest {
 namespace {
@@ -51,16 +52,17 @@ class BagScreenshotTest : public ItemsFixture {
   }
 };
 
-TEST_F(BagScreenshotTest, BagOnPadAndPhone) {
-  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+TEST_F(BagScreenshotTest, BagOnEveryDevice) {
+  for (const vxtest::DeviceCase& each : vxtest::kEveryDevice) {
+    const Idiom idiom = each.idiom;
     const bool pad = idiom == Idiom::Pad;
-    const std::string device = pad ? "pad" : "phone";
+    const std::string device = each.picture;
     datatest::PlayerRecordBuilder builder = record(30, 1);
     for (int i = 0; i < 6; ++i) builder.equipment(500 + i, 101 + i, i * 3);
     builder.fate(601, 1, 2).fate(602, 2, 10).item(701, 101, 12).item(702, 102, 1).item(703, 201, 7);
     for (int i = 0; i < 8; ++i) builder.item(710 + i, 101, 100 + i);
     enter(builder);
-    start(idiom);
+    start(idiom, each.tall);
     Ref<ItemManager> bag = ItemManager::create(pad ? CGSize{276, 368} : CGSize{138, 184});
     bag->setPosition(pad ? CGPoint{567, 80} : CGPoint{283.5f, 40});
     scene_->addChild(bag, 10);
@@ -91,19 +93,20 @@ TEST_F(BagScreenshotTest, BagOnPadAndPhone) {
 
 // A bag fuller than its pages (VIP 3: eight pages, 96 slots, of 110 stacks):
 // the indicator's band says how many entries are not shown, beside its dots.
-TEST_F(BagScreenshotTest, FullBagOnPadAndPhone) {
-  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+TEST_F(BagScreenshotTest, FullBagOnEveryDevice) {
+  for (const vxtest::DeviceCase& each : vxtest::kEveryDevice) {
+    const Idiom idiom = each.idiom;
     const bool pad = idiom == Idiom::Pad;
     datatest::PlayerRecordBuilder builder = record(30, 3);
     for (int i = 0; i < 110; ++i) builder.item(700 + i, 101 + i % 2, 1 + i);
     enter(builder);
-    start(idiom);
+    start(idiom, each.tall);
     Ref<ItemManager> bag = ItemManager::create(pad ? CGSize{276, 368} : CGSize{138, 184});
     bag->setPosition(pad ? CGPoint{567, 80} : CGPoint{283.5f, 40});
     scene_->addChild(bag, 10);
     bag->updateContainerWithType(0);
     EXPECT_EQ(bag->hiddenCount(), 14);
-    shoot(std::string("bag-full-") + (pad ? "pad" : "phone") + ".png");
+    shoot(std::string("bag-full-") + each.picture + ".png");
     bag->removeFromParentAndCleanup(true);
     PlayerDataHelper::stopAll();
   }
