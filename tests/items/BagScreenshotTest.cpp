@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "items/ItemCanvas.h"
 #include "items/ItemManager.h"
@@ -17,6 +19,8 @@
 #include "tests/items/itemIcons.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/WorldBox.h"
 
 namespace itemstest {
 namespace {
@@ -50,6 +54,46 @@ class BagScreenshotTest : public ItemsFixture {
     readScreen();
     EXPECT_TRUE(writeScreen(vxtest::testOutputDir() / "items" / name));
   }
+
+  // How far (points) the filter button's name stands right of the inner edge
+  // of the gold rim its picture draws along its left side, along the
+  // name's middle row: the screen drawn with and without the name gives
+  // its letters' first column, the picture's gold columns its rim.
+  float nameClearOfRim(ItemSizer* sizer) {
+    VxNode* name = sizer->label();
+    if (!name) return 0;
+    const CGRect box = vxtest::worldBox(name);
+    const CGRect face = vxtest::worldBox(sizer);
+    const float y = box.origin.y + box.size.height / 2;
+    const float step = 1.0f / static_cast<float>(scale_);
+    auto draw = [this] {
+      clearScreen(0.16f, 0.12f, 0.08f, 1);
+      scene_->visit();
+      readScreen();
+      return pixels_;
+    };
+    const std::vector<std::uint8_t> shown = draw();
+    name->setVisible(false);
+    const std::vector<std::uint8_t> hidden = draw();
+    name->setVisible(true);
+    const int w = viewWidth_ * scale_, h = viewHeight_ * scale_;
+    auto pixel = [&](const std::vector<std::uint8_t>& from, float x, float yy) {
+      return vxtest::pixelAt(from, w, static_cast<int>(x * static_cast<float>(scale_)),
+                             h - 1 - static_cast<int>(yy * static_cast<float>(scale_)));
+    };
+    float rimInner = face.origin.x;
+    for (float x = face.origin.x; x < face.origin.x + 12; x += step) {
+      const vxtest::Rgba p = pixel(hidden, x, y);
+      if (p.r > 150 && p.r > p.b + 60) rimInner = x + step;
+    }
+    for (float x = box.origin.x; x < box.origin.x + box.size.width; x += step) {
+      for (float yy = box.origin.y; yy < box.origin.y + box.size.height; yy += step) {
+        const vxtest::Rgba a = pixel(shown, x, yy), b = pixel(hidden, x, yy);
+        if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24) return x - rimInner;
+      }
+    }
+    return box.size.width;
+  }
 };
 
 TEST_F(BagScreenshotTest, BagOnEveryDevice) {
@@ -73,6 +117,9 @@ TEST_F(BagScreenshotTest, BagOnEveryDevice) {
     scene_->addChild(sizer, 2147483647);
     sizer->setSelectIndex(1);
     shoot("bag-" + device + ".png");
+    // The filter's name keeps 3 points clear of its button's rim (on the pad
+    // it stood a point from it).
+    EXPECT_GE(nameClearOfRim(sizer.get()), 3.0f) << device;
 
     bag->openMarketModel(true);
     tap(centreOf(bag->canvas()->pageAt(0)->getChildByTag(0)));
