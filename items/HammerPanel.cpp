@@ -621,7 +621,7 @@ void HammerPanel::showConsumables(EquipmentIcon* icon) {
                                                    _vxColor4B{255, 255, 255, 255});
   if (need) {
     need->setAnchorPoint(CGPoint{0.5f, 0});
-    need->setPosition(pad ? CGPoint{245, 102} : CGPoint{170, 52});
+    need->setPosition(pad ? CGPoint{245, 107} : CGPoint{170, 52});
     addChild(need, 3, kNeedLabelTag);
   }
 
@@ -630,7 +630,7 @@ void HammerPanel::showConsumables(EquipmentIcon* icon) {
                                    CGSize{150, 0}, pad ? 16 : 18, pad ? 18 : 20, true);
   if (line) {
     line->setAnchorPoint(CGPoint{0.5f, 0});
-    line->setPosition(pad ? CGPoint{345, 102} : CGPoint{240, 50});
+    line->setPosition(pad ? CGPoint{345, 107} : CGPoint{240, 50});
     addChild(line, 3, kMaterialLineTag);
   }
 

@@ -110,7 +110,9 @@ void ItemSizer::setSelectIndex(std::int32_t index) {
     if (label) {
       label->setColor(kItemSizerLabelGrey);
       label->setAnchorPoint(CGPoint{0, 0.5f});
-      label->setPosition(CGPoint{pad ? 5.0f : 10.0f, contentSize().height / 2});
+      // Clear of the gold rim along the picture's left side (at 5 points on
+      // the pad the letters stood a point from it).
+      label->setPosition(CGPoint{pad ? 8.0f : 10.0f, contentSize().height / 2});
       addChild(label, kLabelZ);
       text_ = label.get();
     }

@@ -244,10 +244,14 @@ void ItemSynthesize::buildWindow() {
     CGSize padSize, phoneSize;
     CGPoint padAt, phoneAt;
   };
+  // On a phone the columns keep 3 points over the gold rule along the
+  // frame's bottom and stay under the caption plate's lower tip (the tall
+  // phone shows the frame at its own size: at 13 to 291 they lay on the
+  // rule and under the tip).
   const Column columns[] = {
-      {kFamilyColumnTag, {192, 490}, {115, 278}, {25, 20}, {50, 13}},
-      {kLevelColumnTag, {192, 490}, {115, 278}, {227, 20}, {169, 13}},
-      {kResultColumnTag, {420, 490}, {230, 278}, {429, 20}, {288, 13}},
+      {kFamilyColumnTag, {192, 490}, {115, 271}, {25, 20}, {50, 15}},
+      {kLevelColumnTag, {192, 490}, {115, 271}, {227, 20}, {169, 15}},
+      {kResultColumnTag, {420, 490}, {230, 271}, {429, 20}, {288, 15}},
   };
   CGRect columnRects[3];
   for (int i = 0; i < 3; ++i) {

@@ -133,7 +133,11 @@ void Item::setCount(std::int32_t count) {
   removeChildByTag(kCountTag, true);
   if (count < 2) return;
   Ref<VxSprite> number = digitStripNumber(kCountStrip, count);
-  number->setPosition(CGPoint{contentSize().width / 2, gameui::onPad() ? 10.0f : 5.0f});
+  // Centred across, its foot on the quality frame's rim along the bottom
+  // edge: centred on the edge itself, the digits' lower half crossed the
+  // frame's border.
+  const float rim = itemicon::frameRim(contentSize().height);
+  number->setPosition(CGPoint{contentSize().width / 2, rim + number->contentSize().height / 2});
   addChild(number, kNumberZ, kCountTag);
 }
 

@@ -39,7 +39,7 @@ void showLevelNumber(VxNode& icon, std::int32_t level, int z) {
     // Below the quality frame's rim (its border and inner line, under a
     // tenth of its side), which runs along the icon's top edge: hung from
     // the edge, the digits crossed it.
-    const float rim = 0.09f * top;
+    const float rim = frameRim(top);
     number->setAnchorPoint(CGPoint{0, 1});
     number->setPosition(CGPoint{cell, top - rim});
     icon.addChild(number, z, kNumberTag);

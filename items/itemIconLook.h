@@ -17,6 +17,10 @@ inline constexpr int kSelectFrameTag = 2008;
 inline constexpr int kGlyphTag = 2009;
 inline constexpr int kNumberTag = 2010;
 
+// The quality frame's rim (its border and inner line) along each edge of an
+// icon `side` points high: the digits drawn on an icon stand inside it.
+inline constexpr float frameRim(float side) { return 0.09f * side; }
+
 // Replaces the children tagged 2007 and 2008 with "images/ui/common/
 // quality<q>.png" (shown) and "quality<q>Select.png" (hidden), centred at `z`;
 // a missing picture is left out.

@@ -317,7 +317,9 @@ void Car::creatCarList() {
   }
   panel_ = VxPanel::panelWithContent(strip, pad ? CGSize{300, 84} : CGSize{150, 42});
   if (panel_) {
-    panel_->setPosition(pad ? CGPoint{150, 160} : CGPoint{218, 80});
+    // On the pad the view stands in the middle of the strip laid across the
+    // window (at x 150 it stood 80 points left of it, in a window 760 wide).
+    panel_->setPosition(pad ? CGPoint{contentSize().width / 2 - 150, 160} : CGPoint{218, 80});
     panel_->showHorzScrollBar(VxPanel::kScrollBarImage);
     addChild(panel_, 3);
   }

@@ -1,5 +1,5 @@
 // Pictures of a card grid and of the item detail box for a person to look
-// at, on both devices, with the application's images and the stand-in's
+// at, on every device, with the application's images and the stand-in's
 // sample icons: a grid of equipment, fates and stacks of several qualities,
 // levels and counts (one card selected, one locked slot), then a piece's
 // detail box over it.
@@ -15,6 +15,7 @@
 #include "tests/items/CardsFixture.h"
 #include "tests/items/itemIcons.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
 
 namespace {
 
@@ -57,12 +58,13 @@ class CardScreenshotTest : public cardstest::CardsFixture {
   }
 };
 
-TEST_F(CardScreenshotTest, CardGridAndDetailBoxOnPadAndPhone) {
-  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+TEST_F(CardScreenshotTest, CardGridAndDetailBoxOnEveryDevice) {
+  for (const vxtest::DeviceCase& each : vxtest::kEveryDevice) {
+    const Idiom idiom = each.idiom;
     const bool pad = idiom == Idiom::Pad;
-    const std::string device = pad ? "pad" : "phone";
+    const std::string device = each.picture;
     SCOPED_TRACE(device);
-    start(idiom);
+    start(idiom, each.tall);
     auto grid = CardLayer::create();
     grid->setPosition(pad ? CGPoint{80, 120} : CGPoint{40, 50});
     scene_->addChild(grid);

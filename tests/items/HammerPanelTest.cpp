@@ -16,7 +16,9 @@
 
 #include <boost/json/serialize.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,6 +37,7 @@
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/SampleStore.h"
@@ -117,12 +120,64 @@ class HammerPanelTest : public worldtest::RolesFixture {
     Intro::readCurrenStep();
   }
 
-  HammerPanel* open(Idiom idiom) {
-    start(idiom);
+  HammerPanel* open(Idiom idiom, bool tall = false) {
+    start(idiom, tall);
     gameui::Window::setPanelMakers(itemsWindowMakers());
     EXPECT_EQ(gameui::Window::shared()->showWindow(HammerPanel::kWindowType, true), 1);
     advance(0.25);
     return dynamic_cast<HammerPanel*>(gameui::Window::shared()->getChildByTag(HammerPanel::kWindowType));
+  }
+
+  // The screen drawn over black into pixels_.
+  void drawScreen() {
+    clearScreen(0, 0, 0, 1);
+    scene_->visit();
+    readScreen();
+  }
+  // The lowest row (screen points) where `text` inks inside its box: the
+  // screen drawn with and without it, the rows that differ. Its box's top
+  // when it inks nothing.
+  float inkBottom(VxNode* text) {
+    const CGRect box = vxtest::worldBox(text);
+    drawScreen();
+    const std::vector<std::uint8_t> shown = pixels_;
+    text->setVisible(false);
+    drawScreen();
+    const std::vector<std::uint8_t> hidden = pixels_;
+    text->setVisible(true);
+    const int k = scale_;
+    const int x0 = static_cast<int>(std::floor(box.origin.x * k));
+    const int x1 = static_cast<int>(std::ceil((box.origin.x + box.size.width) * k));
+    const int y0 = std::max(0, static_cast<int>(std::floor(box.origin.y * k)));
+    const int y1 = static_cast<int>(std::ceil((box.origin.y + box.size.height) * k));
+    const int w = viewWidth_ * k, h = viewHeight_ * k;
+    for (int y = y0; y < y1 && y < h; ++y) {
+      for (int x = std::max(0, x0); x < x1 && x < w; ++x) {
+        const vxtest::Rgba a = vxtest::pixelAt(shown, w, x, h - 1 - y);
+        const vxtest::Rgba b = vxtest::pixelAt(hidden, w, x, h - 1 - y);
+        if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24) {
+          return static_cast<float>(y) / static_cast<float>(k);
+        }
+      }
+    }
+    return box.origin.y + box.size.height;
+  }
+  // The top (screen points) of the gold rim the anvil's picture draws along
+  // its bottom edge, under the middle of `text` (drawn without it): the highest
+  // gold row of the picture's lowest 12 points (the picture's bottom edge when
+  // none is gold).
+  float rimTopAbove(const CGRect& wood, VxNode* text) {
+    text->setVisible(false);
+    drawScreen();
+    text->setVisible(true);
+    const CGRect box = vxtest::worldBox(text);
+    const float x = box.origin.x + box.size.width / 2;
+    float top = wood.origin.y;
+    for (float y = wood.origin.y; y < wood.origin.y + 12; y += 1.0f / static_cast<float>(scale_)) {
+      const vxtest::Rgba p = atPoint(x, y);
+      if (p.r > 130 && p.r > p.b + 50) top = y + 1.0f / static_cast<float>(scale_);
+    }
+    return top;
   }
 
   // A point of the window in GL points of the screen.
@@ -676,13 +731,15 @@ TEST_F(HammerPanelWithoutFramesTest, MissingForgingFramesEndTheForgingAtOnce) {
 // What the piece on the anvil costs (the need label and the material line)
 // stands wholly on the anvil's picture or wholly off it, on each device: a
 // line across the picture's bottom edge has its letters half on the wood,
-// half on the panel (as the pad's stood).
+// half on the panel (as the pad's stood). On the wood its letters also keep
+// 3 points above the gold rim the picture draws along its bottom edge (the
+// pad's stood on the picture with their feet on the rim).
 TEST_F(HammerPanelTest, TheMaterialLineStandsWhollyOnOneSideOfTheAnvilsEdge) {
-  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
-    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
     enter(record(100, 3));
     gameui::Window::stopAll();
-    HammerPanel* panel = open(idiom);
+    HammerPanel* panel = open(device.idiom, device.tall);
     ASSERT_NE(panel, nullptr);
     toAnvil(panel, 0);
     advance(0.5);
@@ -700,6 +757,10 @@ TEST_F(HammerPanelTest, TheMaterialLineStandsWhollyOnOneSideOfTheAnvilsEdge) {
       const bool off = top <= woodBottom || bottom >= woodTop;
       EXPECT_TRUE(on || off) << "text " << bottom << " to " << top << ", picture " << woodBottom << " to "
                              << woodTop;
+      if (!on) continue;
+      const float rimTop = rimTopAbove(vxtest::worldBox(anvil), text);
+      const float feet = inkBottom(text);
+      EXPECT_GE(feet, rimTop + 3) << "the letters' feet at " << feet << ", the rim's top at " << rimTop;
     }
   }
 }
@@ -773,19 +834,21 @@ TEST_F(HammerPanelTest, ThePiecesNameReadsOnTheAnvilsWood) {
   }
 }
 
-// Pictures of the window for a person to look at, on both devices: a piece
+// Pictures of the window for a person to look at, on every device: a piece
 // on the anvil with its information.
-TEST_F(HammerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
+TEST_F(HammerPanelTest, HeadlessScreenshotsOnEveryDevice) {
   const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
   // The pieces' and the material's pictures as the sample world serves them.
   sampleMaps_ = true;
   ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/equipment", {}}, {"images/ui/item", {}}}));
-  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
-    const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
+  for (const vxtest::DeviceCase& each : vxtest::kEveryDevice) {
+    SCOPED_TRACE(each.name);
+    const Idiom idiom = each.idiom;
+    const std::string device = each.picture;
     enter(record(100, 3));
     gameui::Window::stopAll();
-    HammerPanel* panel = open(idiom);
+    HammerPanel* panel = open(idiom, each.tall);
     ASSERT_NE(panel, nullptr);
     toAnvil(panel, 0);
     advance(0.5);

@@ -162,7 +162,7 @@ TEST_F(ItemSizerTest, ListHangsUnderTheButtonOnBothDevices) {
     const float scale = idiom == Idiom::Pad ? 1.0f : 1.6f;
     const CGSize face = idiom == Idiom::Pad ? CGSize{100, 28} : CGSize{50, 14};
     EXPECT_EQ(sizer->contentSize(), (CGSize{face.width * scale, face.height * scale}));
-    EXPECT_EQ(sizer->label()->position(), (CGPoint{idiom == Idiom::Pad ? 5.0f : 10.0f, face.height * scale / 2}));
+    EXPECT_EQ(sizer->label()->position(), (CGPoint{idiom == Idiom::Pad ? 8.0f : 10.0f, face.height * scale / 2}));
     openList(sizer);
     VxNode* list = sizer->dropDown();
     // The list's top edge meets the button's bottom edge (1 point lower on

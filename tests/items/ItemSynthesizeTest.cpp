@@ -6,7 +6,7 @@
 // (a recipe without a cost limited by its material alone), the confirmation
 // and the choice not to be asked again, one request at a time, levels without
 // a recipe sending nothing, refusals, and a reply that comes after the window
-// closed still merged into the record. Screenshots on both devices.
+// closed still merged into the record. Screenshots on every device.
 
 #include "items/ItemSynthesize.h"
 
@@ -33,9 +33,11 @@
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/SampleStore.h"
+#include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/SampleWorld.h"
@@ -171,8 +173,8 @@ class ItemSynthesizeTest : public vxtest::OverlayFixture {
     store().recordPlayerSetting(ItemSynthesize::kRemindKey, Value(remembered));
   }
 
-  ItemSynthesize* open(Idiom idiom = Idiom::Pad) {
-    start(idiom);
+  ItemSynthesize* open(Idiom idiom = Idiom::Pad, bool tall = false) {
+    start(idiom, tall);
     EXPECT_EQ(gameui::Window::shared()->showWindow(ItemSynthesize::kWindowType, true), 1);
     advance(0.5);
     return dynamic_cast<ItemSynthesize*>(
@@ -702,7 +704,47 @@ TEST_F(ItemSynthesizeTest, CardShowsQualityIconAndCount) {
   card->removeFromParentAndCleanup(true);
 }
 
-TEST_F(ItemSynthesizeTest, HeadlessScreenshotsOnPadAndPhone) {
+// The three columns stand inside the frame on every device: under the
+// caption plate (on the tall phone its lower tip lay 3 points over their top
+// border) and 3 points clear of the gold rule along the frame's bottom (on
+// the tall phone their bottom border lay on it).
+TEST_F(ItemSynthesizeTest, TheColumnsStandClearOfTheCaptionAndOfTheFramesBottomRule) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    enter(100, 20, 30, {{301, 160}, {311, 9}});
+    ItemSynthesize* window = open(device.idiom, device.tall);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->caption(), nullptr);
+    const CGRect caption = vxtest::worldBox(window->caption());
+    clearScreen(0, 0, 0, 1);
+    scene_->visit();
+    readScreen();
+    const float step = 1.0f / static_cast<float>(scale_);
+    for (const int tag :
+         {ItemSynthesize::kFamilyColumnTag, ItemSynthesize::kLevelColumnTag, ItemSynthesize::kResultColumnTag}) {
+      SCOPED_TRACE(tag);
+      VxNode* column = window->getChildByTag(tag);
+      ASSERT_NE(column, nullptr);
+      const CGRect box = vxtest::worldBox(column);
+      const float top = box.origin.y + box.size.height;
+      const bool under = box.origin.x >= caption.origin.x + caption.size.width ||
+                         box.origin.x + box.size.width <= caption.origin.x || top <= caption.origin.y;
+      EXPECT_TRUE(under) << "the column's top " << top << ", the caption's foot " << caption.origin.y;
+      // Down from the column's bottom, along its middle: the frame's gold
+      // rule, 3 points below at least.
+      const float x = box.origin.x + box.size.width / 2;
+      for (float y = box.origin.y - step; y > box.origin.y - 3; y -= step) {
+        const vxtest::Rgba p = atPoint(x, y);
+        EXPECT_FALSE(p.r > 190 && p.g > 150 && p.b < 160)
+            << "the frame's gold rule " << box.origin.y - y << " points under the column";
+      }
+    }
+    gameui::Window::stopAll();
+    advance(0.1);
+  }
+}
+
+TEST_F(ItemSynthesizeTest, HeadlessScreenshotsOnEveryDevice) {
   const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
   // The items' pictures as the sample world serves them.
@@ -723,10 +765,11 @@ TEST_F(ItemSynthesizeTest, HeadlessScreenshotsOnPadAndPhone) {
     const int h = static_cast<int>(viewHeight_ * scale_);
     EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
   };
-  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
-    const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
+  for (const vxtest::DeviceCase& each : vxtest::kEveryDevice) {
+    const std::string device = each.picture;
+    SCOPED_TRACE(each.name);
     enter(100, 20, 30, {{301, 160}, {311, 9}});
-    ItemSynthesize* window = open(idiom);
+    ItemSynthesize* window = open(each.idiom, each.tall);
     ASSERT_NE(window, nullptr);
     chooseFamily(window, ItemSynthesize::kOreTag);
     advance(0.5);

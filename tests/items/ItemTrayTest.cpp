@@ -141,7 +141,7 @@ TEST_F(ItemTrayTest, LevelTenReadsGlyphThenOneZeroAndTwelveSitsCentredAtTheBotto
   Item* stack = slotWith(helper().getItem(701), 3)->icon();
   VxNode* count = stack->getChildByTag(Item::kCountTag);
   ASSERT_NE(count, nullptr);
-  EXPECT_EQ(count->position(), (CGPoint{21.5f, 5}));
+  EXPECT_EQ(count->position(), (CGPoint{21.5f, 0.09f * 43 + 5}));  // above the frame's rim
   EXPECT_EQ(count->contentSize(), (CGSize{15, 10}));
   EXPECT_EQ(digitsOf(count), (std::vector<int>{1, 2}));
   // The digits end at the node's right edge.
@@ -272,6 +272,43 @@ TEST_F(ItemTrayTest, TheLevelDigitsStandInsideTheFrameClearOfTheLevelMark) {
       EXPECT_TRUE(apart) << "digits " << n.origin.x << "," << n.origin.y << " mark to "
                          << m.origin.x + m.size.width << "," << m.origin.y;
       piece->removeFromParentAndCleanup(true);
+    }
+  }
+}
+
+// A stack's count stands inside the quality frame, above its rim along the
+// bottom edge (centred on the edge, the digits' lower half crossed the
+// frame's border), on every device and for two to four digits.
+TEST_F(ItemTrayTest, TheStackCountStandsInsideTheFrameAboveItsRim) {
+  enter(record(30).item(701, 41, 7).item(702, 41, 100).item(703, 41, 1203));
+  struct Device {
+    const char* name;
+    Idiom idiom;
+    bool tall;
+    float rim;  // the frame's border and its inner line, in points
+  };
+  for (const Device& device :
+       {Device{"pad", Idiom::Pad, false, 7.5f}, Device{"phone", Idiom::Phone, false, 3.75f},
+        Device{"tall phone", Idiom::Phone, true, 3.75f}}) {
+    start(device.idiom, device.tall);
+    for (int id : {701, 702, 703}) {
+      SCOPED_TRACE(std::string(device.name) + " stack " + std::to_string(id));
+      ItemTray* stack = slotWith(helper().getItem(id), 3);
+      Item* icon = stack->icon();
+      ASSERT_NE(icon, nullptr);
+      VxNode* frame = icon->getChildByTag(Item::kFrameTag);
+      VxNode* count = icon->getChildByTag(Item::kCountTag);
+      ASSERT_TRUE(frame && count);
+      const CGRect f = frame->boundingBox();
+      const CGRect n = count->boundingBox();
+      EXPECT_GE(n.origin.y, f.origin.y + device.rim) << "the digits' foot on the frame's bottom rim";
+      EXPECT_LE(n.origin.y + n.size.height, f.origin.y + f.size.height - device.rim);
+      EXPECT_GE(n.origin.x, f.origin.x + device.rim);
+      EXPECT_LE(n.origin.x + n.size.width, f.origin.x + f.size.width - device.rim);
+      // Still centred across and low in the frame.
+      EXPECT_FLOAT_EQ(n.origin.x + n.size.width / 2, f.origin.x + f.size.width / 2);
+      EXPECT_LT(n.origin.y + n.size.height / 2, f.origin.y + f.size.height / 3);
+      stack->removeFromParentAndCleanup(true);
     }
   }
 }

@@ -19,6 +19,7 @@
 #include "data/GameConnectionHelper.h"
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/world/RolesFixture.h"
 #include "tests/world/SampleFigures.h"
 #include "ui/AlertManager.h"
@@ -481,11 +482,11 @@ class CarShotTest : public CarTest {
 
   // The window over the sample town, the own player at its start riding
   // `ridden`; returns once every picture of the scene has arrived.
-  Car* openInTown(Idiom idiom, int ridden) {
+  Car* openInTown(Idiom idiom, int ridden, bool tall = false) {
     // The world layer made anew: nothing of the other device's map stays.
     GameLayer::stopAll();
     ownMounts(ridden);
-    start(idiom);
+    start(idiom, tall);
     EXPECT_TRUE(worldtest::useSampleFigures(*hooks_, {{"images/animations/role", {"r1"}},
                                                       {"images/npcs", {}},
                                                       {"images/animations/car", {}},
@@ -508,20 +509,19 @@ class CarShotTest : public CarTest {
   }
 };
 
-TEST_F(CarShotTest, HeadlessScreenshotsOnPadAndPhone) {
+TEST_F(CarShotTest, HeadlessScreenshotsOnEveryDevice) {
   const auto folder = vxtest::testOutputDir() / "mounts";
   std::filesystem::create_directories(folder);
-  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
-    const bool pad = idiom == Idiom::Pad;
-    SCOPED_TRACE(pad ? "pad" : "phone");
-    Car* car = openInTown(idiom, 2);
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    Car* car = openInTown(device.idiom, 2, device.tall);
     ASSERT_NE(car, nullptr);
     clearScreen(0.1f, 0.1f, 0.1f, 1);
     scene_->visit();
     readScreen();
     const int w = static_cast<int>(width_) * scale_;
     const int h = static_cast<int>(height_) * scale_;
-    EXPECT_TRUE(platform::writePng(folder / (pad ? "mounts-pad.png" : "mounts-phone.png"), pixels_.data(), w,
+    EXPECT_TRUE(platform::writePng(folder / ("mounts-" + std::string(device.picture) + ".png"), pixels_.data(), w,
                                    h, static_cast<std::size_t>(w) * 4));
     // The shown button stands clear of the stand and of the count plate.
     VxSimpleButton* out = car->btn_OutCar();
@@ -533,6 +533,15 @@ TEST_F(CarShotTest, HeadlessScreenshotsOnPadAndPhone) {
     const CGPoint middle = centreOf(out);
     const vxtest::Rgba pixel = atPoint(middle.x, middle.y);
     EXPECT_GT(pixel.b, pixel.r) << "the dismount button is blue";
+    // The mounts' list stands in the middle of the strip laid across the
+    // window (on the pad its view stood 80 points left of the middle, the
+    // strip's right third empty).
+    VxPanel* list = car->listPanel();
+    ASSERT_NE(list, nullptr);
+    const CGRect view = list->boundingBox();
+    EXPECT_NEAR(view.origin.x + view.size.width / 2, car->contentSize().width / 2, 12)
+        << "the list's view " << view.origin.x << " to " << view.origin.x + view.size.width << " in a window "
+        << car->contentSize().width << " wide";
     gameui::Window::stopAll();
   }
 }

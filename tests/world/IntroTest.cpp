@@ -25,6 +25,7 @@
 #include "platform/image/PngCodec.h"
 #include "tests/data/WorldStoreTestSupport.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/ShowItem.h"
 #include "ui/VxSimpleButton.h"
@@ -846,15 +847,16 @@ TEST_F(IntroTest, UnlockingTheStrengtheningButtonPointsAtItASecondLater) {
 }
 
 // Pictures of a bubble pointing at a HUD button (the skip-chapter button)
-// on both devices, for a person to look at.
+// on every device, for a person to look at.
 TEST_F(IntroTest, HeadlessScreenshotsOfABubbleOnAHudButton) {
   gameworld::ScopedWorldHooks world;
   world->checkCanSkipChapter = [] { return true; };
   const auto folder = vxtest::testOutputDir() / "intro";
   std::filesystem::create_directories(folder);
-  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
-    const bool pad = idiom == Idiom::Pad;
-    start(idiom);
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    const bool pad = device.idiom == Idiom::Pad;
+    start(device.idiom, device.tall);
     enterStep(Value(13));
     GameUI* hud = GameUI::shared();
     scene_->addChild(Ref<VxNode>(hud), 10);
@@ -871,7 +873,7 @@ TEST_F(IntroTest, HeadlessScreenshotsOfABubbleOnAHudButton) {
     readScreen();
     const int w = viewWidth_ * scale_;
     const int h = viewHeight_ * scale_;
-    EXPECT_TRUE(platform::writePng(folder / (pad ? "bubble-pad.png" : "bubble-phone.png"), pixels_.data(), w,
+    EXPECT_TRUE(platform::writePng(folder / ("bubble-" + std::string(device.picture) + ".png"), pixels_.data(), w,
                                    h, w * 4));
     // The bubble's middle is its light field, not the cleared background.
     const CGPoint middle = intro->tips()->position();
