@@ -269,9 +269,16 @@ bool DailyItem::initWithDictionary(const Value& row, bool isEnable) {
   if (tipsLabel_) {
     // A dark rim: the pale yellow alone hardly stands off the row's brown.
     // Half a point: one a point wide fills the narrow gaps between their
-    // strokes at these sizes, running them into smudges.
+    // strokes at these sizes, running them into smudges. A stroked label
+    // draws its letters in its fill colour (black unless set) under the
+    // tint: the pale yellow is the fill, untinted, so the rim keeps its own.
+    tipsLabel_->setColor(_vxColor3B{255, 255, 255});
+    tipsLabel_->setFontFillColor(kDailyTipsColor, false);
     tipsLabel_->enableStrokeWithColor(kDailyTipsRim, 0.5f, true);
-    tipsLabel_->setPosition(gameui::onPad() ? CGPoint{nameX + nameWidth + 12, 50}
+    // On a pad a few points under the name's middle: there the letters stand
+    // on the row's darker lower band, where the pale yellow reads; on the
+    // upper band they straddled, its lighter brown hardly differs from them.
+    tipsLabel_->setPosition(gameui::onPad() ? CGPoint{nameX + nameWidth + 12, 46}
                                             : CGPoint{nameX + nameWidth / 2 + 6, 25});
     addChild(tipsLabel_, 5);
   }

@@ -158,7 +158,11 @@ bool UnionActivityItem::initWithType(std::int32_t type, std::int32_t count) {
                          activityTextSize(), kActivityTextColor);
     if (stateLabel_) {
       // A rim of the same ink thickens the thin strokes of the state's
-      // words, which alone hardly stand off the face's brown.
+      // words, which alone hardly stand off the face's brown. A stroked
+      // label draws its letters in its fill colour (black unless set) under
+      // the tint: the ink is the fill, untinted, so letters and rim match.
+      stateLabel_->setColor(_vxColor3B{255, 255, 255});
+      stateLabel_->setFontFillColor(kActivityTextColor, false);
       stateLabel_->enableStrokeWithColor(kActivityTextColor, 1, true);
       stateLabel_->setPosition(CGPoint{stateX, middle});
       addChild(stateLabel_);

@@ -15,6 +15,9 @@ std::int32_t gxrCardInt(const platform::Value& record, const char* key) {
   return platform::intValue(platform::get(record, key));
 }
 
+// What a count of 2 or more adds to a fate's name.
+std::string countSuffixOf(std::int32_t count) { return fmt::format("x{}", count); }
+
 }  // namespace
 
 bool GXRCard::init() {
@@ -114,7 +117,7 @@ std::optional<std::string> GXRCard::countName(std::int32_t count) const {
     const platform::Value row = db ? db->getFateInfo(cardID_) : platform::Value();
     if (!row.is_object()) return std::nullopt;
     const std::string name = platform::stringValue(platform::get(row, "name"));
-    return count >= 2 ? fmt::format("{}x{}", name, count) : name;
+    return count >= 2 ? name + countSuffixOf(count) : name;
   }
   if (type_ == 0 || type_ == stargazing::kKindMaterial) return fmt::format("{}", count);
   return std::nullopt;
@@ -136,6 +139,12 @@ void GXRCard::setIsTrade(std::int32_t isTrade) {
 
 void GXRCard::setName(const std::optional<std::string>& name) {
   if (!name) return;
+  // A name ending in the count's part was given by the count.
+  const std::string suffix = count_ >= 2 ? countSuffixOf(count_) : std::string();
+  countSuffix_ = type_ == stargazing::kKindFate && !suffix.empty() && name->size() > suffix.size() &&
+                         name->ends_with(suffix)
+                     ? suffix
+                     : std::string();
   if (deferName_ && !nameLabel()) {
     pendingName_ = *name;
     return;
@@ -168,6 +177,7 @@ void GXRCard::showPendingName() {
 void GXRCard::setNameVisible(bool visible) {
   nameShown_ = visible;
   if (VxLabelTTF* label = nameLabel()) label->setVisible(visible);
+  if (VxLabelTTF* corner = countLabel()) corner->setVisible(visible);
 }
 
 void GXRCard::placeName() {
@@ -181,8 +191,45 @@ void GXRCard::placeName() {
   // smaller, so that neighbours' names stand apart and the first stays
   // inside the strip's window.
   const float room = metrics.slot - metrics.nameFont / 2;
+  // A counted fate's name too wide for the room leaves its count to the
+  // card's corner: the name alone, and the count, keep their size.
+  std::string corner;
+  if (!countSuffix_.empty() && label->contentSize().width > room) {
+    const std::string text = label->string();
+    if (text.ends_with(countSuffix_)) {
+      label->setString(text.substr(0, text.size() - countSuffix_.size()));
+      corner = countSuffix_;
+    }
+  }
+  showCornerCount(corner);
   const float width = label->contentSize().width;
   label->setScale(width > room ? room / width : 1.0f);
+}
+
+void GXRCard::showCornerCount(const std::string& text) {
+  VxLabelTTF* corner = countLabel();
+  if (text.empty()) {
+    if (corner) removeChildByTag(kCountTag, true);
+    return;
+  }
+  if (!corner) {
+    const float font = stargazing::stripMetrics(gameui::onPad()).nameFont;
+    Ref<VxLabelTTF> made = VxLabelTTF::labelWithString(text, kFont, font);
+    if (!made) return;
+    // White in a dark rim: the count stands on the icon's own colours. A
+    // stroked label draws its letters in its fill colour.
+    made->setFontFillColor(_vxColor3B{255, 255, 255}, false);
+    made->enableStrokeWithColor(_vxColor3B{0, 0, 0}, 1, true);
+    made->setAnchorPoint(CGPoint{1, 0});
+    addChild(made, 1, kCountTag);
+    corner = made.get();
+  } else {
+    corner->setString(text);
+  }
+  const CGSize size = contentSize();
+  corner->setPosition(CGPoint{size.width, 0});
+  const VxLabelTTF* name = nameLabel();
+  corner->setVisible(name ? name->visible() : nameShown_);
 }
 
 CGRect GXRCard::rect() const {
@@ -192,6 +239,8 @@ CGRect GXRCard::rect() const {
 }
 
 VxLabelTTF* GXRCard::nameLabel() const { return dynamic_cast<VxLabelTTF*>(getChildByTag(kNameTag)); }
+
+VxLabelTTF* GXRCard::countLabel() const { return dynamic_cast<VxLabelTTF*>(getChildByTag(kCountTag)); }
 
 VxSprite* GXRCard::tradeMark() const { return dynamic_cast<VxSprite*>(getChildByTag(kTradeTag)); }
 

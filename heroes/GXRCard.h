@@ -4,8 +4,11 @@
 // its name or count under it and the trade mark in its top-right corner.
 // The card is the size of its touch square (48 points on a pad, 24 on a
 // phone), anchored at its centre; the name label lies under the centre (50
-// points on a pad, 22.5 on a phone). A card names the wait entry it
-// belongs to; fate names and qualities come from the room's fate table.
+// points on a pad, 22.5 on a phone). A fate's name with its count ("name"
+// "x" count) too wide for the card's slot keeps the name under the card and
+// shows the count in the card's lower right corner, so that neither is drawn
+// smaller. A card names the wait entry it belongs to; fate names and
+// qualities come from the room's fate table.
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +26,7 @@ class GXRCard : public AnimationViewer {
   static constexpr int kNameTag = 1;
   static constexpr int kTradeTag = 2;
   static constexpr int kPlateTag = 3;
+  static constexpr int kCountTag = 4;
   static constexpr const char* kTradeImage = "images/ui/common/yuanbao.png";
   static constexpr const char* kPlateImage = "images/ui/panel/GXRCard.png";
   static constexpr const char* kFont = "Verdana-Bold";
@@ -70,11 +74,17 @@ class GXRCard : public AnimationViewer {
   CGRect rect() const;
 
   VxLabelTTF* nameLabel() const;
+  // The count in the card's corner, for a counted name too wide for its
+  // slot (null otherwise; hidden with the name).
+  VxLabelTTF* countLabel() const;
   VxSprite* tradeMark() const;
   VxNode* icon() const;
 
  private:
   void placeName();
+  // Shows `text` in the card's corner (made on first need); an empty text
+  // removes it.
+  void showCornerCount(const std::string& text);
   void renderName(const std::string& name, bool show);
   void fill(std::int32_t cardId, std::int32_t count, std::int32_t isTrade);
   // The icon of the template id's kind anew; the fate's name, if any.
@@ -92,4 +102,8 @@ class GXRCard : public AnimationViewer {
   bool deferName_ = false;
   std::optional<std::string> pendingName_;
   bool nameShown_ = true;
+  // The count's part of the name a count gave ("x" and the count), which
+  // moves to the card's corner when the whole name is too wide; empty for
+  // any other name.
+  std::string countSuffix_;
 };

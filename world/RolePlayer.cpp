@@ -183,36 +183,65 @@ ClearBands clearBandsOfNode(VxNode& node) {
   return bands;
 }
 
-// Gives the tag's letters a dark rim: its text once more under them, black
-// with a black stroke `rim` wide around the glyphs, centred on the letters'
-// ink. The rim is solid to its edge and keeps close to the letters, where
-// shifted copies of the letters would leave a grey fringe reaching further.
-void addTagRim(gameui::StringSprite& tag, const std::string& text, float fontSize, float rim) {
+// Gives the tag's letters a dark rim: each of its glyphs once more under
+// them, black with a black stroke `rim` wide around the glyph, where the
+// tag's layout put it (so a tag wrapped into lines is rimmed line by line),
+// drawn once into a picture of its own. The rim as a whole is centred on the
+// letters' ink. It is solid to its edge and keeps close to the letters,
+// where shifted copies of the letters would leave a grey fringe reaching
+// further.
+void addTagRim(gameui::StringSprite& tag, float rim) {
   VxSprite* letters = tag.textSprite();
   if (!letters) return;
-  Ref<VxLabelTTF> under = VxLabelTTF::labelWithString(text, RolePlayer::kNameFont, fontSize);
-  if (!under) return;
-  // The size of the rich text's own glyphs, which the phone's minimum for
-  // labels does not raise.
-  under->setKeepsReadableSize(false);
-  under->setFontSize(fontSize);
-  under->setFontFillColor(_vxColor3B{0, 0, 0}, false);
-  // The stroke runs along the glyphs' outlines: half of it lies outside.
-  under->enableStrokeWithColor(_vxColor3B{0, 0, 0}, rim * 2, true);
-  const ClearBands inked = clearBandsOfNode(*letters);
-  const ClearBands rimmed = clearBandsOfNode(*under);
+  const gameui::RichTextLayout& layout = tag.layout();
   const CGSize own = letters->contentSize();
-  const CGSize wide = under->contentSize();
+  const float margin = std::ceil(rim) + 2;
+  const int w = static_cast<int>(std::ceil(own.width + 2 * margin));
+  const int h = static_cast<int>(std::ceil(own.height + 2 * margin));
+  if (own.width <= 0 || own.height <= 0 || layout.glyphs.empty()) return;
+  Ref<VxRenderTexture> target = VxRenderTexture::renderTextureWithWidth(w, h);
+  if (!target) return;
+  // The letters' picture shows the layout's band from its lowest line up.
+  const float bottom = std::max(0.0f, layout.bottom);
+  target->beginWithClear(0, 0, 0, 0);
+  for (const gameui::GlyphPlacement& glyph : layout.glyphs) {
+    Ref<VxLabelTTF> under = VxLabelTTF::labelWithString(glyph.glyph, glyph.fontName, glyph.fontSize);
+    if (!under) continue;
+    // The size of the rich text's own glyphs, which the phone's minimum for
+    // labels does not raise.
+    under->setKeepsReadableSize(false);
+    under->setFontSize(glyph.fontSize);
+    const CGSize plain = under->contentSize();
+    under->setFontFillColor(_vxColor3B{0, 0, 0}, false);
+    // The stroke runs along the glyphs' outlines: half of it lies outside.
+    under->enableStrokeWithColor(_vxColor3B{0, 0, 0}, rim * 2, true);
+    // The stroke widens the label's picture evenly round the glyph.
+    const CGSize wide = under->contentSize();
+    under->setAnchorPoint(CGPointZero);
+    under->setPosition(CGPoint{margin + glyph.position.x - (wide.width - plain.width) / 2,
+                               margin + glyph.position.y - bottom - (wide.height - plain.height) / 2});
+    under->visit();
+  }
+  target->end();
+  Ref<VxTexture2D> copy = target->newPlainTexture();
+  Ref<VxSprite> rimmed = copy ? VxSprite::spriteWithTexture(copy) : nullptr;
+  if (!rimmed) return;
+  // Render targets are stored bottom row first.
+  rimmed->setFlipY(true);
+  rimmed->setBlendFunc(_vxBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+  const ClearBands inked = clearBandsOfNode(*letters);
+  rimmed->setAnchorPoint(CGPointZero);
+  const ClearBands around = clearBandsOfNode(*rimmed);
+  const CGSize wide = rimmed->contentSize();
   // The middles of the two inks, in the tag's points and in the rim's.
   const CGPoint origin{letters->position().x - own.width * letters->anchorPoint().x,
                        letters->position().y - own.height * letters->anchorPoint().y};
   const CGPoint middle{origin.x + (inked.left + own.width - inked.right) / 2,
                        origin.y + (inked.bottom + own.height - inked.top) / 2};
-  const CGPoint rimMiddle{(rimmed.left + wide.width - rimmed.right) / 2,
-                          (rimmed.bottom + wide.height - rimmed.top) / 2};
-  under->setAnchorPoint(CGPointZero);
-  under->setPosition(CGPoint{middle.x - rimMiddle.x, middle.y - rimMiddle.y});
-  tag.addChild(Ref<VxNode>(under), -1);
+  const CGPoint rimMiddle{(around.left + wide.width - around.right) / 2,
+                          (around.bottom + wide.height - around.top) / 2};
+  rimmed->setPosition(CGPoint{middle.x - rimMiddle.x, middle.y - rimMiddle.y});
+  tag.addChild(Ref<VxNode>(rimmed), -1);
 }
 
 }  // namespace
@@ -548,7 +577,7 @@ void RolePlayer::showName() {
         "<" + gameui::markupEscape(allyName_) + ">", std::string(kNameFont),
         std::string(isOwnPlayer() ? "ff7c24" : "fff8e1"), CGSize{500, 30}, fontSize, pad ? 18 : 48, true);
     if (ally) {
-      addTagRim(*ally, "<" + allyName_ + ">", pad ? fontSize : fontSize / 2, pad ? kTagRimPad : kTagRimPhone);
+      addTagRim(*ally, pad ? kTagRimPad : kTagRimPhone);
       const CGSize size = nameLabel_->contentSize();
       const CGSize own = ally->contentSize();
       // The tag's letters a couple of points over the name's, whatever clear

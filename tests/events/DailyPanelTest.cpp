@@ -2,11 +2,13 @@
 // actions: one "actiInfo" "allyOnly::0" per opening, tabs built on first
 // show and kept, five rows without scrolling and more with, rows sorted by
 // kind; each of the seventeen kinds by its open rule, status and go action;
-// closed rows and the guild tab without a guild; a failed answer; only the
-// shown tab's buttons enabled; the time texts.
+// closed rows and the guild tab without a guild; the statuses' pale letters
+// in their dark rim on every device; a failed answer; only the shown tab's
+// buttons enabled; the time texts.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,10 @@
 #include "events/DailyItem.h"
 #include "events/DailyPanel.h"
 #include "tests/events/DailyFixture.h"
+#include "tests/layout/LayoutProbe.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/Contrast.h"
+#include "tests/support/EveryDevice.h"
 #include "ui/VxPanel.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
@@ -222,6 +228,55 @@ TEST_F(DailyPanelTest, ClosedRowsShowNoStatusAndAGreyButtonThatDoesNothing) {
       EXPECT_TRUE(calls_.empty());
     }
     EXPECT_NE(shownDaily(), nullptr);
+    gameui::Window::shared()->removeWindow(DailyPanel::kWindowType);
+    advance(0.5);
+  }
+}
+
+// A status is pale yellow letters in a dark rim on the row's brown: the
+// letters' lightest quarter is pale, and the window passes the layout
+// check's rules, the statuses' strokes as drawn standing out of the row
+// (3:1) among them, on every device.
+TEST_F(DailyPanelTest, StatusLettersArePaleInTheirDarkRimOnEveryDevice) {
+  player(30, kAllFunctions, false);
+  dailyRows(1, {{1, "每日可重置"}, {2, "剩余%d次"}});
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    DailyPanel* panel = openDaily(device.idiom, device.tall);
+    ASSERT_NE(panel, nullptr);
+    answer("actiInfo", fullInfo());
+    advance(0.1);
+    ASSERT_EQ(panel->rows(1).size(), 2u);
+    std::vector<VxNode*> statuses;
+    for (DailyItem* row : panel->rows(1)) {
+      SCOPED_TRACE(statusOf(row));
+      ASSERT_NE(row->tipsLabel(), nullptr);
+      statuses.push_back(row->tipsLabel());
+      std::vector<TextPixel> pixels = textPixels(scene_.get(), row->tipsLabel());
+      ASSERT_GT(pixels.size(), 20u) << "no letters drawn";
+      // The lightest quarter: the letters' cores, where the rim and the
+      // edges blending into the row are darker.
+      const std::size_t core = pixels.size() * 3 / 4;
+      std::nth_element(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(core), pixels.end(),
+                       [](const TextPixel& a, const TextPixel& b) {
+                         return vxtest::luminance(a.drawn) < vxtest::luminance(b.drawn);
+                       });
+      EXPECT_GE(vxtest::luminance(pixels[core].drawn), 0.35) << pixels[core].drawn << " is no pale letter";
+    }
+    // The statuses' strokes against the frame drawn without them.
+    for (VxNode* status : statuses) status->setVisible(false);
+    clearScreen();
+    scene_->visit();
+    readScreen();
+    const std::vector<std::uint8_t> ground = pixels_;
+    for (VxNode* status : statuses) status->setVisible(true);
+    const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+    writeScreen(vxtest::testOutputDir() / "events" / (std::string("daily-status-") + device.picture + ".png"));
+    for (const vxlayout::Finding& finding : probe.judge({panel})) ADD_FAILURE() << finding.line();
+    for (const vxlayout::Finding& finding :
+         probe.judgeReadable(statuses, &pixels_, device.idiom == Idiom::Phone, {}, &ground)) {
+      ADD_FAILURE() << finding.line();
+    }
     gameui::Window::shared()->removeWindow(DailyPanel::kWindowType);
     advance(0.5);
   }

@@ -2,15 +2,17 @@
 // "allyOnly::1" per page; a failed reply leaves the title alone; the rows
 // (cat, engraving, boss, practice from the top) with their counts, boss
 // time and states on every device, four rows shorter than the phone's view
-// laid from its top; the boss time text from the reply's "weekday-a-b"
-// (each state, missing and malformed times); the start buttons (practice
+// laid from its top; the state words in the rows' ink; the boss time text
+// from the reply's "weekday-a-b" (each state, missing and malformed times); the start buttons (practice
 // opens the team list, the others the guild map's action, the union window
 // closed first) and a drag ending on one doing nothing; the page's shared
 // values cleared when it goes.
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dungeons/UnionBossManager.h"
@@ -18,8 +20,10 @@
 #include "guild/UnionActivity.h"
 #include "guild/UnionActivityItem.h"
 #include "guild/UnionManager.h"
+#include "guild/unionInk.h"
 #include "net/gameNotifications.h"
 #include "tests/guild/PracticeEntryFixture.h"
+#include "tests/layout/LayoutProbe.h"
 #include "tests/support/EveryDevice.h"
 #include "ui/uiDevice.h"
 
@@ -143,6 +147,47 @@ TEST_F(UnionActivityTest, RowsShowWhatIsLeftAndTheirStateFromTheTop) {
       EXPECT_LE(UnionActivity::listPanel()->position().y + UnionActivity::listPanel()->contentSize().height,
                 page->title()->position().y - 4);
       EXPECT_LE(page->title()->position().y + 8, page->contentSize().height);
+    }
+  }
+}
+
+// The state words are drawn in the rows' dark ink, rimmed in the same ink
+// (not in black, which a tint of the ink would leave), and read on the row
+// by the layout check's rules, on every device.
+TEST_F(UnionActivityTest, StateWordsAreDrawnInTheRowsInkOnEveryDevice) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    // The cat and the engraving finished, the boss not open yet.
+    UnionActivity* page = openPage(device, dayCounts(0, 0, 2, "3-20-30"));
+    ASSERT_NE(page, nullptr);
+    std::vector<VxNode*> words;
+    for (UnionActivityItem* row : page->rows()) {
+      if (row->stateLabel()) words.push_back(row->stateLabel());
+    }
+    ASSERT_EQ(words.size(), 3u);
+    for (VxNode* word : words) {
+      SCOPED_TRACE(labelText(dynamic_cast<VxLabelTTF*>(word)));
+      // The colour most of the letters' pixels show: their solid strokes.
+      std::map<std::tuple<int, int, int>, int> counts;
+      for (const TextPixel& p : textPixels(scene_.get(), word)) ++counts[{p.drawn.r, p.drawn.g, p.drawn.b}];
+      ASSERT_FALSE(counts.empty()) << "no letters drawn";
+      const auto most = std::max_element(counts.begin(), counts.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+      const auto [r, g, b] = most->first;
+      EXPECT_NEAR(r, kUnionDarkInk.r, 4);
+      EXPECT_NEAR(g, kUnionDarkInk.g, 4);
+      EXPECT_NEAR(b, kUnionDarkInk.b, 4);
+    }
+    for (VxNode* word : words) word->setVisible(false);
+    clearScreen();
+    scene_->visit();
+    readScreen();
+    const std::vector<std::uint8_t> ground = pixels_;
+    for (VxNode* word : words) word->setVisible(true);
+    const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+    for (const vxlayout::Finding& finding :
+         probe.judgeReadable(words, &pixels_, device.idiom == Idiom::Phone, {}, &ground)) {
+      ADD_FAILURE() << finding.line();
     }
   }
 }

@@ -10,7 +10,9 @@
 
 #include "engine/nodes/VxLabelTTF.h"
 #include "tests/heroes/StarGazingFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 
 namespace stargazetest {
 namespace {
@@ -27,8 +29,10 @@ class GXRCardLayerTest : public StarGazingFixture {
   static constexpr CGPoint kStart{230, 145};
 
   // A strip on the pad in a room-like parent at the origin, its target a
-  // receiver of taps, filled with n fate records of entries 1..n.
-  GXRCardLayer* strip(std::size_t n, Idiom idiom = Idiom::Pad, bool tall = false) {
+  // receiver of taps, filled with n fate records of entries 1..n, each of
+  // a count of 1 or the count given for it.
+  GXRCardLayer* strip(std::size_t n, Idiom idiom = Idiom::Pad, bool tall = false,
+                      const std::vector<int>& counts = {}) {
     start(idiom, tall);
     GameConfigure::shared().initPlayerData(starRecord().build());
     stargazing::stage().stripStart = kStart;
@@ -40,8 +44,9 @@ class GXRCardLayerTest : public StarGazingFixture {
     frame_->addChild(strip_);
     List records;
     for (std::size_t i = 1; i <= n; ++i) {
+      const int count = i <= counts.size() ? counts[i - 1] : 1;
       records.push_back(
-          Dict{{"type", 2}, {"id", static_cast<int>(i)}, {"bid", 21}, {"count", 1}, {"isTrade", 0}});
+          Dict{{"type", 2}, {"id", static_cast<int>(i)}, {"bid", 21}, {"count", count}, {"isTrade", 0}});
     }
     strip_->updateItemWithDictArr(records);
     advance(0.6);
@@ -279,6 +284,91 @@ TEST_F(GXRCardLayerTest, FourLetterNamesKeepTheirSizeAndAGapOnEveryDevice) {
     frame_->removeFromParentAndCleanup(true);
     frame_ = nullptr;
     writeTables();
+  }
+}
+
+// Neighbours whose four-letter names carry a count keep the same size and
+// gap: a counted name too wide for its slot shows its count in the card's
+// corner, as large as the name, inside the card's slot and clear of the
+// name and of the neighbours; a short counted name keeps its count. On
+// every device, the phone's room fitted to the 480-point screen too.
+TEST_F(GXRCardLayerTest, CountedNamesKeepTheirSizeAndTheirCountsOnEveryDevice) {
+  // Entries 1..5, the newest (at the start) last.
+  const std::vector<int> counts{2, 12, 1, 3, 99};
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    const bool pad = device.idiom == Idiom::Pad;
+    retinaPhone_ = !pad;
+    for (const char* fate : {"混沌星魂", "破军"}) {
+      SCOPED_TRACE(fate);
+      ASSERT_TRUE(
+          GameDB::shared()->writeDB(Dict{{"21", Dict{{"id", 21}, {"name", fate}, {"quality", 2}}}}, "fate"));
+      GXRCardLayer* s = strip(counts.size(), device.idiom, device.tall, counts);
+      frame_->setScale(pad || device.tall ? 1.0f : 480.0f / 568);
+      scene_->visit();
+      const auto drawnSize = [](VxLabelTTF* label) {
+        float drawn = label->fontSize();
+        for (VxNode* node = label; node; node = node->parent()) drawn *= node->scaleY();
+        return drawn;
+      };
+      const auto& cards = s->cards();
+      const float slot = s->slot() * frame_->scaleX();
+      for (std::size_t i = 0; i < cards.size(); ++i) {
+        SCOPED_TRACE(i);
+        GXRCard* card = cards[i].get();
+        VxLabelTTF* name = card->nameLabel();
+        ASSERT_NE(name, nullptr);
+        const float drawn = drawnSize(name);
+        EXPECT_GE(drawn, pad ? 12.0f : 9.0f);
+        // The count shows: in the name, or in the card's corner.
+        const std::string suffix = counts[i] >= 2 ? "x" + std::to_string(counts[i]) : "";
+        VxLabelTTF* corner = card->countLabel() && card->countLabel()->visible() ? card->countLabel() : nullptr;
+        if (corner) {
+          EXPECT_EQ(name->string(), fate);
+          EXPECT_EQ(corner->string(), suffix);
+          EXPECT_GE(drawnSize(corner), pad ? 12.0f : 9.0f);
+          const CGRect box = vxtest::worldBox(corner);
+          const CGPoint middle = card->convertToWorldSpace(
+              CGPoint{card->contentSize().width / 2, card->contentSize().height / 2});
+          EXPECT_GE(box.origin.x, middle.x - slot / 2) << "the count reaches the newer card's slot";
+          EXPECT_LE(box.origin.x + box.size.width, middle.x + slot / 2) << "the count reaches the older card's slot";
+          EXPECT_FALSE(vxtest::overlap(box, vxtest::worldBox(name))) << "the count over the name";
+        } else {
+          EXPECT_EQ(name->string(), fate + suffix);
+        }
+        // The card to the left (the newer one) ends half a letter before
+        // this one's name begins.
+        if (i + 1 < cards.size()) {
+          const CGRect mine = vxtest::worldBox(name);
+          const CGRect newer = vxtest::worldBox(cards[i + 1]->nameLabel());
+          EXPECT_GE(mine.origin.x - (newer.origin.x + newer.size.width), drawn / 2);
+        }
+      }
+      if (std::string(fate) == "破军") {
+        // Two letters and a count fit their slot: the count stays in the name.
+        EXPECT_EQ(cards[0]->nameLabel()->string(), "破军x2");
+      } else {
+        // Hidden with the name; gone once the count no longer shows.
+        ASSERT_NE(cards[0]->countLabel(), nullptr);
+        cards[0]->setNameVisible(false);
+        EXPECT_FALSE(cards[0]->countLabel()->visible());
+        cards[0]->setNameVisible(true);
+        EXPECT_TRUE(cards[0]->countLabel()->visible());
+        cards[0]->setCount(1);
+        EXPECT_EQ(cards[0]->nameLabel()->string(), fate);
+        EXPECT_EQ(cards[0]->countLabel(), nullptr);
+        cards[0]->setCount(2);
+      }
+      clearScreen(0, 0, 0, 1);
+      scene_->visit();
+      readScreen();
+      writeScreen(vxtest::testOutputDir() / "heroes" /
+                  (std::string("strip-counted-") + (std::string(fate) == "破军" ? "short-" : "") + device.picture +
+                   ".png"));
+      frame_->removeFromParentAndCleanup(true);
+      frame_ = nullptr;
+      writeTables();
+    }
   }
 }
 

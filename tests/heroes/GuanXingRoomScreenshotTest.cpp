@@ -1,7 +1,8 @@
 // Pictures of the star-gazing room for a person to look at, on the pad and
 // both retina phones, with the application's images, the stand-in's fate
 // icons and the star-gazer's figure pack: twelve waiting results (the arrows
-// out), a batch draw's effect, and a result flying into the strip.
+// out; counted names, a four-letter one among them), a batch draw's effect,
+// and a result flying into the strip.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,12 @@ class GuanXingRoomScreenshotTest : public StarGazingFixture {
 };
 
 TEST_F(GuanXingRoomScreenshotTest, WaitingResultsEffectAndAFlyingResultOnEveryDevice) {
+  // One fate of a four-letter name: counted, it is too wide for its slot.
+  ASSERT_TRUE(GameDB::shared()->writeDB(
+      Dict{{"1", Dict{{"id", 1}, {"name", "天机"}, {"quality", 1}}},
+           {"21", Dict{{"id", 21}, {"name", "破军"}, {"quality", 2}}},
+           {"31", Dict{{"id", 31}, {"name", "混沌星魂"}, {"quality", 3}}}},
+      "fate"));
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
     List waiting;

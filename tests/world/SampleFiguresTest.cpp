@@ -3,7 +3,7 @@
 // on the pad and on the retina phone: their feet touch the point they stand
 // on, in their shadow; a guild tag over the name reads on the sand, grass
 // and stone of the maps, keeps close over the name and its rim close to its
-// letters, on the pad and both phones.
+// letters (a long name's, wrapped in lines, too), on the pad and both phones.
 
 #include <gtest/gtest.h>
 
@@ -202,9 +202,9 @@ constexpr Ground kGrounds[] = {
 
 // A player with his guild's name over his own, the figure hidden: only the
 // name and the tag draw. Returns the tag.
-gameui::StringSprite* guildTag(RolePlayer* role) {
+gameui::StringSprite* guildTag(RolePlayer* role, const std::string& guild = "青龙会") {
   role->setVisible(true);
-  role->setAllyName("青龙会");
+  role->setAllyName(guild);
   role->showName();
   if (role->viewer()) role->viewer()->setVisible(false);
   if (role->shadowSpr()) role->shadowSpr()->setVisible(false);
@@ -290,7 +290,9 @@ TEST_F(SampleFiguresTest, TheGuildTagStandsACoupleOfPointsOverTheName) {
 // The tag's dark rim keeps close to its letters, and nothing of it, not the
 // faintest fringe, reaches the name: a clear point of ground lies between
 // them on every device, wherever between the screen's pixels the player
-// stands (a walking player stands anywhere).
+// stands (a walking player stands anywhere). A name long enough to wrap in
+// the tag (on a phone, and one longer on the pad too) is rimmed line by
+// line: every pixel the tag draws lies within the reach of its letters.
 TEST_F(SampleFiguresTest, TheGuildTagsRimKeepsCloseToItsLettersAndClearOfTheName) {
   // How far past its letters the rim may draw, in points: on the pad a
   // point is a pixel, and its faint edge takes one of them.
@@ -305,6 +307,10 @@ TEST_F(SampleFiguresTest, TheGuildTagsRimKeepsCloseToItsLettersAndClearOfTheName
       {"phone", Idiom::Phone, false, 2},
       {"phone-tall", Idiom::Phone, true, 2},
   };
+  // Short; wrapping in two lines on a phone; in two lines on the pad and
+  // three on a phone.
+  const std::string guilds[] = {"青龙会", "青龙白虎朱雀玄武麒麟凤凰天地",
+                                "青龙白虎朱雀玄武麒麟凤凰天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收"};
   for (const Device& device : devices) {
     SCOPED_TRACE(device.name);
     RoleManager::stopAll();
@@ -313,75 +319,138 @@ TEST_F(SampleFiguresTest, TheGuildTagsRimKeepsCloseToItsLettersAndClearOfTheName
     ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/animations/role", {"r1"}}}));
     RolePlayer* own = showSampleMap("town01", kMapId, 1);
     ASSERT_NE(own, nullptr);
-    gameui::StringSprite* tag = guildTag(own);
-    ASSERT_NE(tag, nullptr);
-    advance(0.1);
-    MapManager::shared()->setVisible(false);
-    const CGPoint stand = own->position();
-    const float k = static_cast<float>(scale_);
-    const int w = viewWidth_ * scale_;
-    const int h = viewHeight_ * scale_;
-    for (const float shift : {0.0f, 0.25f, 0.5f}) {
-      SCOPED_TRACE(testing::Message() << "standing " << shift << " points off the pixels");
-      own->setPosition(CGPoint{stand.x + shift, stand.y + shift});
-      const CGRect box = vxtest::worldBox(own->nameLabel());
-      const int x0 = std::max(0, static_cast<int>((box.origin.x - 8) * k));
-      const int x1 = std::min(w, static_cast<int>((box.origin.x + box.size.width + 8) * k));
-      // The rows (from the bottom) where the screen differs from the ground
-      // at all, and those showing the tag's letters in their own colour.
-      const _vxColor3B ground = kGrounds[0].colour;
-      const auto rows = [&](const std::function<bool(const vxtest::Rgba&)>& pick) {
-        draw(ground);
-        std::vector<bool> marked(static_cast<std::size_t>(h), false);
+    for (std::size_t g = 0; g < std::size(guilds); ++g) {
+      SCOPED_TRACE(guilds[g]);
+      gameui::StringSprite* tag = guildTag(own, guilds[g]);
+      ASSERT_NE(tag, nullptr);
+      if (g == 2 || (g == 1 && device.idiom == Idiom::Phone)) {
+        EXPECT_TRUE(tag->layout().wrapped) << "the long name keeps to one line";
+      }
+      advance(0.1);
+      MapManager::shared()->setVisible(false);
+      const CGPoint stand = own->position();
+      const float k = static_cast<float>(scale_);
+      const int w = viewWidth_ * scale_;
+      const int h = viewHeight_ * scale_;
+      const int reach = static_cast<int>(device.reach * k);
+      for (const float shift : {0.0f, 0.25f, 0.5f}) {
+        SCOPED_TRACE(testing::Message() << "standing " << shift << " points off the pixels");
+        own->setPosition(CGPoint{stand.x + shift, stand.y + shift});
+        const CGRect nameBox = vxtest::worldBox(own->nameLabel());
+        const CGRect tagBox = vxtest::worldBox(tag);
+        const float left = std::min(nameBox.origin.x, tagBox.origin.x);
+        const float right =
+            std::max(nameBox.origin.x + nameBox.size.width, tagBox.origin.x + tagBox.size.width);
+        const int x0 = std::max(0, static_cast<int>((left - 8) * k));
+        const int x1 = std::min(w, static_cast<int>((right + 8) * k));
+        const int y0 = std::max(0, static_cast<int>((nameBox.origin.y - 8) * k));
+        const int y1 = std::min(h, static_cast<int>((tagBox.origin.y + tagBox.size.height + 8) * k));
+        // The pixels (rows from the bottom) where the screen differs from
+        // the ground at all, and those showing the tag's letters in their
+        // own colour; and the rows holding any of them.
+        const _vxColor3B ground = kGrounds[0].colour;
+        const auto marks = [&](const std::function<bool(const vxtest::Rgba&)>& pick) {
+          draw(ground);
+          std::vector<bool> marked(static_cast<std::size_t>(w) * h, false);
+          for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) marked[static_cast<std::size_t>(y) * w + x] = pick(at(x, y));
+          }
+          return marked;
+        };
+        const auto rowsOf = [&](const std::vector<bool>& marked) {
+          std::vector<bool> rows(static_cast<std::size_t>(h), false);
+          for (int y = 0; y < h; ++y) {
+            for (int x = x0; x < x1 && !rows[static_cast<std::size_t>(y)]; ++x) {
+              rows[static_cast<std::size_t>(y)] = marked[static_cast<std::size_t>(y) * w + x];
+            }
+          }
+          return rows;
+        };
+        const auto inked = [&](const vxtest::Rgba& p) {
+          return std::abs(p.r - ground.r) + std::abs(p.g - ground.g) + std::abs(p.b - ground.b) > 12;
+        };
+        const auto lettered = [](const vxtest::Rgba& p) {
+          return std::abs(p.r - 0xff) + std::abs(p.g - 0x7c) + std::abs(p.b - 0x24) < 40;
+        };
+        tag->setVisible(false);
+        const std::vector<bool> name = rowsOf(marks(inked));
+        tag->setVisible(true);
+        const std::vector<bool> bothPixels = marks(inked);
+        const std::vector<bool> letters = rowsOf(marks(lettered));
+        // The tag's letters as its rich text draws them (with their own thin
+        // outline), its rim hidden.
+        std::vector<VxNode*> rims;
+        for (std::uint32_t i = 0; tag->children() && i < tag->children()->count(); ++i) {
+          auto* child = dynamic_cast<VxNode*>(tag->children()->objectAtIndex(i));
+          if (child && child != tag->textSprite() && child->visible()) rims.push_back(child);
+        }
+        for (VxNode* rim : rims) rim->setVisible(false);
+        const std::vector<bool> letterPixels = marks(inked);
+        for (VxNode* rim : rims) rim->setVisible(true);
+        const std::vector<bool> both = rowsOf(bothPixels);
+        if (shift == 0) {
+          draw(ground);
+          writeScreen(vxtest::testOutputDir() / "world" /
+                      (std::string("guild-tag-") + device.name + (g == 0 ? "" : "-long" + std::to_string(g)) +
+                       ".png"));
+        }
+        const auto first = [](const std::vector<bool>& marked, int from) {
+          for (int y = from; y < static_cast<int>(marked.size()); ++y) {
+            if (marked[static_cast<std::size_t>(y)]) return y;
+          }
+          return -1;
+        };
+        const auto last = [](const std::vector<bool>& marked) {
+          for (int y = static_cast<int>(marked.size()) - 1; y >= 0; --y) {
+            if (marked[static_cast<std::size_t>(y)]) return y;
+          }
+          return -1;
+        };
+        const int nameTop = last(name);
+        ASSERT_GE(nameTop, 0) << "no name drawn";
+        const int lettersBottom = first(letters, nameTop + 1);
+        ASSERT_GE(lettersBottom, 0) << "no tag letters over the name";
+        // The tag's lowest row: the first drawn over the name's top.
+        const int tagBottom = first(both, nameTop + 1);
+        const int tagTop = last(both);
+        const int lettersTop = last(letters);
+        EXPECT_GE(static_cast<float>(tagBottom - nameTop - 1) / k, 1.0f) << "the tag's fringe touches the name";
+        EXPECT_LE(static_cast<float>(lettersBottom - tagBottom) / k, device.reach)
+            << "the rim reaches far under the letters";
+        EXPECT_LE(static_cast<float>(tagTop - lettersTop) / k, device.reach)
+            << "the rim reaches far over the letters";
+        // Every pixel the tag draws over the name lies within the reach of
+        // a pixel its letters draw (counted with a table of sums).
+        std::vector<int> sums(static_cast<std::size_t>(w + 1) * (h + 1), 0);
         for (int y = 0; y < h; ++y) {
-          for (int x = x0; x < x1 && !marked[static_cast<std::size_t>(y)]; ++x) {
-            marked[static_cast<std::size_t>(y)] = pick(at(x, y));
+          for (int x = 0; x < w; ++x) {
+            sums[static_cast<std::size_t>(y + 1) * (w + 1) + x + 1] =
+                (letterPixels[static_cast<std::size_t>(y) * w + x] ? 1 : 0) +
+                sums[static_cast<std::size_t>(y) * (w + 1) + x + 1] +
+                sums[static_cast<std::size_t>(y + 1) * (w + 1) + x] - sums[static_cast<std::size_t>(y) * (w + 1) + x];
           }
         }
-        return marked;
-      };
-      const auto inked = [&](const vxtest::Rgba& p) {
-        return std::abs(p.r - ground.r) + std::abs(p.g - ground.g) + std::abs(p.b - ground.b) > 12;
-      };
-      const auto lettered = [](const vxtest::Rgba& p) {
-        return std::abs(p.r - 0xff) + std::abs(p.g - 0x7c) + std::abs(p.b - 0x24) < 40;
-      };
-      tag->setVisible(false);
-      const std::vector<bool> name = rows(inked);
-      tag->setVisible(true);
-      const std::vector<bool> both = rows(inked);
-      const std::vector<bool> letters = rows(lettered);
-      if (shift == 0) {
-        writeScreen(vxtest::testOutputDir() / "world" / (std::string("guild-tag-") + device.name + ".png"));
+        const auto lettersAround = [&](int x, int y) {
+          const int ax = std::max(0, x - reach), bx = std::min(w, x + reach + 1);
+          const int ay = std::max(0, y - reach), by = std::min(h, y + reach + 1);
+          const auto sum = [&](int sx, int sy) { return sums[static_cast<std::size_t>(sy) * (w + 1) + sx]; };
+          return sum(bx, by) - sum(ax, by) - sum(bx, ay) + sum(ax, ay);
+        };
+        int strays = 0;
+        int strayX = -1, strayY = -1;
+        for (int y = nameTop + 1; y < h; ++y) {
+          for (int x = x0; x < x1; ++x) {
+            if (bothPixels[static_cast<std::size_t>(y) * w + x] && lettersAround(x, y) == 0) {
+              if (strays++ == 0) strayX = x, strayY = y;
+            }
+          }
+        }
+        EXPECT_EQ(strays, 0) << "the rim strays from the letters, first at pixel (" << strayX << ", " << strayY
+                             << ")";
       }
-      const auto first = [](const std::vector<bool>& marked, int from) {
-        for (int y = from; y < static_cast<int>(marked.size()); ++y) {
-          if (marked[static_cast<std::size_t>(y)]) return y;
-        }
-        return -1;
-      };
-      const auto last = [](const std::vector<bool>& marked) {
-        for (int y = static_cast<int>(marked.size()) - 1; y >= 0; --y) {
-          if (marked[static_cast<std::size_t>(y)]) return y;
-        }
-        return -1;
-      };
-      const int nameTop = last(name);
-      ASSERT_GE(nameTop, 0) << "no name drawn";
-      const int lettersBottom = first(letters, nameTop + 1);
-      ASSERT_GE(lettersBottom, 0) << "no tag letters over the name";
-      // The tag's lowest row: the first drawn over the name's top.
-      const int tagBottom = first(both, nameTop + 1);
-      const int tagTop = last(both);
-      const int lettersTop = last(letters);
-      EXPECT_GE(static_cast<float>(tagBottom - nameTop - 1) / k, 1.0f) << "the tag's fringe touches the name";
-      EXPECT_LE(static_cast<float>(lettersBottom - tagBottom) / k, device.reach)
-          << "the rim reaches far under the letters";
-      EXPECT_LE(static_cast<float>(tagTop - lettersTop) / k, device.reach)
-          << "the rim reaches far over the letters";
+      own->setPosition(stand);
+      MapManager::shared()->setVisible(true);
     }
-    own->setPosition(stand);
-    MapManager::shared()->setVisible(true);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/support/vxGLStateCache.h"
 #include "platform/image/PngCodec.h"
 #include "tests/support/Contrast.h"
+#include "tests/support/WorldBox.h"
 #include "tests/support/engine/KeptShaderPrograms.h"
 
 namespace vxtest {
@@ -133,6 +134,38 @@ double HeadlessDirector::strokeContrast(const CGRect& box) const {
   const std::size_t core = strokes.size() * 3 / 4;
   std::nth_element(strokes.begin(), strokes.begin() + static_cast<std::ptrdiff_t>(core), strokes.end());
   return strokes[core];
+}
+
+std::vector<HeadlessDirector::TextPixel> HeadlessDirector::textPixels(VxNode* scene, VxNode* text) {
+  std::vector<TextPixel> found;
+  if (!scene || !text) return found;
+  const bool shown = text->visible();
+  text->setVisible(false);
+  clearScreen();
+  scene->visit();
+  readScreen();
+  std::vector<std::uint8_t> without = pixels_;
+  text->setVisible(true);
+  clearScreen();
+  scene->visit();
+  readScreen();
+  text->setVisible(shown);
+  const CGRect box = worldBox(text);
+  const auto k = static_cast<float>(scale_);
+  const int w = viewWidth_ * scale_;
+  const int h = viewHeight_ * scale_;
+  const int x0 = std::max(0, static_cast<int>(std::floor(box.origin.x * k)));
+  const int x1 = std::min(w, static_cast<int>(std::ceil((box.origin.x + box.size.width) * k)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(box.origin.y * k)));
+  const int y1 = std::min(h, static_cast<int>(std::ceil((box.origin.y + box.size.height) * k)));
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const Rgba drawn = at(x, y);
+      const Rgba under = pixelAt(without, w, x, h - 1 - y);
+      if (drawn.r != under.r || drawn.g != under.g || drawn.b != under.b) found.push_back({drawn, under});
+    }
+  }
+  return found;
 }
 
 }  // namespace vxtest

@@ -74,6 +74,15 @@ class HeadlessDirector : public ::testing::Test {
   // below the contrast of the text's own colour. 0 for a box of no pixel, 1
   // when nothing stands out.
   double strokeContrast(const CGRect& box) const;
+  // What `text` (a node of `scene`) draws: `scene` drawn over black with and
+  // without it, each pixel of its window box that changes, as drawn and as
+  // it lies under the text. Leaves pixels_ with the text drawn and its
+  // visibility as it was.
+  struct TextPixel {
+    Rgba drawn;
+    Rgba under;
+  };
+  std::vector<TextPixel> textPixels(VxNode* scene, VxNode* text);
   // Writes pixels_ (the attached view's frame, as readScreen left it) to
   // `file` as PNG, creating its folder. False when it cannot be written.
   bool writeScreen(const std::filesystem::path& file) const;
