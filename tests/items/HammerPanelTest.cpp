@@ -33,8 +33,10 @@
 #include "minigames/MiningManager.h"
 #include "platform/foundation/WeakRef.h"
 #include "platform/image/PngCodec.h"
+#include "tests/heroes/HeroColumn.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/SampleStore.h"
@@ -117,8 +119,8 @@ class HammerPanelTest : public worldtest::RolesFixture {
     Intro::readCurrenStep();
   }
 
-  HammerPanel* open(Idiom idiom) {
-    start(idiom);
+  HammerPanel* open(Idiom idiom, bool tall = false) {
+    start(idiom, tall);
     gameui::Window::setPanelMakers(itemsWindowMakers());
     EXPECT_EQ(gameui::Window::shared()->showWindow(HammerPanel::kWindowType, true), 1);
     advance(0.25);
@@ -254,6 +256,19 @@ TEST_F(HammerPanelTest, ThePiecesLevelStandsInsideItsIcon) {
     EXPECT_LE(box.origin.x + box.size.width, size.width);
     EXPECT_GE(box.origin.y, 0);
     EXPECT_LE(box.origin.y + box.size.height, size.height);
+  }
+}
+
+// The first hero's card is selected: its gold rim lies round a plate as large
+// as the other card's, clear of it and of the field, on every device.
+TEST_F(HammerPanelTest, TheSelectedCardIsAsLargeAsTheOthersWithItsRimClearOfItsNeighbours) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    enter(record());
+    gameui::Window::stopAll();
+    HammerPanel* panel = open(device.idiom, device.tall);
+    ASSERT_NE(panel, nullptr);
+    vxtest::expectSelectedCardLikeTheOthers(panel->getChildByTag(HammerPanel::kHeroListTag), panel);
   }
 }
 
