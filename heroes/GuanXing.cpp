@@ -291,7 +291,9 @@ void GuanXing::reload() {
   }
   const CGSize size = contentSize();
   const float height = cards_->contentSize().height;
-  cards_->setPosition(pad ? CGPoint{size.width / 2 - 405, size.height / 2 + 225 - height}
+  // On the pad the column keeps the selected card's rim (2.8 points past the
+  // card) clear of the field.
+  cards_->setPosition(pad ? CGPoint{size.width / 2 - 408, size.height / 2 + 225 - height}
                           : CGPoint{size.width / 2 - 232.5f, size.height / 2 + 128 - height});
   addChild(cards_, 1);
   // The list forgets its delegate when it enters the stage again.

@@ -370,7 +370,9 @@ void Weapon::reload() {
     if (!chosen && wanted > 0 && roleId == wanted) chosen = card.get();
   }
   const float h = contentSize().height, listH = list->contentSize().height;
-  list->setPosition(pad ? CGPoint{34, h - 65 - listH} : CGPoint{52.5f, h - 30.85f - listH});
+  // On the pad the column keeps the selected card's rim (2.8 points past the
+  // card) clear of the field.
+  list->setPosition(pad ? CGPoint{31, h - 65 - listH} : CGPoint{52.5f, h - 30.85f - listH});
   cards_ = list;
   addChild(list, 1, kCardsTag);
   if (chosen) {

@@ -268,7 +268,9 @@ void HammerPanel::reload() {
     if (!first) first = card.get();
   }
   const float h = contentSize().height, listH = list->contentSize().height;
-  list->setPosition(pad ? CGPoint{33, h - 66 - listH} : CGPoint{51.75f, h - 33 - listH + 2.05f});
+  // On the pad the column keeps the selected card's rim (2.8 points past the
+  // card) clear of the field.
+  list->setPosition(pad ? CGPoint{30, h - 66 - listH} : CGPoint{51.75f, h - 33 - listH + 2.05f});
   addChild(list, 0, kHeroListTag);
   if (first) list->setSelected(first);
 }

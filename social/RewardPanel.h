@@ -95,8 +95,9 @@ class RewardPanel : public gameui::WindowComponent {
   static constexpr const char* kDividerImage = "images/ui/panel/p18.png";
   static constexpr const char* kGetAllImage = "images/ui/mail/btn-getall-1.png";
   static constexpr const char* kGetAllPressedImage = "images/ui/mail/btn-getall-2.png";
-  // The tint of the collect-all button while the list is empty.
-  static constexpr _vxColor3B kIdleButtonColor{110, 110, 110};
+  // The tint of the collect-all button while the list is empty: dim, its
+  // words still at 3:1 on its body.
+  static constexpr _vxColor3B kIdleButtonColor{180, 180, 180};
 
   static Ref<RewardPanel> node() { return makeNode<RewardPanel>(); }
   // The open reward window, null when none is.

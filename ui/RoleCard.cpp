@@ -45,6 +45,16 @@ void RoleCard::onEnter() {
     background->setPosition(centre);
     addChild(background, 0);
   }
+  // The selected pictures' rim is wider than the plain plate's border: drawn
+  // at the card's size, the lit plate inside it would be narrower than the
+  // cards round it. Stretched by the difference, the rim lies outside.
+  const float outside = pad ? kPadSelectedRimBand - kPadPlainBorder : kPhoneSelectedRimBand - kPhonePlainBorder;
+  for (VxSprite* selected : {bg2_.get(), rim_.get()}) {
+    if (!selected) continue;
+    const CGSize size = selected->contentSize();
+    if (size.width > 0) selected->setScaleX((size.width + 2 * outside) / size.width);
+    if (size.height > 0) selected->setScaleY((size.height + 2 * outside) / size.height);
+  }
   if (rim_) {
     rim_->setPosition(centre);
     rim_->setVisible(isSelect());

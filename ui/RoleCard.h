@@ -27,6 +27,14 @@ class RoleCard : public VxListItem {
   // head as large as the card would hide the rim of the background.
   static constexpr const char* kPadSelectedRim = "images/ui/panel/t27_rim.png";
   static constexpr const char* kPhoneSelectedRim = "images/ui/wback/t27_rim.png";
+  // The pictures' bands, in points: the selected pictures' gold rim with the
+  // dark line inside it, and the plain plate's border. The selected pictures
+  // are stretched by the difference on every side, so that the plate inside
+  // the rim is as large as a plain card and the rim lies round it.
+  static constexpr float kPadSelectedRimBand = 5.2f;
+  static constexpr float kPhoneSelectedRimBand = 2.6f;
+  static constexpr float kPadPlainBorder = 2.4f;
+  static constexpr float kPhonePlainBorder = 1.2f;
   static constexpr int kIconZ = 10;
   static constexpr int kRimZ = kIconZ + 1;
   // The head icon is stretched this much across on a phone, or less where

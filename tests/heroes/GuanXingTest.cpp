@@ -22,9 +22,11 @@
 #include "platform/foundation/PendingDispatch.h"
 #include "platform/foundation/Strings.h"
 #include "platform/text/FontRasterizer.h"
+#include "tests/heroes/HeroColumn.h"
 #include "tests/items/ItemsFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
 #include "ui/CFDialog.h"
 #include "ui/InfoAlert.h"
@@ -576,6 +578,22 @@ TEST_F(GuanXingTest, TheStarReadingButtonStandsWhollyInOrOutOfTheStarfieldClearO
       EXPECT_FALSE(meet(b, slot)) << "slot " << n << " y " << slot.origin.y << " button top "
                                   << b.origin.y + b.size.height;
     }
+    window_->removeFromParentAndCleanup(true);
+    window_ = nullptr;
+  }
+}
+
+// With the game's pictures: the first hero's card is selected, its gold rim
+// round a plate as large as the other cards', clear of them and of the
+// field, on every device.
+TEST_F(GuanXingTest, TheSelectedCardIsAsLargeAsTheOthersWithItsRimClearOfItsNeighbours) {
+  bundleResources_ = true;
+  VxFileUtils::sharedFileUtils()->setBundle(vxtest::resourcesDir());
+  VxFileUtils::sharedFileUtils()->purgeCachedEntries();
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    GuanXing* window = open(team(), device.idiom, device.tall);
+    vxtest::expectSelectedCardLikeTheOthers(window->cards(), window);
     window_->removeFromParentAndCleanup(true);
     window_ = nullptr;
   }

@@ -17,8 +17,10 @@
 #include "data/playerRecord.h"
 #include "heroes/installHeroesUiHooks.h"
 #include "platform/text/FontRasterizer.h"
+#include "tests/heroes/HeroColumn.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/support/SampleResources.h"
 #include "tests/support/WorldBox.h"
 #include "ui/MessageBox.h"
@@ -92,7 +94,7 @@ class WeaponTest : public PhalanxFixture {
   }
 
   Weapon* openWeapon(Idiom idiom, const datatest::PlayerRecordBuilder& builder) {
-    start(idiom);
+    start(idiom, tallPhone_);
     store().initPlayerData(builder.build());
     weapon_ = Weapon::node();
     weapon_->setWindowType(Weapon::kWindowType);
@@ -510,6 +512,20 @@ TEST_F(WeaponTest, SkillInformationUsesTheHighlightColourAndTheRecordsWeaponLeve
   EXPECT_NE(rune2.find("烈火"), std::string::npos);
   EXPECT_NE(rune2.find("烈火燎原*"), std::string::npos);
   EXPECT_EQ(Weapon::skillInfoText(kMainRole, 5), "");
+}
+
+// The first hero's card is selected: its gold rim lies round a plate as large
+// as the other cards', clear of the next card and of the field, on every
+// device.
+TEST_F(WeaponScreenshotTest, TheSelectedCardIsAsLargeAsTheOthersWithItsRimClearOfItsNeighbours) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    tallPhone_ = device.tall;
+    Weapon* w = openWeapon(device.idiom, player(30, 0));
+    vxtest::expectSelectedCardLikeTheOthers(w->cards(), w);
+    closeWeapon();
+  }
+  tallPhone_ = false;
 }
 
 TEST_F(WeaponTest, NamedHeroIsSelectedFirstAndTheNameIsForgottenOnExit) {

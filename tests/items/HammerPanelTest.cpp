@@ -35,6 +35,7 @@
 #include "minigames/MiningManager.h"
 #include "platform/foundation/WeakRef.h"
 #include "platform/image/PngCodec.h"
+#include "tests/heroes/HeroColumn.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
@@ -309,6 +310,19 @@ TEST_F(HammerPanelTest, ThePiecesLevelStandsInsideItsIcon) {
     EXPECT_LE(box.origin.x + box.size.width, size.width);
     EXPECT_GE(box.origin.y, 0);
     EXPECT_LE(box.origin.y + box.size.height, size.height);
+  }
+}
+
+// The first hero's card is selected: its gold rim lies round a plate as large
+// as the other card's, clear of it and of the field, on every device.
+TEST_F(HammerPanelTest, TheSelectedCardIsAsLargeAsTheOthersWithItsRimClearOfItsNeighbours) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    enter(record());
+    gameui::Window::stopAll();
+    HammerPanel* panel = open(device.idiom, device.tall);
+    ASSERT_NE(panel, nullptr);
+    vxtest::expectSelectedCardLikeTheOthers(panel->getChildByTag(HammerPanel::kHeroListTag), panel);
   }
 }
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -15,7 +17,11 @@
 
 #include "engine/nodes/VxLabelTTF.h"
 #include "social/installSocialUiHooks.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/image/PngCodec.h"
 #include "tests/social/MailFixture.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/WindowContentBox.h"
@@ -286,6 +292,38 @@ TEST_F(RewardPanelTest, CollectAllWakesAndSleepsWithTheRows) {
   answer(R"({"s":0,"m":"#ERROR 1"})");
   ASSERT_EQ(rows(panel).size(), 1u);
   EXPECT_TRUE(all->isEnabled());
+}
+
+// The sleeping button is its own picture dimmed; its words (the picture's
+// lightest pixels) still read on its body (the most common colour) at 3:1,
+// with the pad's picture and the phone's.
+TEST(RewardPanelIdleButton, TheDimmedWordsStillReadOnTheButton) {
+  for (const char* file : {"images/ui/mail/btn-getall-1.png", "images/ui/mail/btn-getall-1-ipad.png"}) {
+    SCOPED_TRACE(file);
+    const auto bytes = platform::readFileLimited(vxtest::resourcesDir() / file, 1 << 20);
+    ASSERT_TRUE(bytes.has_value());
+    const auto image =
+        platform::decodePng(platform::ByteView(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    ASSERT_TRUE(image.has_value());
+    const _vxColor3B tint = RewardPanel::kIdleButtonColor;
+    const auto dimmed = [&](const std::uint8_t* p) {
+      return vxtest::luminance(p[0] * tint.r / 255, p[1] * tint.g / 255, p[2] * tint.b / 255);
+    };
+    std::map<std::uint32_t, int> counts;
+    double lightest = 0;
+    for (std::size_t i = 0; i + 3 < image->rgba.size(); i += 4) {
+      const std::uint8_t* p = &image->rgba[i];
+      if (p[3] != 255) continue;
+      ++counts[static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2]];
+      lightest = std::max(lightest, dimmed(p));
+    }
+    ASSERT_FALSE(counts.empty());
+    const auto body = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(body->first >> 16),
+                                 static_cast<std::uint8_t>(body->first >> 8), static_cast<std::uint8_t>(body->first)};
+    EXPECT_GE(vxtest::luminanceContrast(lightest, dimmed(rgb)), 3.0);
+  }
 }
 
 // On every device the box stands in the middle of the frame, and the column

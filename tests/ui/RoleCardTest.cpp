@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -34,12 +35,15 @@ class RoleCardTest : public vxtest::ResourceFixture {
     writeSolid(pad ? RoleCard::kPadBackground : RoleCard::kPhoneBackground, 40, 20, kPlain);
     writeSolid(pad ? RoleCard::kPadSelectedBackground : RoleCard::kPhoneSelectedBackground, 40, 20,
                kSelected);
-    // The rim: a frame 2 pixels wide round a clear middle, the card's size.
+    // The rim: a frame round a clear middle, the card's size, as wide as the
+    // application's gold band (the card stretches it to lie round the plate).
     const int w = pad ? 95 : 48, h = pad ? 58 : 31;
+    const int band = static_cast<int>(
+        std::ceil(pad ? RoleCard::kPadSelectedRimBand : RoleCard::kPhoneSelectedRimBand));
     std::vector<std::uint8_t> rim(static_cast<std::size_t>(w) * h * 4, 0);
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
-        if (x >= 2 && x < w - 2 && y >= 2 && y < h - 2) continue;
+        if (x >= band && x < w - band && y >= band && y < h - band) continue;
         std::uint8_t* p = &rim[(static_cast<std::size_t>(y) * w + x) * 4];
         p[0] = kRim.r, p[1] = kRim.g, p[2] = kRim.b, p[3] = kRim.a;
       }
