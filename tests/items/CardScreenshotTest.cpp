@@ -20,6 +20,7 @@
 #include "items/itemIconLook.h"
 #include "tests/items/CardsFixture.h"
 #include "tests/items/itemIcons.h"
+#include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
@@ -180,6 +181,57 @@ TEST_F(CardScreenshotTest, TheStackCountsLettersStandInsideTheFramesRim) {
       // On the right and low, clear of the level in the top-left corner.
       EXPECT_GT(left, f.origin.x + f.size.width / 3);
       EXPECT_LT(top, f.origin.y + f.size.height / 2);
+    }
+    scene_->removeAllChildrenWithCleanup(true);
+  }
+}
+
+// The levels and the counts read on every device by the layout check's
+// rules: the letters stand out of the icons under them (the strokes as
+// drawn, against the grid drawn without the texts), are large enough on a
+// phone, and their dark rim does not run their strokes together. The green
+// "+3" over the green helmet reads by its rim alone; the counts stand over
+// the icons' lower parts.
+TEST_F(CardScreenshotTest, TheLevelsAndCountsReadOverTheIcons) {
+  for (const vxtest::DeviceCase& each : vxtest::kEveryDevice) {
+    SCOPED_TRACE(each.name);
+    const bool pad = each.idiom == Idiom::Pad;
+    start(each.idiom, each.tall);
+    auto grid = CardLayer::create();
+    grid->setPosition(pad ? CGPoint{80, 120} : CGPoint{40, 50});
+    scene_->addChild(grid);
+    grid->setCapacity(20);
+    grid->reload();
+    const CardFields cards[] = {
+        {kItemSystemTypeEquipment, 501, 1001, 3, 0, 1, 1, 3, false},
+        {kItemSystemTypeFate, 601, 2, 1, 450, 1, 1, 4, false},
+        {kItemSystemTypeFate, 602, 1, 1, 0, 1, 1, 2, false},
+        {kItemSystemTypeItem, 701, 101, 1, 0, 1, 35, 2, false},
+        {kItemSystemTypeItem, 703, 103, 1, 0, 0, 120, 0, false},
+    };
+    for (const CardFields& card : cards) ASSERT_TRUE(grid->addItemWithDict(makeCardDict(card)));
+    advance(0.1);
+    const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get(), 0.16f, 0.12f, 0.08f);
+    const std::vector<std::uint8_t> shown = pixels_;
+    // The same frame without the cards' texts.
+    std::vector<VxLabelTTF*> texts;
+    for (Card* card : grid->getLayerItemArray()) {
+      for (int tag : {Card::kLevelTag, Card::kCountTag}) {
+        if (auto* label = dynamic_cast<VxLabelTTF*>(card->getChildByTag(tag))) texts.push_back(label);
+      }
+    }
+    ASSERT_EQ(texts.size(), 5u) << "three levels and two counts";
+    for (VxLabelTTF* label : texts) label->setOpacity(0);
+    clearScreen(0.16f, 0.12f, 0.08f, 1);
+    scene_->visit();
+    readScreen();
+    const std::vector<std::uint8_t> ground = pixels_;
+    for (VxLabelTTF* label : texts) label->setOpacity(255);
+    for (const vxlayout::Finding& finding : probe.judgeReadable({grid.get()}, &shown, !pad, {}, &ground)) {
+      ADD_FAILURE() << finding.line();
+    }
+    for (const vxlayout::Finding& finding : probe.judge({grid.get()})) {
+      if (finding.kind == "blurred text" || finding.kind == "tiny text") ADD_FAILURE() << finding.line();
     }
     scene_->removeAllChildrenWithCleanup(true);
   }
