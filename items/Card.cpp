@@ -10,6 +10,7 @@
 #include "engine/render/VxTexture2D.h"
 #include "engine/render/VxTextureCache.h"
 #include "items/cardDictionary.h"
+#include "items/itemIconLook.h"
 #include "ui/EquipmentIconViewerContent.h"
 #include "ui/FateIconViewerContent.h"
 #include "ui/ItemIconViewerContent.h"
@@ -226,7 +227,6 @@ void Card::setItemCount(std::int32_t count) {
   // Half size on the phone, like the level label: at full size the count
   // runs over the level and past the card's left edge on a phone's card.
   if (!gameui::onPad()) label->setScale(0.5f);
-  label->setAnchorPoint(CGPoint{1, 1});
   addChild(label, kCountTag, kCountTag);
   placeCount();
 }
@@ -236,7 +236,14 @@ void Card::placeCount() {
   if (!count) return;
   CGRect frame{CGPoint{0, 0}, contentSize()};
   if (VxNode* quality = getChildByTag(kQualityTag)) frame = quality->boundingBox();
-  count->setPosition(CGPoint{frame.origin.x + frame.size.width, frame.origin.y + frame.size.height});
+  // Right-aligned, its foot on the frame's rim (its border and inner line)
+  // along the bottom edge, as the bag's newer cells show counts: hung from
+  // the frame's top-right corner, the digits crossed the top rim, a count
+  // of three reached the card's right edge, and inside the top rim a count
+  // ran into the level in the top-left corner.
+  const float rim = itemicon::frameRim(frame.size.height);
+  count->setAnchorPoint(CGPoint{1, 0});
+  count->setPosition(CGPoint{frame.origin.x + frame.size.width - rim, frame.origin.y + rim});
 }
 
 void Card::setItemQuality(std::int32_t quality) {

@@ -376,8 +376,9 @@ TEST_F(CardLayerTest, LabelsFramesAndCheckMarks) {
   EXPECT_EQ(stack->getChildByTag(Card::kLevelTag), nullptr) << "an item shows no level";
   stack->setItemCount(12);
   EXPECT_EQ(labelText(stack, Card::kCountTag), "12");
-  // Half size on the phone, as the level label: a count and a level in the
-  // top corners of one card stay apart and inside it.
+  // Half size on the phone, as the level label: a count and a level on one
+  // card (the level in the top-left corner, the count low on the right)
+  // stay apart and inside it.
   EXPECT_FLOAT_EQ(stack->getChildByTag(Card::kCountTag)->scale(), 0.5f);
   {
     Card* both = cards[3];
@@ -388,8 +389,12 @@ TEST_F(CardLayerTest, LabelsFramesAndCheckMarks) {
     ASSERT_NE(levelLabel, nullptr);
     const CGRect countBox = count->boundingBox();
     const CGRect levelBox = levelLabel->boundingBox();
-    EXPECT_GE(countBox.origin.x, levelBox.origin.x + levelBox.size.width);
+    const bool apart = countBox.origin.x >= levelBox.origin.x + levelBox.size.width ||
+                       countBox.origin.y + countBox.size.height <= levelBox.origin.y;
+    EXPECT_TRUE(apart) << "count " << countBox.origin.x << "," << countBox.origin.y + countBox.size.height
+                       << " level to " << levelBox.origin.x + levelBox.size.width << "," << levelBox.origin.y;
     EXPECT_LE(countBox.origin.x + countBox.size.width, both->contentSize().width);
+    EXPECT_GE(countBox.origin.y, 0);
     both->removeItem();
   }
   stack->removeItemWithValue(11);
