@@ -67,7 +67,10 @@ void UnionCat::didGetAllyEvent(const platform::Value& reply, const platform::Val
                                            pad ? CGSize{400, 30} : CGSize{400, 40}, pad ? 16 : 22,
                                            pad ? 18 : 28, true);
   if (!moneystr_) return;
-  moneystr_->setPosition(pad ? CGPoint{670, 150} : CGPoint{429, 82.5f});
+  // On a phone between the collect button and the seam of the picture's wall
+  // and floor, a few points clear of the seam (across it, the text reads on
+  // two browns).
+  moneystr_->setPosition(pad ? CGPoint{670, 150} : CGPoint{429, 79.5f});
   addChild(moneystr_, 1);
 }
 

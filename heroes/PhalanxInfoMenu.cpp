@@ -19,6 +19,15 @@ namespace {
 // scale so that its letters stay readable once the list and the window are
 // scaled on the screen.
 constexpr float kPhoneFontSize = 18;
+// The lines' middles down from the plate's top, their boxes a line apart:
+// the letters keep a few points clear of the top rim and of the mark under
+// them. Without the "in use" line the two others stand a point higher, clear
+// of the learn mark (the taller picture); with it, the mark is the level-up
+// one and they stand lower, clear of the "in use" line.
+constexpr float kPhoneUseY = 9.5f;
+constexpr float kPhoneLinePitch = 11;
+constexpr float kPhoneTitleY = 19;
+constexpr float kPhoneTitleUnderUseY = kPhoneUseY + 10.5f;
 constexpr float kPhoneLineX = 34;
 // Right of kPhoneLineX, inside the plate's border.
 constexpr float kPhoneLineRoom = 33;
@@ -38,6 +47,7 @@ constexpr _vxColor3B kUseColour{170, 230, 90};
 bool PhalanxInfoMenu::initWithPhalanxId(std::int32_t formationId) {
   if (!VxListItem::init()) return false;
   const bool pad = gameui::onPad();
+  pad_ = pad;
   setTag(formationId);
   itemBg_ = VxSprite::spriteWithFile(kBackgroundImage);
   currentItemBg_ = VxSprite::spriteWithFile(kCurrentBackgroundImage);
@@ -75,7 +85,7 @@ bool PhalanxInfoMenu::initWithPhalanxId(std::int32_t formationId) {
     use_->setColor(kUseColour);
     use_->setAnchorPoint(CGPoint{0, 0.5f});
     use_->setVisible(false);
-    use_->setPosition(pad ? CGPoint{68, 61} : CGPoint{kPhoneLineX, size.height - 9});
+    use_->setPosition(pad ? CGPoint{68, 61} : CGPoint{kPhoneLineX, size.height - kPhoneUseY});
     if (!pad) use_->setScale(0.5f);
     addChild(use_);
   }
@@ -84,7 +94,7 @@ bool PhalanxInfoMenu::initWithPhalanxId(std::int32_t formationId) {
     title_->setColor(kColor);
     title_->setAnchorPoint(CGPoint{0, 0.5f});
     // On a pad 44 points up, clear above the mark in the lower right corner.
-    title_->setPosition(pad ? CGPoint{kPadLineX, 44} : CGPoint{kPhoneLineX, size.height - 20});
+    if (pad) title_->setPosition(CGPoint{kPadLineX, 44});
     if (!pad) title_->setScale(0.5f);
     addChild(title_);
   }
@@ -93,14 +103,20 @@ bool PhalanxInfoMenu::initWithPhalanxId(std::int32_t formationId) {
     if (level_) {
       level_->setColor(kColor);
       level_->setAnchorPoint(CGPoint{0, 0.5f});
-      level_->setPosition(CGPoint{kPhoneLineX, size.height - 31});
       level_->setScale(0.5f);
       addChild(level_);
     }
   }
+  if (!pad) placePhoneLines(false);
   isActive_ = false;
   isSelected_ = false;
   return true;
+}
+
+void PhalanxInfoMenu::placePhoneLines(bool useShown) {
+  const float title = contentSize().height - (useShown ? kPhoneTitleUnderUseY : kPhoneTitleY);
+  if (title_) title_->setPosition(CGPoint{kPhoneLineX, title});
+  if (level_) level_->setPosition(CGPoint{kPhoneLineX, title - kPhoneLinePitch});
 }
 
 void PhalanxInfoMenu::setTitle(const std::string& name, std::int32_t level) {
@@ -128,6 +144,7 @@ void PhalanxInfoMenu::showHighlight(bool on) {
 
 void PhalanxInfoMenu::setIsActive(bool active) {
   if (use_) use_->setVisible(active);
+  if (!pad_) placePhoneLines(active);
   showHighlight(active);
   isActive_ = active;
 }

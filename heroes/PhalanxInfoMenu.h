@@ -48,6 +48,9 @@ class PhalanxInfoMenu : public VxListItem {
 
  private:
   void showHighlight(bool on);
+  // On a phone, the name and level lines a little lower under the "in use"
+  // line when it shows, a little higher without it.
+  void placePhoneLines(bool useShown);
   // Narrows a line that is wider than the room right of the icon, keeping
   // its letters' height.
   void fitLine(VxLabelTTF* line, float room) const;
@@ -60,6 +63,7 @@ class PhalanxInfoMenu : public VxListItem {
   Ref<VxLabelTTF> use_;
   Ref<VxLabelTTF> title_;
   Ref<VxLabelTTF> level_;
+  bool pad_ = false;  // laid out for a pad
   bool isActive_ = false;
   bool isSelected_ = false;
   bool studyShown_ = false;

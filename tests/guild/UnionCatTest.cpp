@@ -10,10 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/guild/UnionWindowFixture.h"
+#include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 #include "ui/localizedFormat.h"
 
 namespace {
@@ -94,6 +98,64 @@ TEST_F(UnionCatTest, AFailedCollectionChangesNothingAndTheButtonWorksAgain) {
   gameui::Window::shared()->removeAllWindows();
   advance(0.5);
   EXPECT_FALSE(waitsWithTarget());
+}
+
+// The uses-left text reads on one even ground: its drawn letters lie wholly
+// on the wall or wholly on the floor of the scene's picture, a few points
+// clear of the seam between them (the wall's lighter brown ends 28% of the
+// picture's height up from its bottom), and above the collect button, on
+// every device, both texts.
+TEST_F(UnionCatTest, TheUsesLeftTextStandsWhollyOnOneSideOfTheWallAndFloorSeam) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    for (const int n : {3, 0}) {
+      SCOPED_TRACE(device.name);
+      SCOPED_TRACE(n);
+      UnionCat* window = openWindow<UnionCat>(device.idiom, device.tall);
+      ASSERT_NE(window, nullptr);
+      answer("actiInfo", left(n));
+      advance(0.1);
+      ASSERT_TRUE(window->moneyText() && window->bg());
+      const float seam = window->bg()->convertToWorldSpace(CGPoint{0, window->bg()->contentSize().height * 0.28f}).y;
+      // The rows the text changes as drawn (faint edges left out).
+      VxNode* text = window->moneyText();
+      text->setVisible(false);
+      clearScreen(0, 0, 0, 1);
+      scene_->visit();
+      readScreen();
+      const std::vector<std::uint8_t> without = pixels_;
+      text->setVisible(true);
+      clearScreen(0, 0, 0, 1);
+      scene_->visit();
+      readScreen();
+      const int w = viewWidth_ * scale_;
+      const int h = viewHeight_ * scale_;
+      int low = h, high = -1;
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const vxtest::Rgba drawn = at(x, y);
+          const vxtest::Rgba under = vxtest::pixelAt(without, w, x, h - 1 - y);
+          if (std::abs(drawn.r - under.r) + std::abs(drawn.g - under.g) + std::abs(drawn.b - under.b) < 96) continue;
+          low = std::min(low, y);
+          high = std::max(high, y);
+        }
+      }
+      ASSERT_GE(high, 0) << "the text draws";
+      const auto k = static_cast<float>(scale_);
+      const float bottom = static_cast<float>(low) / k, top = static_cast<float>(high + 1) / k;
+      // A few points of one colour around the letters: closer, the seam
+      // reads as a line through them.
+      constexpr float kClear = 3;
+      EXPECT_TRUE(bottom >= seam + kClear || top <= seam - kClear)
+          << "letters from " << bottom << " to " << top << " at the seam at " << seam;
+      if (n > 0) {
+        const CGRect button = vxtest::worldBox(window->collectButton());
+        EXPECT_GE(bottom, button.origin.y + button.size.height) << "letters over the collect button";
+      }
+      gameui::Window::shared()->removeAllWindows();
+      advance(0.1);
+      socket_.writes.clear();
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,40 @@ TEST_F(PhalanxPanelTest, TutorialWalksHeroTwentyOneFromTheListIntoASlotAndBackOn
 class PhalanxScreenshotTest : public PhalanxFixture,
                               public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
+  // The box in window points of what `node` draws on the screen as it is:
+  // the pixels that change when it is drawn, faint edges left out. Nothing
+  // when it draws nothing there.
+  std::optional<CGRect> inkOf(VxNode* node) {
+    const bool shown = node->visible();
+    node->setVisible(false);
+    clearScreen(0, 0, 0, 1);
+    scene_->visit();
+    readScreen();
+    const std::vector<std::uint8_t> without = pixels_;
+    node->setVisible(true);
+    clearScreen(0, 0, 0, 1);
+    scene_->visit();
+    readScreen();
+    node->setVisible(shown);
+    const int w = viewWidth_ * scale_;
+    const int h = viewHeight_ * scale_;
+    int x0 = w, x1 = -1, y0 = h, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const vxtest::Rgba drawn = at(x, y);
+        const vxtest::Rgba under = vxtest::pixelAt(without, w, x, h - 1 - y);
+        const int change = std::abs(drawn.r - under.r) + std::abs(drawn.g - under.g) + std::abs(drawn.b - under.b);
+        if (change < 96) continue;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+    }
+    if (x1 < 0) return std::nullopt;
+    const auto k = static_cast<float>(scale_);
+    return CGRect{CGPoint{x0 / k, y0 / k}, CGSize{(x1 + 1 - x0) / k, (y1 + 1 - y0) / k}};
+  }
   PhalanxScreenshotTest() {
     bundleResources_ = true;
     tallPhone_ = GetParam().tall;
@@ -298,6 +334,55 @@ TEST_P(PhalanxScreenshotTest, EntryLinesStayOnThePlateApartAndReadable) {
     }
   }
   EXPECT_TRUE(sawEveryPart) << "the entry in use with its level-up mark";
+  closeWindow();
+}
+
+// The lines' letters as drawn stand clear of the mark under them and of the
+// plate's gold rim, by a couple of points, so that no line reads as touching
+// either (the level line stood within a point of the learn mark, and the in-use
+// plate's top line ran up to its rim). Measured on the drawn pixels: a
+// label's box holds more than its letters.
+TEST_P(PhalanxScreenshotTest, EntryLinesKeepClearOfTheMarkAndTheRim) {
+  open(GetParam().idiom, sampleParty());
+  advance(0.5);
+  ASSERT_FALSE(list()->entries().empty());
+  constexpr float kClear = 2.5f;
+  bool sawThreeLines = false;
+  for (const Ref<PhalanxInfoMenu>& entry : list()->entries()) {
+    SCOPED_TRACE(entry->tag());
+    // Only the plates the list shows; the rest are scrolled out of its view.
+    const std::optional<CGRect> shown = inkOf(entry.get());
+    const CGRect plate = vxtest::worldBox(entry.get());
+    if (!shown || shown->size.height < plate.size.height * 0.8f) continue;
+    const float rim = plate.size.width * 2.5f / 70;
+    VxNode* mark = nullptr;
+    for (VxNode* candidate : {static_cast<VxNode*>(entry->study()), static_cast<VxNode*>(entry->levelup())}) {
+      if (candidate && candidate->visible()) mark = candidate;
+    }
+    const std::optional<CGRect> markInk = mark ? inkOf(mark) : std::nullopt;
+    int lines = 0;
+    for (VxLabelTTF* line : {entry->use(), entry->title(), entry->level()}) {
+      if (!line || !line->visible() || line->string().empty()) continue;
+      SCOPED_TRACE(line->string());
+      ++lines;
+      const std::optional<CGRect> ink = inkOf(line);
+      ASSERT_TRUE(ink.has_value()) << "the line draws";
+      const float top = ink->origin.y + ink->size.height;
+      EXPECT_LE(top, plate.origin.y + plate.size.height - rim - kClear) << "letters up against the top rim";
+      EXPECT_GE(ink->origin.y, plate.origin.y + rim + kClear) << "letters down against the bottom rim";
+      EXPECT_LE(ink->origin.x + ink->size.width, plate.origin.x + plate.size.width - rim - kClear)
+          << "letters against the side rim";
+      if (!markInk) continue;
+      const float across = std::min(ink->origin.x + ink->size.width, markInk->origin.x + markInk->size.width) -
+                           std::max(ink->origin.x, markInk->origin.x);
+      if (across <= 0) continue;
+      const float gap = std::max(ink->origin.y - (markInk->origin.y + markInk->size.height),
+                                 markInk->origin.y - top);
+      EXPECT_GE(gap, kClear) << "letters up against the mark";
+    }
+    sawThreeLines = sawThreeLines || lines == 3;
+  }
+  EXPECT_TRUE(sawThreeLines || GetParam().idiom == Idiom::Pad) << "the entry in use with its three lines";
   closeWindow();
 }
 
