@@ -242,13 +242,19 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
   }
 
   // The link is connecting for a sign-in, or connected with a request that
-  // waits for its reply.
+  // waits for its reply or an entry that waits for the character's record,
+  // which the server pushes about the answer to "enter" (no request waits
+  // for it: the game's own time-out does).
   static bool linkBusy() {
     GameConnection& link = GameConnection::share();
     const std::int32_t state = link.actionType();
     const bool connected = link.isConnection();
     if (!connected) return state == GameConnection::kStateLoginSNS || state == GameConnection::kStateLoginServer;
-    return pendingReplies() > 0;
+    return pendingReplies() > 0 || recordOwed();
+  }
+  static bool recordOwed() {
+    Game* game = Game::existing();
+    return game && game->awaitsRecord();
   }
   static int pendingReplies() {
     const auto& live = GameConnectionRequest::liveRequests();
@@ -262,7 +268,8 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     GameConnection& link = GameConnection::share();
     std::string state = "virtual time " + std::to_string(now()) + "; link state " +
                         std::to_string(link.actionType()) + (link.isConnection() ? " connected" : " not connected") +
-                        ", replies owed " + std::to_string(pendingReplies());
+                        ", replies owed " + std::to_string(pendingReplies()) +
+                        (recordOwed() ? ", the record owed" : "");
     state += "; HTTP transfers " + std::to_string(platform::activeHttpRequests()) +
              ", background jobs " + std::to_string(platform::pendingDispatchTasks());
     state += "; start screen " + std::string(GameStart::isOpen() ? "open" : "closed");
