@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,7 +38,12 @@ class SlowEntryRoadTest : public vxtest::ClientRoadFixture, public ::testing::Wi
     }
   }
   ~SlowEntryRoadTest() override {
-    if (pusher_.joinable()) pusher_.join();
+    std::thread pusher;
+    {
+      std::lock_guard lock(pusherMutex_);
+      pusher = std::move(pusher_);
+    }
+    if (pusher.joinable()) pusher.join();
   }
 
   // "enter" as the stand-in's world answers it, but with its record pushed
@@ -53,6 +59,7 @@ class SlowEntryRoadTest : public vxtest::ClientRoadFixture, public ::testing::Wi
       standin::Reply reply = world->enter(r.connection, r.data);
       if (reply.status != 1) return std::optional<standin::Reply>(std::move(reply));
       std::optional<boost::json::object> record = world->enteredRecord(r.connection);
+      std::lock_guard lock(pusherMutex_);
       if (record && !pusher_.joinable()) {
         pusher_ = std::thread([game, connection = r.connection, record = std::move(*record), slowness] {
           std::this_thread::sleep_for(slowness.reply + slowness.record);
@@ -63,7 +70,9 @@ class SlowEntryRoadTest : public vxtest::ClientRoadFixture, public ::testing::Wi
     });
   }
 
-  // Pushes the record; joined before the servers go.
+  // Pushes the record; joined before the servers go. Started on the
+  // stand-in's thread.
+  std::mutex pusherMutex_;
   std::thread pusher_;
 };
 
