@@ -200,6 +200,9 @@ class Game : public VxScene, public SNSHelperDelegate {
   int mapTotal() const { return map_total_; }
   // Failed map downloads in a row (reset by a map shown or a new switch).
   int mapDownloadFailures() const { return mapDownloadFailures_; }
+  // "enter" has been answered and the entered character's record ("init")
+  // is still awaited, for at most the link's reply time-out.
+  bool awaitsRecord() const { return recordTimer_ != 0; }
 
   // Older names kept for the UI hooks.
   bool isInGame() const { return isInGameing_; }

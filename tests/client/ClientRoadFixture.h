@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -192,8 +193,10 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
   // machine lets them, no time-out or retry on the virtual clock may overtake
   // them (a connection's 8 s time-out would otherwise end the sign-in with an
   // alert nobody answers). Otherwise the posted work runs and the clock steps
-  // at once. Work outstanding for longer than kRealWorkHold of real time lets the
-  // clock go on, for roads that wait on a virtual time-out of their own.
+  // at once. The clock stands for as long as the work lasts, up to the
+  // bound, unless the road set a realWorkHold_: slowness alone never turns
+  // into a time-out. A road that waits on a virtual time-out while the
+  // stand-in stays silent steps the clock itself (advance).
   bool pumpUntil(const std::function<bool()>& done, double bound = 120.0) {
     using Clock = std::chrono::steady_clock;
     platform::RunLoop& loop = platform::RunLoop::main();
@@ -215,7 +218,7 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
       if (realWorkOutstanding()) {
         if (!busy) busySince = Clock::now();
         busy = true;
-        if (Clock::now() - busySince < std::chrono::duration<double>(kRealWorkHold)) continue;
+        if (!realWorkHold_ || Clock::now() - busySince < std::chrono::duration<double>(*realWorkHold_)) continue;
       } else {
         busy = false;
       }
@@ -223,7 +226,9 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     }
     return true;
   }
-  static constexpr double kRealWorkHold = 20.0;
+  // Real seconds after which outstanding work lets the clock go on; none:
+  // it holds the clock for as long as it lasts.
+  std::optional<double> realWorkHold_;
 
   // Turns of the run loop without waiting, so that work posted by work
   // posted in this step runs before the clock moves, as it would between two
@@ -242,13 +247,19 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
   }
 
   // The link is connecting for a sign-in, or connected with a request that
-  // waits for its reply.
+  // waits for its reply or an entry that waits for the character's record,
+  // which the server pushes about the answer to "enter" (no request waits
+  // for it: the game's own time-out does).
   static bool linkBusy() {
     GameConnection& link = GameConnection::share();
     const std::int32_t state = link.actionType();
     const bool connected = link.isConnection();
     if (!connected) return state == GameConnection::kStateLoginSNS || state == GameConnection::kStateLoginServer;
-    return pendingReplies() > 0;
+    return pendingReplies() > 0 || recordOwed();
+  }
+  static bool recordOwed() {
+    Game* game = Game::existing();
+    return game && game->awaitsRecord();
   }
   static int pendingReplies() {
     const auto& live = GameConnectionRequest::liveRequests();
@@ -262,7 +273,8 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     GameConnection& link = GameConnection::share();
     std::string state = "virtual time " + std::to_string(now()) + "; link state " +
                         std::to_string(link.actionType()) + (link.isConnection() ? " connected" : " not connected") +
-                        ", replies owed " + std::to_string(pendingReplies());
+                        ", replies owed " + std::to_string(pendingReplies()) +
+                        (recordOwed() ? ", the record owed" : "");
     state += "; HTTP transfers " + std::to_string(platform::activeHttpRequests()) +
              ", background jobs " + std::to_string(platform::pendingDispatchTasks());
     state += "; start screen " + std::string(GameStart::isOpen() ? "open" : "closed");

@@ -98,6 +98,11 @@ std::string soakPoint(CGPoint p) {
 
 class ClientSoakTest : public vxtest::ClientRoadFixture {
  protected:
+  // The soak plays on whatever its taps started: work still outstanding
+  // after 20 s of real time lets the clock go on, so that a stall shows as
+  // a screen that does not change in game time rather than a pump that
+  // waits out its bound.
+  ClientSoakTest() { realWorkHold_ = 20.0; }
   void TearDown() override {
     closeOrBackTextures_.clear();
     if (gameui::Window* windows = gameui::Window::existing()) windows->removeAllWindows();
