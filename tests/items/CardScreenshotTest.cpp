@@ -57,6 +57,16 @@ class CardScreenshotTest : public cardstest::CardsFixture {
     GameConfigure::shared().initPlayerData(record.build());
   }
 
+  // An empty grid of 20 slots where each device's pictures place it.
+  Ref<CardLayer> emptyGrid(bool pad) {
+    auto grid = CardLayer::create();
+    grid->setPosition(pad ? CGPoint{80, 120} : CGPoint{40, 50});
+    scene_->addChild(grid);
+    grid->setCapacity(20);
+    grid->reload();
+    return grid;
+  }
+
   void shoot(const std::string& name) {
     advance(0.1);
     clearScreen(0.16f, 0.12f, 0.08f, 1);
@@ -73,11 +83,7 @@ TEST_F(CardScreenshotTest, CardGridAndDetailBoxOnEveryDevice) {
     const std::string device = each.picture;
     SCOPED_TRACE(device);
     start(idiom, each.tall);
-    auto grid = CardLayer::create();
-    grid->setPosition(pad ? CGPoint{80, 120} : CGPoint{40, 50});
-    scene_->addChild(grid);
-    grid->setCapacity(20);
-    grid->reload();
+    auto grid = emptyGrid(pad);
     const CardFields cards[] = {
         {kItemSystemTypeEquipment, 501, 1001, 3, 0, 1, 1, 3, true},
         {kItemSystemTypeEquipment, 502, 1002, 0, 0, 1, 1, 1, false},
@@ -121,11 +127,7 @@ TEST_F(CardScreenshotTest, TheStackCountsLettersStandInsideTheFramesRim) {
   for (const vxtest::DeviceCase& each : vxtest::kEveryDevice) {
     SCOPED_TRACE(each.name);
     start(each.idiom, each.tall);
-    auto grid = CardLayer::create();
-    grid->setPosition(each.idiom == Idiom::Pad ? CGPoint{80, 120} : CGPoint{40, 50});
-    scene_->addChild(grid);
-    grid->setCapacity(20);
-    grid->reload();
+    auto grid = emptyGrid(each.idiom == Idiom::Pad);
     const CardFields cards[] = {
         {kItemSystemTypeItem, 701, 101, 1, 0, 1, 35, 2, false},
         {kItemSystemTypeItem, 703, 103, 1, 0, 0, 120, 0, false},
@@ -197,11 +199,7 @@ TEST_F(CardScreenshotTest, TheLevelsAndCountsReadOverTheIcons) {
     SCOPED_TRACE(each.name);
     const bool pad = each.idiom == Idiom::Pad;
     start(each.idiom, each.tall);
-    auto grid = CardLayer::create();
-    grid->setPosition(pad ? CGPoint{80, 120} : CGPoint{40, 50});
-    scene_->addChild(grid);
-    grid->setCapacity(20);
-    grid->reload();
+    auto grid = emptyGrid(pad);
     const CardFields cards[] = {
         {kItemSystemTypeEquipment, 501, 1001, 3, 0, 1, 1, 3, false},
         {kItemSystemTypeFate, 601, 2, 1, 450, 1, 1, 4, false},

@@ -17,6 +17,19 @@
 namespace itemstest {
 namespace {
 
+// Each device, with the quality frame's border and its inner line there,
+// in points.
+using Idiom = platform::DeviceProfile::Idiom;
+struct FrameDevice {
+  const char* name;
+  Idiom idiom;
+  bool tall;
+  float rim;
+};
+constexpr FrameDevice kFrameDevices[] = {{"pad", Idiom::Pad, false, 7.5f},
+                                         {"phone", Idiom::Phone, false, 3.75f},
+                                         {"tall phone", Idiom::Phone, true, 3.75f}};
+
 class ItemTrayTest : public ItemsFixture {
  protected:
   void SetUp() override {
@@ -240,15 +253,7 @@ TEST_F(ItemTrayTest, BatchSellMarksLeaveTheLevelDigitsClear) {
 // three digits.
 TEST_F(ItemTrayTest, TheLevelDigitsStandInsideTheFrameClearOfTheLevelMark) {
   enter(record(30).equipment(501, 3001, 1).equipment(502, 3001, 99).equipment(503, 3001, 120));
-  struct Device {
-    const char* name;
-    Idiom idiom;
-    bool tall;
-    float rim;  // the frame's border and its inner line, in points
-  };
-  for (const Device& device :
-       {Device{"pad", Idiom::Pad, false, 7.5f}, Device{"phone", Idiom::Phone, false, 3.75f},
-        Device{"tall phone", Idiom::Phone, true, 3.75f}}) {
+  for (const FrameDevice& device : kFrameDevices) {
     start(device.idiom, device.tall);
     for (int id : {501, 502, 503}) {
       SCOPED_TRACE(std::string(device.name) + " piece " + std::to_string(id));
@@ -281,15 +286,7 @@ TEST_F(ItemTrayTest, TheLevelDigitsStandInsideTheFrameClearOfTheLevelMark) {
 // frame's border), on every device and for two to four digits.
 TEST_F(ItemTrayTest, TheStackCountStandsInsideTheFrameAboveItsRim) {
   enter(record(30).item(701, 41, 7).item(702, 41, 100).item(703, 41, 1203));
-  struct Device {
-    const char* name;
-    Idiom idiom;
-    bool tall;
-    float rim;  // the frame's border and its inner line, in points
-  };
-  for (const Device& device :
-       {Device{"pad", Idiom::Pad, false, 7.5f}, Device{"phone", Idiom::Phone, false, 3.75f},
-        Device{"tall phone", Idiom::Phone, true, 3.75f}}) {
+  for (const FrameDevice& device : kFrameDevices) {
     start(device.idiom, device.tall);
     for (int id : {701, 702, 703}) {
       SCOPED_TRACE(std::string(device.name) + " stack " + std::to_string(id));
