@@ -139,12 +139,6 @@ void GXRCard::setIsTrade(std::int32_t isTrade) {
 
 void GXRCard::setName(const std::optional<std::string>& name) {
   if (!name) return;
-  // A name ending in the count's part was given by the count.
-  const std::string suffix = count_ >= 2 ? countSuffixOf(count_) : std::string();
-  countSuffix_ = type_ == stargazing::kKindFate && !suffix.empty() && name->size() > suffix.size() &&
-                         name->ends_with(suffix)
-                     ? suffix
-                     : std::string();
   if (deferName_ && !nameLabel()) {
     pendingName_ = *name;
     return;
@@ -192,13 +186,15 @@ void GXRCard::placeName() {
   // inside the strip's window.
   const float room = metrics.slot - metrics.nameFont / 2;
   // A counted fate's name too wide for the room leaves its count to the
-  // card's corner: the name alone, and the count, keep their size.
+  // card's corner: the name alone, and the count, keep their size. A fate's
+  // name ending in its count's part was given by the count.
   std::string corner;
-  if (!countSuffix_.empty() && label->contentSize().width > room) {
+  if (type_ == stargazing::kKindFate && count_ >= 2 && label->contentSize().width > room) {
+    const std::string suffix = countSuffixOf(count_);
     const std::string text = label->string();
-    if (text.ends_with(countSuffix_)) {
-      label->setString(text.substr(0, text.size() - countSuffix_.size()));
-      corner = countSuffix_;
+    if (text.size() > suffix.size() && text.ends_with(suffix)) {
+      label->setString(text.substr(0, text.size() - suffix.size()));
+      corner = suffix;
     }
   }
   showCornerCount(corner);

@@ -102,8 +102,4 @@ class GXRCard : public AnimationViewer {
   bool deferName_ = false;
   std::optional<std::string> pendingName_;
   bool nameShown_ = true;
-  // The count's part of the name a count gave ("x" and the count), which
-  // moves to the card's corner when the whole name is too wide; empty for
-  // any other name.
-  std::string countSuffix_;
 };
