@@ -76,6 +76,16 @@ class LayoutProbeTest : public vxtest::SpriteFixture {
     return input;
   }
 
+  // The root drawn again as it stands now, for the judge's second looks.
+  std::function<std::vector<std::uint8_t>()> rootRedraw() {
+    return [this] {
+      clearScreen();
+      root_->visit();
+      readScreen();
+      return pixels_;
+    };
+  }
+
   Ref<VxSprite> sprite(float x, float y, std::uint32_t w, std::uint32_t h, VxNode* parent = nullptr) {
     Ref<VxSprite> s = VxSprite::spriteWithTexture(solidTexture(w, h));
     s->setAnchorPoint({0, 0});
@@ -509,12 +519,7 @@ TEST_F(LayoutProbeTest, ALabelWhollyUnderAPopUpIsNotJudgedButOneShowingInPartIs)
     input.phone = true;
     input.shown = &shown;
     if (c.secondLook) {
-      input.redraw = [this] {
-        clearScreen();
-        root_->visit();
-        readScreen();
-        return pixels_;
-      };
+      input.redraw = rootRedraw();
     }
     const auto findings = vxlayout::judgeScreen(input);
     const int judged = c.judged ? 1 : 0;
@@ -1194,12 +1199,7 @@ TEST_F(PanelJudgeTest, AGlowRidingAShortBarsHeadHidesNothingButABoxThereDoes) {
     const std::vector<std::uint8_t> shown = pixels_;
     vxlayout::ScreenInput input = screenOf(probe);
     input.shown = &shown;
-    input.redraw = [this] {
-      clearScreen();
-      root_->visit();
-      readScreen();
-      return pixels_;
-    };
+    input.redraw = rootRedraw();
     const auto findings = vxlayout::judgeScreen(input);
     EXPECT_EQ(count(findings, "box over picture"), c.found) << all(findings);
     EXPECT_TRUE(fill->visible()) << "the second look leaves the fill as it was";
