@@ -24,6 +24,7 @@
 #include "battle/FightAnimation.h"
 #include "engine/core/VxTouchDelegateProtocol.h"
 #include "engine/nodes/VxSprite.h"
+#include "engine/render/VxTexture2D.h"
 #include "platform/foundation/Value.h"
 #include "platform/foundation/WeakRef.h"
 #include "world/ActionMove.h"

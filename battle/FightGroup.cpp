@@ -67,6 +67,8 @@ std::optional<std::string> fightBuffDisplayName(const std::string& key) {
 
 }  // namespace
 
+FightGroup::FightGroup() = default;
+
 FightGroup::~FightGroup() { removeCharacters(); }
 
 // ---- Pure rules

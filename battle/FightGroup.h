@@ -40,6 +40,8 @@ class FightGroup : public platform::Object {
   static constexpr const char* kBuffFrame = "images/ui/bound.png";
 
   static Ref<FightGroup> create() { return platform::make<FightGroup>(); }
+  // Both out of line: the characters it holds are only declared here.
+  FightGroup();
   ~FightGroup() override;
 
   // ---- Pure rules (exposed for tests).

@@ -19,6 +19,7 @@
 
 #include "engine/input/VxLayer.h"
 #include "platform/foundation/Value.h"
+#include "ui/VxSimpleButton.h"
 
 class VxSimpleButton;
 

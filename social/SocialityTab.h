@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 
 class VxLabelTTF;

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "engine/input/VxLayerColor.h"
+#include "engine/input/VxMenu.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/Value.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/input/VxLayerColor.h"
+#include "engine/nodes/VxLabelTTF.h"
 
 class VxLabelTTF;
 

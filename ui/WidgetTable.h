@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/VxTouch.h"
 #include "platform/foundation/WeakRef.h"
 #include "ui/WidgetContainer.h"
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/VxNode.h"
+#include "engine/nodes/VxSprite.h"
 #include "engine/render/VxTexture2D.h"
 #include "platform/image/ImageDecoder.h"
 

@@ -24,6 +24,7 @@
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxGLView.h"
 #include "engine/core/VxScene.h"
+#include "engine/support/VxArray.h"
 #include "platform/gl/GLContext.h"
 #include "ui/BrowLayer.h"
 #include "ui/ShowItem.h"

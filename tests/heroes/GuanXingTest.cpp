@@ -32,6 +32,7 @@
 #include "ui/InfoAlert.h"
 #include "ui/StringSprite.h"
 #include "ui/Window.h"
+#include "ui/localizedFormat.h"
 #include "world/Intro.h"
 
 namespace itemstest {

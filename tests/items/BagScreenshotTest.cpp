@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/nodes/VxLabelTTF.h"
 #include "items/ItemCanvas.h"
 #include "items/ItemManager.h"
 #include "items/ItemSizer.h"

@@ -27,6 +27,7 @@
 #include "ui/BaseLoaderViewerContent.h"
 #include "ui/ClipLayer.h"
 #include "ui/MessageAlert.h"
+#include "ui/RuleButton.h"
 #include "ui/ScrollPanel.h"
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"

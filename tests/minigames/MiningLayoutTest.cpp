@@ -34,6 +34,7 @@
 #include "tests/support/WorldBox.h"
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
+#include "ui/localizedFormat.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/VxNode.h"
+#include "engine/nodes/VxSprite.h"
 #include "engine/support/VxArray.h"
 #include "tests/support/WorldBox.h"
 #include "ui/WindowComponent.h"

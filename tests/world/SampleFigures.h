@@ -15,6 +15,7 @@
 #include "platform/foundation/Value.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/SampleStore.h"
+#include "tests/support/TempDir.h"
 
 namespace worldtest {
 

@@ -19,6 +19,7 @@
 #include "platform/gl/GLContext.h"
 #include "platform/image/JpegCodec.h"
 #include "platform/image/PngCodec.h"
+#include "platform/math/MatrixStack.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/engine/HeadlessDirector.h"
