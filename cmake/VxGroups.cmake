@@ -68,19 +68,24 @@ endfunction()
 # starting a process (the shared libraries, a GL context) costs about as much
 # as a test, and the tests of one executable pass in any order in one
 # process (tests/support/main/TestMain.cpp starts each without the timers of
-# the one before). The whole run and each shard take their tests in an order
-# shuffled from VX_TEST_SHUFFLE_SEED (GoogleTest's --gtest_shuffle; a shard
-# holds the same tests as unshuffled, in another order), which costs nothing
-# over the sources' order and catches a test that leans on an earlier one.
-# A failure still names its tests: GoogleTest lists the failed ones at the end
-# of the output CTest shows, after the seed at its start. Each ALONE filter is a test that must
-# run in a process of its own (a start that only a fresh process makes): it is
-# left out of the whole run and registered as <name>.alone<k>. With
-# VX_TEST_PER_CASE, each test is registered on its own instead (a process per
-# test, named as GoogleTest names it), for a developer who picks tests with
-# `ctest -R`. An OWN_MAIN executable has a main of its own among its sources
-# (a program with options of its own) and is not registered: its caller
-# registers the runs it wants, with their options.
+# the one before). These runs take their tests in an order shuffled from
+# VX_TEST_SHUFFLE_SEED (GoogleTest's --gtest_shuffle; a shard holds the same
+# tests as unshuffled, in another order), which costs nothing over the
+# sources' order and catches a test that leans on an earlier one; they carry
+# the label "shuffled". Each executable also has a run of all its tests in one
+# process in the sources' order (<name>.inorder, label "inorder"), so that a
+# test meets the neighbours it has in the sources, shards or not: the test
+# presets leave the "inorder" runs out, and the `release-inorder` preset runs
+# those alone (CI's plain pass, .ci/run). A failure still names its tests:
+# GoogleTest lists the failed ones at the end of the output CTest shows,
+# after the seed at its start. Each ALONE filter is a test that must run in
+# a process of its own (a start that only a fresh process makes): it is left
+# out of the other runs and registered as <name>.alone<k>, in both passes.
+# With VX_TEST_PER_CASE, each test is registered on its own instead (a
+# process per test, named as GoogleTest names it), for a developer who picks
+# tests with `ctest -R`. An OWN_MAIN executable has a main of its own among
+# its sources (a program with options of its own) and is not registered: its
+# caller registers the runs it wants, with their options.
 function(vx_add_test name)
   cmake_parse_arguments(T "OWN_MAIN" "SHARDS" "SOURCES;LIBS;ALONE" ${ARGN})
   if(NOT T_SOURCES)
@@ -99,17 +104,6 @@ function(vx_add_test name)
   # to nothing when they run. The flag comes after the build type's.
   if(VX_TEST_OPTIMIZATION)
     target_compile_options(${name} PRIVATE ${VX_TEST_OPTIMIZATION})
-  endif()
-  # In a tree that runs only some tests, the others are checked, not built:
-  # their sources go through the compiler's front end alone (errors and
-  # warnings, without code: at -O0 the diagnostics are nearly all the front
-  # end's, for under half the compile), nothing is linked, and CTest does not
-  # list them.
-  if(VX_TEST_CHECK_ONLY AND NOT name IN_LIST VX_TESTS_BUILT)
-    set_target_properties(${name} PROPERTIES
-      CXX_COMPILER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/check-only.sh;compile"
-      CXX_LINKER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/check-only.sh;link")
-    return()
   endif()
   if(T_OWN_MAIN)
     return()
@@ -141,38 +135,24 @@ function(vx_add_test name)
   endif()
   # Before CTest has timed a run, it starts the tests of the highest COST
   # first: the number of test files per shard stands in for the time, so that
-  # the longest runs do not start last.
+  # the longest runs do not start last. Whole runs under the sanitizers take
+  # minutes; the bound is for a hang.
   list(LENGTH T_SOURCES files)
   math(EXPR cost "${files} / ${T_SHARDS}")
-  # Whole runs under the sanitizers take minutes; the bound is for a hang.
-  # The second pass (label "inorder", left out of the test presets but
-  # `asan-inorder`): the same runs in the sources' order, so that a test that
-  # leans on what an earlier one leaves fails there if the shuffled order
-  # hides it. Its preset also turns off AddressSanitizer's quarantine, so that
-  # a freed address is handed out again as it is outside the sanitizers. It
-  # leaves out the two longest programs, the client's roads and the layout
-  # check (half the pass's time), to keep CI within its time.
+  add_test(NAME ${name}.inorder COMMAND ${name} --gtest_filter=${whole_filter})
+  set_tests_properties(${name}.inorder PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1800 COST ${files}
+                                                  LABELS inorder)
   if(T_SHARDS EQUAL 1)
     add_test(NAME ${name} COMMAND ${name} --gtest_filter=${whole_filter} ${order})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1800 COST ${cost})
-    add_test(NAME ${name}.inorder COMMAND ${name} --gtest_filter=${whole_filter})
-    set_tests_properties(${name}.inorder PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1800 COST ${cost}
-                                                    LABELS inorder)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1800 COST ${cost}
+                                            LABELS shuffled)
     return()
   endif()
   math(EXPR last "${T_SHARDS} - 1")
   foreach(shard RANGE ${last})
-    foreach(pass IN ITEMS shard inorder)
-      set(pass_order ${order})
-      set(pass_label)
-      if(pass STREQUAL "inorder")
-        set(pass_order)
-        set(pass_label LABELS inorder)
-      endif()
-      add_test(NAME ${name}.${pass}${shard} COMMAND ${name} --gtest_filter=${whole_filter} ${pass_order})
-      set_tests_properties(${name}.${pass}${shard} PROPERTIES
-        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}"
-        TIMEOUT 1800 COST ${cost} ${pass_label})
-    endforeach()
+    add_test(NAME ${name}.shard${shard} COMMAND ${name} --gtest_filter=${whole_filter} ${order})
+    set_tests_properties(${name}.shard${shard} PROPERTIES
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}"
+      TIMEOUT 1800 COST ${cost} LABELS shuffled)
   endforeach()
 endfunction()

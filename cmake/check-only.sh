@@ -1,11 +1,9 @@
 #!/bin/sh
-# Launcher of a test built only to be checked (VX_TEST_CHECK_ONLY).
-#   check-only.sh compile <compile command>: runs the compile with
-#     -fsyntax-only (the front end's errors and warnings, the dependency file,
-#     no code), then leaves an empty file where the object would be, so that
-#     the build sees the step done.
-#   check-only.sh link <link command>: links nothing (the objects are empty)
-#     and leaves in the executable's place a script that says so.
+# Compiler launcher of the header check (cmake/VxHeaderCheck.cmake):
+#   check-only.sh compile <compile command>
+# runs the compile with -fsyntax-only (the front end's errors and warnings,
+# the templates it instantiates, the dependency file; no code), then leaves an
+# empty file where the object would be, so that the build sees the step done.
 set -e
 mode=$1
 shift
@@ -21,13 +19,5 @@ case "$mode" in
     "$@" -fsyntax-only
     : >"$output"
     ;;
-  link)
-    cat >"$output" <<'STUB'
-#!/bin/sh
-echo "$0: this tree only checks the sources of this test (VX_TEST_CHECK_ONLY); run it from the asan or ci tree" >&2
-exit 1
-STUB
-    chmod +x "$output"
-    ;;
-  *) echo "check-only: mode must be compile or link" >&2; exit 1 ;;
+  *) echo "check-only: the mode must be compile" >&2; exit 1 ;;
 esac

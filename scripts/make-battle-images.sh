@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the battle images tool (tools/battle-images) with the ci preset and
+# Builds the battle images tool (tools/battle-images) with the release preset and
 # redraws the battle pictures: the backgrounds, figure and effect packs, skill
 # names and heads under tools/standin/resources/, and the effects, tips, bars,
 # atlases, buttons and panels under resources/. It reads the battle rows of
@@ -7,6 +7,6 @@
 # same bytes on every run with the same fonts; commit what changes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset ci >/dev/null
-cmake --build --preset ci -j2 --target vx_battle_images_tool
-build/ci/tools/battle-images/vx_battle_images_tool tools/standin/world tools/standin/resources resources
+cmake --preset release >/dev/null
+cmake --build --preset release -j2 --target vx_battle_images_tool
+build/release/tools/battle-images/vx_battle_images_tool tools/standin/world tools/standin/resources resources

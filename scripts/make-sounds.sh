@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the sound tool (tools/sounds) with the ci preset and rewrites the
+# Builds the sound tool (tools/sounds) with the release preset and rewrites the
 # music table's sound files under resources/sounds/. The output is the same
 # bytes on every run with the same encoder library; commit what changes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset ci >/dev/null
-cmake --build --preset ci -j2 --target vx_sounds_tool
-build/ci/tools/sounds/vx_sounds_tool resources
+cmake --preset release >/dev/null
+cmake --build --preset release -j2 --target vx_sounds_tool
+build/release/tools/sounds/vx_sounds_tool resources

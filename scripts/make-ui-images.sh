@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the UI image tool (tools/ui-images) with the ci preset and redraws
+# Builds the UI image tool (tools/ui-images) with the release preset and redraws
 # every image it owns under resources/images/ui/. The output is the same bytes
 # on every run with the same fonts; commit what changes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset ci >/dev/null
-cmake --build --preset ci -j2 --target vx_ui_images_tool
-build/ci/tools/ui-images/vx_ui_images_tool resources
+cmake --preset release >/dev/null
+cmake --build --preset release -j2 --target vx_ui_images_tool
+build/release/tools/ui-images/vx_ui_images_tool resources
