@@ -258,7 +258,18 @@ int main(int argc, char** argv) {
   dropSettingsOfTheWrongKind(options->settings, bundleSettingsDefaults(bundle));
   if (!options->settings.empty()) platform::UserDefaults::standard().registerDefaults(options->settings);
 
-  const bool headless = options->headless || !platform::GLContext::displayAvailable();
+  // Without a display the client draws offscreen; a display that is named
+  // but does not answer is the user's to mend, not to be drawn around unseen.
+  bool headless = options->headless;
+  if (!headless) {
+    const platform::GLContext::DisplayStatus display = platform::GLContext::displayStatus();
+    if (!display.named.empty() && !display.usable) {
+      fmt::print(stderr, "vexgame: cannot open the display \"{}\": {}; --headless draws without one\n",
+                 display.named, display.problem);
+      return 1;
+    }
+    headless = !display.usable;
+  }
   platform::GLContext::Config config;
   config.width = options->size ? options->size->first : options->device.pixelWidth();
   config.height = options->size ? options->size->second : options->device.pixelHeight();

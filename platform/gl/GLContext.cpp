@@ -416,18 +416,39 @@ std::unique_ptr<GLContext> GLContext::create(const Config& config, std::string* 
   return context;
 }
 
-bool GLContext::displayAvailable() {
+GLContext::DisplayStatus GLContext::displayStatus() {
+  DisplayStatus status;
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (x11 && *x11) {
+    status.named = x11;
+  } else if (wayland && *wayland) {
+    status.named = wayland;
+  } else {
+    status.problem = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return status;
+  }
+  // SDL tries the display the environment names first, unless the user chose
+  // its driver: probing the other one only prints that library's complaints.
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (!chosen || !*chosen) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, x11 && *x11 ? "x11" : "wayland", SDL_HINT_OVERRIDE);
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const char* why = SDL_GetError();
+    status.problem = why && *why ? why : "no video device answers";
+    return status;
+  }
   // When no display answers, SDL falls back to drivers that show nothing.
-  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  const bool shows = !driver.empty() && driver != "offscreen" && driver != "dummy";
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  status.usable = !driver.empty() && driver != "offscreen" && driver != "dummy";
+  if (!status.usable) status.problem = fmt::format("no display answers (only the '{}' video driver started)", driver);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(0) == 0) SDL_Quit();
-  return shows;
+  return status;
 }
+
+bool GLContext::displayAvailable() { return displayStatus().usable; }
 
 bool GLContext::makeCurrent() {
   if (isCurrent()) return true;  // the director asks every frame

@@ -43,9 +43,17 @@ class GLContext {
   // system, so that the GL's per-frame memory is not faulted in every frame.
   static std::unique_ptr<GLContext> create(const Config& config, std::string* error = nullptr);
 
-  // Whether a window can be opened: DISPLAY or WAYLAND_DISPLAY is set and SDL
-  // can start its video subsystem on a display (not on its offscreen or dummy
-  // driver, which it falls back to when the display named cannot be opened).
+  // The display the environment names (DISPLAY, else WAYLAND_DISPLAY), and
+  // whether a window can be opened on it: SDL starts its video subsystem on a
+  // display (not on its offscreen or dummy driver, which it falls back to
+  // when the display named cannot be opened). `problem` says why not.
+  struct DisplayStatus {
+    std::string named;  // empty: the environment names none
+    bool usable = false;
+    std::string problem;
+  };
+  static DisplayStatus displayStatus();
+  // Whether a window can be opened (displayStatus().usable).
   static bool displayAvailable();
 
   ~GLContext();

@@ -393,14 +393,24 @@ TEST(Vexgame, TerminationSignalsEndTheLoopCleanly) {
   }
 }
 
-// A display that cannot be opened: the client draws offscreen, as without
-// one, and leaves nothing of the desktop libraries behind.
-TEST(Vexgame, DisplayThatCannotBeOpenedFallsBackToOffscreen) {
+// A display that is named but cannot be opened: the client says so in one
+// line and stops, rather than running on unseen; --headless draws without it,
+// leaving nothing of the desktop libraries behind.
+TEST(Vexgame, ADisplayThatCannotBeOpenedIsSaidUnlessHeadlessIsAsked) {
   vxtest::TempDir dir;
-  const auto shot = dir / "fallback.png";
+  const std::vector<std::string> env = {"DISPLAY=:65000", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", homeIn(dir)[0]};
+  {
+    Child child(vxtest::buildpaths::kVexgameProgram, {"--frames", "2", "--size", "40x30"}, dir.path(), env);
+    ASSERT_TRUE(child.started());
+    auto result = child.wait();
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const auto lines = linesOf(result.err);
+    ASSERT_EQ(lines.size(), 1u) << result.err;
+    EXPECT_TRUE(lines[0].starts_with("vexgame: cannot open the display \":65000\": ")) << lines[0];
+  }
+  const auto shot = dir / "headless.png";
   Child child(vxtest::buildpaths::kVexgameProgram,
-              {"--frames", "2", "--size", "40x30", "--screenshot", shot.string()}, dir.path(),
-              {"DISPLAY=:65000", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", homeIn(dir)[0]});
+              {"--headless", "--frames", "2", "--size", "40x30", "--screenshot", shot.string()}, dir.path(), env);
   ASSERT_TRUE(child.started());
   auto result = child.wait();
   ASSERT_EQ(result.exitCode, 0) << result.err;
