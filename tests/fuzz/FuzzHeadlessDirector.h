@@ -95,16 +95,19 @@ inline bool fuzzDrawsInput(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
-// Runs the target twice on each of its seed inputs (the files of
-// VX_FUZZ_SEEDS, its folder under tests/fuzz/corpus), drawing every time,
-// from LLVMFuzzerInitialize. The first screens and frames of a process cost
+// Runs the target twice on a few of its seed inputs (the first
+// kFuzzWarmSeeds files of VX_FUZZ_SEEDS, its folder under tests/fuzz/corpus,
+// by name), drawing every time, from LLVMFuzzerInitialize. The first screens and frames of a process cost
 // many times the later ones: the software renderer compiles its shader
 // variants, fonts load, and the text and texture caches fill. Done before
 // libFuzzer starts, that cost is neither counted against the target's inputs
 // a second nor seen by the leak check as memory an input kept. What the seeds
 // left on the running scene (toasts and the like) goes, and the toasts start
 // again from none, so that fuzzing starts as a fresh process would. The first
-// input libFuzzer gives still draws.
+// input libFuzzer gives still draws. A few seeds warm the caches as well as
+// all of them would, and libFuzzer counts this time against the target's
+// seconds: a target with hundreds of seeds spent its run warming up.
+inline constexpr std::size_t kFuzzWarmSeeds = 8;
 inline void warmFuzzTarget() {
 #ifdef VX_FUZZ_SEEDS
   VxScene& scene = fuzzRunningScene();
@@ -112,10 +115,16 @@ inline void warmFuzzTarget() {
   if (VxArray* children = scene.children()) {
     for (platform::Object* child : *children) kept.push_back(static_cast<VxNode*>(child));
   }
-  std::vector<std::string> seeds;
+  std::vector<std::filesystem::path> files;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(VX_FUZZ_SEEDS, error)) {
-    std::ifstream in(entry.path(), std::ios::binary);
+    files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  if (files.size() > kFuzzWarmSeeds) files.resize(kFuzzWarmSeeds);
+  std::vector<std::string> seeds;
+  for (const std::filesystem::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
     seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   // The chat frames stay loaded for the process, as while the chat panel is
