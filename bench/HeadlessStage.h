@@ -6,11 +6,14 @@
 //   belong to the context they were made in, so a second context would draw
 //   with another's objects: every file of a program asks for this one.
 // - One scratch home (ScratchHome.h).
+// - Skipping a benchmark whose stage could not be made (readyOrSkip).
 // - Putting a file's own scene on the director, whether or not another
 //   file's scene runs already.
 // - The stage of a file whose benchmarks open the game's screens: the
 //   bundle, a fresh scene running on the director and the game hooks'
 //   scene answering it (openBenchSceneStage).
+
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +41,16 @@ struct HeadlessStage {
 // and attaches the director to it; a later call at another size resizes the
 // context's screen and attaches a view of that size. `gl` is null when no
 // headless context can be made or the size is refused.
+// Whether what a benchmark draws on is there (a stage, its GL context, a
+// device profile made current); when it is not, the benchmark is marked
+// skipped, and the caller returns.
+template <class Made>
+bool readyOrSkip(benchmark::State& state, const Made& made) {
+  if (static_cast<bool>(made)) return true;
+  state.SkipWithError("no headless GL context");
+  return false;
+}
+
 inline HeadlessStage headlessStage(int width, int height) {
   static std::unique_ptr<platform::GLContext>* context = [] {
     setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);

@@ -87,10 +87,7 @@ FormationStage* formationStage() {
 
 void BM_FormationDragFrame(benchmark::State& state) {
   FormationStage* s = formationStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   Ref<PhalanxDetail> grid = PhalanxDetail::node();
   grid->setPosition(CGPoint{200, 120});
   s->scene->addChild(grid);
@@ -163,10 +160,7 @@ void weaponBenchPlayer() {
 
 void BM_WeaponWindowOpen(benchmark::State& state) {
   FormationStage* s = formationStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   weaponBenchPlayer();
   for (auto _ : state) {
     Ref<Weapon> window = Weapon::node();
@@ -182,10 +176,7 @@ BENCHMARK(BM_WeaponWindowOpen)->Unit(benchmark::kMillisecond);
 
 void BM_WeaponSwitchHero(benchmark::State& state) {
   FormationStage* s = formationStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   weaponBenchPlayer();
   Ref<Weapon> window = Weapon::node();
   window->setWindowType(Weapon::kWindowType);
@@ -271,10 +262,7 @@ void fatesBenchPlayer(int fates, int wornEvery) {
 }
 
 void BM_FatesSnapshot(benchmark::State& state) {
-  if (!formationStage()->headless.gl) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, formationStage()->headless.gl)) return;
   fatesBenchPlayer(1000, 4);
   for (auto _ : state) {
     fates::FateListSnapshot snapshot = GuanXing::takeFateSnapshot();
@@ -284,10 +272,7 @@ void BM_FatesSnapshot(benchmark::State& state) {
 BENCHMARK(BM_FatesSnapshot)->Unit(benchmark::kMicrosecond);
 
 void BM_FatesBuildLists(benchmark::State& state) {
-  if (!formationStage()->headless.gl) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, formationStage()->headless.gl)) return;
   fatesBenchPlayer(1000, 4);
   const fates::FateListSnapshot snapshot = GuanXing::takeFateSnapshot();
   std::size_t unworn = 0;
@@ -312,10 +297,7 @@ Ref<GuanXing> fatesBenchWindow(FormationStage* s) {
 
 void BM_FatesGrid120(benchmark::State& state) {
   FormationStage* s = formationStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   fatesBenchPlayer(120, 0);
   Ref<GuanXing> window = fatesBenchWindow(s);
   const platform::List cards = window->unUsedFateArray();
@@ -329,10 +311,7 @@ BENCHMARK(BM_FatesGrid120)->Unit(benchmark::kMillisecond);
 
 void BM_FatesKindMasks1000(benchmark::State& state) {
   FormationStage* s = formationStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   fatesBenchPlayer(1000, 0);
   Ref<GuanXing> window = fatesBenchWindow(s);
   window->getFateLevels();
@@ -347,10 +326,7 @@ BENCHMARK(BM_FatesKindMasks1000)->Unit(benchmark::kMicrosecond);
 
 void BM_FatesDragFrame(benchmark::State& state) {
   FormationStage* s = formationStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   fatesBenchPlayer(240, 0);
   Ref<GuanXing> window = fatesBenchWindow(s);
   GXCardLayer* grid = window->grid();
@@ -489,10 +465,7 @@ bool heroPanelFirstFrame(FormationStage* s, PlayerPanel* panel) {
 
 void BM_HeroPanelOpenFirstFrame(benchmark::State& state) {
   FormationStage* s = formationStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   heroPanelBenchPlayer();
   for (auto _ : state) {
     Ref<PlayerPanel> panel = PlayerPanel::node();
@@ -518,10 +491,7 @@ BENCHMARK(BM_HeroPanelOpenFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_HeroPanelSwitchHero(benchmark::State& state) {
   FormationStage* s = formationStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   heroPanelBenchPlayer();
   Ref<PlayerPanel> panel = PlayerPanel::node();
   panel->setWindowType(PlayerPanel::kWindowType);
@@ -595,10 +565,7 @@ void olderBagPlayer() {
 }
 
 void BM_OlderBagSnapshot(benchmark::State& state) {
-  if (!formationStage()->headless.gl) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, formationStage()->headless.gl)) return;
   olderBagPlayer();
   for (auto _ : state) {
     PackagePanel::Snapshot snapshot = PackagePanel::takeSnapshot();
@@ -608,10 +575,7 @@ void BM_OlderBagSnapshot(benchmark::State& state) {
 BENCHMARK(BM_OlderBagSnapshot)->Unit(benchmark::kMicrosecond);
 
 void BM_OlderBagBuildAndSort(benchmark::State& state) {
-  if (!formationStage()->headless.gl) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, formationStage()->headless.gl)) return;
   olderBagPlayer();
   const PackagePanel::Snapshot snapshot = PackagePanel::takeSnapshot();
   std::size_t cards = 0;
@@ -626,10 +590,7 @@ BENCHMARK(BM_OlderBagBuildAndSort)->Unit(benchmark::kMicrosecond);
 
 void BM_OlderBagApply(benchmark::State& state) {
   FormationStage* s = formationStage();
-  if (!s->headless.gl) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s->headless.gl)) return;
   olderBagPlayer();
   Ref<PackagePanel> panel = PackagePanel::node();
   s->scene->addChild(panel, 10);
@@ -691,10 +652,7 @@ void charactersResortPlayer() {
 }
 
 void BM_CharactersEquipmentResort(benchmark::State& state) {
-  if (!formationStage()->headless.gl) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, formationStage()->headless.gl)) return;
   charactersResortPlayer();
   for (auto _ : state) {
     characterequipment::SortedEquipLists lists = characterequipment::makeSortEqList(
@@ -711,10 +669,7 @@ BENCHMARK(BM_CharactersEquipmentResort)->Unit(benchmark::kMicrosecond);
 // percentages of the values), on the 960 x 640 stage. Goal: under 2 ms.
 void BM_AttributeShow(benchmark::State& state) {
   FormationStage* s = formationStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   BaseAttribute values;
   for (std::size_t field = 0; field < BaseAttribute::kCount; ++field) values[field] = 10.5f * (field + 1);
   Ref<Attribute> sheet = Attribute::create(values);
@@ -807,10 +762,7 @@ StarStrip starStrip(FormationStage* s, int cards) {
 // all 300 cards leaving the strip start.
 void starStripFill(benchmark::State& state, bool draw) {
   FormationStage* s = formationStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   StarStrip star = starStrip(s, 300);
   for (auto _ : state) {
     star.strip->removeAllItem();
@@ -831,10 +783,7 @@ BENCHMARK(BM_StarStripFillFirstFrame)->Unit(benchmark::kMicrosecond);
 // Goal: under 1 ms of the main thread's CPU (the GL finish apart).
 void BM_StarStripDragFrame(benchmark::State& state) {
   FormationStage* s = formationStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   StarStrip star = starStrip(s, 200);
   star.strip->updateItemWithDictArr(star.records);
   // The cards at their slots before the drag.
@@ -915,10 +864,7 @@ void recruitBenchRows() {
 
 void BM_RecruitListBuild(benchmark::State& state) {
   FormationStage* s = formationStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   recruitBenchRows();
   for (auto _ : state) {
     Ref<RecruitRoleList> list = RecruitRoleList::node();

@@ -120,10 +120,7 @@ CardGridStage* cardGridStage() {
 // (outside the timing).
 void BM_FillCardGridWith1000Cards(benchmark::State& state) {
   CardGridStage* s = cardGridStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   std::vector<platform::Dict> dicts = cardBenchDicts();
   sortCardsByQuality(dicts);
   for (auto _ : state) {
@@ -145,10 +142,7 @@ BENCHMARK(BM_FillCardGridWith1000Cards)->Unit(benchmark::kMillisecond);
 // they are. The real time includes the rasteriser's threads.
 void BM_FillCardGridWith1000CardsAndDrawIt(benchmark::State& state) {
   CardGridStage* s = cardGridStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   std::vector<platform::Dict> dicts = cardBenchDicts();
   sortCardsByQuality(dicts);
   for (auto _ : state) {
@@ -274,10 +268,7 @@ Ref<ItemManager> openBag(CardGridStage* s) {
 
 void BM_BagOpenStrip(benchmark::State& state) {
   CardGridStage* s = bagStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   int pages = 0;
   for (auto _ : state) {
     Ref<ItemManager> bag = openBag(s);
@@ -292,10 +283,7 @@ BENCHMARK(BM_BagOpenStrip)->Unit(benchmark::kMillisecond);
 
 void BM_BagOpenFirstFrame(benchmark::State& state) {
   CardGridStage* s = bagStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   unsigned int draws = 0;
   for (auto _ : state) {
     Ref<ItemManager> bag = openBag(s);
@@ -312,10 +300,7 @@ BENCHMARK(BM_BagOpenFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BagSwipeFrame(benchmark::State& state) {
   CardGridStage* s = bagStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   Ref<ItemManager> bag = openBag(s);
   ItemCanvas* canvas = bag->canvas();
   if (!canvas || canvas->pageCount() < 42) {

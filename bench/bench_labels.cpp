@@ -75,10 +75,7 @@ Ref<VxNode> makeList(bool raise) {
 }
 
 void runRows(benchmark::State& state, bool draw) {
-  if (!phoneStage()) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, phoneStage())) return;
   const bool raise = state.range(0) != 0;
   VxDirector* director = VxDirector::sharedDirector();
   VxScene* scene = director->runningScene();

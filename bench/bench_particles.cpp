@@ -83,10 +83,7 @@ void perParticle(benchmark::State& state) {
 }
 
 void BM_ParticlesUpdate(benchmark::State& state) {
-  if (!stage()->gl) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, stage()->gl)) return;
   Scene scene = makeScene();
   for (auto _ : state) {
     for (VxParticleSystemQuad* s : scene.systems) s->update(kFrame);
@@ -95,10 +92,7 @@ void BM_ParticlesUpdate(benchmark::State& state) {
 }
 
 void BM_ParticlesFrame(benchmark::State& state) {
-  if (!stage()->gl) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, stage()->gl)) return;
   Scene scene = makeScene();
   for (auto _ : state) {
     for (VxParticleSystemQuad* s : scene.systems) s->update(kFrame);

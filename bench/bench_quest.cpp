@@ -156,10 +156,7 @@ void questFrameTicks(int frames) {
 // rasteriser's threads.
 void BM_QuestTrackerArrowAndDialogueFrame(benchmark::State& state) {
   QuestFrameStage* s = questFrameStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   MapManager::shared()->setMapType(1);
   installHudHooks();  // the world reaches the HUD, as in the client
   GameUI* hud = GameUI::shared();
@@ -317,10 +314,7 @@ bool holdQuestWindowQuests() {
 
 void BM_QuestWindowWith200Quests(benchmark::State& state) {
   QuestFrameStage* s = questFrameStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   if (!holdQuestWindowQuests()) {
     state.SkipWithError("the quest rows could not be stored");
     return;

@@ -111,10 +111,7 @@ void perSprite(benchmark::State& state) {
 // batched ones the batch node's walk that its draw begins with (the
 // transforms and the corners written into the atlas).
 void spritesCpu(benchmark::State& state, bool batched) {
-  if (!stage()->gl) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, stage()->gl)) return;
   Scene scene = makeScene(static_cast<int>(state.range(0)), batched);
   int frame = 0;
   for (auto _ : state) {
@@ -130,10 +127,7 @@ void spritesCpu(benchmark::State& state, bool batched) {
 
 // The whole frame: moving, visiting, drawing, and waiting for the GL.
 void spritesFrame(benchmark::State& state, bool batched) {
-  if (!stage()->gl) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, stage()->gl)) return;
   Scene scene = makeScene(static_cast<int>(state.range(0)), batched);
   int frame = 0;
   for (auto _ : state) {
@@ -409,10 +403,7 @@ bool referenceDrawsLikeTheEngine() {
 
 // Moving the reference sprites and writing their corners.
 void BM_SpritesReferenceCpu(benchmark::State& state) {
-  if (!stage()->gl) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, stage()->gl)) return;
   ReferenceRenderer renderer(static_cast<int>(state.range(0)), *stage()->texture);
   int frame = 0;
   for (auto _ : state) renderer.move(frame++);
@@ -421,10 +412,7 @@ void BM_SpritesReferenceCpu(benchmark::State& state) {
 
 // The reference's whole frame: moving, sending, drawing, and waiting for the GL.
 void BM_SpritesReferenceFrame(benchmark::State& state) {
-  if (!stage()->gl) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, stage()->gl)) return;
   if (!referenceDrawsLikeTheEngine()) {
     state.SkipWithError("the reference draws other pixels than the batch node");
     return;

@@ -103,10 +103,7 @@ void countPerFrame(benchmark::State& state, unsigned draws, std::uint64_t glCall
 
 void BM_TexSwitchEngine(benchmark::State& state) {
   SwitchStage* stage = switchStage();
-  if (!stage->gl) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, stage->gl)) return;
   const auto order = static_cast<SwitchOrder>(state.range(0));
   Ref<VxNode> root = VxNode::node();
   for (int i = 0; i < kSwitchSprites; ++i) {
@@ -176,10 +173,7 @@ GLuint compileSwitchShader(GLenum type, const char* source) {
 // model-view-projection matrix, glActiveTexture before each bind.
 void BM_TexSwitchRaw(benchmark::State& state) {
   SwitchStage* stage = switchStage();
-  if (!stage->gl) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, stage->gl)) return;
   const auto order = static_cast<SwitchOrder>(state.range(0));
   const bool matrixPerDraw = state.range(1) != 0;
   const bool engineProgram = matrixPerDraw;

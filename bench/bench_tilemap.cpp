@@ -78,10 +78,7 @@ Stage* stage() {
 
 void BM_Load(benchmark::State& state) {
   Stage* s = stage();
-  if (!s->gl || s->folder.empty()) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s->gl && !s->folder.empty())) return;
   for (auto _ : state) {
     auto map = VxTMXTiledMap::tiledMapWithXML(s->xml, s->folder.string());
     benchmark::DoNotOptimize(map.get());
@@ -91,10 +88,7 @@ BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
 void BM_LoadAndFirstDraw(benchmark::State& state) {
   Stage* s = stage();
-  if (!s->gl || s->folder.empty()) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s->gl && !s->folder.empty())) return;
   for (auto _ : state) {
     auto map = VxTMXTiledMap::tiledMapWithXML(s->xml, s->folder.string());
     glClear(GL_COLOR_BUFFER_BIT);

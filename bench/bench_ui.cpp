@@ -233,10 +233,7 @@ Ref<gameui::StringSprite> makeLine(const std::string& markup) {
 }
 
 void richText(benchmark::State& state, const std::string& markup, bool show) {
-  if (!useProfile(idiomOf(static_cast<int>(state.range(0))))) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, useProfile(idiomOf(static_cast<int>(state.range(0)))))) return;
   state.SetLabel(profileName(static_cast<int>(state.range(0))));
   VxNode* scene = stage().scene.get();
   // The line must hold what it is meant to measure.
@@ -298,10 +295,7 @@ void countTree(VxNode* node, long& nodes, std::set<VxTexture2D*>& textures) {
 }
 
 void BM_ChatLines100(benchmark::State& state) {
-  if (!useProfile(idiomOf(static_cast<int>(state.range(0))))) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, useProfile(idiomOf(static_cast<int>(state.range(0)))))) return;
   state.SetLabel(profileName(static_cast<int>(state.range(0))));
   const std::vector<std::string> kinds = {
       "Guildmate#ffd700|: anyone up for the boss at nine?",
@@ -361,10 +355,7 @@ void waitForIndicatorFrames() {
 
 void openWindow(benchmark::State& state, bool draw) {
   const int type = static_cast<int>(state.range(0));
-  if (!useProfile(idiomOf(static_cast<int>(state.range(1))))) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, useProfile(idiomOf(static_cast<int>(state.range(1)))))) return;
   state.SetLabel(profileName(static_cast<int>(state.range(1))));
   gameui::Window::setPanelMaker(type, [] { return Ref<VxNode>(gameui::WindowComponent::node()); });
   gameui::Window* host = gameui::Window::shared();
@@ -449,10 +440,7 @@ void countIconRequests(gameui::GameHooks& hooks, long& requests) {
 }
 
 void BM_IconBagPage60(benchmark::State& state) {
-  if (!useProfile(idiomOf(static_cast<int>(state.range(0))))) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, useProfile(idiomOf(static_cast<int>(state.range(0)))))) return;
   state.SetLabel(profileName(static_cast<int>(state.range(0))));
   const bool pad = state.range(0) != 0;
   const fs::path root = stage().bundle.root;
@@ -497,10 +485,7 @@ void BM_IconBagPage60(benchmark::State& state) {
 BENCHMARK(BM_IconBagPage60)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FigureFolder30(benchmark::State& state) {
-  if (!useProfile(DeviceProfile::Idiom::Phone)) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, useProfile(DeviceProfile::Idiom::Phone))) return;
   const bool cold = state.range(0) != 0;
   state.SetLabel(cold ? "cold" : "warm");
   const std::string folder = "images/fight/ani/r900/1/battle-stand/";
@@ -528,10 +513,7 @@ BENCHMARK(BM_FigureFolder30)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Use
 // IconWindow200: a window of 200 item icon loaders, one iteration opening it
 // and drawing ten frames.
 void BM_IconWindow200(benchmark::State& state) {
-  if (!useProfile(DeviceProfile::Idiom::Pad)) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, useProfile(DeviceProfile::Idiom::Pad))) return;
   const bool remembered = state.range(0) != 0;
   state.SetLabel(remembered ? "misses remembered" : "misses forgotten");
   constexpr int kIcons = 200;
@@ -620,10 +602,7 @@ namespace {
 
 void BM_PanelDrag(benchmark::State& state) {
   const int arg = static_cast<int>(state.range(0));
-  if (!useProfile(idiomOf(arg))) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, useProfile(idiomOf(arg)))) return;
   state.SetLabel(profileName(arg));
   Stage& s = stage();
   const bool pad = arg != 0;
@@ -711,10 +690,7 @@ void enterBarPlayer() {
 // through `hooks` as in the client; null, the benchmark skipped, without a
 // GL context.
 GameUI* barHudOnStage(benchmark::State& state, gameworld::ScopedWorldHooks& hooks) {
-  if (!useProfile(idiomOf(static_cast<int>(state.range(0))))) {
-    state.SkipWithError("no headless GL context");
-    return nullptr;
-  }
+  if (!readyOrSkip(state, useProfile(idiomOf(static_cast<int>(state.range(0)))))) return nullptr;
   state.SetLabel(profileName(static_cast<int>(state.range(0))));
   hooks->checkCanSkipChapter = [] { return true; };
   enterBarPlayer();
@@ -840,10 +816,7 @@ struct MountsWorld {
 };
 
 void openMountsWindow(benchmark::State& state, bool draw) {
-  if (!useProfile(idiomOf(static_cast<int>(state.range(0))))) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, useProfile(idiomOf(static_cast<int>(state.range(0)))))) return;
   state.SetLabel(profileName(static_cast<int>(state.range(0))));
   constexpr int kMounts = 30;
   MountsWorld world(kMounts);

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "HeadlessStage.h"
 #include "MapBenchStage.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
@@ -198,10 +199,7 @@ Ref<AnimationRole> standingRole(VxNode* scene) {
 
 void firstTurnAndRun(benchmark::State& state, bool cold) {
   RoleStage* stage = roleStage();
-  if (!stage) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, stage)) return;
   VxNode* scene = stage->scene.get();
   {
     // The pictures must be there, and the warm case starts with them decoded.
@@ -362,10 +360,7 @@ void enterFifty(int across) {
 
 void BM_FiftyPlayersWalkingWithNames(benchmark::State& state) {
   World* w = world();
-  if (!w->ready) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, w->ready)) return;
   showMap("bench128");
   enterFifty(40);
   const auto& players = RoleManager::shared()->players();
@@ -394,10 +389,7 @@ BENCHMARK(BM_FiftyPlayersWalkingWithNames)->Unit(benchmark::kMicrosecond)->UseRe
 
 void BM_PushMovingFiftyPlayers(benchmark::State& state) {
   World* w = world();
-  if (!w->ready) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, w->ready)) return;
   showMap("bench128");
   enterFifty(120);
   const auto& players = RoleManager::shared()->players();
@@ -438,10 +430,7 @@ BENCHMARK(BM_PushMovingFiftyPlayers)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void BM_TapToMoveWritten(benchmark::State& state) {
   World* w = world();
-  if (!w->ready) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, w->ready)) return;
   MapManager* map = showMap("bench200");
   RolePlayer* player = RoleManager::shared()->player();
   if (!player) {
@@ -585,10 +574,7 @@ void endStageBench() {
 // is the main thread's; the real time includes the rasteriser's threads).
 void BM_StageFrameWithHudAndThirtyMonsters(benchmark::State& state) {
   World* w = world();
-  if (!w->ready) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, w->ready)) return;
   if (!placeThirtyStageMonsters(w)) {
     state.SkipWithError("the stage's monsters were not placed");
     endStageBench();
@@ -606,10 +592,7 @@ BENCHMARK(BM_StageFrameWithHudAndThirtyMonsters)->Unit(benchmark::kMicrosecond)-
 // watch line and the type-2 reach), without drawing.
 void BM_ThirtyStageMonsterChecks(benchmark::State& state) {
   World* w = world();
-  if (!w->ready) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, w->ready)) return;
   StageManager* stage = placeThirtyStageMonsters(w);
   if (!stage) {
     state.SkipWithError("the stage's monsters were not placed");

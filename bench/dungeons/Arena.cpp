@@ -63,10 +63,7 @@ platform::Value arenaBenchEntry() {
 
 void BM_ArenaEntryToFirstFrame(benchmark::State& state) {
   ArenaBenchStage* s = arenaBenchStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   const platform::Value entry = arenaBenchEntry();
   for (auto _ : state) {
     Ref<Arena> arena = Arena::node();

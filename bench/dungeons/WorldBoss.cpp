@@ -34,6 +34,7 @@
 #include <GLES2/gl2.h>
 
 #include "BuildPaths.h"
+#include "HeadlessStage.h"
 #include "MapBenchStage.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
@@ -145,10 +146,7 @@ int bossBenchLiveTextures() {
 
 void BM_BossRankingPush(benchmark::State& state) {
   BossBenchStage* s = bossBenchStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   WorldBossManager* screen = bossBenchScreen(s);
   const bool everyRow = state.range(0) == 1;
   int round = 0;
@@ -170,10 +168,7 @@ BENCHMARK(BM_BossRankingPush)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_BossMapFrame(benchmark::State& state) {
   BossBenchStage* s = bossBenchStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   // The valley on the world layer with the own player and 30 others.
   GameLayer* layer = GameLayer::shared();
   if (!layer->parent()) s->scene->addChild(Ref<VxNode>(layer), 0);

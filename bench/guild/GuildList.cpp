@@ -54,10 +54,7 @@ platform::Value guildListBenchPage(int first) {
 
 void BM_GuildListPageAfterRows(benchmark::State& state) {
   GuildListBenchStage* s = guildListBenchStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   for (auto _ : state) {
     state.PauseTiming();
     Ref<UnionCreate> list = UnionCreate::node();

@@ -79,10 +79,7 @@ Ref<UnionMember> guildMembersBenchPage(GuildMembersBenchStage* s) {
 
 void BM_GuildMembersRows(benchmark::State& state) {
   GuildMembersBenchStage* s = guildMembersBenchStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   GameConnection::share().setServer_time(1'000'000);
   const platform::Value reply = guildMembersBenchReply(200);
   for (auto _ : state) {
@@ -101,10 +98,7 @@ BENCHMARK(BM_GuildMembersRows)->Unit(benchmark::kMillisecond);
 
 void BM_GuildMembersFirstFrame(benchmark::State& state) {
   GuildMembersBenchStage* s = guildMembersBenchStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   GameConnection::share().setServer_time(1'000'000);
   const platform::Value reply = guildMembersBenchReply(200);
   for (auto _ : state) {
@@ -123,10 +117,7 @@ BENCHMARK(BM_GuildMembersFirstFrame)->Unit(benchmark::kMillisecond);
 
 void BM_GuildMembersScrollFrame(benchmark::State& state) {
   GuildMembersBenchStage* s = guildMembersBenchStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   GameConnection::share().setServer_time(1'000'000);
   Ref<UnionMember> page = guildMembersBenchPage(s);
   page->didGetAllyMambers(guildMembersBenchReply(200), {});

@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "BuildPaths.h"
+#include "HeadlessStage.h"
 #include "MapBenchStage.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
@@ -137,10 +138,7 @@ void fishBenchLeave(FishGear* gear) {
 
 void BM_FishRingFrame(benchmark::State& state) {
   FishBenchStage* s = fishBenchStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   const Ref<FishBenchReceiver> receiver = platform::make<FishBenchReceiver>();
   const Ref<FishGear> gear = fishBenchGround(s, receiver.get());
   MapManager* map = MapManager::shared();
@@ -159,10 +157,7 @@ BENCHMARK(BM_FishRingFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_FishTapToGrade(benchmark::State& state) {
   FishBenchStage* s = fishBenchStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   const Ref<FishBenchReceiver> receiver = platform::make<FishBenchReceiver>();
   const Ref<FishGear> gear = fishBenchGround(s, receiver.get());
   VxGLView* view = s->headless.view.get();

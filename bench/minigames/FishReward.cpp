@@ -62,10 +62,7 @@ FishRewardBenchStage* fishRewardBenchStage() {
 
 void BM_FishRewardFirstFrame(benchmark::State& state) {
   FishRewardBenchStage* s = fishRewardBenchStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   const GameRecord table = GameDB::shared()->readDB("item");
   if (!table) {
     state.SkipWithError("no item table");

@@ -59,10 +59,7 @@ Ref<LowerLeftChat> stripOnScene(ChatStage* s, bool open) {
 
 void BM_ChatBurstFiled(benchmark::State& state) {
   ChatStage* s = chatStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   Ref<LowerLeftChat> strip = stripOnScene(s, false);
   const platform::Value burst = chatLines(500, 0);
   for (auto _ : state) {
@@ -78,10 +75,7 @@ BENCHMARK(BM_ChatBurstFiled)->Unit(benchmark::kMicrosecond);
 // and the scene renders.
 void BM_ChatStripDrainFrame(benchmark::State& state) {
   ChatStage* s = chatStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   Ref<LowerLeftChat> strip = stripOnScene(s, true);
   int next = 0;
   for (auto _ : state) {
@@ -104,10 +98,7 @@ BENCHMARK(BM_ChatStripDrainFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMic
 // path it replaced, for reference).
 void BM_ChatCjkLine(benchmark::State& state) {
   ChatStage* s = chatStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   gameui::RichTextGlyphCache::shared().setBakesOutlines(state.range(0) == 0);
   Ref<LowerLeftChat> strip = stripOnScene(s, true);
   // 40 glyphs of text after the label and the sender.
@@ -141,10 +132,7 @@ long residentKb() {
 // 10,000 that fill every bound, and over the last 45,000 alone.
 void BM_ChatHundredThousandLines(benchmark::State& state) {
   ChatStage* s = chatStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   long growth = 0;
   long lastHalf = 0;
   for (auto _ : state) {

@@ -68,10 +68,7 @@ void friendsBenchLoad(SocialityCanvas* list, platform::Dict& store, int count) {
 
 void BM_FriendsListDraw(benchmark::State& state) {
   FriendsBenchStage* s = friendsBenchStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   Ref<SocialityManager> view = SocialityManager::create(CGSize{184, 164});
   view->setPosition(CGPoint{300, 200});
   view->setCanvasWithType(SocialityManager::kFriendCanvas);
@@ -94,10 +91,7 @@ BENCHMARK(BM_FriendsListDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosec
 
 void BM_FriendsPagesMerged(benchmark::State& state) {
   FriendsBenchStage* s = friendsBenchStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   for (auto _ : state) {
     Ref<SocialityManager> view = SocialityManager::create(CGSize{184, 164});
     view->setCanvasWithType(SocialityManager::kFriendCanvas);

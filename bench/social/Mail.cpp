@@ -84,10 +84,7 @@ platform::Value benchMailPush(int count, int firstId) {
 }
 
 void BM_MailFormat1000(benchmark::State& state) {
-  if (!mailBenchStage()) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, mailBenchStage())) return;
   const platform::Value push = benchMailPush(1000, 1);
   const platform::List& mails = platform::listValue(platform::get(push, "mail"));
   const platform::List& waits = platform::listValue(platform::get(push, "wait"));
@@ -100,10 +97,7 @@ BENCHMARK(BM_MailFormat1000)->Unit(benchmark::kMillisecond);
 
 void BM_MailButtonsLayout(benchmark::State& state) {
   MailBenchStage* s = mailBenchStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   GameMail::stopAll();
   GameMail::shared()->pushMails(benchMailPush(1000, 1));
   Ref<MailList> list = MailList::node();
@@ -120,10 +114,7 @@ BENCHMARK(BM_MailButtonsLayout)->Unit(benchmark::kMicrosecond);
 // built anew for 100 reward mails.
 void BM_RewardListBuild(benchmark::State& state) {
   MailBenchStage* s = mailBenchStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   GameMail::stopAll();
   GameMail::shared()->pushMails(benchMailPush(150, 1));
   Ref<RewardPanel> panel = RewardPanel::node();
@@ -138,10 +129,7 @@ BENCHMARK(BM_RewardListBuild)->Unit(benchmark::kMillisecond);
 
 void BM_RewardListScrollFrame(benchmark::State& state) {
   MailBenchStage* s = mailBenchStage();
-  if (!s) {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
+  if (!readyOrSkip(state, s)) return;
   GameMail::stopAll();
   GameMail::shared()->pushMails(benchMailPush(150, 1));
   Ref<RewardPanel> panel = RewardPanel::node();
