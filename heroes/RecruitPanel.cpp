@@ -4,6 +4,7 @@
 
 #include "heroes/RecruitRoleInfo.h"
 #include "heroes/recruitRules.h"
+#include "platform/foundation/Geometry.h"
 #include "platform/foundation/WeakRef.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
@@ -47,13 +48,7 @@ void RecruitPanel::onEnter() {
   }
   // The frame stands centred on the list and the detail panel together.
   if (recruitRoleList_ && recruitRoleDetail_) {
-    const CGRect list = recruitRoleList_->boundingBox();
-    const CGRect detail = recruitRoleDetail_->boundingBox();
-    const float left = std::min(list.origin.x, detail.origin.x);
-    const float bottom = std::min(list.origin.y, detail.origin.y);
-    const float right = std::max(list.origin.x + list.size.width, detail.origin.x + detail.size.width);
-    const float top = std::max(list.origin.y + list.size.height, detail.origin.y + detail.size.height);
-    centreFrameOn(CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}});
+    centreFrameOn(platform::rectUnion(recruitRoleList_->boundingBox(), recruitRoleDetail_->boundingBox()));
   }
   // Added once the window stands where it stays: entering, the list and the
   // detail place the tutorial's pointer on their buttons from where they are

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Geometry.h"
 #include "ui/RuleButton.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/WindowComponent.h"
@@ -11,13 +12,7 @@ namespace {
 
 CGRect frameCentringUnion(const std::vector<CGRect>& boxes) {
   CGRect out = boxes.front();
-  for (const CGRect& r : boxes) {
-    const float left = std::min(out.origin.x, r.origin.x);
-    const float bottom = std::min(out.origin.y, r.origin.y);
-    const float right = std::max(out.origin.x + out.size.width, r.origin.x + r.size.width);
-    const float top = std::max(out.origin.y + out.size.height, r.origin.y + r.size.height);
-    out = CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}};
-  }
+  for (const CGRect& r : boxes) out = platform::rectUnion(out, r);
   return out;
 }
 

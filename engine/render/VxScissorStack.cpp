@@ -1,4 +1,5 @@
 #include "engine/render/VxScissorStack.h"
+#include "platform/foundation/Geometry.h"
 
 #include <GLES2/gl2.h>
 
@@ -12,15 +13,6 @@ namespace {
 std::vector<CGRect>& stack() {
   static std::vector<CGRect> clips;
   return clips;
-}
-
-CGRect intersection(const CGRect& a, const CGRect& b) {
-  const float left = std::max(a.origin.x, b.origin.x);
-  const float bottom = std::max(a.origin.y, b.origin.y);
-  const float right = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width);
-  const float top = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height);
-  if (right <= left || top <= bottom) return CGRect{{left, bottom}, {0, 0}};
-  return CGRect{{left, bottom}, {right - left, top - bottom}};
 }
 
 // A rectangle given with a negative side covers the same area as its mirror.
@@ -62,7 +54,8 @@ void apply(const CGRect& rect) {
 
 CGRect VxScissorStack::push(const CGRect& rect) {
   auto& clips = stack();
-  const CGRect clip = clips.empty() ? normalised(rect) : intersection(clips.back(), normalised(rect));
+  const CGRect clip =
+      clips.empty() ? normalised(rect) : platform::rectIntersection(clips.back(), normalised(rect));
   clips.push_back(clip);
   apply(clip);
   return clip;

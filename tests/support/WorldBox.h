@@ -8,6 +8,7 @@
 
 #include "engine/core/VxNode.h"
 #include "engine/support/VxArray.h"
+#include "platform/foundation/Geometry.h"
 
 namespace vxtest {
 
@@ -22,10 +23,7 @@ inline CGRect worldBox(VxNode* node) {
 }
 
 // Whether two boxes share any area.
-inline bool overlap(const CGRect& a, const CGRect& b) {
-  return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
-         a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
-}
+inline bool overlap(const CGRect& a, const CGRect& b) { return platform::rectsOverlap(a, b); }
 
 // The box in world points round every node under `node` (itself included)
 // that `picks` takes, a hidden node's whole branch left out; empty when it

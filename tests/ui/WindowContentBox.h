@@ -14,6 +14,7 @@
 #include "engine/core/VxNode.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/support/VxArray.h"
+#include "platform/foundation/Geometry.h"
 #include "tests/support/WorldBox.h"
 #include "ui/WindowComponent.h"
 #include "ui/uiDevice.h"
@@ -43,11 +44,7 @@ inline CGRect unitedWorldBox(const std::vector<VxNode*>& parts) {
       first = false;
       continue;
     }
-    const float left = std::min(box.origin.x, each.origin.x);
-    const float bottom = std::min(box.origin.y, each.origin.y);
-    const float right = std::max(box.origin.x + box.size.width, each.origin.x + each.size.width);
-    const float top = std::max(box.origin.y + box.size.height, each.origin.y + each.size.height);
-    box = CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}};
+    box = platform::rectUnion(box, each);
   }
   return box;
 }
