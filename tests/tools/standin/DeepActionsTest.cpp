@@ -27,21 +27,13 @@ using standin::Reply;
 
 constexpr std::int64_t kDeepNoon = 1'780'000'000;
 
-const standin::SampleWorld& deepTables() {
-  static const standin::SampleWorld world = *standin::SampleWorld::load();
-  return world;
-}
-
 object deepRecord(std::int64_t coin2 = 10, std::int64_t coin3 = 10) {
-  object record = standin::playerRecord(standin::Character{7, "侠客", 2, 3, 0, 0}, 70001);
-  object& player = record["player"].as_object();
-  player["coin2"] = coin2;
-  player["coin3"] = coin3;
-  return record;
+  return standintest::characterRecord(standin::Character{7, "侠客", 2, 3, 0, 0}, 70001,
+                                      {{"coin2", coin2}, {"coin3", coin3}});
 }
 
 Reply deepAct(object& record, const char* action, object data = {}, std::int64_t now = kDeepNoon) {
-  std::optional<Reply> reply = standin::answerDeepAction(action, data, record, &deepTables(), now);
+  std::optional<Reply> reply = standin::answerDeepAction(action, data, record, &standintest::sampleTables(), now);
   EXPECT_TRUE(reply) << action;
   return reply ? *reply : Reply{0, value(-99)};
 }
@@ -272,7 +264,7 @@ TEST(StandinDeepActions, AWorldOpenedAgainKeepsTheTower) {
     if (store) {
       EXPECT_TRUE(world->load(std::move(store), &error)) << error;
     }
-    world->setSampleWorld(&deepTables());
+    world->setSampleWorld(&standintest::sampleTables());
     return world;
   };
   std::int64_t id = 0;

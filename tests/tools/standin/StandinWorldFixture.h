@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,12 +25,46 @@
 #include "tests/tools/standin/StandinTestSupport.h"
 #include "tools/standin/GameFrames.h"
 #include "tools/standin/MapGrid.h"
+#include "tools/standin/PlayerRecord.h"
+#include "tools/standin/RecordActions.h"
 #include "tools/standin/SampleWorld.h"
 #include "tools/standin/Servers.h"
 #include "tools/standin/World.h"
 #include "tools/standin/WorldStore.h"
 
 namespace standintest {
+
+// The sample world's tables, read once: the rows of the tests that answer
+// actions on a record of their own.
+inline const standin::SampleWorld& sampleTables() {
+  static const standin::SampleWorld world = *standin::SampleWorld::load();
+  return world;
+}
+
+// Player values a test's own character starts with beside a new
+// character's ("coin1" silver, "coin2" ingots, "coin3" gift ingots, "train"
+// training points, "vip", "level", ...).
+using PlayerValues = std::initializer_list<std::pair<std::string_view, std::int64_t>>;
+
+// The record of `character` of account `uid`, made as a new character's
+// (standin::playerRecord) with the player values `values` sets.
+inline boost::json::object characterRecord(const standin::Character& character, std::int64_t uid,
+                                           PlayerValues values = {}) {
+  boost::json::object record = standin::playerRecord(character, uid);
+  boost::json::object& player = record["player"].as_object();
+  for (const auto& [key, amount] : values) player[key] = amount;
+  return record;
+}
+
+// The entry of a record's list (the heroes, a bag's kind) whose "id" is
+// `id`; an empty object when there is none.
+inline const boost::json::object& entryWithId(const boost::json::value& list, std::int64_t id) {
+  for (const boost::json::value& entry : list.as_array()) {
+    if (entry.at("id") == id) return entry.as_object();
+  }
+  static const boost::json::object none;
+  return none;
+}
 
 // Channel user `sid` signs in ("loginSNS") as the login endpoint signs it in,
 // naming the game endpoint 127.0.0.1:`gamePort`; answers the reply's data
@@ -141,14 +177,33 @@ class WorldBench {
   }
   virtual ~WorldBench() = default;
 
-  // Gives `w` (a world reopened from a file, say) the same tables and grids,
-  // its pushes kept with the others.
+  // Gives `w` (a world reopened from a file, say) the same tables, grids and
+  // battle clock, its pushes kept with the others.
   void prepare(standin::World& w) {
     w.setSampleWorld(&tables);
     w.setMapGrids(grids_);
+    w.setBattleClock([this] { return battleMilliseconds.load(); });
     w.setPushSink([this](std::uint64_t connection, const std::string& name, boost::json::value data) {
       pushes.push_back({connection, name, std::move(data)});
     });
+  }
+
+  // "fightWin" with `data` by the character entered on `connection` of `w`
+  // (the bench's world when none), a battle's playback after the last win:
+  // the battle clock moves on first.
+  standin::Reply winFight(std::uint64_t connection, const boost::json::object& data, standin::World* w = nullptr) {
+    battleMilliseconds += standin::kShortestBattleMilliseconds;
+    std::optional<standin::Reply> reply = (w ? *w : world).act(connection, "fightWin", data);
+    EXPECT_TRUE(reply) << "fightWin is the world's";
+    return reply.value_or(standin::Reply{-1});
+  }
+  standin::Reply winFight(std::uint64_t connection, std::int64_t fightId, standin::World* w = nullptr) {
+    return winFight(connection, boost::json::object{{"fid", fightId}}, w);
+  }
+  // The character entered on `connection` goes to map `mapId` ("enterMap").
+  void goToMap(std::uint64_t connection, std::int64_t mapId, standin::World* w = nullptr) {
+    std::optional<standin::Reply> reply = (w ? *w : world).act(connection, "enterMap", boost::json::object{{"mid", mapId}});
+    EXPECT_TRUE(reply && reply->status == 1) << "entering map " << mapId;
   }
 
   // A world kept in the SQLite file `file` (made when missing), loaded from
@@ -183,6 +238,8 @@ class WorldBench {
   }
 
   standin::SampleWorld tables = *standin::SampleWorld::load();
+  // The worlds' battle clock (World::setBattleClock), milliseconds since 1970.
+  std::atomic<std::int64_t> battleMilliseconds{std::int64_t{1'800'000'000'000}};
 
  private:
   std::map<std::int64_t, standin::MapGrid> grids_;
