@@ -193,17 +193,7 @@ TEST_F(StandinFishingTest, RefusalsChangeNothing) {
 TEST_F(StandinFishingTest, AWorldOpenedAgainKeepsTheFreeBaitsUsed) {
   vxtest::TempDir folder;
   const std::string file = (folder / "world.sqlite3").string();
-  const auto openWorld = [&file] {
-    std::string error;
-    auto store = standin::WorldStore::open(file, false, &error);
-    EXPECT_TRUE(store) << error;
-    auto world = std::make_unique<standin::World>();
-    if (store) {
-      EXPECT_TRUE(world->load(std::move(store), &error)) << error;
-    }
-    world->setSampleWorld(world_);
-    return world;
-  };
+  const auto openWorld = [&file] { return standintest::worldOnFile(file, world_); };
   std::int64_t id = 0;
   {
     auto world = openWorld();

@@ -100,36 +100,10 @@ Reply heroAct(object& record, const char* action, const object& data, std::int64
   return reply.value_or(Reply{});
 }
 
-struct HeroCase {
-  const char* what;
-  const char* action;
-  const char* data;
-  std::function<void(object&)> setUp;  // may be empty
-  int status;
-  const char* answer;  // the "d" when accepted (null: not compared), the error code when refused
-  std::function<void(const object&)> changed;  // the record afterwards (accepted only)
-};
-
-void runHeroCases(const std::vector<HeroCase>& cases) {
-  for (const HeroCase& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + ": " + c.action + " " + c.data);
-    object record = heroRecord();
-    if (c.setUp) c.setUp(record);
-    const object before = record;
-    const Reply reply = heroAct(record, c.action, boost::json::parse(c.data).as_object());
-    EXPECT_EQ(reply.status, c.status);
-    if (c.status == 1) {
-      if (c.answer) {
-        EXPECT_EQ(reply.data, boost::json::parse(c.answer)) << boost::json::serialize(reply.data);
-      }
-      EXPECT_NE(record, before);
-      if (c.changed) c.changed(record);
-    } else {
-      ASSERT_TRUE(reply.message);
-      EXPECT_EQ(*reply.message, boost::json::parse(c.answer));
-      EXPECT_EQ(record, before);
-    }
-  }
+void runHeroCases(const std::vector<standintest::ActionCase>& cases) {
+  standintest::runActionCases(cases, heroRecord, [](const char* action, const object& data, object& record) {
+    return standin::answerHeroAction(action, data, record, &standintest::sampleTables(), kHeroNoon);
+  });
 }
 
 TEST(StandinHeroActions, RecruitmentChecksTheListTheConditionsTheTeamAndTheSeals) {

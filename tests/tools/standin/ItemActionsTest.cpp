@@ -62,37 +62,10 @@ const object& bagEntry(const object& record, const char* kind, std::int64_t id) 
   return standintest::entryWithId(record.at("ilist").at(kind), id);
 }
 
-struct ItemCase {
-  const char* what;
-  const char* action;
-  const char* data;
-  std::function<void(object&)> setUp;  // may be empty
-  int status;
-  const char* answer;  // the "d" when accepted (null: not compared), the error code when refused
-  std::function<void(const object&)> changed;  // the record afterwards (accepted only)
-};
-
-void runItemCases(const std::vector<ItemCase>& cases) {
-  for (const ItemCase& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + ": " + c.action + " " + c.data);
-    object record = itemRecord();
-    if (c.setUp) c.setUp(record);
-    const object before = record;
-    std::optional<standin::Reply> reply =
-        standin::answerActionOnRecord(c.action, boost::json::parse(c.data).as_object(), record, &standintest::sampleTables());
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, c.status);
-    if (c.status == 1) {
-      if (c.answer) {
-        EXPECT_EQ(reply->data, boost::json::parse(c.answer)) << boost::json::serialize(reply->data);
-      }
-      if (c.changed) c.changed(record);
-    } else {
-      ASSERT_TRUE(reply->message);
-      EXPECT_EQ(*reply->message, boost::json::parse(c.answer));
-      EXPECT_EQ(record, before) << "a refusal changes nothing";
-    }
-  }
+void runItemCases(const std::vector<standintest::ActionCase>& cases) {
+  standintest::runActionCases(cases, itemRecord, [](const char* action, const object& data, object& record) {
+    return standin::answerActionOnRecord(action, data, record, &standintest::sampleTables());
+  });
 }
 
 // The slots a record's bag fills, as the client counts them: unworn pieces

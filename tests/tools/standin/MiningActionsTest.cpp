@@ -128,17 +128,7 @@ TEST(StandinMiningActions, RefusalsChangeNothing) {
 TEST(StandinMiningActions, AWorldOpenedAgainKeepsThePaidDigAndDrawsAnew) {
   vxtest::TempDir folder;
   const std::string file = (folder / "world.sqlite3").string();
-  const auto openWorld = [&file] {
-    std::string error;
-    auto store = standin::WorldStore::open(file, false, &error);
-    EXPECT_TRUE(store) << error;
-    auto world = std::make_unique<standin::World>();
-    if (store) {
-      EXPECT_TRUE(world->load(std::move(store), &error)) << error;
-    }
-    world->setSampleWorld(&standintest::sampleTables());
-    return world;
-  };
+  const auto openWorld = [&file] { return standintest::worldOnFile(file, &standintest::sampleTables()); };
   const object dig{{"type", 1}, {"isbatch", 0}, {"hit5", 1}};
   std::int64_t id = 0;
   std::int64_t silver = 0;

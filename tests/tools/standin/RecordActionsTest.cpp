@@ -598,31 +598,9 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        "2",
        {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.action) + " " + c.data);
-    object record = fixtureRecord();
-    if (c.setUp) c.setUp(record);
-    const object before = record;
-    std::optional<standin::Reply> reply =
-        standin::answerActionOnRecord(c.action, boost::json::parse(c.data).as_object(), record, &standintest::sampleTables());
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, c.status);
-    if (c.status == 1) {
-      if (c.answer) {
-        EXPECT_EQ(reply->data, boost::json::parse(c.answer)) << boost::json::serialize(reply->data);
-      }
-      if (c.readOnly) {
-        EXPECT_EQ(record, before);
-      } else {
-        EXPECT_NE(record, before);
-      }
-      if (c.changed) c.changed(record);
-    } else {
-      ASSERT_TRUE(reply->message);
-      EXPECT_EQ(*reply->message, boost::json::parse(c.answer));
-      EXPECT_EQ(record, before);
-    }
-  }
+  standintest::runActionCases(cases, fixtureRecord, [](const char* action, const object& data, object& record) {
+    return standin::answerActionOnRecord(action, data, record, &standintest::sampleTables());
+  });
 }
 
 // Ingot prices: three 大还丹 of the direct sale for 60, dish 2 for 10, the
