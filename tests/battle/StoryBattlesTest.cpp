@@ -238,8 +238,8 @@ TEST_F(StoryBattlesTest, EveryStoryBattleIsWonQuicklyByEveryStartingRoleWithWhat
       if (step.kind == StoryStep::kBattle) {
         // Its reward, as "fightWin" pays it (the level rises with it).
         *field.milliseconds += standin::kShortestBattleMilliseconds;
-        const std::optional<standin::Reply> paid =
-            standin::answerActionOnRecord("fightWin", object{{"fid", step.id}}, record, tables, nullptr, field);
+        const std::optional<standin::Reply> paid = standin::answerActionOnRecord(
+            "fightWin", object{{"fid", step.id}}, record, tables, nullptr, field);
         ASSERT_TRUE(paid && paid->status == 1) << step.what;
       }
     }

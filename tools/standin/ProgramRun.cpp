@@ -61,7 +61,9 @@ std::uint16_t ProgramRun::port(const std::string& name) const {
   const std::optional<std::string> address = line(name);
   if (!address) return 0;
   const std::string digits = address->substr(address->rfind(':') + 1);
-  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) {
+    return 0;
+  }
   const int port = std::stoi(digits);
   return port <= 65535 ? static_cast<std::uint16_t>(port) : 0;
 }
@@ -78,7 +80,8 @@ void ProgramRun::readLines(std::chrono::milliseconds wait) {
   std::string text;
   bool served = false;
   while (pid_ > 0 && !served) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd ready{out_, POLLIN, 0};
     if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return;
     char chunk[512];

@@ -783,7 +783,7 @@ std::optional<Reply> answerQuestAction(std::string_view action, const boost::jso
 }
 
 std::vector<QuestBattleStep> runningQuestBattles(const boost::json::object& record, const SampleWorld* tables,
-                                                std::int64_t fightId) {
+                                                 std::int64_t fightId) {
   // A step of action 10 fights the battle of its "fid" (action 11, a battle
   // of the quest's own making, is no fight row's).
   constexpr std::int64_t kBattleStep = 10;

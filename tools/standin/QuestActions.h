@@ -86,7 +86,7 @@ struct QuestBattleStep {
 // The current steps of the record's running quests that are battles of
 // fight `fightId` (action 10 with that "fid"), by the quest rows of `tables`.
 std::vector<QuestBattleStep> runningQuestBattles(const boost::json::object& record, const SampleWorld* tables,
-                                                std::int64_t fightId);
+                                                 std::int64_t fightId);
 
 // The NPCs the character's quests have put on map `mapId` (the NPC text of
 // the record's "map" entry of that map), each once.

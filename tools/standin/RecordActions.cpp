@@ -856,8 +856,7 @@ std::vector<std::int64_t> stageFights(const object& stageRow) {
     const std::string entry = text.substr(start, end - start);
     const std::size_t first = entry.find(':');
     const std::size_t last = entry.rfind(':');
-    const bool threeParts = first != std::string::npos && last != first &&
-                            entry.find(':', first + 1) == last;
+    const bool threeParts = first != std::string::npos && last != first && entry.find(':', first + 1) == last;
     fights.push_back(threeParts ? jsonInteger(value(entry.substr(last + 1))) : 0);
     start = end + 1;
   }
@@ -954,7 +953,8 @@ Reply fightWin(Context& c) {
 
   // What was paid before, kept for the steps still running.
   const auto keptAt = c.record.find("fightWins");
-  const object kept = keptAt != c.record.end() && keptAt->value().is_object() ? keptAt->value().as_object() : object{};
+  const object kept =
+      keptAt != c.record.end() && keptAt->value().is_object() ? keptAt->value().as_object() : object{};
   const std::optional<std::int64_t> lastPaid =
       kept.contains("at") ? std::optional<std::int64_t>(jsonField(kept, "at")) : std::nullopt;
   std::vector<QuestBattleStep> paidSteps;
@@ -985,7 +985,9 @@ Reply fightWin(Context& c) {
   }
   if (unpaid != fighting.end()) paidSteps.push_back(*unpaid);
   array steps;
-  for (const QuestBattleStep& step : paidSteps) steps.push_back(object{{"quest", step.quest}, {"step", step.step}});
+  for (const QuestBattleStep& step : paidSteps) {
+    steps.push_back(object{{"quest", step.quest}, {"step", step.step}});
+  }
   c.record["fightWins"] = object{{"at", now}, {"steps", std::move(steps)}};
   // A stage monster's battle won: its stage's count may rise (stageUpdate).
   array& wins = jsonList(c.record, "stageWins");

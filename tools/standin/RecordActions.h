@@ -98,9 +98,9 @@ inline constexpr std::int64_t kFreeSpeedUpsPerDay = 3;
 // running quest steps, which pays once (its win ends the step); and never
 // sooner than kShortestBattleMilliseconds after the last one paid, since the
 // end of every playback alone waits 1.5 s whatever its speed.
-inline constexpr int kErrorFightNotHere = 251;    // not a battle of its map or of a running quest step
-inline constexpr int kErrorFightTooSoon = 252;    // less than a battle's playback after the last paid
-inline constexpr int kErrorFightStepPaid = 253;   // the quest step's battle is paid already
+inline constexpr int kErrorFightNotHere = 251;   // not a battle of its map or of a running quest step
+inline constexpr int kErrorFightTooSoon = 252;   // less than a battle's playback after the last paid
+inline constexpr int kErrorFightStepPaid = 253;  // the quest step's battle is paid already
 inline constexpr std::int64_t kShortestBattleMilliseconds = 1500;
 
 // What an action reads of the world beside the record and the tables.

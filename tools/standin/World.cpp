@@ -428,8 +428,8 @@ std::optional<Reply> World::act(std::uint64_t connection, const std::string& act
       std::vector<ActionPush> pushes;
       bool stored = announcingLocked(character.id, [&] {
         return changeRecordLocked(character, account->uid, [&](boost::json::object& record) {
-          const ActionGround ground{&grids_, battleClock_ ? std::optional<std::int64_t>(battleClock_())
-                                                          : std::nullopt};
+          const ActionGround ground{
+              &grids_, battleClock_ ? std::optional<std::int64_t>(battleClock_()) : std::nullopt};
           reply = answerActionOnRecord(action, data, record, tables_, &pushes, ground);
         });
       });

@@ -65,9 +65,12 @@ class StandinBattleActionsTest : public ::testing::Test, public standintest::Wor
     write("fight.json", fights);
     // Each of them a monster's battle of a stage in the town, where the
     // characters are.
-    write("stage.json", array{object{{"id", 1}, {"name", "试炼"}, {"mapId", 1},
-                                     {"monster", "301:{12, 8}:1|302:{18, 10}:2|302:{20, 10}:3|303:{24, 6}:4|"
-                                                 "301:{4, 4}:5|301:{5, 5}:6"}}});
+    write("stage.json", array{object{{"id", 1},
+                                     {"name", "试炼"},
+                                     {"mapId", 1},
+                                     {"monster",
+                                      "301:{12, 8}:1|302:{18, 10}:2|302:{20, 10}:3|303:{24, 6}:4|"
+                                      "301:{4, 4}:5|301:{5, 5}:6"}}});
     array settings = readTable("setting.json");
     for (value& entry : settings) {
       if (entry.at("key") == "fightSpeeds") entry.as_object()["value"] = "0:1|3:1.5|6:2";
@@ -361,8 +364,8 @@ class StandinFightWinTest : public ::testing::Test, public standintest::WorldBen
   // `step` (running or not).
   static std::function<void(object&)> branchQuest(std::int64_t step, bool running) {
     return [step, running](object& r) {
-      r["task"].as_object()["tasks"] = array{
-          object{{"id", 7}, {"tid", 21}, {"step", step}, {"status", 0}, {"isRun", running}}};
+      r["task"].as_object()["tasks"] =
+          array{object{{"id", 7}, {"tid", 21}, {"step", step}, {"status", 0}, {"isRun", running}}};
     };
   }
 

@@ -38,7 +38,8 @@ object bountyRecord(std::int64_t vip = 0, std::int64_t coin1 = 10000, std::int64
 }
 
 Reply bountyAct(object& record, const char* action, object data = {}, std::int64_t now = kBountyNoon) {
-  std::optional<Reply> reply = standin::answerBountyAction(action, data, record, &standintest::sampleTables(), now);
+  std::optional<Reply> reply =
+      standin::answerBountyAction(action, data, record, &standintest::sampleTables(), now);
   EXPECT_TRUE(reply) << action;
   return reply ? *reply : Reply{0, value(-99)};
 }
@@ -259,7 +260,8 @@ TEST(StandinBountyActions, AQuestCompletedInPlayCountsForItsTakenOfferOnly) {
   EXPECT_FALSE(standin::completeBountyQuest(record, tid, &standintest::sampleTables())) << "not taken yet";
   ASSERT_EQ(bountyAct(record, "bfTaskGet", object{{"index", 0}}).status, 1);
   EXPECT_FALSE(standin::completeBountyQuest(record, other, &standintest::sampleTables()));
-  EXPECT_EQ(standin::completeBountyQuest(record, tid, &standintest::sampleTables()), 34) << "quality 3's reward row";
+  EXPECT_EQ(standin::completeBountyQuest(record, tid, &standintest::sampleTables()), 34)
+      << "quality 3's reward row";
   EXPECT_EQ(bountyOfferStatus(record, 0), 3);
   EXPECT_EQ(bountyBoard(record).at("exp"), 5);
   EXPECT_FALSE(standin::completeBountyQuest(record, tid, &standintest::sampleTables())) << "counted once";

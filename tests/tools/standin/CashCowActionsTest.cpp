@@ -90,8 +90,8 @@ TEST(StandinCashCow, RefusalsChangeNothing) {
     object record = cashCowRecord(c.level, c.ingots);
     const object before = record;
     const standin::SampleWorld none;
-    std::optional<standin::Reply> reply =
-        standin::answerCashCowAction(c.action, record, c.tables ? &standintest::sampleTables() : &none, kCashCowDay);
+    std::optional<standin::Reply> reply = standin::answerCashCowAction(
+        c.action, record, c.tables ? &standintest::sampleTables() : &none, kCashCowDay);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 0);
     EXPECT_EQ(reply->message, boost::json::value(c.code));

@@ -98,7 +98,8 @@ TEST(StandinClientCounts, CountsAtTheEdgesAreRefusedAndChangeNothing) {
 
 TEST(StandinClientCounts, ARankingPageAtTheEdgesIsRefused) {
   const std::vector<standin::RankedPlayer> none;
-  ASSERT_EQ(standin::answerRankEnter(object{{"t", 1}, {"p", 1}}, 0, none, &standintest::sampleTables()).status, 1);
+  ASSERT_EQ(
+      standin::answerRankEnter(object{{"t", 1}, {"p", 1}}, 0, none, &standintest::sampleTables()).status, 1);
   for (const std::int64_t page : {std::int64_t{0}, std::int64_t{-1}, kHuge, kLargest, kSmallest}) {
     SCOPED_TRACE(page);
     const standin::Reply reply =

@@ -33,7 +33,8 @@ object deepRecord(std::int64_t coin2 = 10, std::int64_t coin3 = 10) {
 }
 
 Reply deepAct(object& record, const char* action, object data = {}, std::int64_t now = kDeepNoon) {
-  std::optional<Reply> reply = standin::answerDeepAction(action, data, record, &standintest::sampleTables(), now);
+  std::optional<Reply> reply =
+      standin::answerDeepAction(action, data, record, &standintest::sampleTables(), now);
   EXPECT_TRUE(reply) << action;
   return reply ? *reply : Reply{0, value(-99)};
 }

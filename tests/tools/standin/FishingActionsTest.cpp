@@ -61,7 +61,8 @@ class StandinFishingTest : public ::testing::Test {
   }
 
   static object fishingRecord(std::int64_t vip, std::int64_t bait35 = 0) {
-    object record = standintest::characterRecord(standin::Character{7, "渔夫", 2, 3, 0, 0}, 70001, {{"vip", vip}});
+    object record =
+        standintest::characterRecord(standin::Character{7, "渔夫", 2, 3, 0, 0}, 70001, {{"vip", vip}});
     if (bait35 > 0) {
       record["ilist"].as_object()["item"].as_array().push_back(
           object{{"id", 90}, {"iid", 35}, {"count", bait35}});

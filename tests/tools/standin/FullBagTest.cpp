@@ -93,7 +93,8 @@ TEST(StandinFullBag, AGrantThatWouldOverfillTheBagIsRefusedAndChangesNothing) {
     };
     const Act act = [](object& record) {
       std::vector<standin::ActionPush> pushes;
-      return standin::answerSignInAction("daySign", record, &standintest::sampleTables(), kFullBagDay, pushes);
+      return standin::answerSignInAction("daySign", record, &standintest::sampleTables(), kFullBagDay,
+                                         pushes);
     };
     if (!addsAnEntry(act, signedBefore)) continue;
     cases.push_back(
@@ -102,8 +103,8 @@ TEST(StandinFullBag, AGrantThatWouldOverfillTheBagIsRefusedAndChangesNothing) {
   }
   for (const standin::RewardCode& code : standin::rewardCodes()) {
     Act act = [code](object& record) {
-      return std::optional<Reply>(
-          standin::answerRewardCode(object{{"code", std::string(code.code)}}, record, &standintest::sampleTables()));
+      return std::optional<Reply>(standin::answerRewardCode(object{{"code", std::string(code.code)}}, record,
+                                                            &standintest::sampleTables()));
     };
     if (!addsAnEntry(act)) continue;
     cases.push_back({"reward code " + std::string(code.code), act, standin::kErrorBagFull});
@@ -111,8 +112,8 @@ TEST(StandinFullBag, AGrantThatWouldOverfillTheBagIsRefusedAndChangesNothing) {
   }
   for (std::int64_t index = 1; index <= 9; ++index) {
     Act act = [index](object& record) {
-      return standin::answerLuckDrawAction("dayLuckDraw", object{{"index", index}}, record, &standintest::sampleTables(),
-                                           kFullBagDay);
+      return standin::answerLuckDrawAction("dayLuckDraw", object{{"index", index}}, record,
+                                           &standintest::sampleTables(), kFullBagDay);
     };
     if (!addsAnEntry(act)) continue;
     cases.push_back({"luck card " + std::to_string(index), act, standin::kErrorLuckBagFull});

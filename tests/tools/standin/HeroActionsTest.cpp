@@ -95,7 +95,8 @@ void fullBag(object& r) {
 }
 
 Reply heroAct(object& record, const char* action, const object& data, std::int64_t now = kHeroNoon) {
-  std::optional<Reply> reply = standin::answerHeroAction(action, data, record, &standintest::sampleTables(), now);
+  std::optional<Reply> reply =
+      standin::answerHeroAction(action, data, record, &standintest::sampleTables(), now);
   EXPECT_TRUE(reply) << action;
   return reply.value_or(Reply{});
 }
@@ -486,7 +487,8 @@ TEST(StandinHeroActions, DrawsAreSeeded) {
     drawn.insert(boost::json::parse(w.at("items").as_string()).at(0).at("i").as_int64());
   }
   std::set<std::int64_t> rated;
-  for (const value& row : standintest::sampleTables().table("fate_rate")->as_array()) rated.insert(row.at("fid").as_int64());
+  for (const value& row : standintest::sampleTables().table("fate_rate")->as_array())
+    rated.insert(row.at("fid").as_int64());
   EXPECT_EQ(drawn, rated);
 }
 

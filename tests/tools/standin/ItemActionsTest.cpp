@@ -200,7 +200,8 @@ class StandinGemShopTest : public ::testing::Test {
   static constexpr std::int64_t kNoon = 20000 * 86400 + 43200;
 
   standin::Reply act(const char* action, object data = {}, std::int64_t now = kNoon) {
-    std::optional<standin::Reply> reply = standin::answerGemAction(action, data, record, &standintest::sampleTables(), now);
+    std::optional<standin::Reply> reply =
+        standin::answerGemAction(action, data, record, &standintest::sampleTables(), now);
     EXPECT_TRUE(reply);
     return reply.value_or(standin::Reply{});
   }

@@ -33,7 +33,8 @@ constexpr std::int64_t kLuckTestDay = 20'600;
 object luckRecord() { return standintest::characterRecord(standin::Character{7, "侠客", 2, 3, 0, 0}, 70001); }
 
 Reply luckAct(object& record, const char* action, object data = {}, std::int64_t day = kLuckTestDay) {
-  std::optional<Reply> reply = standin::answerLuckDrawAction(action, data, record, &standintest::sampleTables(), day);
+  std::optional<Reply> reply =
+      standin::answerLuckDrawAction(action, data, record, &standintest::sampleTables(), day);
   EXPECT_TRUE(reply) << action;
   return reply ? *reply : Reply{0, value(-99)};
 }
@@ -78,7 +79,8 @@ TEST(StandinLuckDraw, ThreeDrawsGiveTheirCardsGoodsThenTheBoardIsShownWhole) {
     const auto turned = std::find_if(items.begin(), items.end(),
                                      [&](const value& item) { return luckIndexOf(item) == positions[n]; });
     ASSERT_NE(turned, items.end());
-    const object good = standin::rewardRowGoods(&standintest::sampleTables(), board[positions[n] - 1])->front().as_object();
+    const object good =
+        standin::rewardRowGoods(&standintest::sampleTables(), board[positions[n] - 1])->front().as_object();
     EXPECT_EQ(turned->at("t"), good.at("t"));
     EXPECT_EQ(turned->at("i"), good.at("i"));
     EXPECT_EQ(turned->at("c"), good.at("c"));

@@ -145,7 +145,8 @@ TEST(StandinMapGridTest, TheNpcObjectsOfTheGroupObjectAreTheNpcsTheMapPlaces) {
   const std::string data = "<data encoding=\"base64\">" + base64(words({"...", "..."})) + "</data>";
   const std::string doc = R"(<map width="3" height="2" tilewidth="64" tileheight="64">
  <properties><property name="id" value="1"/></properties>
- <layer name="collide" width="3" height="2">)" + data + R"(</layer>
+ <layer name="collide" width="3" height="2">)" +
+                          data + R"(</layer>
  <objectgroup name="other">
   <object name="npc" x="0" y="0"><properties><property name="id" value="7"/></properties></object>
  </objectgroup>

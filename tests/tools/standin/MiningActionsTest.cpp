@@ -34,7 +34,8 @@ object mineRecord(std::int64_t silver = 100000, std::int64_t coin2 = 500, std::i
 }
 
 Reply mineAct(object& record, object data) {
-  std::optional<Reply> reply = standin::answerMiningAction("mine", data, record, &standintest::sampleTables());
+  std::optional<Reply> reply =
+      standin::answerMiningAction("mine", data, record, &standintest::sampleTables());
   EXPECT_TRUE(reply);
   return reply ? *reply : Reply{0, value(-99)};
 }
@@ -122,7 +123,8 @@ TEST(StandinMiningActions, RefusalsChangeNothing) {
     EXPECT_EQ(reply.message, value(c.code));
     EXPECT_EQ(record, c.record);
   }
-  EXPECT_FALSE(standin::answerMiningAction("mineX", object{}, *std::make_unique<object>(), &standintest::sampleTables()));
+  EXPECT_FALSE(standin::answerMiningAction("mineX", object{}, *std::make_unique<object>(),
+                                           &standintest::sampleTables()));
 }
 
 TEST(StandinMiningActions, AWorldOpenedAgainKeepsThePaidDigAndDrawsAnew) {

@@ -50,7 +50,9 @@ object fixtureRecord() {
   return record;
 }
 
-const object& hero(const object& record, std::int64_t id) { return standintest::entryWithId(record.at("roles"), id); }
+const object& hero(const object& record, std::int64_t id) {
+  return standintest::entryWithId(record.at("roles"), id);
+}
 const object& entry(const object& record, const char* kind, std::int64_t id) {
   return standintest::entryWithId(record.at("ilist").at(kind), id);
 }
@@ -598,9 +600,10 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        "2",
        {}},
   };
-  standintest::runActionCases(cases, fixtureRecord, [](const char* action, const object& data, object& record) {
-    return standin::answerActionOnRecord(action, data, record, &standintest::sampleTables());
-  });
+  standintest::runActionCases(
+      cases, fixtureRecord, [](const char* action, const object& data, object& record) {
+        return standin::answerActionOnRecord(action, data, record, &standintest::sampleTables());
+      });
 }
 
 // Ingot prices: three 大还丹 of the direct sale for 60, dish 2 for 10, the
@@ -634,8 +637,8 @@ TEST(StandinRecordActions, AnIngotPriceIsPaidByExactlyThePriceGiftsFirst) {
     record["player"].as_object()["coin2"] = c.bought;
     record["player"].as_object()["coin3"] = c.gifts;
     const object before = record;
-    std::optional<standin::Reply> reply =
-        standin::answerActionOnRecord(c.action, boost::json::parse(c.data).as_object(), record, &standintest::sampleTables());
+    std::optional<standin::Reply> reply = standin::answerActionOnRecord(
+        c.action, boost::json::parse(c.data).as_object(), record, &standintest::sampleTables());
     ASSERT_TRUE(reply);
     if (c.refusal) {
       EXPECT_EQ(reply->status, 0);

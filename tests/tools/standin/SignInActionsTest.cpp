@@ -119,7 +119,8 @@ TEST(StandinSignIn, TheRecordActionsAnswerItWithThePushAtTheStandinsDay) {
 
   // A day later by the offset, today is not signed yet.
   standin::setDayOffset(1);
-  reply = standin::answerActionOnRecord("daySignDid", object{}, record, &standintest::sampleTables(), &pushes);
+  reply =
+      standin::answerActionOnRecord("daySignDid", object{}, record, &standintest::sampleTables(), &pushes);
   standin::setDayOffset(0);
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->data, signInPair(1, 0));

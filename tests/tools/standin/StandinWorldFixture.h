@@ -70,7 +70,7 @@ struct ActionCase {
   int status;
   const char* answer;  // the "d" when accepted (null: not compared), the error code when refused
   std::function<void(const boost::json::object&)> changed;  // the record afterwards (accepted only)
-  bool readOnly = false;                                     // an accepted action that changes nothing
+  bool readOnly = false;                                    // an accepted action that changes nothing
 };
 
 // How a test's actions are answered on a record: the reply, or nothing for
@@ -93,11 +93,14 @@ void runActionCases(const std::vector<Case>& cases, const std::function<boost::j
     boost::json::object record = made();
     if (c.setUp) c.setUp(record);
     const boost::json::object before = record;
-    const std::optional<standin::Reply> reply = answer(c.action, boost::json::parse(c.data).as_object(), record);
+    const std::optional<standin::Reply> reply =
+        answer(c.action, boost::json::parse(c.data).as_object(), record);
     ASSERT_TRUE(reply) << "the action is not the answerer's";
     EXPECT_EQ(reply->status, c.status);
     if (c.status == 1) {
-      if (c.answer) EXPECT_EQ(reply->data, boost::json::parse(c.answer)) << boost::json::serialize(reply->data);
+      if (c.answer) {
+        EXPECT_EQ(reply->data, boost::json::parse(c.answer)) << boost::json::serialize(reply->data);
+      }
       bool readOnly = false;
       if constexpr (requires { c.readOnly; }) readOnly = c.readOnly;
       if (readOnly) {
@@ -223,7 +226,8 @@ inline std::int64_t enterNewOnLink(Client& client, const std::string& name, std:
 // A world kept in the SQLite file `file` (made when missing), loaded from
 // it, over `tables` (none: none yet): the stand-in started again over the
 // same database.
-inline std::unique_ptr<standin::World> worldOnFile(const std::string& file, const standin::SampleWorld* tables) {
+inline std::unique_ptr<standin::World> worldOnFile(const std::string& file,
+                                                   const standin::SampleWorld* tables) {
   std::string error;
   auto world = std::make_unique<standin::World>();
   auto store = standin::WorldStore::open(file, false, &error);
@@ -264,7 +268,8 @@ class WorldBench {
   // "fightWin" with `data` by the character entered on `connection` of `w`
   // (the bench's world when none), a battle's playback after the last win:
   // the battle clock moves on first.
-  standin::Reply winFight(std::uint64_t connection, const boost::json::object& data, standin::World* w = nullptr) {
+  standin::Reply winFight(std::uint64_t connection, const boost::json::object& data,
+                          standin::World* w = nullptr) {
     battleMilliseconds += standin::kShortestBattleMilliseconds;
     std::optional<standin::Reply> reply = (w ? *w : world).act(connection, "fightWin", data);
     EXPECT_TRUE(reply) << "fightWin is the world's";
@@ -275,7 +280,8 @@ class WorldBench {
   }
   // The character entered on `connection` goes to map `mapId` ("enterMap").
   void goToMap(std::uint64_t connection, std::int64_t mapId, standin::World* w = nullptr) {
-    std::optional<standin::Reply> reply = (w ? *w : world).act(connection, "enterMap", boost::json::object{{"mid", mapId}});
+    std::optional<standin::Reply> reply =
+        (w ? *w : world).act(connection, "enterMap", boost::json::object{{"mid", mapId}});
     EXPECT_TRUE(reply && reply->status == 1) << "entering map " << mapId;
   }
 

@@ -76,11 +76,13 @@ TEST(StandinTopup, APaidOrderIsCreditedOnceForItsPriceOnly) {
   // Nothing for another amount, another order or a number of another form.
   for (auto [order, amount] :
        {std::pair{"301-1", 98}, {"301-2", 198}, {"302-1", 198}, {"301-01", 198}, {"x", 198}}) {
-    EXPECT_FALSE(standin::payTopupOrder(record, &standintest::sampleTables(), order, amount)) << order << " " << amount;
+    EXPECT_FALSE(standin::payTopupOrder(record, &standintest::sampleTables(), order, amount))
+        << order << " " << amount;
     EXPECT_EQ(record, unpaid);
   }
 
-  const std::optional<object> push = standin::payTopupOrder(record, &standintest::sampleTables(), "301-1", 198);
+  const std::optional<object> push =
+      standin::payTopupOrder(record, &standintest::sampleTables(), "301-1", 198);
   ASSERT_TRUE(push);
   EXPECT_EQ(push->at("data"), boost::json::parse(R"({"coin2":1985,"coin3":300})"));
   const object& player = push->at("player").as_object();
@@ -94,7 +96,8 @@ TEST(StandinTopup, APaidOrderIsCreditedOnceForItsPriceOnly) {
   EXPECT_EQ(record.at("player").at("coin2"), 1985);
 
   const object paid = record;
-  EXPECT_FALSE(standin::payTopupOrder(record, &standintest::sampleTables(), "301-1", 198)) << "one credit an order";
+  EXPECT_FALSE(standin::payTopupOrder(record, &standintest::sampleTables(), "301-1", 198))
+      << "one credit an order";
   EXPECT_EQ(record, paid);
 }
 
@@ -119,7 +122,8 @@ TEST(StandinTopup, TheRecordKeepsTheNewestPaidOrdersAndEveryOpenOne) {
   for (std::size_t i = 0; i < payments; ++i) {
     const standin::Reply order = topupAct(record, "goodsBuy", R"({"t": 8, "gid": 1})");
     ASSERT_EQ(order.status, 1);
-    ASSERT_TRUE(standin::payTopupOrder(record, &standintest::sampleTables(), order.data.at("gorder").as_string(), 6));
+    ASSERT_TRUE(
+        standin::payTopupOrder(record, &standintest::sampleTables(), order.data.at("gorder").as_string(), 6));
     // After each payment: every paid order up to the bound, then the bound.
     std::size_t paidKept = 0;
     for (const auto& entry : record.at("topup").at("orders").as_object()) {
