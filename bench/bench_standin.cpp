@@ -6,12 +6,8 @@
 // waited more than a second); and the CPU time of the whole process per
 // request of one entered client.
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,9 +30,8 @@
 #include <boost/json/serialize.hpp>
 
 #include "tools/standin/GameFrames.h"
+#include "tools/standin/ProgramRun.h"
 #include "tools/standin/Servers.h"
-
-extern char** environ;
 
 namespace vxbench::buildpaths {
 // The stand-in program of this build tree (bench/CMakeLists.txt, vx_build_paths).
@@ -224,103 +219,23 @@ BENCHMARK(BM_StandinSignInAtOnce)->Arg(200)->Iterations(3)->Unit(benchmark::kMil
 // What is left of the CPU is mostly the map's pushes: each player entering
 // the town is told to every player on it.
 
-// One run of the stand-in program, killed when it goes.
-class StandinProgram {
- public:
-  StandinProgram(const std::filesystem::path& home, const std::vector<std::string>& arguments) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    std::vector<std::string> words{vxbench::buildpaths::kStandinProgram};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> variables{"VEXGAME_HOME=" + home.string()};
-    for (char** variable = environ; *variable; ++variable) {
-      if (std::string_view(*variable).starts_with("VEXGAME_HOME=")) continue;
-      variables.emplace_back(*variable);
-    }
-    std::vector<char*> envp;
-    for (std::string& variable : variables) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    out_ = out[0];
-    readPorts();
-    // The rest of what it prints (a line per request) is read and dropped,
-    // so that it never waits on a full pipe.
-    drain_ = std::thread([out = out_] {
-      char chunk[4096];
-      while (read(out, chunk, sizeof chunk) > 0) {
-      }
-    });
+// The CPU time so far of process `pid`, user and system, in seconds; -1
+// when it cannot be read.
+double processCpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The fields after the command's name, which ends with the last ')'.
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  // utime and stime are fields 14 and 15; the state (field 3) comes first here.
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number >= 14) ticks += std::stod(field);
   }
-  ~StandinProgram() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (drain_.joinable()) drain_.join();
-    if (out_ >= 0) close(out_);
-  }
-  StandinProgram(const StandinProgram&) = delete;
-  StandinProgram& operator=(const StandinProgram&) = delete;
-
-  std::uint16_t loginPort() const { return loginPort_; }
-  std::uint16_t gamePort() const { return gamePort_; }
-
-  // Its CPU time so far, user and system, in seconds; -1 when it cannot be read.
-  double cpuSeconds() const {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // The fields after the command's name, which ends with the last ')'.
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    double ticks = 0;
-    // utime and stime are fields 14 and 15; the state (field 3) comes first here.
-    for (int number = 3; number <= 15 && fields >> field; ++number) {
-      if (number >= 14) ticks += std::stod(field);
-    }
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-  }
-
- private:
-  // Reads the lines it prints until the game endpoint's, for 30 s at most.
-  void readPorts() {
-    std::string text;
-    while (pid_ > 0 && gamePort_ == 0) {
-      pollfd ready{out_, POLLIN, 0};
-      if (poll(&ready, 1, 30000) <= 0) return;
-      char chunk[512];
-      const ssize_t n = read(out_, chunk, sizeof chunk);
-      if (n <= 0) return;
-      text.append(chunk, static_cast<std::size_t>(n));
-      std::size_t start = 0;
-      for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        const std::string row = text.substr(start, end - start);
-        const auto port = [&] {
-          return static_cast<std::uint16_t>(std::stoi(row.substr(row.rfind(':') + 1)));
-        };
-        if (row.starts_with("login ")) loginPort_ = port();
-        if (row.starts_with("game ")) gamePort_ = port();
-      }
-      text.erase(0, start);
-    }
-  }
-
-  pid_t pid_ = -1;
-  int out_ = -1;
-  std::uint16_t loginPort_ = 0;
-  std::uint16_t gamePort_ = 0;
-  std::thread drain_;
-};
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 void BM_StandinProgramSignInAtOnce(benchmark::State& state) {
   namespace fs = std::filesystem;
@@ -337,9 +252,10 @@ void BM_StandinProgramSignInAtOnce(benchmark::State& state) {
       fs::remove_all(folder, ignored);
     }
   } removal{folder};
-  auto program = std::make_unique<StandinProgram>(
-      folder, std::vector<std::string>{"--data", (fs::path(folder) / "world.sqlite3").string(), "--fresh"});
-  if (program->loginPort() == 0 || program->gamePort() == 0) {
+  auto program = std::make_unique<standin::ProgramRun>(
+      vxbench::buildpaths::kStandinProgram, folder,
+      std::vector<std::string>{"--data", (fs::path(folder) / "world.sqlite3").string(), "--fresh"});
+  if (program->port("login") == 0 || program->port("game") == 0) {
     state.SkipWithError("the stand-in program did not start");
     return;
   }
@@ -354,8 +270,9 @@ void BM_StandinProgramSignInAtOnce(benchmark::State& state) {
     ++round;
     double cpuBefore = 0;
     const std::vector<double> waited = signInAtOnce(
-        state, clients, program->loginPort(), program->gamePort(), "f" + std::to_string(round) + "x",
-        [&] { cpuBefore = program->cpuSeconds(); }, [&] { cpu += program->cpuSeconds() - cpuBefore; });
+        state, clients, program->port("login"), program->port("game"), "f" + std::to_string(round) + "x",
+        [&] { cpuBefore = processCpuSeconds(program->pid()); },
+        [&] { cpu += processCpuSeconds(program->pid()) - cpuBefore; });
     requests += 4L * clients;
     for (double wait : waited) {
       if (wait < 0) {

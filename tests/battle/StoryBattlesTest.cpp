@@ -193,6 +193,12 @@ TEST_F(StoryBattlesTest, EveryStoryBattleIsWonQuicklyByEveryStartingRoleWithWhat
     character.name = "闯关人";
     character.roleId = roleId;
     object record = standin::playerRecord(character, 10001);
+    // The chapter's battles are the field's (its stage's monsters and the
+    // bandit scout), where he fights them, each a battle's playback after
+    // the one before.
+    record["player"].as_object()["mapId"] = 2;
+    standin::ActionGround field;
+    field.milliseconds = std::int64_t{1'800'000'000'000};
     for (const StoryStep& step : kStory) {
       SCOPED_TRACE("role " + std::to_string(roleId) + ", " + step.what + " at level " +
                    std::to_string(standin::jsonField(record.at("player").as_object(), "level")));
@@ -231,8 +237,9 @@ TEST_F(StoryBattlesTest, EveryStoryBattleIsWonQuicklyByEveryStartingRoleWithWhat
       }
       if (step.kind == StoryStep::kBattle) {
         // Its reward, as "fightWin" pays it (the level rises with it).
-        const std::optional<standin::Reply> paid =
-            standin::answerActionOnRecord("fightWin", object{{"fid", step.id}}, record, tables);
+        *field.milliseconds += standin::kShortestBattleMilliseconds;
+        const std::optional<standin::Reply> paid = standin::answerActionOnRecord(
+            "fightWin", object{{"fid", step.id}}, record, tables, nullptr, field);
         ASSERT_TRUE(paid && paid->status == 1) << step.what;
       }
     }

@@ -3,8 +3,8 @@
 // line shows, and its OK starts his battle (fight 2): the loading screen
 // covers the map, the battle is computed and played at speed factor 2
 // against the stand-in, the result screen's OK leaves it, and the map comes
-// back with the battle manager gone. A battle of fight 1, won, lists the
-// reward the stand-in pays for it on the victory panel. The screens are kept
+// back with the battle manager gone. A battle of fight 1 on the field, won,
+// lists the reward the stand-in pays for it on the victory panel. The screens are kept
 // as pictures under <build>/test-output/client-road/.
 
 #include <string>
@@ -104,6 +104,10 @@ TEST_P(BattleRoadTest, AWonBattleListsTheRewardTheStandInPaysOnTheVictoryPanel) 
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   createAndEnter("得胜归来");
   advance(1.5);
+  // Fight 1 is the battle of the wolves of the field's stage: the stand-in
+  // pays it where they are.
+  game()->trunToMap(2);
+  ASSERT_TRUE(pumpUntil([this] { return mapShown(2); }));
   FightPlayer::setSpeedFactor(2.0f);
   const platform::Dict before = GameConfigure::shared().getPlayerInfo();
 
@@ -141,7 +145,7 @@ TEST_P(BattleRoadTest, AWonBattleListsTheRewardTheStandInPaysOnTheVictoryPanel) 
   EXPECT_LE(high.y, panelHigh.y);
 
   layer->doBack();
-  ASSERT_TRUE(pumpUntil([this] { return FightManager::isFighting() == nullptr && mapShown(1); }));
+  ASSERT_TRUE(pumpUntil([this] { return FightManager::isFighting() == nullptr && mapShown(2); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, BattleRoadTest, ::testing::ValuesIn(vxtest::kEveryDevice),

@@ -376,12 +376,15 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
   bool tallPhone_ = false;  // a phone of 568 x 320 points
   bool luckCheckAtStart_ = false;  // set in a road's constructor
   vxtest::ScopedHome home_;
-  standin::Servers servers_{[] {
+  standin::Servers servers_{[this] {
     standin::ServersOptions options;
     options.serverCount = 2;
     // The boss events keep a Monday morning far from any guild's boss time,
     // whatever the day the road runs (a road of its own sets another).
     options.bossClock = [] { return std::int64_t{1797235200}; };
+    // A won battle is paid no sooner than a battle plays, on the clock the
+    // road plays it on.
+    options.battleClock = [clock = &clock_] { return static_cast<std::int64_t>(clock->timeOfDay() * 1000); };
     return options;
   }()};
   gameapp::ScopedAppHooks appHooks_{{}};

@@ -88,6 +88,7 @@ struct Element {
   std::string name;
   std::map<std::string, std::string> attributes;
   std::size_t end = 0;  // just past its ">"
+  bool empty = false;   // closed in itself ("<... />"): it holds no elements
 };
 
 // The next opening element at or after `from` (closing tags, comments and
@@ -110,6 +111,7 @@ std::optional<Element> nextElement(std::string_view doc, std::size_t from) {
         std::size_t close = doc.find('>', i);
         if (close == std::string_view::npos) return std::nullopt;
         element.end = close + 1;
+        element.empty = doc[i] == '/';
         return element;
       }
       std::size_t equals = doc.find('=', i);
@@ -199,7 +201,18 @@ std::optional<MapGrid> MapGrid::read(std::string_view fileBytes, std::string* er
   bool haveGrid = false;
   bool haveStart = false;
   std::string group;
+  // An "npc" object of the group "object" whose properties are being read.
+  bool inNpc = false;
   for (std::optional<Element> element = nextElement(doc, 0); element; element = nextElement(doc, element->end)) {
+    if (element->name == "property" || element->name == "properties") {
+      if (inNpc && element->name == "property" && element->attributes["name"] == "id") {
+        const std::optional<int> npcId = wholeNumber(element->attributes["value"]);
+        if (npcId && *npcId > 0) grid.npcs_.push_back(*npcId);
+      }
+      continue;
+    }
+    inNpc = element->name == "object" && group == "object" && element->attributes["name"] == "npc" &&
+            !element->empty;
     if (element->name == "map") {
       grid.width_ = attributeNumber(*element, "width");
       grid.height_ = attributeNumber(*element, "height");

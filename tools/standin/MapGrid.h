@@ -2,8 +2,9 @@
 // Where a figure may stand on a map of the sample world, as the stand-in
 // reads it from the logic file it serves ("gmaps/<tiledFile>-a.map"): the
 // tiles of the layer "collide" (open where its tile id is not 0, the layer
-// the client's path search walks on) and the tile of the object "start" of
-// the group "object". The file is read with OpenSSL and zlib directly: an
+// the client's path search walks on), the tile of the object "start" of
+// the group "object" and the NPCs its objects "npc" place (their property
+// "id"). The file is read with OpenSSL and zlib directly: an
 // AES-256-CBC cipher (PKCS#7 padding, a zero initialisation vector) whose
 // key is the lowercase hexadecimal MD5 digest of the map pass phrase, over a
 // gzip (or zlib) stream of the map's XML document, whose layers are base64
@@ -56,12 +57,16 @@ class MapGrid {
   bool open(Tile tile) const;
   // The open tiles, row by row from the top-left.
   std::vector<Tile> openTiles() const;
+  // The NPCs the file places, in its order (an id more than once when it
+  // places him more than once).
+  const std::vector<std::int64_t>& npcs() const { return npcs_; }
 
  private:
   int width_ = 0;
   int height_ = 0;
   std::vector<bool> open_;  // row by row from the top-left
   Tile start_;
+  std::vector<std::int64_t> npcs_;
 };
 
 // The grids of the maps of the "map" table of `tables`, by map id, read from

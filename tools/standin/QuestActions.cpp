@@ -782,6 +782,47 @@ std::optional<Reply> answerQuestAction(std::string_view action, const boost::jso
   return reply;
 }
 
+std::vector<QuestBattleStep> runningQuestBattles(const boost::json::object& record, const SampleWorld* tables,
+                                                 std::int64_t fightId) {
+  // A step of action 10 fights the battle of its "fid" (action 11, a battle
+  // of the quest's own making, is no fight row's).
+  constexpr std::int64_t kBattleStep = 10;
+  std::vector<QuestBattleStep> steps;
+  auto task = record.find("task");
+  if (task == record.end() || !task->value().is_object()) return steps;
+  auto tasks = task->value().as_object().find("tasks");
+  if (tasks == task->value().as_object().end() || !tasks->value().is_array()) return steps;
+  const QuestTables rows(tables);
+  for (const value& v : tasks->value().as_array()) {
+    if (!v.is_object() || questIsDone(v.as_object()) || !questIsRunning(v.as_object())) continue;
+    const object* row = rows.quest(questField(v.as_object(), "tid"));
+    std::optional<QuestScript> script = row ? questScriptOf(*row) : std::nullopt;
+    const std::int64_t at = questField(v.as_object(), "step");
+    const object* step = script ? script->stepAt(at) : nullptr;
+    const object* data = step ? questStepData(*step) : nullptr;
+    if (data && questField(*step, "action") == kBattleStep && questField(*data, "fid") == fightId) {
+      steps.push_back({questField(v.as_object(), "id"), at});
+    }
+  }
+  return steps;
+}
+
+std::vector<std::int64_t> questPlacedNpcs(const boost::json::object& record, const SampleWorld* tables,
+                                          std::int64_t mapId) {
+  std::vector<std::int64_t> npcs;
+  auto maps = record.find("map");
+  if (maps == record.end() || !maps->value().is_array()) return npcs;
+  const QuestTables rows(tables);
+  for (const value& m : maps->value().as_array()) {
+    if (!m.is_object() || questField(m.as_object(), "mid") != mapId) continue;
+    npcs.clear();
+    if (std::optional<MapNpcs> placed = mapNpcsOf(questText(m.as_object(), "data"), rows)) {
+      for (const auto& [npcId, placement] : *placed) npcs.push_back(npcId);
+    }
+  }
+  return npcs;
+}
+
 std::set<std::int64_t> completedQuests(const boost::json::object& record) {
   std::set<std::int64_t> quests;
   auto task = record.find("task");

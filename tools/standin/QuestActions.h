@@ -77,6 +77,22 @@ std::optional<Reply> answerQuestAction(std::string_view action, const boost::jso
                                        boost::json::object& record, const SampleWorld* tables,
                                        std::vector<ActionPush>& pushes);
 
+// A running quest's current step: the user quest id and the step's index.
+struct QuestBattleStep {
+  std::int64_t quest = 0;
+  std::int64_t step = 0;
+  bool operator==(const QuestBattleStep&) const = default;
+};
+// The current steps of the record's running quests that are battles of
+// fight `fightId` (action 10 with that "fid"), by the quest rows of `tables`.
+std::vector<QuestBattleStep> runningQuestBattles(const boost::json::object& record, const SampleWorld* tables,
+                                                 std::int64_t fightId);
+
+// The NPCs the character's quests have put on map `mapId` (the NPC text of
+// the record's "map" entry of that map), each once.
+std::vector<std::int64_t> questPlacedNpcs(const boost::json::object& record, const SampleWorld* tables,
+                                          std::int64_t mapId);
+
 // The completed-quest set of a record: "task"."taskIds", base64 of 32-bit
 // little-endian words, bit b of word w for quest 32 w + b. Text that is not
 // base64 of whole words holds nothing.

@@ -94,6 +94,7 @@ struct Context {
   const object& data;
   object& record;
   const Tables& tables;
+  const ActionGround& ground;
 
   object& player() { return jsonObject(record, "player"); }
   array& roles() { return jsonList(record, "roles"); }
@@ -843,15 +844,94 @@ std::int64_t cellMonsterLevel(const Tables& tables, const value& cell, std::int6
 // newest ones.
 constexpr std::size_t kKeptStageWins = 32;
 
+// The fight ids of a stage row's monster entries ("monster:{x, y}:fight"),
+// by index; 0 for an entry without three parts.
+std::vector<std::int64_t> stageFights(const object& stageRow) {
+  std::vector<std::int64_t> fights;
+  auto found = stageRow.find("monster");
+  if (found == stageRow.end() || !found->value().is_string()) return fights;
+  const std::string text(found->value().get_string());
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('|', start), text.size());
+    const std::string entry = text.substr(start, end - start);
+    const std::size_t first = entry.find(':');
+    const std::size_t last = entry.rfind(':');
+    const bool threeParts = first != std::string::npos && last != first && entry.find(':', first + 1) == last;
+    fights.push_back(threeParts ? jsonInteger(value(entry.substr(last + 1))) : 0);
+    start = end + 1;
+  }
+  return fights;
+}
+
+// The fight of an NPC row whose function is a battle ("4:<fight id>"); 0
+// for any other function.
+std::int64_t npcBattle(const object& npcRow) {
+  auto func = npcRow.find("func");
+  if (func == npcRow.end() || !func->value().is_string()) return 0;
+  const std::string text(func->value().get_string());
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos || jsonInteger(value(text.substr(0, colon))) != 4) return 0;
+  return jsonInteger(value(text.substr(colon + 1)));
+}
+
+// Whether `fightId` is a battle of the character's map: a monster's of a
+// stage on it, or an NPC's standing on it whose function is a battle, among
+// the NPCs its file places and those the character's quests have put there.
+bool fightOfCurrentMap(Context& c, std::int64_t fightId) {
+  const std::int64_t mapId = jsonField(c.player(), "mapId");
+  if (const value* stages = c.tables.table("stage"); stages && stages->is_array()) {
+    for (const value& stage : stages->as_array()) {
+      if (!stage.is_object() || jsonField(stage.as_object(), "mapId") != mapId) continue;
+      const std::vector<std::int64_t> fights = stageFights(stage.as_object());
+      if (std::find(fights.begin(), fights.end(), fightId) != fights.end()) return true;
+    }
+  }
+  std::vector<std::int64_t> npcs = questPlacedNpcs(c.record, c.tables.world(), mapId);
+  if (c.ground.grids) {
+    if (auto grid = c.ground.grids->find(mapId); grid != c.ground.grids->end()) {
+      npcs.insert(npcs.end(), grid->second.npcs().begin(), grid->second.npcs().end());
+    }
+  }
+  return std::any_of(npcs.begin(), npcs.end(), [&](std::int64_t npcId) {
+    const object* npc = c.tables.row("npc", npcId);
+    return npc && npcBattle(*npc) == fightId;
+  });
+}
+
+std::int64_t systemMilliseconds() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// Whether the record's quest `quest` is still running at step `step`.
+bool questStillAt(const object& record, std::int64_t quest, std::int64_t step) {
+  auto task = record.find("task");
+  if (task == record.end() || !task->value().is_object()) return false;
+  auto tasks = task->value().as_object().find("tasks");
+  if (tasks == task->value().as_object().end() || !tasks->value().is_array()) return false;
+  return std::any_of(tasks->value().as_array().begin(), tasks->value().as_array().end(), [&](const value& v) {
+    if (!v.is_object() || jsonField(v.as_object(), "id") != quest) return false;
+    auto running = v.as_object().find("isRun");
+    return jsonField(v.as_object(), "step") == step && jsonField(v.as_object(), "status") != 2 &&
+           running != v.as_object().end() && running->value().is_bool() && running->value().get_bool();
+  });
+}
+
 // "fightWin" {"fid"}: a won battle of a fight-table id. The reward is the
 // stand-in's own, from the fight row: its "coin1", "coin2", "coin3", "train"
 // and "exp" when it names them, otherwise 20 silver and 50 experience per
 // monster level of its cells. The new totals go into the record and back as
 // "d", as the client merges them. A fight id without a row, or a row
-// without monsters and rewards, is refused.
+// without monsters and rewards, is refused. The battle itself is the
+// client's, so what the stand-in checks is that the character can be in it
+// now (kErrorFightNotHere, kErrorFightStepPaid) and that no win comes
+// sooner than a battle plays (kErrorFightTooSoon). The record keeps the
+// time of the last win paid and the running quest steps whose battle was
+// paid ("fightWins": {"at", "steps": [{"quest", "step"}]}).
 Reply fightWin(Context& c) {
-  const object* row = c.tables.row("fight", c.arg("fid"));
-  if (!row || c.arg("fid") < 1) return refuse(kErrorBadRequest);
+  const std::int64_t fightId = c.arg("fid");
+  const object* row = c.tables.row("fight", fightId);
+  if (!row || fightId < 1) return refuse(kErrorBadRequest);
   static constexpr const char* kRewards[] = {"coin1", "coin2", "coin3", "train", "exp"};
   std::map<std::string, std::int64_t> reward;
   for (const char* currency : kRewards) {
@@ -870,14 +950,48 @@ Reply fightWin(Context& c) {
     reward["coin1"] = 20 * levels;
     reward["exp"] = 50 * levels;
   }
+
+  // What was paid before, kept for the steps still running.
+  const auto keptAt = c.record.find("fightWins");
+  const object kept =
+      keptAt != c.record.end() && keptAt->value().is_object() ? keptAt->value().as_object() : object{};
+  const std::optional<std::int64_t> lastPaid =
+      kept.contains("at") ? std::optional<std::int64_t>(jsonField(kept, "at")) : std::nullopt;
+  std::vector<QuestBattleStep> paidSteps;
+  if (auto steps = kept.find("steps"); steps != kept.end() && steps->value().is_array()) {
+    for (const value& v : steps->value().as_array()) {
+      if (!v.is_object()) continue;
+      const QuestBattleStep step{jsonField(v.as_object(), "quest"), jsonField(v.as_object(), "step")};
+      if (questStillAt(c.record, step.quest, step.step)) paidSteps.push_back(step);
+    }
+  }
+  const std::vector<QuestBattleStep> fighting = runningQuestBattles(c.record, c.tables.world(), fightId);
+  auto unpaid = std::find_if(fighting.begin(), fighting.end(), [&](const QuestBattleStep& step) {
+    return std::find(paidSteps.begin(), paidSteps.end(), step) == paidSteps.end();
+  });
+  if (unpaid == fighting.end() && !fightOfCurrentMap(c, fightId)) {
+    return refuse(fighting.empty() ? kErrorFightNotHere : kErrorFightStepPaid);
+  }
+  const std::int64_t now = c.ground.milliseconds.value_or(systemMilliseconds());
+  // A clock set back (now before the last win) holds nothing up.
+  if (lastPaid && now >= *lastPaid && now - *lastPaid < kShortestBattleMilliseconds) {
+    return refuse(kErrorFightTooSoon);
+  }
+
   object delta;
   for (const auto& [currency, amount] : reward) {
     c.setCoins(currency, c.coins(currency) + amount);
     delta[currency] = c.coins(currency);
   }
+  if (unpaid != fighting.end()) paidSteps.push_back(*unpaid);
+  array steps;
+  for (const QuestBattleStep& step : paidSteps) {
+    steps.push_back(object{{"quest", step.quest}, {"step", step.step}});
+  }
+  c.record["fightWins"] = object{{"at", now}, {"steps", std::move(steps)}};
   // A stage monster's battle won: its stage's count may rise (stageUpdate).
   array& wins = jsonList(c.record, "stageWins");
-  wins.push_back(c.arg("fid"));
+  wins.push_back(fightId);
   if (wins.size() > kKeptStageWins) wins.erase(wins.begin());
   return Reply{1, std::nullopt, std::move(delta)};
 }
@@ -888,26 +1002,6 @@ Reply fightWin(Context& c) {
 // ("stageKills", stage id -> kills, kept when the client drops an entry)
 // and the fight ids of the battles it rewarded ("fightWin") that have not
 // yet raised a count ("stageWins").
-
-// The fight ids of a stage row's monster entries ("monster:{x, y}:fight"),
-// by index; 0 for an entry without three parts.
-std::vector<std::int64_t> stageFights(const object& stageRow) {
-  std::vector<std::int64_t> fights;
-  auto found = stageRow.find("monster");
-  if (found == stageRow.end() || !found->value().is_string()) return fights;
-  const std::string text(found->value().get_string());
-  for (std::size_t start = 0; start <= text.size();) {
-    const std::size_t end = std::min(text.find('|', start), text.size());
-    const std::string entry = text.substr(start, end - start);
-    const std::size_t first = entry.find(':');
-    const std::size_t last = entry.rfind(':');
-    const bool threeParts = first != std::string::npos && last != first &&
-                            entry.find(':', first + 1) == last;
-    fights.push_back(threeParts ? jsonInteger(value(entry.substr(last + 1))) : 0);
-    start = end + 1;
-  }
-  return fights;
-}
 
 // The stage text read whole: (stage id, kills) of each entry, or nothing
 // when an entry is not three whole numbers, a flag is not 0 or 1, or a
@@ -1379,7 +1473,7 @@ void makeRecordLists(object& work) {
 
 std::optional<Reply> answerActionOnRecord(std::string_view action, const boost::json::object& data,
                                           boost::json::object& record, const SampleWorld* tables,
-                                          std::vector<ActionPush>* pushes) {
+                                          std::vector<ActionPush>* pushes, const ActionGround& ground) {
   auto found = actionTable().find(action);
   std::vector<ActionPush> made;
   object work = record;
@@ -1391,7 +1485,7 @@ std::optional<Reply> answerActionOnRecord(std::string_view action, const boost::
   } else {
     makeRecordLists(work);
     Tables rows(tables);
-    Context context{data, work, rows};
+    Context context{data, work, rows, ground};
     reply = found->second(context);
   }
   if (!reply || reply->status != 1) return reply;
@@ -1413,7 +1507,8 @@ bool grantRewardGoods(boost::json::object& record, const SampleWorld* tables, co
   for (const char* kind : {"equip", "item", "fate", "car"}) jsonList(jsonObject(record, "ilist"), kind);
   const object noData;
   Tables rows(tables);
-  Context context{noData, record, rows};
+  const ActionGround noGround;
+  Context context{noData, record, rows, noGround};
   return grantGoods(context, goods, delta);
 }
 

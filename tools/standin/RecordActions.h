@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,6 +35,7 @@
 #include <boost/json/array.hpp>
 
 #include "tools/standin/GameEndpoint.h"
+#include "tools/standin/MapGrid.h"
 #include "tools/standin/QuestActions.h"
 #include "tools/standin/SampleWorld.h"
 
@@ -90,6 +92,27 @@ inline constexpr std::int64_t kChipsPerPiece = 10;
 // Free battle speed-ups a character has each day ("speedUp").
 inline constexpr std::int64_t kFreeSpeedUpsPerDay = 3;
 
+// A won battle's reward ("fightWin") is paid only for a battle the
+// character can be in now: a battle of its map (a monster of a stage on it,
+// an NPC on it whose function is a battle) or the battle of one of its
+// running quest steps, which pays once (its win ends the step); and never
+// sooner than kShortestBattleMilliseconds after the last one paid, since the
+// end of every playback alone waits 1.5 s whatever its speed.
+inline constexpr int kErrorFightNotHere = 251;   // not a battle of its map or of a running quest step
+inline constexpr int kErrorFightTooSoon = 252;   // less than a battle's playback after the last paid
+inline constexpr int kErrorFightStepPaid = 253;  // the quest step's battle is paid already
+inline constexpr std::int64_t kShortestBattleMilliseconds = 1500;
+
+// What an action reads of the world beside the record and the tables.
+struct ActionGround {
+  // The maps' grids, with the NPCs each map's file places (none: no map
+  // places any).
+  const std::map<std::int64_t, MapGrid>* grids = nullptr;
+  // The time by the world's battle clock, milliseconds since 1970 (none:
+  // the system's clock).
+  std::optional<std::int64_t> milliseconds;
+};
+
 // Takes `count` of item `iid` out of the record's item stacks, in list order;
 // the stacks changed and the ids of those emptied are added to the delta's
 // "item" and "delIids". False (nothing taken) when the stacks hold fewer.
@@ -122,13 +145,15 @@ std::span<const std::string_view> recordActions();
 
 // Answers `action` for the entered character whose record is `record`
 // (its "init" data), reading static rows from `tables` (none: every action
-// that needs a row is refused). The record is changed only by an accepted
-// action; the pushes an accepted action sends after its reply go into
-// `pushes` (none: they are dropped). Nothing for an action not in
+// that needs a row is refused) and the maps and the time from `ground`
+// (none: no map's NPCs, the system's clock). The record is changed only by
+// an accepted action; the pushes an accepted action sends after its reply
+// go into `pushes` (none: they are dropped). Nothing for an action not in
 // recordActions().
 std::optional<Reply> answerActionOnRecord(std::string_view action, const boost::json::object& data,
                                           boost::json::object& record, const SampleWorld* tables,
-                                          std::vector<ActionPush>* pushes = nullptr);
+                                          std::vector<ActionPush>* pushes = nullptr,
+                                          const ActionGround& ground = {});
 
 // Puts the goods of a reward list ({"t", "i", "c"}) into the record, noting
 // them in `delta`: items 1 to 6 are the currencies and experiences, other

@@ -87,6 +87,7 @@ Servers::Servers(const ServersOptions& options) {
   world_.setShowcaseBag(options.showcaseBag);
   world_.setHeroCompany(options.heroCompany);
   world_.setAllFeatures(options.allFeatures);
+  world_.setBattleClock(options.battleClock);
   world_.serveGame(*game_);
   social_ = std::make_unique<SocialActions>(world_);
   social_->serve(*game_);

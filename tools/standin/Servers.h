@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,6 +99,9 @@ struct ServersOptions {
   // tick themselves).
   BossClock bossClock;
   std::chrono::milliseconds bossTick{1000};
+  // The clock won battles' rewards are paced by, milliseconds since 1970
+  // (World::setBattleClock; none: the system's).
+  std::function<std::int64_t()> battleClock;
 };
 
 class Servers {

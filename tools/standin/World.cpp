@@ -428,7 +428,9 @@ std::optional<Reply> World::act(std::uint64_t connection, const std::string& act
       std::vector<ActionPush> pushes;
       bool stored = announcingLocked(character.id, [&] {
         return changeRecordLocked(character, account->uid, [&](boost::json::object& record) {
-          reply = answerActionOnRecord(action, data, record, tables_, &pushes);
+          const ActionGround ground{
+              &grids_, battleClock_ ? std::optional<std::int64_t>(battleClock_()) : std::nullopt};
+          reply = answerActionOnRecord(action, data, record, tables_, &pushes, ground);
         });
       });
       if (!stored) return notStored();
@@ -620,6 +622,11 @@ void World::setAllFeatures(bool on) {
 void World::setMapGrids(std::map<std::int64_t, MapGrid> grids) {
   std::lock_guard lock(mutex_);
   grids_ = std::move(grids);
+}
+
+void World::setBattleClock(std::function<std::int64_t()> clock) {
+  std::lock_guard lock(mutex_);
+  battleClock_ = std::move(clock);
 }
 
 const MapGrid* World::mapGrid(std::int64_t mapId) const {

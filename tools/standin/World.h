@@ -193,6 +193,10 @@ class World {
   // The grid of a map; null when none was given. It lasts until the next
   // setMapGrids.
   const MapGrid* mapGrid(std::int64_t mapId) const;
+  // The clock a won battle's reward is paced by ("fightWin", RecordActions.h),
+  // milliseconds since 1970; none: the system's. A test whose client plays
+  // battles on a virtual clock gives the stand-in the same clock.
+  void setBattleClock(std::function<std::int64_t()> clock);
   // Where pushes go (serveGame sends them on its endpoint); none: nowhere.
   void setPushSink(PushSink sink);
   // Where one push to many connections goes at once (serveGame: written
@@ -353,6 +357,7 @@ class World {
   bool heroCompany_ = false;
   bool allFeatures_ = false;
   std::map<std::int64_t, MapGrid> grids_;
+  std::function<std::int64_t()> battleClock_;
   std::map<std::int64_t, SimulatedPlayer> simulated_;
   // The heroes' powers ("cbes") each character reported last, by character id.
   std::map<std::int64_t, boost::json::object> heroPowers_;

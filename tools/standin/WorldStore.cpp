@@ -292,6 +292,12 @@ bool WorldStore::execute(const char* sql) {
   return false;
 }
 
+std::optional<std::int64_t> WorldStore::synchronous() {
+  Statement reading(db_, "PRAGMA synchronous");
+  if (reading.step() != SQLITE_ROW) return std::nullopt;
+  return reading.integer(0);
+}
+
 std::string WorldStore::lastError() const { return lastError_; }
 
 bool WorldStore::succeeded(int rc) {

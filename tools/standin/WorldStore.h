@@ -397,6 +397,11 @@ class WorldStore {
   bool putChallengeRank(const ChallengeRank& rank);
   bool removeChallengeRank(std::int64_t box, std::int64_t player);
 
+  // The "synchronous" setting of this store's own connection (0 off, 1
+  // normal, 2 full, 3 extra; another connection has its own); nothing when
+  // it does not read.
+  std::optional<std::int64_t> synchronous();
+
   // The last SQLite error, for a log line.
   std::string lastError() const;
   // True for a result code of success; else keeps its message for lastError.

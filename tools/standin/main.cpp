@@ -79,7 +79,9 @@ without them. It serves:
     {"t", "p"} (pages of ten of the level, battle-power and arena rankings
     of the characters and 120 made-up players, ten pages at most, with
     "mine" and "next"), "fightWin" {"fid"} (the reward of the stand-in's own
-    fight row), "stageUpdate" {"stage"} (the stage text: known stages,
+    fight row, for a battle of the character's map, its stages' monsters
+    and battling NPCs, or of a running quest step, once a step, and never
+    sooner than a battle plays after the last), "stageUpdate" {"stage"} (the stage text: known stages,
     counts within their monsters, a count rising by one only after the
     battle of that monster was rewarded by "fightWin"), "speedUp" {"mul"}
     (one of the day's free speed-ups, "FSpeedNum" -1 once none is left) and "fightReport" {"id"} (the "url"

@@ -7,6 +7,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/AchievementActions.h"
 #include "tools/standin/MerchantActions.h"
 #include "tools/standin/PlayerRecord.h"
@@ -20,15 +21,10 @@ using boost::json::value;
 constexpr std::int64_t kAchievementNow = 1700000000;
 constexpr std::int64_t kAchievementDay = kAchievementNow / 86400;
 
-const standin::SampleWorld* achievementWorld() {
-  static const standin::SampleWorld world = *standin::SampleWorld::load();
-  return &world;
-}
-
 // A character of level 12 with one fate.
 object achievementRecord() {
-  object record = standin::playerRecord(standin::Character{301, "成就者", 1, 12, 0, 0}, 30001);
-  record["player"].as_object()["coin1"] = 100;
+  object record =
+      standintest::characterRecord(standin::Character{301, "成就者", 1, 12, 0, 0}, 30001, {{"coin1", 100}});
   record["ilist"].as_object()["fate"] = boost::json::parse(R"([{"id": 1, "fid": 1, "used": 0}])");
   return record;
 }
@@ -36,7 +32,7 @@ object achievementRecord() {
 standin::Reply achievementAct(object& record, const char* action, const char* data = "{}",
                               std::int64_t now = kAchievementNow) {
   return standin::answerAchievementAction(action, boost::json::parse(data).as_object(), record,
-                                          achievementWorld(), now)
+                                          &standintest::sampleTables(), now)
       .value_or(standin::Reply{-1});
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,10 +18,13 @@
 #include "tests/support/TempDir.h"
 #include "tests/tools/standin/StandinTestSupport.h"
 #include "tests/tools/standin/StandinWorldFixture.h"
+#include "tools/standin/GameFrames.h"
 #include "tools/standin/GuildActions.h"
 #include "tools/standin/GuildPractice.h"
+#include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RankActions.h"
 #include "tools/standin/RecordActions.h"
+#include "tools/standin/RecordJson.h"
 #include "tools/standin/Servers.h"
 #include "tools/standin/World.h"
 #include "tools/standin/WorldStore.h"
@@ -59,6 +63,14 @@ class StandinBattleActionsTest : public ::testing::Test, public standintest::Wor
         cells({{"id", 6}, {"s2", "999:5"}, {"s3", "abc"}, {"s4", "301:0"}, {"s5", "301:2:"}, {"s6", "0:4"}}),
     };
     write("fight.json", fights);
+    // Each of them a monster's battle of a stage in the town, where the
+    // characters are.
+    write("stage.json", array{object{{"id", 1},
+                                     {"name", "试炼"},
+                                     {"mapId", 1},
+                                     {"monster",
+                                      "301:{12, 8}:1|302:{18, 10}:2|302:{20, 10}:3|303:{24, 6}:4|"
+                                      "301:{4, 4}:5|301:{5, 5}:6"}}});
     array settings = readTable("setting.json");
     for (value& entry : settings) {
       if (entry.at("key") == "fightSpeeds") entry.as_object()["value"] = "0:1|3:1.5|6:2";
@@ -242,8 +254,7 @@ TEST_F(StandinBattleActionsTest, AWonBattleIsRewardedFromTheFightRowNotFromTheCl
   };
   for (const Case& k : cases) {
     const object before = player(1);
-    std::optional<Reply> reply = world.act(1, "fightWin", k.data);
-    ASSERT_TRUE(reply);
+    std::optional<Reply> reply = winFight(1, k.data);
     const object after = player(1);
     if (!k.gained) {
       EXPECT_EQ(reply->status, 0) << k.data;
@@ -337,6 +348,141 @@ TEST(StandinBattleRequestsTest, TheGameEndpointAnswersEachBattleRequest) {
   const object sped = ask("speedUp", {{"mul", 2}});
   EXPECT_EQ(sped.at("s"), 1);
   EXPECT_EQ(sped.at("d").at("FSpeedNum"), standin::kFreeSpeedUpsPerDay - 1);
+}
+
+// The sample world as it is: which won battles a character is paid for
+// where he stands, and how often.
+class StandinFightWinTest : public ::testing::Test, public standintest::WorldBench {
+ protected:
+  void SetUp() override {
+    id_ = enter("a", "阿甲", 1, 1);
+    ASSERT_NE(id_, 0);
+  }
+  object record() { return *world.enteredRecord(1); }
+  void edit(const std::function<void(object&)>& change) { ASSERT_TRUE(world.editRecord(id_, change)); }
+  // The branch quest 21, whose first step is the battle of fight 1, held at
+  // `step` (running or not).
+  static std::function<void(object&)> branchQuest(std::int64_t step, bool running) {
+    return [step, running](object& r) {
+      r["task"].as_object()["tasks"] =
+          array{object{{"id", 7}, {"tid", 21}, {"step", step}, {"status", 0}, {"isRun", running}}};
+    };
+  }
+
+  std::int64_t id_ = 0;
+};
+
+// Fight 1 is the wolves' of the field's stage, 2 the bully's in the town
+// (his function, placed by the town's map file) and the bandit scout's on
+// the field, 4 the stage's chief's; fight 5 is nobody's.
+TEST_F(StandinFightWinTest, AWinIsPaidOnlyForABattleOfTheCharactersMapOrOfARunningQuestStep) {
+  const auto bullyAtTheLake = [](object& r) {
+    r["map"] = array{object{{"mid", 1003}, {"data", "105:{10, 10}:1:1"}}};
+  };
+  struct Case {
+    const char* what;
+    std::int64_t mapId;
+    std::function<void(object&)> setUp;  // may be empty
+    std::int64_t fightId;
+    int refusal;  // 0: paid
+  };
+  const Case cases[] = {
+      {"the bully's battle in the town", 1, {}, 2, 0},
+      {"the stage's wolves on the field", 2, {}, 1, 0},
+      {"the stage's chief on the field", 2, {}, 4, 0},
+      {"the scout's battle on the field", 2, {}, 2, 0},
+      {"the field's wolves from the town", 1, {}, 1, standin::kErrorFightNotHere},
+      {"the field's chief from the town", 1, {}, 4, standin::kErrorFightNotHere},
+      {"the bully's battle at the lake", 1003, {}, 2, standin::kErrorFightNotHere},
+      {"the bully put at the lake by a quest", 1003, bullyAtTheLake, 2, 0},
+      {"the bandits' camp on the field", 2, {}, 5, standin::kErrorFightNotHere},
+      {"the running branch quest's battle in the town", 1, branchQuest(0, true), 1, 0},
+      {"the branch quest held, not running", 1, branchQuest(0, false), 1, standin::kErrorFightNotHere},
+      {"the branch quest past its battle", 1, branchQuest(1, true), 1, standin::kErrorFightNotHere},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    edit([&](object& r) {
+      r["task"].as_object()["tasks"] = array{};
+      r["map"] = array{};
+      if (c.setUp) c.setUp(r);
+    });
+    goToMap(1, c.mapId);
+    const object before = record();
+    const std::int64_t reward = standin::jsonField(*tables.row("fight", c.fightId), "coin1");
+    const Reply reply = winFight(1, c.fightId);
+    if (c.refusal != 0) {
+      EXPECT_EQ(reply.status, 0);
+      EXPECT_EQ(reply.message, value(c.refusal));
+      EXPECT_EQ(record(), before) << "a refusal changes nothing";
+      continue;
+    }
+    ASSERT_EQ(reply.status, 1);
+    EXPECT_EQ(reply.data.at("coin1"), before.at("player").at("coin1").as_int64() + reward);
+    EXPECT_EQ(record().at("player").at("coin1"), reply.data.at("coin1"));
+  }
+}
+
+// A quest step's battle pays once: its win ends the step. A battle of the
+// map pays again, but never sooner than a battle plays after the last win:
+// the same win sent twice at once is paid once.
+TEST_F(StandinFightWinTest, AStepsBattlePaysOnceAndAMapsNoFasterThanABattlePlays) {
+  edit(branchQuest(0, true));
+  ASSERT_EQ(winFight(1, 1).status, 1);
+  const std::int64_t paidAt = battleMilliseconds;
+  object before = record();
+  Reply again = winFight(1, 1);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.message, value(standin::kErrorFightStepPaid));
+  EXPECT_EQ(record(), before);
+
+  // On the field the wolves are the stage's, paid again once a battle has
+  // been played since.
+  goToMap(1, 2);
+  battleMilliseconds = paidAt + standin::kShortestBattleMilliseconds - 1;
+  before = record();
+  const Reply tooSoon = *world.act(1, "fightWin", object{{"fid", 1}});
+  EXPECT_EQ(tooSoon.status, 0);
+  EXPECT_EQ(tooSoon.message, value(standin::kErrorFightTooSoon));
+  EXPECT_EQ(record(), before);
+  battleMilliseconds = paidAt + standin::kShortestBattleMilliseconds;
+  const Reply first = *world.act(1, "fightWin", object{{"fid", 1}});
+  ASSERT_EQ(first.status, 1);
+  before = record();
+  const Reply second = *world.act(1, "fightWin", object{{"fid", 1}});
+  EXPECT_EQ(second.status, 0) << "the same win twice at once";
+  EXPECT_EQ(second.message, value(standin::kErrorFightTooSoon));
+  EXPECT_EQ(record(), before);
+
+  // A clock set back holds no win up.
+  battleMilliseconds -= 600000;
+  EXPECT_EQ(world.act(1, "fightWin", object{{"fid", 1}})->status, 1);
+}
+
+// Over the game link, two wins of the bully's battle written at once: the
+// first is paid, the second refused.
+TEST(StandinFightWinLinkTest, TheSameWinSentTwiceAtOnceIsPaidOnce) {
+  standin::ServersOptions options;
+  options.battleClock = [] { return std::int64_t{1'800'000'000'000}; };
+  standin::Servers servers(options);
+  standintest::Client client(servers.game().port());
+  ASSERT_NE(standintest::logInOnLink(servers.world(), client, "q"), 0);
+  ASSERT_NE(standintest::enterNewOnLink(client, "阿甲", 1), 0);
+  const std::string win = standin::encodeRequestBody(R"({"f":"fightWin","d":{"fid":2}})");
+  client.write(standin::frame(8, win) + standin::frame(9, win));
+  std::vector<object> replies;
+  for (int n = 0; n < 2; ++n) {
+    std::optional<std::string> whole = client.readFrame();
+    ASSERT_TRUE(whole);
+    std::optional<std::string> text =
+        standin::decipherReplyBody(std::string_view(*whole).substr(standin::kHeaderSize));
+    ASSERT_TRUE(text);
+    replies.push_back(boost::json::parse(*text).as_object());
+  }
+  EXPECT_EQ(replies[0].at("s"), 1);
+  EXPECT_EQ(replies[0].at("d").at("coin1"), standin::kStartCoins + 200);
+  EXPECT_EQ(replies[1].at("s"), 0);
+  EXPECT_EQ(replies[1].at("m"), standin::kErrorFightTooSoon);
 }
 
 }  // namespace

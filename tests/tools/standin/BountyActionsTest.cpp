@@ -31,24 +31,15 @@ using standin::Reply;
 constexpr std::int64_t kBountyNoon = 1'780'000'000 - 1'780'000'000 % 86400 + 43200;
 constexpr std::int64_t kBountyPeriod = 1800;
 
-const standin::SampleWorld& bountyTables() {
-  static const standin::SampleWorld world = *standin::SampleWorld::load();
-  return world;
-}
-
 object bountyRecord(std::int64_t vip = 0, std::int64_t coin1 = 10000, std::int64_t coin2 = 30,
                     std::int64_t coin3 = 30) {
-  object record = standin::playerRecord(standin::Character{7, "侠客", 2, 3, 0, 0}, 70001);
-  object& player = record["player"].as_object();
-  player["vip"] = vip;
-  player["coin1"] = coin1;
-  player["coin2"] = coin2;
-  player["coin3"] = coin3;
-  return record;
+  return standintest::characterRecord(standin::Character{7, "侠客", 2, 3, 0, 0}, 70001,
+                                      {{"vip", vip}, {"coin1", coin1}, {"coin2", coin2}, {"coin3", coin3}});
 }
 
 Reply bountyAct(object& record, const char* action, object data = {}, std::int64_t now = kBountyNoon) {
-  std::optional<Reply> reply = standin::answerBountyAction(action, data, record, &bountyTables(), now);
+  std::optional<Reply> reply =
+      standin::answerBountyAction(action, data, record, &standintest::sampleTables(), now);
   EXPECT_TRUE(reply) << action;
   return reply ? *reply : Reply{0, value(-99)};
 }
@@ -266,13 +257,14 @@ TEST(StandinBountyActions, AQuestCompletedInPlayCountsForItsTakenOfferOnly) {
   for (value& offer : record["bfTask"].as_object()["offers"].as_array()) offer.as_object()["quality"] = 3;
   const std::int64_t tid = bountyBoard(record).at("offers").as_array().at(0).at("tid").as_int64();
   const std::int64_t other = bountyBoard(record).at("offers").as_array().at(1).at("tid").as_int64();
-  EXPECT_FALSE(standin::completeBountyQuest(record, tid, &bountyTables())) << "not taken yet";
+  EXPECT_FALSE(standin::completeBountyQuest(record, tid, &standintest::sampleTables())) << "not taken yet";
   ASSERT_EQ(bountyAct(record, "bfTaskGet", object{{"index", 0}}).status, 1);
-  EXPECT_FALSE(standin::completeBountyQuest(record, other, &bountyTables()));
-  EXPECT_EQ(standin::completeBountyQuest(record, tid, &bountyTables()), 34) << "quality 3's reward row";
+  EXPECT_FALSE(standin::completeBountyQuest(record, other, &standintest::sampleTables()));
+  EXPECT_EQ(standin::completeBountyQuest(record, tid, &standintest::sampleTables()), 34)
+      << "quality 3's reward row";
   EXPECT_EQ(bountyOfferStatus(record, 0), 3);
   EXPECT_EQ(bountyBoard(record).at("exp"), 5);
-  EXPECT_FALSE(standin::completeBountyQuest(record, tid, &bountyTables())) << "counted once";
+  EXPECT_FALSE(standin::completeBountyQuest(record, tid, &standintest::sampleTables())) << "counted once";
 }
 
 TEST(StandinBountyActions, TheRewardBoxSpendsItsPointsOnItsRewardRow) {

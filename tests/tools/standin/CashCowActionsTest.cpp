@@ -28,24 +28,15 @@ namespace {
 
 using boost::json::object;
 
-const standin::SampleWorld& cashCowTables() {
-  static const standin::SampleWorld world = *standin::SampleWorld::load();
-  return world;
-}
-
 constexpr std::int64_t kCashCowDay = 20000;
 
 object cashCowRecord(std::int64_t level, std::int64_t ingots) {
-  object record = standin::playerRecord(standin::Character{101, "林动", 2, level, 0, 0}, 10001);
-  object& player = record["player"].as_object();
-  player["coin1"] = 1000;
-  player["coin2"] = ingots;
-  player["coin3"] = 30;
-  return record;
+  return standintest::characterRecord(standin::Character{101, "林动", 2, level, 0, 0}, 10001,
+                                      {{"coin1", 1000}, {"coin2", ingots}, {"coin3", 30}});
 }
 
 standin::Reply cashCowAct(const char* action, object& record, std::int64_t day = kCashCowDay) {
-  return *standin::answerCashCowAction(action, record, &cashCowTables(), day);
+  return *standin::answerCashCowAction(action, record, &standintest::sampleTables(), day);
 }
 
 TEST(StandinCashCow, EachExchangeOfTheDayCostsMoreUntilNoneIsLeft) {
@@ -99,15 +90,15 @@ TEST(StandinCashCow, RefusalsChangeNothing) {
     object record = cashCowRecord(c.level, c.ingots);
     const object before = record;
     const standin::SampleWorld none;
-    std::optional<standin::Reply> reply =
-        standin::answerCashCowAction(c.action, record, c.tables ? &cashCowTables() : &none, kCashCowDay);
+    std::optional<standin::Reply> reply = standin::answerCashCowAction(
+        c.action, record, c.tables ? &standintest::sampleTables() : &none, kCashCowDay);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 0);
     EXPECT_EQ(reply->message, boost::json::value(c.code));
     EXPECT_EQ(record, before);
   }
   object record = cashCowRecord(12, 100);
-  EXPECT_FALSE(standin::answerCashCowAction("ctreeOther", record, &cashCowTables(), kCashCowDay));
+  EXPECT_FALSE(standin::answerCashCowAction("ctreeOther", record, &standintest::sampleTables(), kCashCowDay));
 }
 
 // Opening a fish: its reward row's goods for one fish; a fish whose reward
@@ -116,7 +107,7 @@ TEST(StandinCashCow, AFishOpensIntoItsRewardRow) {
   object record = cashCowRecord(12, 100);
   record["ilist"].as_object()["item"] = boost::json::parse(R"([{"id": 1, "iid": 343, "count": 2}])");
   std::optional<standin::Reply> reply =
-      standin::answerActionOnRecord("useItem", object{{"id", 1}}, record, &cashCowTables());
+      standin::answerActionOnRecord("useItem", object{{"id", 1}}, record, &standintest::sampleTables());
   ASSERT_TRUE(reply);
   ASSERT_EQ(reply->status, 1);
   EXPECT_EQ(reply->data.at("coin1"), 1500);

@@ -12,6 +12,7 @@
 
 #include <boost/json/serialize.hpp>
 
+#include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/FishingActions.h"
 #include "tools/standin/MiningActions.h"
 #include "tools/standin/PlayerRecord.h"
@@ -25,21 +26,12 @@ namespace {
 using boost::json::object;
 using boost::json::value;
 
-const standin::SampleWorld* countsWorld() {
-  static const standin::SampleWorld world = *standin::SampleWorld::load();
-  return &world;
-}
-
 // A character at the mine's level with VIP 3, money, and the material of the
 // first fusion row.
 object countsRecord() {
-  object record = standin::playerRecord(standin::Character{31, "数客", 2, 20, 0, 0}, 30001);
-  object& player = record["player"].as_object();
-  player["coin1"] = 1000000;
-  player["coin2"] = 1000;
-  player["coin3"] = 100;
-  player["vip"] = 3;
-  player["level"] = 20;
+  object record = standintest::characterRecord(
+      standin::Character{31, "数客", 2, 20, 0, 0}, 30001,
+      {{"coin1", 1000000}, {"coin2", 1000}, {"coin3", 100}, {"vip", 3}, {"level", 20}});
   record["ilist"].as_object()["item"] =
       boost::json::array{object{{"id", 1}, {"iid", 211}, {"count", 30}, {"isTrade", 0}}};
   return record;
@@ -74,7 +66,7 @@ TEST(StandinClientCounts, CountsAtTheEdgesAreRefusedAndChangeNothing) {
       object data = a.data;
       data[a.field] = 1;
       const std::optional<standin::Reply> served =
-          standin::answerActionOnRecord(a.action, data, record, countsWorld(), nullptr);
+          standin::answerActionOnRecord(a.action, data, record, &standintest::sampleTables(), nullptr);
       ASSERT_TRUE(served);
       EXPECT_EQ(served->status, 1) << boost::json::serialize(served->message.value_or(value()));
     }
@@ -85,7 +77,7 @@ TEST(StandinClientCounts, CountsAtTheEdgesAreRefusedAndChangeNothing) {
       object data = a.data;
       data[a.field] = edge;
       const std::optional<standin::Reply> reply =
-          standin::answerActionOnRecord(a.action, data, record, countsWorld(), nullptr);
+          standin::answerActionOnRecord(a.action, data, record, &standintest::sampleTables(), nullptr);
       ASSERT_TRUE(reply);
       if (std::string_view(a.action) == "mine" && edge == 0) {
         // No hit of that grade is a plain dig: its price, and ore for ten taps.
@@ -106,11 +98,12 @@ TEST(StandinClientCounts, CountsAtTheEdgesAreRefusedAndChangeNothing) {
 
 TEST(StandinClientCounts, ARankingPageAtTheEdgesIsRefused) {
   const std::vector<standin::RankedPlayer> none;
-  ASSERT_EQ(standin::answerRankEnter(object{{"t", 1}, {"p", 1}}, 0, none, countsWorld()).status, 1);
+  ASSERT_EQ(
+      standin::answerRankEnter(object{{"t", 1}, {"p", 1}}, 0, none, &standintest::sampleTables()).status, 1);
   for (const std::int64_t page : {std::int64_t{0}, std::int64_t{-1}, kHuge, kLargest, kSmallest}) {
     SCOPED_TRACE(page);
     const standin::Reply reply =
-        standin::answerRankEnter(object{{"t", 1}, {"p", page}}, 0, none, countsWorld());
+        standin::answerRankEnter(object{{"t", 1}, {"p", page}}, 0, none, &standintest::sampleTables());
     EXPECT_EQ(reply.status, 0);
     EXPECT_EQ(reply.message, value(standin::kErrorBadRequest));
   }

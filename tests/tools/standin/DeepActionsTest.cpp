@@ -27,21 +27,14 @@ using standin::Reply;
 
 constexpr std::int64_t kDeepNoon = 1'780'000'000;
 
-const standin::SampleWorld& deepTables() {
-  static const standin::SampleWorld world = *standin::SampleWorld::load();
-  return world;
-}
-
 object deepRecord(std::int64_t coin2 = 10, std::int64_t coin3 = 10) {
-  object record = standin::playerRecord(standin::Character{7, "侠客", 2, 3, 0, 0}, 70001);
-  object& player = record["player"].as_object();
-  player["coin2"] = coin2;
-  player["coin3"] = coin3;
-  return record;
+  return standintest::characterRecord(standin::Character{7, "侠客", 2, 3, 0, 0}, 70001,
+                                      {{"coin2", coin2}, {"coin3", coin3}});
 }
 
 Reply deepAct(object& record, const char* action, object data = {}, std::int64_t now = kDeepNoon) {
-  std::optional<Reply> reply = standin::answerDeepAction(action, data, record, &deepTables(), now);
+  std::optional<Reply> reply =
+      standin::answerDeepAction(action, data, record, &standintest::sampleTables(), now);
   EXPECT_TRUE(reply) << action;
   return reply ? *reply : Reply{0, value(-99)};
 }
@@ -264,17 +257,7 @@ TEST(StandinDeepActions, AutomaticClimbingIsPaidRunsItsTimeAndEndsOnItsTopFloor)
 TEST(StandinDeepActions, AWorldOpenedAgainKeepsTheTower) {
   vxtest::TempDir folder;
   const std::string file = (folder / "world.sqlite3").string();
-  const auto openWorld = [&file] {
-    std::string error;
-    auto store = standin::WorldStore::open(file, false, &error);
-    EXPECT_TRUE(store) << error;
-    auto world = std::make_unique<standin::World>();
-    if (store) {
-      EXPECT_TRUE(world->load(std::move(store), &error)) << error;
-    }
-    world->setSampleWorld(&deepTables());
-    return world;
-  };
+  const auto openWorld = [&file] { return standintest::worldOnFile(file, &standintest::sampleTables()); };
   std::int64_t id = 0;
   {
     auto world = openWorld();

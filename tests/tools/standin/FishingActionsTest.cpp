@@ -61,8 +61,8 @@ class StandinFishingTest : public ::testing::Test {
   }
 
   static object fishingRecord(std::int64_t vip, std::int64_t bait35 = 0) {
-    object record = standin::playerRecord(standin::Character{7, "渔夫", 2, 3, 0, 0}, 70001);
-    record["player"].as_object()["vip"] = vip;
+    object record =
+        standintest::characterRecord(standin::Character{7, "渔夫", 2, 3, 0, 0}, 70001, {{"vip", vip}});
     if (bait35 > 0) {
       record["ilist"].as_object()["item"].as_array().push_back(
           object{{"id", 90}, {"iid", 35}, {"count", bait35}});
@@ -194,17 +194,7 @@ TEST_F(StandinFishingTest, RefusalsChangeNothing) {
 TEST_F(StandinFishingTest, AWorldOpenedAgainKeepsTheFreeBaitsUsed) {
   vxtest::TempDir folder;
   const std::string file = (folder / "world.sqlite3").string();
-  const auto openWorld = [&file] {
-    std::string error;
-    auto store = standin::WorldStore::open(file, false, &error);
-    EXPECT_TRUE(store) << error;
-    auto world = std::make_unique<standin::World>();
-    if (store) {
-      EXPECT_TRUE(world->load(std::move(store), &error)) << error;
-    }
-    world->setSampleWorld(world_);
-    return world;
-  };
+  const auto openWorld = [&file] { return standintest::worldOnFile(file, world_); };
   std::int64_t id = 0;
   {
     auto world = openWorld();

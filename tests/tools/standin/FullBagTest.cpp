@@ -13,6 +13,7 @@
 
 #include <boost/json/serialize.hpp>
 
+#include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/LuckDraw.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
@@ -30,19 +31,12 @@ using standin::Reply;
 
 constexpr std::int64_t kFullBagDay = 20'600;
 
-const standin::SampleWorld* fullBagWorld() {
-  static const standin::SampleWorld world = *standin::SampleWorld::load();
-  return &world;
-}
-
 // A character at the mine's level with silver, and a fate and a piece of
 // equipment waiting: one of the star-gazing draws (type 1), one of a reward
 // mail (type 4).
 object roomyRecord() {
-  object record = standin::playerRecord(standin::Character{41, "满包客", 2, 20, 0, 0}, 40001);
-  object& player = record["player"].as_object();
-  player["coin1"] = 100000;
-  player["level"] = 20;
+  object record = standintest::characterRecord(standin::Character{41, "满包客", 2, 20, 0, 0}, 40001,
+                                               {{"coin1", 100000}, {"level", 20}});
   standin::jsonList(record, "iwait")
       .push_back(object{{"id", 1}, {"type", 1}, {"items", R"([{"t":"f","i":1,"c":1}])"}});
   standin::jsonList(record, "iwait")
@@ -65,7 +59,7 @@ using Prepare = std::function<void(object&)>;
 
 Act onRecord(const char* action, object data) {
   return [action, data](object& record) {
-    return standin::answerActionOnRecord(action, data, record, fullBagWorld(), nullptr);
+    return standin::answerActionOnRecord(action, data, record, &standintest::sampleTables(), nullptr);
   };
 }
 
@@ -99,7 +93,8 @@ TEST(StandinFullBag, AGrantThatWouldOverfillTheBagIsRefusedAndChangesNothing) {
     };
     const Act act = [](object& record) {
       std::vector<standin::ActionPush> pushes;
-      return standin::answerSignInAction("daySign", record, fullBagWorld(), kFullBagDay, pushes);
+      return standin::answerSignInAction("daySign", record, &standintest::sampleTables(), kFullBagDay,
+                                         pushes);
     };
     if (!addsAnEntry(act, signedBefore)) continue;
     cases.push_back(
@@ -108,8 +103,8 @@ TEST(StandinFullBag, AGrantThatWouldOverfillTheBagIsRefusedAndChangesNothing) {
   }
   for (const standin::RewardCode& code : standin::rewardCodes()) {
     Act act = [code](object& record) {
-      return std::optional<Reply>(
-          standin::answerRewardCode(object{{"code", std::string(code.code)}}, record, fullBagWorld()));
+      return std::optional<Reply>(standin::answerRewardCode(object{{"code", std::string(code.code)}}, record,
+                                                            &standintest::sampleTables()));
     };
     if (!addsAnEntry(act)) continue;
     cases.push_back({"reward code " + std::string(code.code), act, standin::kErrorBagFull});
@@ -117,8 +112,8 @@ TEST(StandinFullBag, AGrantThatWouldOverfillTheBagIsRefusedAndChangesNothing) {
   }
   for (std::int64_t index = 1; index <= 9; ++index) {
     Act act = [index](object& record) {
-      return standin::answerLuckDrawAction("dayLuckDraw", object{{"index", index}}, record, fullBagWorld(),
-                                           kFullBagDay);
+      return standin::answerLuckDrawAction("dayLuckDraw", object{{"index", index}}, record,
+                                           &standintest::sampleTables(), kFullBagDay);
     };
     if (!addsAnEntry(act)) continue;
     cases.push_back({"luck card " + std::to_string(index), act, standin::kErrorLuckBagFull});

@@ -103,6 +103,10 @@ TEST(GameFramesTest, TextThatIsNoUtf8IsMarked) {
   } marked[] = {
       {"raw FF FE", "{\"f\":\"chatSend\",\"d\":{\"t\":1,\"m\":\"\xFF\xFE\"}}", "chatSend"},
       {"an overlong slash", "{\"f\":\"chatSend\",\"d\":{\"t\":1,\"m\":\"\xC0\xAF\"}}", "chatSend"},
+      {"a 3-byte overlong slash", "{\"f\":\"chatSend\",\"d\":{\"m\":\"\xE0\x80\xAF\"}}", "chatSend"},
+      {"a 3-byte overlong U+07FF", "{\"f\":\"chatSend\",\"d\":{\"m\":\"\xE0\x9F\xBF\"}}", "chatSend"},
+      {"a 4-byte overlong slash", "{\"f\":\"chatSend\",\"d\":{\"m\":\"\xF0\x80\x80\xAF\"}}", "chatSend"},
+      {"a 4-byte overlong U+FFFF", "{\"f\":\"chatSend\",\"d\":{\"m\":\"\xF0\x8F\xBF\xBF\"}}", "chatSend"},
       {"an escaped lone high surrogate", R"({"f":"chatSend","d":{"t":1,"m":"\ud800"}})", "chatSend"},
       {"an escaped lone low surrogate", R"({"f":"chatSend","d":{"t":1,"m":"a\uDC00b"}})", "chatSend"},
       {"a high surrogate before a letter", R"({"f":"chatSend","d":{"m":"\ud800\u0041"}})", "chatSend"},

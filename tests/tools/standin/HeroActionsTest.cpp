@@ -33,22 +33,13 @@ constexpr std::int64_t kDragon = 122;
 // Noon of a day, by the stand-in's clock.
 constexpr std::int64_t kHeroNoon = 20000 * 86400 + 43200;
 
-const standin::SampleWorld& heroTables() {
-  static const standin::SampleWorld world = *standin::SampleWorld::load();
-  return world;
-}
-
 // A character of level 20 (fate slots 1-5 open) with 韩铁衣 (11) in the team
 // and 柳飞絮 (12) out of it, a fate of VIT worn in slot 2, free fates of STR
 // (1: quality 1, 8: quality 2), the experience fate and a quality-5 one, two
 // tiger seals and three dragon seals.
 object heroRecord() {
-  standin::Character main{101, "林动", 2, 20, 0, 0};
-  object record = standin::playerRecord(main, 10001);
-  object& player = record["player"].as_object();
-  player["coin1"] = 100000;
-  player["coin2"] = 100;
-  player["coin3"] = 30;
+  object record = standintest::characterRecord(standin::Character{101, "林动", 2, 20, 0, 0}, 10001,
+                                               {{"coin1", 100000}, {"coin2", 100}, {"coin3", 30}});
   array& roles = record["roles"].as_array();
   roles[0].as_object()["fate2"] = 2;
   roles.push_back(object{{"id", 2}, {"rid", 11}, {"status", 1}});
@@ -66,18 +57,10 @@ object heroRecord() {
 }
 
 const object& heroOf(const object& record, std::int64_t id) {
-  for (const value& h : record.at("roles").as_array()) {
-    if (h.at("id") == id) return h.as_object();
-  }
-  static const object none;
-  return none;
+  return standintest::entryWithId(record.at("roles"), id);
 }
 const object& fateOf(const object& record, std::int64_t id) {
-  for (const value& e : record.at("ilist").at("fate").as_array()) {
-    if (e.at("id") == id) return e.as_object();
-  }
-  static const object none;
-  return none;
+  return standintest::entryWithId(record.at("ilist").at("fate"), id);
 }
 std::int64_t sealsOf(const object& record, std::int64_t iid) {
   std::int64_t held = 0;
@@ -112,41 +95,16 @@ void fullBag(object& r) {
 }
 
 Reply heroAct(object& record, const char* action, const object& data, std::int64_t now = kHeroNoon) {
-  std::optional<Reply> reply = standin::answerHeroAction(action, data, record, &heroTables(), now);
+  std::optional<Reply> reply =
+      standin::answerHeroAction(action, data, record, &standintest::sampleTables(), now);
   EXPECT_TRUE(reply) << action;
   return reply.value_or(Reply{});
 }
 
-struct HeroCase {
-  const char* what;
-  const char* action;
-  const char* data;
-  std::function<void(object&)> setUp;  // may be empty
-  int status;
-  const char* answer;  // the "d" when accepted (null: not compared), the error code when refused
-  std::function<void(const object&)> changed;  // the record afterwards (accepted only)
-};
-
-void runHeroCases(const std::vector<HeroCase>& cases) {
-  for (const HeroCase& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + ": " + c.action + " " + c.data);
-    object record = heroRecord();
-    if (c.setUp) c.setUp(record);
-    const object before = record;
-    const Reply reply = heroAct(record, c.action, boost::json::parse(c.data).as_object());
-    EXPECT_EQ(reply.status, c.status);
-    if (c.status == 1) {
-      if (c.answer) {
-        EXPECT_EQ(reply.data, boost::json::parse(c.answer)) << boost::json::serialize(reply.data);
-      }
-      EXPECT_NE(record, before);
-      if (c.changed) c.changed(record);
-    } else {
-      ASSERT_TRUE(reply.message);
-      EXPECT_EQ(*reply.message, boost::json::parse(c.answer));
-      EXPECT_EQ(record, before);
-    }
-  }
+void runHeroCases(const std::vector<standintest::ActionCase>& cases) {
+  standintest::runActionCases(cases, heroRecord, [](const char* action, const object& data, object& record) {
+    return standin::answerHeroAction(action, data, record, &standintest::sampleTables(), kHeroNoon);
+  });
 }
 
 TEST(StandinHeroActions, RecruitmentChecksTheListTheConditionsTheTeamAndTheSeals) {
@@ -529,7 +487,8 @@ TEST(StandinHeroActions, DrawsAreSeeded) {
     drawn.insert(boost::json::parse(w.at("items").as_string()).at(0).at("i").as_int64());
   }
   std::set<std::int64_t> rated;
-  for (const value& row : heroTables().table("fate_rate")->as_array()) rated.insert(row.at("fid").as_int64());
+  for (const value& row : standintest::sampleTables().table("fate_rate")->as_array())
+    rated.insert(row.at("fid").as_int64());
   EXPECT_EQ(drawn, rated);
 }
 
@@ -542,7 +501,7 @@ TEST(StandinHeroActions, SacrificesAreCountedChargedAndGiveTheirRowsSeals) {
     const Reply free = heroAct(record, "fete", object{{"type", 1}});
     ASSERT_EQ(free.status, 1);
     const object* row = nullptr;
-    for (const value& r : heroTables().table("fete_rate")->as_array()) {
+    for (const value& r : standintest::sampleTables().table("fete_rate")->as_array()) {
       if (r.at("id") == free.data.at("frid")) row = &r.as_object();
     }
     ASSERT_TRUE(row);

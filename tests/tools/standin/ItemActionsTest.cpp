@@ -36,22 +36,13 @@ using boost::json::array;
 using boost::json::object;
 using boost::json::value;
 
-const standin::SampleWorld& itemTables() {
-  static const standin::SampleWorld world = *standin::SampleWorld::load();
-  return world;
-}
-
 // A level-5 character with chips of the 玄铁盔 (301) in two stacks, a
 // chest, two gifts, fish and ore, a 玄铁盔 (limit 20: two jewel slots) with a
 // 蓝宝石 (parts 1|3) in slot 1, a 精钢甲 (limit 10: one slot) and free
 // jewels: a 蓝宝石, a 紫宝石 (parts 2|5) and a 碧玉 marked used.
 object itemRecord() {
-  standin::Character main{101, "林动", 2, 5, 0, 0};
-  object record = standin::playerRecord(main, 10001);
-  object& player = record["player"].as_object();
-  player["coin1"] = 5000;
-  player["coin2"] = 100;
-  player["coin3"] = 30;
+  object record = standintest::characterRecord(standin::Character{101, "林动", 2, 5, 0, 0}, 10001,
+                                               {{"coin1", 5000}, {"coin2", 100}, {"coin3", 30}});
   object& bag = record["ilist"].as_object();
   bag["item"] = boost::json::parse(R"([
       {"id": 1, "iid": 301, "count": 6}, {"id": 2, "iid": 211, "count": 7},
@@ -68,44 +59,13 @@ object itemRecord() {
 }
 
 const object& bagEntry(const object& record, const char* kind, std::int64_t id) {
-  for (const value& e : record.at("ilist").at(kind).as_array()) {
-    if (e.at("id") == id) return e.as_object();
-  }
-  static const object none;
-  return none;
+  return standintest::entryWithId(record.at("ilist").at(kind), id);
 }
 
-struct ItemCase {
-  const char* what;
-  const char* action;
-  const char* data;
-  std::function<void(object&)> setUp;  // may be empty
-  int status;
-  const char* answer;  // the "d" when accepted (null: not compared), the error code when refused
-  std::function<void(const object&)> changed;  // the record afterwards (accepted only)
-};
-
-void runItemCases(const std::vector<ItemCase>& cases) {
-  for (const ItemCase& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + ": " + c.action + " " + c.data);
-    object record = itemRecord();
-    if (c.setUp) c.setUp(record);
-    const object before = record;
-    std::optional<standin::Reply> reply =
-        standin::answerActionOnRecord(c.action, boost::json::parse(c.data).as_object(), record, &itemTables());
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, c.status);
-    if (c.status == 1) {
-      if (c.answer) {
-        EXPECT_EQ(reply->data, boost::json::parse(c.answer)) << boost::json::serialize(reply->data);
-      }
-      if (c.changed) c.changed(record);
-    } else {
-      ASSERT_TRUE(reply->message);
-      EXPECT_EQ(*reply->message, boost::json::parse(c.answer));
-      EXPECT_EQ(record, before) << "a refusal changes nothing";
-    }
-  }
+void runItemCases(const std::vector<standintest::ActionCase>& cases) {
+  standintest::runActionCases(cases, itemRecord, [](const char* action, const object& data, object& record) {
+    return standin::answerActionOnRecord(action, data, record, &standintest::sampleTables());
+  });
 }
 
 // The slots a record's bag fills, as the client counts them: unworn pieces
@@ -240,7 +200,8 @@ class StandinGemShopTest : public ::testing::Test {
   static constexpr std::int64_t kNoon = 20000 * 86400 + 43200;
 
   standin::Reply act(const char* action, object data = {}, std::int64_t now = kNoon) {
-    std::optional<standin::Reply> reply = standin::answerGemAction(action, data, record, &itemTables(), now);
+    std::optional<standin::Reply> reply =
+        standin::answerGemAction(action, data, record, &standintest::sampleTables(), now);
     EXPECT_TRUE(reply);
     return reply.value_or(standin::Reply{});
   }
@@ -259,7 +220,7 @@ class StandinGemShopTest : public ::testing::Test {
   std::int64_t coin(const char* kind) { return record.at("player").at(kind).as_int64(); }
   // A row's price and kind: ingots ("coin3" >= 1) or silver.
   static const object& shopRow(std::int64_t sid) {
-    for (const value& r : itemTables().table("gem_shop")->as_array()) {
+    for (const value& r : standintest::sampleTables().table("gem_shop")->as_array()) {
       if (r.at("id") == sid) return r.as_object();
     }
     static const object none;
@@ -337,7 +298,7 @@ TEST_F(StandinGemShopTest, AnOfferedJewelIsBoughtOnceForItsPrice) {
   // A row not on offer is refused however rich the player.
   record["player"].as_object()["coin1"] = 1000000;
   const std::vector<std::int64_t> current = sids(act("gemShop", {}, kNoon + standin::kGemShopOfferSeconds));
-  for (const value& r : itemTables().table("gem_shop")->as_array()) {
+  for (const value& r : standintest::sampleTables().table("gem_shop")->as_array()) {
     const std::int64_t sid = r.at("id").as_int64();
     if (std::find(current.begin(), current.end(), sid) != current.end()) continue;
     standin::Reply refused = act("gemShopBuy", object{{"sid", sid}}, kNoon + standin::kGemShopOfferSeconds);

@@ -30,15 +30,11 @@ using standin::Reply;
 
 constexpr std::int64_t kLuckTestDay = 20'600;
 
-const standin::SampleWorld& luckTables() {
-  static const standin::SampleWorld world = *standin::SampleWorld::load();
-  return world;
-}
-
-object luckRecord() { return standin::playerRecord(standin::Character{7, "侠客", 2, 3, 0, 0}, 70001); }
+object luckRecord() { return standintest::characterRecord(standin::Character{7, "侠客", 2, 3, 0, 0}, 70001); }
 
 Reply luckAct(object& record, const char* action, object data = {}, std::int64_t day = kLuckTestDay) {
-  std::optional<Reply> reply = standin::answerLuckDrawAction(action, data, record, &luckTables(), day);
+  std::optional<Reply> reply =
+      standin::answerLuckDrawAction(action, data, record, &standintest::sampleTables(), day);
   EXPECT_TRUE(reply) << action;
   return reply ? *reply : Reply{0, value(-99)};
 }
@@ -52,7 +48,7 @@ TEST(StandinLuckDraw, TheBoardHoldsTheNineRewardsOnceAndChangesWithTheDay) {
   for (std::int64_t reward : rewards) {
     EXPECT_GE(reward, standin::kFirstLuckReward);
     EXPECT_LE(reward, standin::kFirstLuckReward + 8);
-    EXPECT_TRUE(standin::rewardRowGoods(&luckTables(), reward)) << reward;
+    EXPECT_TRUE(standin::rewardRowGoods(&standintest::sampleTables(), reward)) << reward;
   }
   EXPECT_EQ(standin::luckBoard(70001, kLuckTestDay), board);
   bool changes = false;
@@ -83,7 +79,8 @@ TEST(StandinLuckDraw, ThreeDrawsGiveTheirCardsGoodsThenTheBoardIsShownWhole) {
     const auto turned = std::find_if(items.begin(), items.end(),
                                      [&](const value& item) { return luckIndexOf(item) == positions[n]; });
     ASSERT_NE(turned, items.end());
-    const object good = standin::rewardRowGoods(&luckTables(), board[positions[n] - 1])->front().as_object();
+    const object good =
+        standin::rewardRowGoods(&standintest::sampleTables(), board[positions[n] - 1])->front().as_object();
     EXPECT_EQ(turned->at("t"), good.at("t"));
     EXPECT_EQ(turned->at("i"), good.at("i"));
     EXPECT_EQ(turned->at("c"), good.at("c"));
@@ -146,17 +143,7 @@ TEST(StandinLuckDraw, RefusalsChangeNothing) {
 TEST(StandinLuckDraw, AWorldOpenedAgainKeepsTheDaysDraws) {
   vxtest::TempDir folder;
   const std::string file = (folder / "world.sqlite3").string();
-  const auto openWorld = [&file] {
-    std::string error;
-    auto store = standin::WorldStore::open(file, false, &error);
-    EXPECT_TRUE(store) << error;
-    auto world = std::make_unique<standin::World>();
-    if (store) {
-      EXPECT_TRUE(world->load(std::move(store), &error)) << error;
-    }
-    world->setSampleWorld(&luckTables());
-    return world;
-  };
+  const auto openWorld = [&file] { return standintest::worldOnFile(file, &standintest::sampleTables()); };
   std::int64_t id = 0;
   {
     auto world = openWorld();

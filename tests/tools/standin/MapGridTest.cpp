@@ -7,10 +7,12 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/SampleWorld.h"
@@ -136,6 +138,37 @@ TEST(StandinMapGridTest, TheCollideLayerSaysWhichTilesAreOpenWhateverItsEncoding
   }
 }
 
+// The NPCs a map places are its objects "npc" of the group "object", by
+// their property "id"; other groups, other objects and an "npc" without a
+// whole id place none.
+TEST(StandinMapGridTest, TheNpcObjectsOfTheGroupObjectAreTheNpcsTheMapPlaces) {
+  const std::string data = "<data encoding=\"base64\">" + base64(words({"...", "..."})) + "</data>";
+  const std::string doc = R"(<map width="3" height="2" tilewidth="64" tileheight="64">
+ <properties><property name="id" value="1"/></properties>
+ <layer name="collide" width="3" height="2">)" +
+                          data + R"(</layer>
+ <objectgroup name="other">
+  <object name="npc" x="0" y="0"><properties><property name="id" value="7"/></properties></object>
+ </objectgroup>
+ <objectgroup name="object">
+  <object name="start" x="10" y="10"/>
+  <object name="npc" x="64" y="0">
+   <properties><property name="direction" value="1"/><property name="id" value="105"/></properties>
+  </object>
+  <object name="npc" x="0" y="64"/>
+  <object name="box" x="0" y="0"><properties><property name="id" value="9"/></properties></object>
+  <object name="npc" x="0" y="0"><properties><property name="direction" value="1"/></properties></object>
+  <object name="npc" x="0" y="0"><properties><property name="id" value="x"/></properties></object>
+  <object name="npc" x="128" y="64"><properties><property name="id" value="201"/></properties></object>
+ </objectgroup>
+</map>)";
+  std::string error;
+  std::optional<MapGrid> grid = MapGrid::read(mapFile(doc), &error);
+  ASSERT_TRUE(grid) << error;
+  EXPECT_EQ(grid->npcs(), (std::vector<std::int64_t>{105, 201}));
+  EXPECT_TRUE(MapGrid::read(mapFile(document(data)))->npcs().empty());
+}
+
 TEST(StandinMapGridTest, AFileThatDoesNotReadIsRefusedWithAReason) {
   const std::string good = "<data encoding=\"base64\">" + base64(words({"...", "..."})) + "</data>";
   struct Case {
@@ -186,6 +219,10 @@ TEST(StandinMapGridTest, TheServedMapsReadAndANewCharacterStartsOnTheTownsStartT
   EXPECT_FALSE(town.open(Tile{7, 10}));
   EXPECT_TRUE(town.open(Tile{20, 15}));
   EXPECT_TRUE(town.open(Tile{0, 14}));
+  // The bully, whose function is a battle, stands in the town; the hunter on the field.
+  EXPECT_NE(std::find(town.npcs().begin(), town.npcs().end(), 105), town.npcs().end());
+  const MapGrid& field = grids->at(2);
+  EXPECT_EQ(field.npcs(), (std::vector<std::int64_t>{201, 202, 203, 204}));
 
   EXPECT_FALSE(standin::loadMapGrids(*tables, "/no/such/resources", &error));
   EXPECT_NE(error.find("town01-a.map"), std::string::npos) << error;

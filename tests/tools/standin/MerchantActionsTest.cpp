@@ -13,6 +13,7 @@
 #include <boost/json/serialize.hpp>
 
 #include "tests/support/TempDir.h"
+#include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/MerchantActions.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
@@ -24,23 +25,14 @@ using boost::json::array;
 using boost::json::object;
 using boost::json::value;
 
-const standin::SampleWorld* merchantWorld() {
-  static const standin::SampleWorld world = *standin::SampleWorld::load();
-  return &world;
-}
-
 object merchantRecord(std::int64_t silver, std::int64_t ingots) {
-  object record = standin::playerRecord(standin::Character{201, "货郎客", 1, 12, 0, 0}, 20001);
-  object& player = record["player"].as_object();
-  player["coin1"] = silver;
-  player["coin2"] = ingots;
-  player["coin3"] = 0;
-  return record;
+  return standintest::characterRecord(standin::Character{201, "货郎客", 1, 12, 0, 0}, 20001,
+                                      {{"coin1", silver}, {"coin2", ingots}, {"coin3", 0}});
 }
 
 standin::Reply merchantAct(object& record, const char* action, const char* data = "{}") {
   std::optional<standin::Reply> reply = standin::answerActionOnRecord(
-      action, boost::json::parse(data).as_object(), record, merchantWorld(), nullptr);
+      action, boost::json::parse(data).as_object(), record, &standintest::sampleTables(), nullptr);
   return reply.value_or(standin::Reply{-1});
 }
 
@@ -140,13 +132,13 @@ TEST(StandinMerchant, ARowWithBothPricesCostsItsIngotsAlone) {
 TEST(StandinMerchant, TheRecentPurchasesKeepTheNewestEighteenAndANewDaySellsAgain) {
   object record = merchantRecord(0, 0);
   for (std::int64_t i = 0; i < 20; ++i) standin::recordMerchantBuy(record, 1, 100, 900 + i, i % 2 == 1);
-  standin::Reply shop = standin::answerMerchantShop(record, merchantWorld(), 100);
+  standin::Reply shop = standin::answerMerchantShop(record, &standintest::sampleTables(), 100);
   const array& lately = shop.data.at("lately").as_array();
   ASSERT_EQ(lately.size(), standin::kMerchantLately);
   EXPECT_EQ(lately.front(), boost::json::parse(R"({"name":"货郎客","iid":919,"t":2})"));
   EXPECT_EQ(lately.back().at("iid"), 902);
   EXPECT_EQ(shop.data.at("ret").at("sids").at(0), 0) << "bought on day 100";
-  shop = standin::answerMerchantShop(record, merchantWorld(), 101);
+  shop = standin::answerMerchantShop(record, &standintest::sampleTables(), 101);
   EXPECT_EQ(shop.data.at("ret").at("sids").at(0), 1) << "on sale again the next day";
   EXPECT_EQ(shop.data.at("lately").as_array().size(), standin::kMerchantLately) << "the purchases stay";
 }

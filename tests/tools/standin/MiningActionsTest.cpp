@@ -25,26 +25,17 @@ using boost::json::object;
 using boost::json::value;
 using standin::Reply;
 
-const standin::SampleWorld& mineTables() {
-  static const standin::SampleWorld world = *standin::SampleWorld::load();
-  return world;
-}
-
 // A character at the mine's level with money, VIP and nothing in the bag.
 object mineRecord(std::int64_t silver = 100000, std::int64_t coin2 = 500, std::int64_t coin3 = 50,
                   std::int64_t vip = 3, std::int64_t level = 20) {
-  object record = standin::playerRecord(standin::Character{7, "侠客", 2, 3, 0, 0}, 70001);
-  object& player = record["player"].as_object();
-  player["coin1"] = silver;
-  player["coin2"] = coin2;
-  player["coin3"] = coin3;
-  player["vip"] = vip;
-  player["level"] = level;
-  return record;
+  return standintest::characterRecord(
+      standin::Character{7, "侠客", 2, 3, 0, 0}, 70001,
+      {{"coin1", silver}, {"coin2", coin2}, {"coin3", coin3}, {"vip", vip}, {"level", level}});
 }
 
 Reply mineAct(object& record, object data) {
-  std::optional<Reply> reply = standin::answerMiningAction("mine", data, record, &mineTables());
+  std::optional<Reply> reply =
+      standin::answerMiningAction("mine", data, record, &standintest::sampleTables());
   EXPECT_TRUE(reply);
   return reply ? *reply : Reply{0, value(-99)};
 }
@@ -132,23 +123,14 @@ TEST(StandinMiningActions, RefusalsChangeNothing) {
     EXPECT_EQ(reply.message, value(c.code));
     EXPECT_EQ(record, c.record);
   }
-  EXPECT_FALSE(standin::answerMiningAction("mineX", object{}, *std::make_unique<object>(), &mineTables()));
+  EXPECT_FALSE(standin::answerMiningAction("mineX", object{}, *std::make_unique<object>(),
+                                           &standintest::sampleTables()));
 }
 
 TEST(StandinMiningActions, AWorldOpenedAgainKeepsThePaidDigAndDrawsAnew) {
   vxtest::TempDir folder;
   const std::string file = (folder / "world.sqlite3").string();
-  const auto openWorld = [&file] {
-    std::string error;
-    auto store = standin::WorldStore::open(file, false, &error);
-    EXPECT_TRUE(store) << error;
-    auto world = std::make_unique<standin::World>();
-    if (store) {
-      EXPECT_TRUE(world->load(std::move(store), &error)) << error;
-    }
-    world->setSampleWorld(&mineTables());
-    return world;
-  };
+  const auto openWorld = [&file] { return standintest::worldOnFile(file, &standintest::sampleTables()); };
   const object dig{{"type", 1}, {"isbatch", 0}, {"hit5", 1}};
   std::int64_t id = 0;
   std::int64_t silver = 0;

@@ -118,10 +118,13 @@ TEST_F(StandinLevelUpTest, ALevelUpByExperienceIsToldToTheCharacterSeenByTheOthe
   const std::int64_t b = enter("b", "阿乙", 2);
   ASSERT_NE(a, 0);
   ASSERT_NE(b, 0);
+  // Both on the field, where the stage's battles are.
+  goToMap(1, 2);
+  goToMap(2, 2);
   taken();
 
   // The bandit chief's battle brings 200 experience: level 2, 100 left.
-  const standin::Reply won = *world.act(1, "fightWin", object{{"fid", 4}});
+  const standin::Reply won = winFight(1, 4);
   ASSERT_EQ(won.status, 1);
   EXPECT_EQ(standin::jsonField(won.data.as_object(), "exp"), 200) << "the reply reports the total gained";
   const object player = world.enteredRecord(1)->at("player").as_object();
@@ -158,7 +161,7 @@ TEST_F(StandinLevelUpTest, ALevelUpByExperienceIsToldToTheCharacterSeenByTheOthe
 
   // A battle that brings less than the next level asks changes no level and
   // tells nobody of one.
-  ASSERT_EQ(world.act(1, "fightWin", object{{"fid", 1}})->status, 1);
+  ASSERT_EQ(winFight(1, 1).status, 1);
   EXPECT_EQ(standin::jsonField(world.enteredRecord(1)->at("player").as_object(), "level"), 2);
   for (const standintest::Pushed& push : taken()) EXPECT_NE(push.name, "upLevel");
 }
@@ -174,9 +177,10 @@ TEST_F(StandinLevelUpTest, AQuestsLevelClauseOpensWhenExperienceHasRaisedTheLeve
   const standin::Reply locked = *world.act(1, "taskActive", object{{"id", 9}});
   ASSERT_EQ(locked.status, 0);
   EXPECT_EQ(locked.message, boost::json::value(standin::kErrorQuestLocked));
-  ASSERT_EQ(world.act(1, "fightWin", object{{"fid", 2}})->status, 1);  // 80: still level 1
+  goToMap(1, 2);
+  ASSERT_EQ(winFight(1, 2).status, 1);  // 80: still level 1
   EXPECT_EQ(world.act(1, "taskActive", object{{"id", 9}})->status, 0);
-  ASSERT_EQ(world.act(1, "fightWin", object{{"fid", 1}})->status, 1);  // 50 more: level 2
+  ASSERT_EQ(winFight(1, 1).status, 1);  // 50 more: level 2
   EXPECT_EQ(world.act(1, "taskActive", object{{"id", 9}})->status, 1);
 }
 

@@ -31,20 +31,11 @@ using boost::json::array;
 using boost::json::object;
 using boost::json::value;
 
-const standin::SampleWorld& tables() {
-  static const standin::SampleWorld world = *standin::SampleWorld::load();
-  return world;
-}
-
 // A character of level 20 with a recruit, a hero out of the line-up, worn and
 // free equipment and fates, and materials.
 object fixtureRecord() {
-  standin::Character main{101, "林动", 2, 20, 0, 0};
-  object record = standin::playerRecord(main, 10001);
-  object& player = record["player"].as_object();
-  player["coin1"] = 5000;
-  player["coin2"] = 100;
-  player["train"] = 1000;
+  object record = standintest::characterRecord(standin::Character{101, "林动", 2, 20, 0, 0}, 10001,
+                                               {{"coin1", 5000}, {"coin2", 100}, {"train", 1000}});
   array& roles = record["roles"].as_array();
   roles[0].as_object()["eq1"] = 1;
   roles[0].as_object()["fate2"] = 2;
@@ -60,18 +51,10 @@ object fixtureRecord() {
 }
 
 const object& hero(const object& record, std::int64_t id) {
-  for (const value& h : record.at("roles").as_array()) {
-    if (h.at("id") == id) return h.as_object();
-  }
-  static const object none;
-  return none;
+  return standintest::entryWithId(record.at("roles"), id);
 }
 const object& entry(const object& record, const char* kind, std::int64_t id) {
-  for (const value& e : record.at("ilist").at(kind).as_array()) {
-    if (e.at("id") == id) return e.as_object();
-  }
-  static const object none;
-  return none;
+  return standintest::entryWithId(record.at("ilist").at(kind), id);
 }
 const value& player(const object& record, const char* key) { return record.at("player").at(key); }
 
@@ -617,31 +600,10 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        "2",
        {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.action) + " " + c.data);
-    object record = fixtureRecord();
-    if (c.setUp) c.setUp(record);
-    const object before = record;
-    std::optional<standin::Reply> reply =
-        standin::answerActionOnRecord(c.action, boost::json::parse(c.data).as_object(), record, &tables());
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, c.status);
-    if (c.status == 1) {
-      if (c.answer) {
-        EXPECT_EQ(reply->data, boost::json::parse(c.answer)) << boost::json::serialize(reply->data);
-      }
-      if (c.readOnly) {
-        EXPECT_EQ(record, before);
-      } else {
-        EXPECT_NE(record, before);
-      }
-      if (c.changed) c.changed(record);
-    } else {
-      ASSERT_TRUE(reply->message);
-      EXPECT_EQ(*reply->message, boost::json::parse(c.answer));
-      EXPECT_EQ(record, before);
-    }
-  }
+  standintest::runActionCases(
+      cases, fixtureRecord, [](const char* action, const object& data, object& record) {
+        return standin::answerActionOnRecord(action, data, record, &standintest::sampleTables());
+      });
 }
 
 // Ingot prices: three 大还丹 of the direct sale for 60, dish 2 for 10, the
@@ -675,8 +637,8 @@ TEST(StandinRecordActions, AnIngotPriceIsPaidByExactlyThePriceGiftsFirst) {
     record["player"].as_object()["coin2"] = c.bought;
     record["player"].as_object()["coin3"] = c.gifts;
     const object before = record;
-    std::optional<standin::Reply> reply =
-        standin::answerActionOnRecord(c.action, boost::json::parse(c.data).as_object(), record, &tables());
+    std::optional<standin::Reply> reply = standin::answerActionOnRecord(
+        c.action, boost::json::parse(c.data).as_object(), record, &standintest::sampleTables());
     ASSERT_TRUE(reply);
     if (c.refusal) {
       EXPECT_EQ(reply->status, 0);
@@ -713,7 +675,7 @@ TEST(StandinRecordActions, ALevelMoveOntoAnUnstrengthenedPieceIsPricedWithOrWith
       standin::SampleWorld::load(folder.path().string(), &error);
   ASSERT_TRUE(withLevelZero) << error;
 
-  for (const standin::SampleWorld* world : {&tables(), &*withLevelZero}) {
+  for (const standin::SampleWorld* world : {&standintest::sampleTables(), &*withLevelZero}) {
     object record = fixtureRecord();
     record["ilist"].as_object()["equip"].as_array()[1].as_object()["level"] = 0;
     std::optional<standin::Reply> reply = standin::answerActionOnRecord(
@@ -742,7 +704,7 @@ TEST(StandinRecordActions, ActionsWithoutStateHereAreRefusedWithTheirCode) {
     SCOPED_TRACE(action);
     object record = fixtureRecord();
     std::optional<standin::Reply> reply = standin::answerActionOnRecord(
-        action, object{{"type", 1}, {"code", "GIFT"}, {"id", 1}}, record, &tables());
+        action, object{{"type", 1}, {"code", "GIFT"}, {"id", 1}}, record, &standintest::sampleTables());
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 0);
     ASSERT_TRUE(reply->message);
@@ -781,7 +743,7 @@ TEST(StandinRecordActions, EveryActionTheClientAppliesIsAnswered) {
 
 TEST(StandinRecordActions, AnUnknownActionIsNotAnsweredAndAWorldWithoutTablesRefuses) {
   object record = fixtureRecord();
-  EXPECT_FALSE(standin::answerActionOnRecord("dance", object{}, record, &tables()));
+  EXPECT_FALSE(standin::answerActionOnRecord("dance", object{}, record, &standintest::sampleTables()));
   std::optional<standin::Reply> reply =
       standin::answerActionOnRecord("armUpgrade", object{{"rid", 2}}, record, nullptr);
   ASSERT_TRUE(reply);
@@ -792,7 +754,7 @@ TEST(StandinRecordActions, AnUnknownActionIsNotAnsweredAndAWorldWithoutTablesRef
 // The world keeps each character's record between requests and entries.
 TEST(StandinRecordActions, TheWorldKeepsTheRecordAcrossRequestsAndEntries) {
   standin::World world;
-  world.setSampleWorld(&tables());
+  world.setSampleWorld(&standintest::sampleTables());
   standintest::signIn(world, "u", 1);
   std::int64_t id = world.create(1, object{{"name", "林动"}, {"rid", 2}}).data.at("id").as_int64();
   // Nothing is answered before a character is entered.

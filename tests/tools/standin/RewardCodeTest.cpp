@@ -8,6 +8,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/RewardCode.h"
@@ -19,24 +20,16 @@ namespace {
 using boost::json::object;
 using boost::json::value;
 
-const standin::SampleWorld& rewardCodeWorld() {
-  static const standin::SampleWorld world = *standin::SampleWorld::load();
-  return world;
-}
-
 object rewardCodeRecord(std::int64_t id) {
-  standin::Character hero{id, "秦羽", 2, 12, 0, 0};
-  object record = standin::playerRecord(hero, 10001);
-  record["player"].as_object()["coin1"] = 100;
-  record["player"].as_object()["coin2"] = 10;
-  return record;
+  return standintest::characterRecord(standin::Character{id, "秦羽", 2, 12, 0, 0}, 10001,
+                                      {{"coin1", 100}, {"coin2", 10}});
 }
 
 standin::Reply askRewardCode(const value& code, object& record) {
   object data;
   if (!code.is_null()) data["code"] = code;
   std::optional<standin::Reply> reply =
-      standin::answerActionOnRecord("rewardCode", data, record, &rewardCodeWorld());
+      standin::answerActionOnRecord("rewardCode", data, record, &standintest::sampleTables());
   EXPECT_TRUE(reply);
   return reply.value_or(standin::Reply{0, value(-1)});
 }

@@ -11,6 +11,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/SampleWorld.h"
@@ -23,12 +24,9 @@ using boost::json::value;
 
 constexpr std::int64_t kSignInFirstDay = 20000;
 
-const standin::SampleWorld* signInWorld() {
-  static const standin::SampleWorld world = *standin::SampleWorld::load();
-  return &world;
+object signInRecord() {
+  return standintest::characterRecord(standin::Character{301, "签到客", 1, 12, 0, 0}, 20001);
 }
-
-object signInRecord() { return standin::playerRecord(standin::Character{301, "签到客", 1, 12, 0, 0}, 20001); }
 
 struct SignInStep {
   standin::Reply reply;
@@ -36,7 +34,7 @@ struct SignInStep {
 };
 
 SignInStep signInAct(object& record, const char* action, std::int64_t day,
-                     const standin::SampleWorld* world = signInWorld()) {
+                     const standin::SampleWorld* world = &standintest::sampleTables()) {
   SignInStep step;
   step.reply =
       standin::answerSignInAction(action, record, world, day, step.pushes).value_or(standin::Reply{-1});
@@ -112,7 +110,7 @@ TEST(StandinSignIn, TheRecordActionsAnswerItWithThePushAtTheStandinsDay) {
   EXPECT_NE(std::find(known.begin(), known.end(), "daySignDid"), known.end());
   std::vector<standin::ActionPush> pushes;
   std::optional<standin::Reply> reply =
-      standin::answerActionOnRecord("daySign", object{}, record, signInWorld(), &pushes);
+      standin::answerActionOnRecord("daySign", object{}, record, &standintest::sampleTables(), &pushes);
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->data, signInPair(1, 1));
   ASSERT_EQ(pushes.size(), 1u);
@@ -121,7 +119,8 @@ TEST(StandinSignIn, TheRecordActionsAnswerItWithThePushAtTheStandinsDay) {
 
   // A day later by the offset, today is not signed yet.
   standin::setDayOffset(1);
-  reply = standin::answerActionOnRecord("daySignDid", object{}, record, signInWorld(), &pushes);
+  reply =
+      standin::answerActionOnRecord("daySignDid", object{}, record, &standintest::sampleTables(), &pushes);
   standin::setDayOffset(0);
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->data, signInPair(1, 0));

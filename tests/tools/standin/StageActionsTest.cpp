@@ -20,13 +20,17 @@ using boost::json::object;
 
 class StandinStageActionsTest : public ::testing::Test, public standintest::WorldBench {
  protected:
-  void SetUp() override { ASSERT_NE(enter("a", "闯关", 1, 1), 0); }
+  // The character plays on the field, where the stage stands.
+  void SetUp() override {
+    ASSERT_NE(enter("a", "闯关", 1, 1), 0);
+    goToMap(1, 2);
+  }
   std::string storedStage() {
     const object record = *world.enteredRecord(1);
     return std::string(record.at("player").at("stage").as_string());
   }
   int update(const std::string& text) { return world.act(1, "stageUpdate", object{{"stage", text}})->status; }
-  int win(int fightId) { return world.act(1, "fightWin", object{{"fid", fightId}})->status; }
+  int win(int fightId) { return winFight(1, fightId).status; }
 };
 
 // The sample stage 1 holds monsters whose battles are fights 1, 2 and 4.

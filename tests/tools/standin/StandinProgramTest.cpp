@@ -2,24 +2,18 @@
 // one killed at once.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/standin/StandinTestSupport.h"
-
-extern char** environ;
+#include "tools/standin/ProgramRun.h"
 
 namespace vxtest::buildpaths {
 // The stand-in program of this build tree (tests/CMakeLists.txt, vx_build_paths).
@@ -34,87 +28,11 @@ using standintest::Client;
 
 namespace fs = std::filesystem;
 
-// One run of the program, with VEXGAME_HOME set to `home`; killed with
-// SIGKILL when it goes.
-class Program {
+// One run of this build tree's program, with VEXGAME_HOME set to `home`.
+class Program : public standin::ProgramRun {
  public:
-  Program(const fs::path& home, const std::vector<std::string>& arguments) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    std::vector<std::string> words{vxtest::buildpaths::kStandinProgram};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> variables{"VEXGAME_HOME=" + home.string()};
-    for (char** variable = environ; *variable; ++variable) {
-      if (std::string_view(*variable).starts_with("VEXGAME_HOME=")) continue;
-      variables.emplace_back(*variable);
-    }
-    std::vector<char*> envp;
-    for (std::string& variable : variables) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    out_ = out[0];
-    readAddresses();
-  }
-  ~Program() {
-    kill();
-    if (out_ >= 0) close(out_);
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
-  // The lines it printed by the name they start with ("data", "login", "game").
-  std::optional<std::string> line(const std::string& name) const {
-    auto found = lines_.find(name);
-    return found == lines_.end() ? std::nullopt : std::optional<std::string>(found->second);
-  }
-  std::uint16_t port(const std::string& name) const {
-    std::optional<std::string> address = line(name);
-    return address ? static_cast<std::uint16_t>(std::stoi(address->substr(address->rfind(':') + 1))) : 0;
-  }
-
-  void kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  // Reads lines until the game endpoint's, for ten seconds at most.
-  void readAddresses() {
-    std::string text;
-    auto hasGameLine = [&] {
-      std::size_t at = text.starts_with("game ") ? 0 : text.find("\ngame ");
-      return at != std::string::npos && text.find('\n', at + 1) != std::string::npos;
-    };
-    while (pid_ > 0 && !hasGameLine()) {
-      pollfd ready{out_, POLLIN, 0};
-      if (poll(&ready, 1, 10000) <= 0) return;
-      char chunk[512];
-      ssize_t n = read(out_, chunk, sizeof chunk);
-      if (n <= 0) return;
-      text.append(chunk, static_cast<std::size_t>(n));
-    }
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-      std::string row = text.substr(start, end - start);
-      std::size_t space = row.find(' ');
-      if (space != std::string::npos) lines_[row.substr(0, space)] = row.substr(space + 1);
-    }
-  }
-
-  pid_t pid_ = -1;
-  int out_ = -1;
-  std::map<std::string, std::string> lines_;
+  Program(const fs::path& home, const std::vector<std::string>& arguments)
+      : ProgramRun(vxtest::buildpaths::kStandinProgram, home, arguments) {}
 };
 
 // The help names the fishing, tower, reward-code and achievement actions

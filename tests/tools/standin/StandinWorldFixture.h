@@ -1,12 +1,18 @@
 #pragma once
 // The set-up the stand-in's world tests share: a World in memory over the
 // sample world's tables and a set of map grids, whose pushes are kept for the
-// test to read, and the ways a test signs a channel user in and enters a new
-// character, on a connection of a World directly or over the game link.
+// test to read and whose battle clock the test moves, and the ways a test
+// signs a channel user in and enters a new character, on a connection of a
+// World directly or over the game link; and, for the tests that answer
+// actions on a record of their own, the sample world's tables and a
+// character's record.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,12 +29,103 @@
 #include "tests/tools/standin/StandinTestSupport.h"
 #include "tools/standin/GameFrames.h"
 #include "tools/standin/MapGrid.h"
+#include "tools/standin/PlayerRecord.h"
+#include "tools/standin/RecordActions.h"
 #include "tools/standin/SampleWorld.h"
 #include "tools/standin/Servers.h"
 #include "tools/standin/World.h"
 #include "tools/standin/WorldStore.h"
 
 namespace standintest {
+
+// The sample world's tables, read once: the rows of the tests that answer
+// actions on a record of their own.
+inline const standin::SampleWorld& sampleTables() {
+  static const standin::SampleWorld world = *standin::SampleWorld::load();
+  return world;
+}
+
+// Player values a test's own character starts with beside a new
+// character's ("coin1" silver, "coin2" ingots, "coin3" gift ingots, "train"
+// training points, "vip", "level", ...).
+using PlayerValues = std::initializer_list<std::pair<std::string_view, std::int64_t>>;
+
+// The record of `character` of account `uid`, made as a new character's
+// (standin::playerRecord) with the player values `values` sets.
+inline boost::json::object characterRecord(const standin::Character& character, std::int64_t uid,
+                                           PlayerValues values = {}) {
+  boost::json::object record = standin::playerRecord(character, uid);
+  boost::json::object& player = record["player"].as_object();
+  for (const auto& [key, amount] : values) player[key] = amount;
+  return record;
+}
+
+// One case of an action answered on a record of the test's own: the record
+// as the case sets it up, the request, and the answer.
+struct ActionCase {
+  const char* what;
+  const char* action;
+  const char* data;
+  std::function<void(boost::json::object&)> setUp;  // may be empty
+  int status;
+  const char* answer;  // the "d" when accepted (null: not compared), the error code when refused
+  std::function<void(const boost::json::object&)> changed;  // the record afterwards (accepted only)
+  bool readOnly = false;                                    // an accepted action that changes nothing
+};
+
+// How a test's actions are answered on a record: the reply, or nothing for
+// an action the answerer does not know.
+using RecordAnswerer = std::function<std::optional<standin::Reply>(
+    const char* action, const boost::json::object& data, boost::json::object& record)>;
+
+// Runs each case (an ActionCase, or a test's own case of the same fields,
+// "what" and "readOnly" optional) on a fresh record `made` makes: an
+// accepted one answers its "d" and changes the record (unless read-only),
+// as its `changed` checks; a refused one answers its error code and changes
+// nothing.
+template <class Case>
+void runActionCases(const std::vector<Case>& cases, const std::function<boost::json::object()>& made,
+                    const RecordAnswerer& answer) {
+  for (const Case& c : cases) {
+    std::string trace = std::string(c.action) + " " + c.data;
+    if constexpr (requires { c.what; }) trace = std::string(c.what) + ": " + trace;
+    SCOPED_TRACE(trace);
+    boost::json::object record = made();
+    if (c.setUp) c.setUp(record);
+    const boost::json::object before = record;
+    const std::optional<standin::Reply> reply =
+        answer(c.action, boost::json::parse(c.data).as_object(), record);
+    ASSERT_TRUE(reply) << "the action is not the answerer's";
+    EXPECT_EQ(reply->status, c.status);
+    if (c.status == 1) {
+      if (c.answer) {
+        EXPECT_EQ(reply->data, boost::json::parse(c.answer)) << boost::json::serialize(reply->data);
+      }
+      bool readOnly = false;
+      if constexpr (requires { c.readOnly; }) readOnly = c.readOnly;
+      if (readOnly) {
+        EXPECT_EQ(record, before) << "a look-up changes nothing";
+      } else {
+        EXPECT_NE(record, before);
+      }
+      if (c.changed) c.changed(record);
+    } else {
+      ASSERT_TRUE(reply->message);
+      EXPECT_EQ(*reply->message, boost::json::parse(c.answer));
+      EXPECT_EQ(record, before) << "a refusal changes nothing";
+    }
+  }
+}
+
+// The entry of a record's list (the heroes, a bag's kind) whose "id" is
+// `id`; an empty object when there is none.
+inline const boost::json::object& entryWithId(const boost::json::value& list, std::int64_t id) {
+  for (const boost::json::value& entry : list.as_array()) {
+    if (entry.at("id") == id) return entry.as_object();
+  }
+  static const boost::json::object none;
+  return none;
+}
 
 // Channel user `sid` signs in ("loginSNS") as the login endpoint signs it in,
 // naming the game endpoint 127.0.0.1:`gamePort`; answers the reply's data
@@ -126,6 +223,22 @@ inline std::int64_t enterNewOnLink(Client& client, const std::string& name, std:
   return id;
 }
 
+// A world kept in the SQLite file `file` (made when missing), loaded from
+// it, over `tables` (none: none yet): the stand-in started again over the
+// same database.
+inline std::unique_ptr<standin::World> worldOnFile(const std::string& file,
+                                                   const standin::SampleWorld* tables) {
+  std::string error;
+  auto world = std::make_unique<standin::World>();
+  auto store = standin::WorldStore::open(file, false, &error);
+  EXPECT_TRUE(store) << error;
+  if (store) {
+    EXPECT_TRUE(world->load(std::move(store), &error)) << error;
+  }
+  if (tables) world->setSampleWorld(tables);
+  return world;
+}
+
 struct Pushed {
   std::uint64_t connection;
   std::string name;
@@ -141,23 +254,42 @@ class WorldBench {
   }
   virtual ~WorldBench() = default;
 
-  // Gives `w` (a world reopened from a file, say) the same tables and grids,
-  // its pushes kept with the others.
+  // Gives `w` (a world reopened from a file, say) the same tables, grids and
+  // battle clock, its pushes kept with the others.
   void prepare(standin::World& w) {
     w.setSampleWorld(&tables);
     w.setMapGrids(grids_);
+    w.setBattleClock([this] { return battleMilliseconds.load(); });
     w.setPushSink([this](std::uint64_t connection, const std::string& name, boost::json::value data) {
       pushes.push_back({connection, name, std::move(data)});
     });
+  }
+
+  // "fightWin" with `data` by the character entered on `connection` of `w`
+  // (the bench's world when none), a battle's playback after the last win:
+  // the battle clock moves on first.
+  standin::Reply winFight(std::uint64_t connection, const boost::json::object& data,
+                          standin::World* w = nullptr) {
+    battleMilliseconds += standin::kShortestBattleMilliseconds;
+    std::optional<standin::Reply> reply = (w ? *w : world).act(connection, "fightWin", data);
+    EXPECT_TRUE(reply) << "fightWin is the world's";
+    return reply.value_or(standin::Reply{-1});
+  }
+  standin::Reply winFight(std::uint64_t connection, std::int64_t fightId, standin::World* w = nullptr) {
+    return winFight(connection, boost::json::object{{"fid", fightId}}, w);
+  }
+  // The character entered on `connection` goes to map `mapId` ("enterMap").
+  void goToMap(std::uint64_t connection, std::int64_t mapId, standin::World* w = nullptr) {
+    std::optional<standin::Reply> reply =
+        (w ? *w : world).act(connection, "enterMap", boost::json::object{{"mid", mapId}});
+    EXPECT_TRUE(reply && reply->status == 1) << "entering map " << mapId;
   }
 
   // A world kept in the SQLite file `file` (made when missing), loaded from
   // it and prepared as the bench's own: the stand-in started again over the
   // same database.
   std::unique_ptr<standin::World> openWorld(const std::string& file) {
-    std::string error;
-    auto w = std::make_unique<standin::World>();
-    EXPECT_TRUE(w->load(standin::WorldStore::open(file, false, &error), &error)) << error;
+    std::unique_ptr<standin::World> w = worldOnFile(file, nullptr);
     prepare(*w);
     return w;
   }
@@ -183,6 +315,8 @@ class WorldBench {
   }
 
   standin::SampleWorld tables = *standin::SampleWorld::load();
+  // The worlds' battle clock (World::setBattleClock), milliseconds since 1970.
+  std::atomic<std::int64_t> battleMilliseconds{std::int64_t{1'800'000'000'000}};
 
  private:
   std::map<std::int64_t, standin::MapGrid> grids_;

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include "tests/tools/standin/StandinWorldFixture.h"
 #include "tools/standin/PlayerRecord.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/SampleWorld.h"
@@ -17,20 +19,13 @@ namespace {
 
 using boost::json::object;
 
-const standin::SampleWorld* topupWorld() {
-  static const standin::SampleWorld world = *standin::SampleWorld::load();
-  return &world;
-}
-
 object topupRecord() {
-  object record = standin::playerRecord(standin::Character{301, "充值客", 1, 12, 0, 0}, 30001);
-  record["player"].as_object()["coin2"] = 5;
-  return record;
+  return standintest::characterRecord(standin::Character{301, "充值客", 1, 12, 0, 0}, 30001, {{"coin2", 5}});
 }
 
 standin::Reply topupAct(object& record, const char* action, const char* data = "{}") {
   std::optional<standin::Reply> reply = standin::answerActionOnRecord(
-      action, boost::json::parse(data).as_object(), record, topupWorld(), nullptr);
+      action, boost::json::parse(data).as_object(), record, &standintest::sampleTables(), nullptr);
   return reply.value_or(standin::Reply{-1});
 }
 
@@ -81,11 +76,13 @@ TEST(StandinTopup, APaidOrderIsCreditedOnceForItsPriceOnly) {
   // Nothing for another amount, another order or a number of another form.
   for (auto [order, amount] :
        {std::pair{"301-1", 98}, {"301-2", 198}, {"302-1", 198}, {"301-01", 198}, {"x", 198}}) {
-    EXPECT_FALSE(standin::payTopupOrder(record, topupWorld(), order, amount)) << order << " " << amount;
+    EXPECT_FALSE(standin::payTopupOrder(record, &standintest::sampleTables(), order, amount))
+        << order << " " << amount;
     EXPECT_EQ(record, unpaid);
   }
 
-  const std::optional<object> push = standin::payTopupOrder(record, topupWorld(), "301-1", 198);
+  const std::optional<object> push =
+      standin::payTopupOrder(record, &standintest::sampleTables(), "301-1", 198);
   ASSERT_TRUE(push);
   EXPECT_EQ(push->at("data"), boost::json::parse(R"({"coin2":1985,"coin3":300})"));
   const object& player = push->at("player").as_object();
@@ -99,7 +96,8 @@ TEST(StandinTopup, APaidOrderIsCreditedOnceForItsPriceOnly) {
   EXPECT_EQ(record.at("player").at("coin2"), 1985);
 
   const object paid = record;
-  EXPECT_FALSE(standin::payTopupOrder(record, topupWorld(), "301-1", 198)) << "one credit an order";
+  EXPECT_FALSE(standin::payTopupOrder(record, &standintest::sampleTables(), "301-1", 198))
+      << "one credit an order";
   EXPECT_EQ(record, paid);
 }
 
@@ -124,7 +122,14 @@ TEST(StandinTopup, TheRecordKeepsTheNewestPaidOrdersAndEveryOpenOne) {
   for (std::size_t i = 0; i < payments; ++i) {
     const standin::Reply order = topupAct(record, "goodsBuy", R"({"t": 8, "gid": 1})");
     ASSERT_EQ(order.status, 1);
-    ASSERT_TRUE(standin::payTopupOrder(record, topupWorld(), order.data.at("gorder").as_string(), 6));
+    ASSERT_TRUE(
+        standin::payTopupOrder(record, &standintest::sampleTables(), order.data.at("gorder").as_string(), 6));
+    // After each payment: every paid order up to the bound, then the bound.
+    std::size_t paidKept = 0;
+    for (const auto& entry : record.at("topup").at("orders").as_object()) {
+      if (entry.value().as_object().contains("paid")) ++paidKept;
+    }
+    EXPECT_EQ(paidKept, std::min(i + 1, standin::kTopupKeptPaidOrders)) << "after payment " << i + 1;
   }
   const object& orders = record.at("topup").at("orders").as_object();
   EXPECT_EQ(orders.size(), standin::kTopupKeptPaidOrders + 2);
@@ -140,10 +145,10 @@ TEST(StandinTopup, TheRecordKeepsTheNewestPaidOrdersAndEveryOpenOne) {
 
   // A forgotten order is unknown: paying it again credits nothing.
   const object before = record;
-  EXPECT_FALSE(standin::payTopupOrder(record, topupWorld(), "301-3", 6));
+  EXPECT_FALSE(standin::payTopupOrder(record, &standintest::sampleTables(), "301-3", 6));
   EXPECT_EQ(record, before);
   // The open orders are still paid.
-  EXPECT_TRUE(standin::payTopupOrder(record, topupWorld(), "301-1", 6));
+  EXPECT_TRUE(standin::payTopupOrder(record, &standintest::sampleTables(), "301-1", 6));
 }
 
 }  // namespace

@@ -437,6 +437,21 @@ TEST_F(StandinWorldStoreTest, AVersionThreeFileGetsTheChallengeRankingsInPlace) 
   EXPECT_EQ(names(5), (std::vector<std::string>{"甲", "乙"}));
 }
 
+// A file keeps a write-ahead log whose commits reach the operating system
+// before they return (synchronous NORMAL, never OFF); a store that keeps no
+// log (in memory) syncs every commit in full. The setting is the store's
+// own connection's: another connection to the file has its own.
+TEST_F(StandinWorldStoreTest, TheStoresConnectionSyncsItsCommitsAsItsJournalNeeds) {
+  std::string error;
+  std::unique_ptr<WorldStore> kept = WorldStore::open(file_, false, &error);
+  ASSERT_TRUE(kept) << error;
+  EXPECT_EQ(sidewaysText("PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(kept->synchronous(), 1) << "NORMAL";
+  std::unique_ptr<WorldStore> inMemory = WorldStore::open(standin::kInMemory, false, &error);
+  ASSERT_TRUE(inMemory) << error;
+  EXPECT_EQ(inMemory->synchronous(), 2) << "FULL";
+}
+
 // A request is one transaction, committed before its answer leaves (another
 // connection reads it while the stand-in runs) and rolled back when it is
 // refused: then nothing of it is stored, and the world's own copy follows
