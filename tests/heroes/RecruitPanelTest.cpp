@@ -470,6 +470,45 @@ TEST_F(RecruitPanelTest, TutorialRecruitsHeroTwentyOneThenPointsAtTheCloseButton
   gameui::Window::stopAll();
 }
 
+// The recruit step opens the list on the page of the tutorial's hero,
+// wherever on its page he stands (the last place of a page is a hidden
+// hero's card), and the list stays there.
+TEST_F(RecruitPanelTest, TheRecruitStepOpensOnThePageOfTheTutorialsHero) {
+  struct Case {
+    const char* what;
+    std::int32_t index;  // hero 21's place in the list
+    std::int32_t before;  // the hero who held that place takes 21's (8)
+  };
+  const Case cases[] = {
+      {"first of the second page", 8, 21},
+      {"last of the first page", 7, 37},
+      {"last of the second page", 14, 27},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeRecruitTables(true);
+    GameDB& db = *GameDB::shared();
+    Dict roles = *db.readDB("role");
+    roles["21"].as_object()["index"] = c.index;
+    roles[std::to_string(c.before)].as_object()["index"] = c.before == 21 ? c.index : 8;
+    ASSERT_TRUE(db.writeDB(roles, "role"));
+    datatest::PlayerRecordBuilder builder(7);
+    builder.player("level", 30).player("rid", 1).hero(1, 1).hero(4, 32).item(9, kSeal, 3);
+    builder.set(playerrecord::kClientAttributes, Dict{{Intro::kStepKey, recruit::kIntroRecruitStep}});
+    openRecruit(Idiom::Pad, builder);
+    ASSERT_NE(card(21), nullptr);
+    const CGRect view = vxtest::worldBox(list());
+    const CGRect hero = vxtest::worldBox(card(21));
+    EXPECT_GE(hero.origin.y, view.origin.y - 0.5f) << "hero 21 below the list's view";
+    EXPECT_LE(hero.origin.y + hero.size.height, view.origin.y + view.size.height + 0.5f)
+        << "hero 21 above the list's view";
+    EXPECT_TRUE(list()->panel()->isLock());
+    closeRecruit();
+    Intro::stopAll();
+    Intro::resetCurrenStep();
+  }
+}
+
 TEST_F(RecruitPanelTest, TheWindowLiesOnEveryScreen) {
   // The cards' faces: the sample world's hero thumbnails the stand-in
   // serves; the fixture's heroes past the sample's wear one of them.
