@@ -34,9 +34,10 @@ namespace {
 
 class RecruitPanelTest : public RecruitFixture {
  protected:
-  bool toasted(const char* key) const {
+  // A label on the scene reads the text of `key`, followed by `more`.
+  bool toasted(const char* key, const std::string& more = {}) const {
     const std::vector<std::string> all = sceneLabelTexts();
-    return std::find(all.begin(), all.end(), text(key)) != all.end();
+    return std::find(all.begin(), all.end(), text(key) + more) != all.end();
   }
   static bool shown(VxNode* node) { return node && node->visible(); }
   // The texts of a hidden card's condition labels, and its ticks.
@@ -276,12 +277,26 @@ TEST_F(RecruitPanelTest, SealBarShowsTheRealFraction) {
   EXPECT_EQ(d->sealNumLabel()->string(), "3 / 3");
   EXPECT_TRUE(shown(d->ownLabel()));
   EXPECT_FALSE(shown(d->button(RecruitRoleDetail::kRecruitTag)));
-  // A locked hero: the locked button, which only says why.
+  // A locked hero: the locked button, which only says why, naming what he
+  // lacks as his condition lines read.
   d->updateByRoleId(22);
   ASSERT_TRUE(shown(d->button(RecruitRoleDetail::kLockedTag)));
   d->getNoRoleTapped(nullptr);
   advance(0.1);
-  EXPECT_TRUE(toasted("recruit_no_recruit"));
+  EXPECT_TRUE(toasted("recruit_no_recruit", "：等级40"));
+  struct Refusal {
+    std::int32_t hero;
+    const char* names;
+  };
+  for (const Refusal& r : {Refusal{24, "：完成"}, Refusal{27, "：击败山贼，等级99"}}) {
+    SCOPED_TRACE(r.hero);
+    gameui::ShowItem::stopAll();
+    d->updateByRoleId(r.hero);
+    ASSERT_TRUE(shown(d->button(RecruitRoleDetail::kLockedTag)));
+    d->getNoRoleTapped(nullptr);
+    advance(0.1);
+    EXPECT_TRUE(toasted("recruit_no_recruit", r.names)) << ::testing::PrintToString(toastTexts());
+  }
   // Another hero: its description instead of seals.
   d->updateByRoleId(20002);
   EXPECT_FALSE(shown(d->sealBg()));
