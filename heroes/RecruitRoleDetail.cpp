@@ -282,6 +282,7 @@ void RecruitRoleDetail::updateByRoleId(std::int32_t roleId) {
       }
     }
   }
+  lackingConditions_.clear();
   if (!isCanRecruit(roleId)) return;
 
   const GameConfigure& store = GameConfigure::shared();
@@ -295,6 +296,7 @@ void RecruitRoleDetail::updateByRoleId(std::int32_t roleId) {
     currentUseNum_ = store.getPlayerItemCountByIid(seal);
     Ref<RecruitRoleInfo> card = RecruitRoleInfo::initWithRoleId(roleId);
     status = card && card->unlock() ? recruit::kStatusRecruitable : recruit::kStatusLocked;
+    if (card) lackingConditions_ = card->lackingConditions();
   }
   // A hero who takes no seals (the tutorial's recruit) says so: "9 / 0"
   // would read as a broken count.
@@ -411,7 +413,9 @@ void RecruitRoleDetail::didGetRoleAgain(const Value& reply, const Value& /*arg*/
 }
 
 void RecruitRoleDetail::getNoRoleTapped(platform::Object* /*sender*/) {
-  recruitDetailToast("recruit_no_recruit");
+  std::string text = gameui::localizedText("recruit_no_recruit");
+  for (std::size_t k = 0; k < lackingConditions_.size(); ++k) text += (k == 0 ? "：" : "，") + lackingConditions_[k];
+  gameui::ShowItem::showItemAct(text);
 }
 
 void RecruitRoleDetail::vxTouchEnded(VxTouch* touch, VxEvent* /*event*/) {

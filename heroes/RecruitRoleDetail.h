@@ -10,6 +10,8 @@
 // link.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelTTF.h"
@@ -57,6 +59,7 @@ class RecruitRoleDetail : public VxLayerColor {
   // Button actions.
   void getSealTapped(platform::Object* sender);
   void getRoleTapped(platform::Object* sender);
+  // Says that the hero cannot be recruited yet, and what he lacks.
   void getNoRoleTapped(platform::Object* sender);
   void getRoleAgainTapped(platform::Object* sender);
   // Replies.
@@ -102,6 +105,8 @@ class RecruitRoleDetail : public VxLayerColor {
   platform::WeakRef<platform::Object> delegate_;
   std::int32_t useNum_ = 0;
   std::int32_t currentUseNum_ = 0;
+  // What the hero shown lacks to be recruited (the locked button names it).
+  std::vector<std::string> lackingConditions_;
   std::int32_t roleStatus_ = 0;
   std::int32_t currentRoleId_ = 0;
   bool playSkill_ = false;

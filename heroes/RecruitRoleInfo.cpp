@@ -127,17 +127,31 @@ void RecruitRoleInfo::build(std::int32_t roleId) {
 
   unlock_ = false;
   unlockLook_ = level >= revealLevel;
+  lackingConditions_.clear();
+  // A level not reached, as the level condition's line reads.
+  auto lackLevel = [this](std::int32_t needed) {
+    lackingConditions_.push_back(
+        recruit::splitConditionLine(gameui::localizedFormat("recruit_over_level", {static_cast<long long>(needed), 0LL}))
+            .first);
+  };
   const std::int32_t index = recruitCardInt(row, "index");
   const std::string invs = recruitCardText(row, "invs");
   if (other) {
     unlock_ = unlockLook_ = revealed;
   } else if (index % recruit::kGroupSize != 0) {
-    if (level >= recruitCardInt(row, "invLV")) {
-      const std::int64_t quest = recruit::ordinaryHeroQuest(invs);
-      unlock_ = quest == 0 || store.isCompleteTask(quest);
+    const std::int32_t needed = recruitCardInt(row, "invLV");
+    const std::int64_t quest = recruit::ordinaryHeroQuest(invs);
+    const bool questDone = quest == 0 || store.isCompleteTask(quest);
+    if (level < needed) lackLevel(needed);
+    if (!questDone) {
+      const std::string name = recruitCardText(store.getTaskInfoById(quest), "name");
+      lackingConditions_.push_back(
+          recruit::splitConditionLine(gameui::localizedFormat("recruit_done_task", {name, 0LL})).first);
     }
+    unlock_ = level >= needed && questDone;
   } else if (index != 0) {
     conditionStatusArray_.clear();
+    if (level < revealLevel) lackLevel(revealLevel);
     if (level >= revealLevel) {
       recruit::ConditionFacts facts;
       facts.level = level;
@@ -154,6 +168,7 @@ void RecruitRoleInfo::build(std::int32_t roleId) {
       };
       recruit::HiddenHeroConditions conditions = recruit::hiddenHeroConditions(invs, facts);
       conditionStatusArray_ = std::move(conditions.lines);
+      lackingConditions_ = std::move(conditions.unmet);
       unlock_ = conditions.met;
     }
   }

@@ -54,6 +54,10 @@ class RecruitRoleInfo : public VxLayerColor {
   std::int32_t currentRoleId() const { return currentRoleId_; }
   std::int32_t currentRoleStatus() const { return currentRoleStatus_; }
   const std::vector<std::string>& conditionStatusArray() const { return conditionStatusArray_; }
+  // What the hero still lacks to be recruited, each as its condition line
+  // reads without the flag ("等级40", "完成出镇"); empty when nothing is
+  // known to lack.
+  const std::vector<std::string>& lackingConditions() const { return lackingConditions_; }
   // The recruit-type label: null until the card first shows state 3.
   VxLabelTTF* statusLabel() const { return statusLabel_.get(); }
   // The name label, made now if the card has not been drawn yet.
@@ -68,6 +72,7 @@ class RecruitRoleInfo : public VxLayerColor {
   Ref<VxSprite> bg_, currentBg_;
   Ref<VxLabelTTF> statusLabel_, nameLabel_;
   std::vector<std::string> conditionStatusArray_;
+  std::vector<std::string> lackingConditions_;
   // The name's text until its label is made.
   std::optional<std::string> pendingName_;
   std::map<std::string, std::string> recruitTypeDict_;

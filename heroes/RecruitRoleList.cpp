@@ -175,12 +175,18 @@ bool RecruitRoleList::init() {
   panel_ = VxPanel::panelWithContent(listLayer_, size);
   if (!panel_) return false;
   // The tutorial's recruit step opens on the page of the hero it points at
-  // (the list is locked while the step lasts).
+  // (the list is locked while the step lasts), also when he stands in the
+  // last place of a page, that of a hidden hero's card.
   std::int32_t introPage = -1;
   if (Intro::readCurrenStep() == recruit::kIntroRecruitStep) {
     for (const Placed& p : placed) {
-      auto* card = dynamic_cast<RecruitRoleInfo*>(p.node.get());
-      if (card && card->currentRoleId() == recruit::kIntroRoleId)
+      std::int32_t roleId = 0;
+      if (auto* card = dynamic_cast<RecruitRoleInfo*>(p.node.get())) {
+        roleId = card->currentRoleId();
+      } else if (auto* hidden = dynamic_cast<RecruitHideRoleInfo*>(p.node.get())) {
+        roleId = hidden->currentRoleId();
+      }
+      if (roleId == recruit::kIntroRoleId)
         introPage = static_cast<std::int32_t>((p.index - 1) / recruit::kGroupSize);
     }
   }

@@ -47,26 +47,29 @@ std::int64_t ordinaryHeroQuest(std::string_view invs) {
 
 HiddenHeroConditions hiddenHeroConditions(std::string_view invs, const ConditionFacts& facts) {
   HiddenHeroConditions out;
+  // A deciding entry's line; its text is kept among the unmet when it fails.
+  auto decide = [&out](std::string line, bool met) {
+    if (!met) out.unmet.push_back(splitConditionLine(line).first);
+    out.lines.push_back(std::move(line));
+    out.met = out.met && met;
+  };
   for (const Condition& c : readConditions(invs)) {
     if (c.key == "lv") {
       const bool met = facts.level >= c.value;
-      out.lines.push_back(
-          gameui::localizedFormat("recruit_over_level", {static_cast<long long>(c.value), recruitFlag(met)}));
-      out.met = out.met && met;
+      decide(gameui::localizedFormat("recruit_over_level", {static_cast<long long>(c.value), recruitFlag(met)}),
+             met);
     } else if (c.key == "rid") {
       const bool owned = facts.ownsHero && facts.ownsHero(c.value);
       const std::string name = facts.heroName ? facts.heroName(c.value) : std::string();
-      out.lines.push_back(gameui::localizedFormat("recruit_is_recruit", {name, recruitFlag(owned)}));
-      out.met = out.met && owned;
+      decide(gameui::localizedFormat("recruit_is_recruit", {name, recruitFlag(owned)}), owned);
     } else if (c.key == "tid") {
       const bool done = facts.questDone && facts.questDone(c.value);
       if (c.hasText) {
-        out.lines.push_back(gameui::formatText("%@:%d", {c.text, recruitFlag(done)}));
+        decide(gameui::formatText("%@:%d", {c.text, recruitFlag(done)}), done);
       } else {
         const std::string name = facts.questName ? facts.questName(c.value) : std::string();
-        out.lines.push_back(gameui::localizedFormat("recruit_done_task", {name, recruitFlag(done)}));
+        decide(gameui::localizedFormat("recruit_done_task", {name, recruitFlag(done)}), done);
       }
-      out.met = out.met && done;
     } else if ((c.key == "vip" && facts.vip >= 1) || (c.key == "max" && facts.vip <= 0)) {
       // Shown as a level comparison, as the tables have always read it; it
       // never decides.

@@ -66,9 +66,12 @@ struct ConditionFacts {
 // player) and "max" (for a player without VIP) show a line that compares
 // the player's level with the value and change nothing; other keys show
 // nothing.
+// `unmet` holds the texts (without their flag) of the deciding entries that
+// are not met, in order.
 struct HiddenHeroConditions {
   std::vector<std::string> lines;
   bool met = true;
+  std::vector<std::string> unmet;
 };
 HiddenHeroConditions hiddenHeroConditions(std::string_view invs, const ConditionFacts& facts);
 

@@ -72,6 +72,12 @@ std::int32_t rowTutorialStep(std::int32_t buttonId) {
 }
 constexpr std::int32_t kChapterChallengeStep = 24;
 
+// The tutorial step of a button in the bottom row or in a column; 0 for none.
+std::int32_t tutorialStepOf(std::int32_t buttonId, bool column) {
+  if (column) return buttonId == MainMenu::kChapterChallenge ? kChapterChallengeStep : 0;
+  return rowTutorialStep(buttonId);
+}
+
 void endTutorialStep(std::int32_t step) {
   if (Intro* intro = Intro::share()) intro->removeCurrenTipsAndNextStep(step);
 }
@@ -327,6 +333,19 @@ void MainMenu::addMenuItem(std::int32_t buttonId, std::int32_t dir) {
   sortAllMenuItem(true);
   if (phone_) sortAllIphoneMenuItem(true);
   if (MailColumn* mail = hudMailList()) mail->moveTop();
+  pointTutorialAtUnlocked(buttonId);
+}
+
+void MainMenu::pointTutorialAtUnlocked(std::int32_t buttonId) {
+  const std::int32_t step = tutorialStepOf(buttonId, listOf(buttonId) != &hItems_);
+  VxSimpleButton* button = getButtonWithTag(buttonId);
+  if (step == 0 || !button) return;
+  // The story has just opened this function, and its unlock goes on into
+  // the function's window whatever the player taps next: the tutorial moves
+  // on to this button's step, so that its bubble, its ring and what the tap
+  // opens agree. A step reached beyond it stays.
+  if (Intro::readCurrenStep() > step) return;
+  if (Intro* intro = Intro::share()) intro->runIntroTager(button, step);
 }
 
 void MainMenu::removeMenuItem(std::int32_t buttonId, std::int32_t dir) {
@@ -429,8 +448,7 @@ void MainMenu::sortAllIphoneMenuItem(bool animate) {
 }
 
 void MainMenu::pointTutorialAt(VxNode* button, std::int32_t buttonId, bool column) {
-  const std::int32_t step =
-      column ? (buttonId == kChapterChallenge ? kChapterChallengeStep : 0) : rowTutorialStep(buttonId);
+  const std::int32_t step = tutorialStepOf(buttonId, column);
   if (step == 0 || !button) return;
   // Only the step the player has reached points at its button: pointing at
   // a later step would make it the step reached, skipping the ones between.

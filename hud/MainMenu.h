@@ -125,8 +125,9 @@ class MainMenu : public VxLayer {
   // Fills the lists from the player's menu list and lays the buttons out.
   void loadMenuItemList();
   // Adds a button (the direction is not used): listed once, stored in the
-  // player's menu list, laid out with animation. Ids without a place in a
-  // list (outside 2 to 19) are ignored.
+  // player's menu list, laid out with animation; its tutorial step, when
+  // not yet passed, points at it. Ids without a place in a list (outside 2
+  // to 19) are ignored.
   void addMenuItem(std::int32_t buttonId, std::int32_t dir);
   // Hides the button and takes it off the bottom row (direction 0) or off
   // its column (any other direction), then lays out with animation.
@@ -199,6 +200,8 @@ class MainMenu : public VxLayer {
   void springList(const std::vector<std::int32_t>& ids, CGPoint from, CGPoint to, float time, bool column);
   void follow(const std::vector<std::int32_t>& ids, bool column);
   void pointTutorialAt(VxNode* button, std::int32_t buttonId, bool column);
+  // The tutorial step of a button the story has just added points at it.
+  void pointTutorialAtUnlocked(std::int32_t buttonId);
   void tipsArrived(const platform::Notification& notification) { showTips(notification); }
   void playerInfoUpdated(const platform::Notification& notification);
   void runButton(std::int32_t buttonId);

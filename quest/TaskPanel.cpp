@@ -16,6 +16,7 @@
 #include "quest/TaskDetailList.h"
 #include "quest/TaskList.h"
 #include "quest/TaskManager.h"
+#include "quest/TaskMenuItem.h"
 #include "quest/taskPanelState.h"
 #include "ui/AlertManager.h"
 #include "ui/ShowItem.h"
@@ -119,7 +120,18 @@ void TaskPanel::onEnter() {
     addChild(offerPanel_);
   }
 
-  const int first = firstTaskType();
+  int first = firstTaskType();
+  // A locked tab cannot be chosen (the running quest's kind may be closed,
+  // or every main quest done): the window opens on the first tab that can,
+  // so that it never shows without a tab and its list.
+  if (TaskMenuItem* tab = taskList_->itemOfType(first); !tab || tab->isLock()) {
+    for (const int type : taskList_->tabTypes()) {
+      if (!taskList_->itemOfType(type)->isLock()) {
+        first = type;
+        break;
+      }
+    }
+  }
   shineOver_ = makeShine(kShineOverFolder, kShineOverZ);
   shineUnder_ = makeShine(kShineUnderFolder, kShineUnderZ);
   taskList_->selectItemByTaskType(first);

@@ -16,7 +16,9 @@
 // thanks pay the reward and end the chapter; quest 5 opens with the next
 // chapter's banner and its cut scene, its battle beside the heroine is won,
 // and the mayor's thanks end it. The screens are kept as pictures under
-// <build>/test-output/client-road/.
+// <build>/test-output/client-road/. The smith's unlock, on every device, with
+// and without the hero company: the tutorial points at strengthening, whose
+// ring a tap opens.
 
 #include <cmath>
 #include <cstdio>
@@ -42,6 +44,12 @@
 #include "world/NPCManager.h"
 #include "world/StageManager.h"
 #include "world/WorldMap.h"
+#include "data/GameDB.h"
+#include "hud/MainMenu.h"
+#include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
+#include "ui/VxSimpleButton.h"
+#include "world/Intro.h"
 
 namespace {
 
@@ -544,5 +552,87 @@ TEST_F(QuestRoadTest, TheMayorsQuestFightsItsOwnBattleAndItsPartnerBoxFollowsWit
   advance(0.5);
   saveScreen("quest-9-partner-joins");
 }
+
+// The smith's quest opens strengthening, and its unlock goes on into the
+// strengthening window at the next tap, wherever it lands: the tutorial's
+// bubble, its ring and what the tap opens must agree, with the functions a
+// new character has (the hero company's too, as ./run.sh makes him), on
+// every device.
+class QuestUnlockTutorialTest : public QuestRoadTest,
+                                public ::testing::WithParamInterface<vxtest::DeviceCase> {
+ protected:
+  QuestUnlockTutorialTest() {
+    device_ = GetParam().idiom;
+    tallPhone_ = GetParam().tall;
+  }
+
+  // Plays quests 1 and 2 of a new character up to the end of the smith's
+  // unlock alert, then checks the tutorial's bubble and the tap on its ring.
+  void expectTheSmithsUnlockPointsAtStrengthening(bool company) {
+    servers_.world().setHeroCompany(company);
+    ASSERT_NO_FATAL_FAILURE(toStartScreen());
+    ASSERT_GT(createAndEnter("学艺人"), 0);
+    ASSERT_TRUE(pumpUntil([] { return runs(1, 0); }));
+    advance(1.0);
+    ASSERT_NO_FATAL_FAILURE(tapTracker());
+    ASSERT_TRUE(pumpUntil([] { return TaskTalk::isTalking(); }));
+    ASSERT_TRUE(talkThrough());
+    ASSERT_TRUE(pumpUntil([] {
+      Task* next = currentQuest();
+      return next && next->taskId() == 2;
+    }));
+    advance(1.0);
+    ASSERT_NO_FATAL_FAILURE(tapTracker());
+    ASSERT_TRUE(pumpUntil([] { return runs(2, 1) && TaskTalk::isTalking(); }));
+    ASSERT_TRUE(talkThrough());
+    ASSERT_TRUE(pumpUntil([] { return unlockAlertShown(); }));
+    advance(3.5);
+    tap(CGPoint{viewWidth_ / 2.0f, viewHeight_ / 2.0f});
+    ASSERT_TRUE(pumpUntil([] { return !UnlockAlert::isUnlocking(); }));
+
+    // The bubble shows beside the strengthening button, with its step's own text.
+    ASSERT_TRUE(pumpUntil([] {
+      Intro* intro = Intro::existing();
+      return intro && intro->visible() && !intro->isShowPending();
+    }));
+    advance(1.5);  // the menu's buttons at rest
+    Intro* intro = Intro::existing();
+    ASSERT_NE(intro, nullptr);
+    VxSimpleButton* hammer = MainMenu::existing()->getButtonWithTag(MainMenu::kStrengthening);
+    ASSERT_NE(hammer, nullptr);
+    EXPECT_EQ(intro->currenTager(), hammer);
+    const platform::Value row = GameDB::shared()->getIntro(Intro::getCurrenStep());
+    EXPECT_EQ(intro->content(), platform::stringValue(platform::get(row, "content")));
+    EXPECT_NE(intro->content().find("强化"), std::string::npos) << intro->content();
+    // The ring stands on the button.
+    const CGRect box = vxtest::worldBox(hammer);
+    const CGPoint ring = intro->point();
+    EXPECT_TRUE(ring.x >= box.origin.x && ring.x <= box.origin.x + box.size.width && ring.y >= box.origin.y &&
+                ring.y <= box.origin.y + box.size.height)
+        << "the ring at " << ring.x << "," << ring.y << ", the button from " << box.origin.x << ","
+        << box.origin.y;
+    saveScreen(std::string("quest-unlock-tutorial") + (company ? "-company" : "") +
+               "-" + GetParam().picture);
+
+    // The tap on the ring opens strengthening, and only it; the button's step is done.
+    tap(ring);
+    ASSERT_TRUE(pumpUntil(
+        [] { return gameui::Window::existing() && gameui::Window::existing()->isHasWindowByType(11); }));
+    advance(0.5);
+    EXPECT_FALSE(gameui::Window::existing()->isHasWindowByType(10));
+    EXPECT_GT(Intro::readCurrenStep(), 9);
+  }
+};
+
+TEST_P(QuestUnlockTutorialTest, ABareNewCharacter) {
+  expectTheSmithsUnlockPointsAtStrengthening(false);
+}
+
+TEST_P(QuestUnlockTutorialTest, WithTheHeroCompany) {
+  expectTheSmithsUnlockPointsAtStrengthening(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, QuestUnlockTutorialTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
 
 }  // namespace

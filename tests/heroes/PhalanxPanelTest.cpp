@@ -152,6 +152,46 @@ TEST_F(PhalanxPanelTest, TutorialWalksHeroTwentyOneFromTheListIntoASlotAndBackOn
   }
 }
 
+// The tutorial drops hero 21 on the cell at its display index; a formation
+// without a cell there offers its first cell that is not the eye, where the
+// main role stands.
+TEST_F(PhalanxPanelTest, TheTutorialsCellIsTheOneAtItsIndexOrTheFirstThatIsNotTheEye) {
+  // Formation 12: its eye is its first cell, and it has no cell at index 4
+  // (without cells 1 and 3 its cells are not shifted).
+  GameDB& db = *GameDB::shared();
+  Dict position = *db.readDB("position");
+  position["12"] = Dict{{"id", 12}, {"name", "方圆阵"}, {"info", "方圆阵之效"}, {"eye", 2}};
+  ASSERT_TRUE(db.writeDB(position, "position"));
+  ASSERT_TRUE(db.writeDB(Dict{{"1", levelRow(1, {{2, "STR:1"}, {5, "DEF:1"}, {6, "HP:10"}},
+                                             Dict{{"lockLevel", 1}, {"lockTask", 0}})}},
+                         "pos_level_12"));
+  struct Case {
+    const char* what;
+    std::int32_t formation;
+    std::size_t eye;  // where the main role stands
+    int cell;         // the slot the tutorial offers
+  };
+  const Case cases[] = {
+      {"a cell at the index (shifted)", 2, 2, 1},
+      {"no cell at the index, the eye last", 1, 8, 2},
+      {"no cell at the index, the eye first", 12, 2, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    datatest::PlayerRecordBuilder builder(7);
+    builder.player("level", 30).player("coin1", 1000).player("rid", kMainRole).player("posId", 5);
+    builder.hero(1, kMainRole).hero(2, 12).hero(6, 21);
+    builder.formation(5, c.formation, 1, {{c.eye, kMainRole}});
+    open(Idiom::Pad, builder);
+    auto* cell = dynamic_cast<PhalanxIcon*>(phalanx::introSlot());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->tag(), c.cell);
+    EXPECT_FALSE(cell->isEye()) << "the main role's cell";
+    EXPECT_TRUE(cell->visible());
+    closeWindow();
+  }
+}
+
 // With the application's own pictures: the heroes' heads from the bundle's
 // folder of resource type 62, and a party of the sample world's heroes (35
 // for 21, which has no pictures).

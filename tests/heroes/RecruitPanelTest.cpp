@@ -34,9 +34,10 @@ namespace {
 
 class RecruitPanelTest : public RecruitFixture {
  protected:
-  bool toasted(const char* key) const {
+  // A label on the scene reads the text of `key`, followed by `more`.
+  bool toasted(const char* key, const std::string& more = {}) const {
     const std::vector<std::string> all = sceneLabelTexts();
-    return std::find(all.begin(), all.end(), text(key)) != all.end();
+    return std::find(all.begin(), all.end(), text(key) + more) != all.end();
   }
   static bool shown(VxNode* node) { return node && node->visible(); }
   // The texts of a hidden card's condition labels, and its ticks.
@@ -276,12 +277,26 @@ TEST_F(RecruitPanelTest, SealBarShowsTheRealFraction) {
   EXPECT_EQ(d->sealNumLabel()->string(), "3 / 3");
   EXPECT_TRUE(shown(d->ownLabel()));
   EXPECT_FALSE(shown(d->button(RecruitRoleDetail::kRecruitTag)));
-  // A locked hero: the locked button, which only says why.
+  // A locked hero: the locked button, which only says why, naming what he
+  // lacks as his condition lines read.
   d->updateByRoleId(22);
   ASSERT_TRUE(shown(d->button(RecruitRoleDetail::kLockedTag)));
   d->getNoRoleTapped(nullptr);
   advance(0.1);
-  EXPECT_TRUE(toasted("recruit_no_recruit"));
+  EXPECT_TRUE(toasted("recruit_no_recruit", "：等级40"));
+  struct Refusal {
+    std::int32_t hero;
+    const char* names;
+  };
+  for (const Refusal& r : {Refusal{24, "：完成"}, Refusal{27, "：击败山贼，等级99"}}) {
+    SCOPED_TRACE(r.hero);
+    gameui::ShowItem::stopAll();
+    d->updateByRoleId(r.hero);
+    ASSERT_TRUE(shown(d->button(RecruitRoleDetail::kLockedTag)));
+    d->getNoRoleTapped(nullptr);
+    advance(0.1);
+    EXPECT_TRUE(toasted("recruit_no_recruit", r.names)) << ::testing::PrintToString(toastTexts());
+  }
   // Another hero: its description instead of seals.
   d->updateByRoleId(20002);
   EXPECT_FALSE(shown(d->sealBg()));
@@ -468,6 +483,45 @@ TEST_F(RecruitPanelTest, TutorialRecruitsHeroTwentyOneThenPointsAtTheCloseButton
   closeRecruit();
   EXPECT_EQ(RecruitPanel::introCloseButton(), nullptr);
   gameui::Window::stopAll();
+}
+
+// The recruit step opens the list on the page of the tutorial's hero,
+// wherever on its page he stands (the last place of a page is a hidden
+// hero's card), and the list stays there.
+TEST_F(RecruitPanelTest, TheRecruitStepOpensOnThePageOfTheTutorialsHero) {
+  struct Case {
+    const char* what;
+    std::int32_t index;  // hero 21's place in the list
+    std::int32_t before;  // the hero who held that place takes 21's (8)
+  };
+  const Case cases[] = {
+      {"first of the second page", 8, 21},
+      {"last of the first page", 7, 37},
+      {"last of the second page", 14, 27},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeRecruitTables(true);
+    GameDB& db = *GameDB::shared();
+    Dict roles = *db.readDB("role");
+    roles["21"].as_object()["index"] = c.index;
+    roles[std::to_string(c.before)].as_object()["index"] = c.before == 21 ? c.index : 8;
+    ASSERT_TRUE(db.writeDB(roles, "role"));
+    datatest::PlayerRecordBuilder builder(7);
+    builder.player("level", 30).player("rid", 1).hero(1, 1).hero(4, 32).item(9, kSeal, 3);
+    builder.set(playerrecord::kClientAttributes, Dict{{Intro::kStepKey, recruit::kIntroRecruitStep}});
+    openRecruit(Idiom::Pad, builder);
+    ASSERT_NE(card(21), nullptr);
+    const CGRect view = vxtest::worldBox(list());
+    const CGRect hero = vxtest::worldBox(card(21));
+    EXPECT_GE(hero.origin.y, view.origin.y - 0.5f) << "hero 21 below the list's view";
+    EXPECT_LE(hero.origin.y + hero.size.height, view.origin.y + view.size.height + 0.5f)
+        << "hero 21 above the list's view";
+    EXPECT_TRUE(list()->panel()->isLock());
+    closeRecruit();
+    Intro::stopAll();
+    Intro::resetCurrenStep();
+  }
 }
 
 TEST_F(RecruitPanelTest, TheWindowLiesOnEveryScreen) {

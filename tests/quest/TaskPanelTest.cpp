@@ -216,12 +216,17 @@ TEST_F(TaskPanelTest, TabsFollowTheOpenFunctionsAndTheQuestsHeld) {
     std::vector<int> order;
     std::set<int> locked;
     int opened;  // the selected tab and the selected type
+    bool storyDone = false;  // every main quest completed
   };
   const std::vector<Case> cases = {
       {"main quests only", {}, {{1, 1, 0}}, {1, 3, 2, 4}, {2, 3, 4}, 1},
       {"bounty open: first and opened", {17}, {{1, 1, 0}}, {3, 1, 2, 4}, {2, 4}, 3},
       {"branch held, branch closed", {}, {{1, 1, 0}, {2, 21, 0}}, {1, 3, 2, 4}, {2, 3, 4}, 1},
       {"branch held and open, hidden held", {16, 18}, {{1, 1, 0}, {2, 21, 0}, {3, 41, 0}}, {1, 3, 2, 4}, {3}, 1},
+      // The story's main quests all done: the main tab is locked, so the
+      // window opens on the first tab it can show.
+      {"no main quest left, branch held and open", {16}, {{2, 21, 0}}, {1, 3, 2, 4}, {1, 3, 4}, 2, true},
+      {"no main quest left, hidden held", {}, {{3, 41, 0}}, {1, 3, 2, 4}, {1, 2, 3}, 4, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -230,6 +235,8 @@ TEST_F(TaskPanelTest, TabsFollowTheOpenFunctionsAndTheQuestsHeld) {
     datatest::PlayerRecordBuilder record(kOwnId);
     record.player("level", 10).player(playerrecord::player::kFunctions, platform::Value(playerrecord::functionMaskText(mask).c_str()));
     for (const Held& q : c.quests) record.quest(q.id, q.tid, 0, q.status);
+    if (c.storyDone) record.completedQuests({1, 2, 3, 4});
+    TaskManager::stopAll();  // the quests of the case before go
     GameConfigure::shared().initPlayerData(record.build());
     TaskManager::shared()->reloadNewTaskList();
 
@@ -242,6 +249,7 @@ TEST_F(TaskPanelTest, TabsFollowTheOpenFunctionsAndTheQuestsHeld) {
     const bool board = c.opened == 3;
     EXPECT_EQ(panel->taskOfferPanel()->visible(), board);
     EXPECT_EQ(panel->taskDetailList()->visible(), !board);
+    if (!board) EXPECT_FALSE(listed(panel).empty()) << "the opened tab lists its quests";
     if (board) {
       EXPECT_FALSE(panel->taskDetail()->visible());
       EXPECT_EQ(sentOf("bfTaskEnter").size(), 1u);  // the board loads as it shows
@@ -266,6 +274,20 @@ TEST_F(TaskPanelTest, TheRunningQuestsTypeOpensWhenTheBoardIsClosed) {
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(selectedTab(panel), 4);
   EXPECT_EQ(listed(panel), std::vector<std::string>{"密信"});
+  manager->setRuningTask(nullptr);
+  gameui::Window::stopAll();
+  advance(0.1);
+
+  // A running branch quest while branch quests are closed: its tab is
+  // locked, and the window opens on the main tab with its list.
+  TaskManager::stopAll();
+  enter(10, {}, {{1, 1, 0}, {2, 21, 0}});
+  manager = TaskManager::shared();
+  manager->setRuningTask(manager->getUserTaskById(2));
+  panel = open(Idiom::Pad);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(selectedTab(panel), 1);
+  EXPECT_EQ(listed(panel), std::vector<std::string>{"初到小镇"});
   manager->setRuningTask(nullptr);
 }
 

@@ -51,6 +51,10 @@ std::int64_t achievementProgress(object& record, const object& row, std::int64_t
   if (kind->get_string() == "fates") {
     return static_cast<std::int64_t>(jsonList(jsonObject(record, "ilist"), "fate").size());
   }
+  if (kind->get_string() == "beat") {
+    // The times the stand-in counted the stage monster "mid" beaten.
+    return jsonField(jsonObject(record, "beaten"), std::to_string(jsonField(row, "mid")));
+  }
   if (kind->get_string() == "buys") {
     object& merchant = jsonObject(record, "merchant");
     return jsonField(merchant, "day") == day ? static_cast<std::int64_t>(jsonList(merchant, "bought").size())

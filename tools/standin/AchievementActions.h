@@ -7,7 +7,9 @@
 // What counts is read from the record by the row's "kind" (the stand-in's
 // own column, with "n" the progress needed and, on daily rows, "rid" the
 // reward): "level" the player's level, "buys" the merchant's sales of the
-// day, "fates" the fates owned. A row without a known kind is never
+// day, "fates" the fates owned, "beat" the times the stage monster of the
+// row's "mid" was beaten (the record's "beaten", counted by "stageUpdate"
+// as a stage's count rises over a rewarded battle). A row without a known kind is never
 // reached. The record's "achi" keeps {"day": days since 1970 (UTC),
 // "dayTaken": daily ids taken that day, "ever": {lasting id as text: when
 // it was first seen reached}, "everTaken": lasting ids taken}.

@@ -21,9 +21,10 @@
 namespace standin {
 
 // The "setting" keys whose value is the player level a feature opens at:
-// sitting, the abyss tower, the mine, the cash cow and the world boss.
-inline constexpr std::string_view kFeatureLevelSettings[] = {"sitBeginLevel", "abyssLevel", "mineEnterLevel",
-                                                             "ctreeOpen", "enterBossLevel"};
+// sitting, the abyss tower, the mine, the cash cow, the world boss and the
+// chapter challenge's first chapter.
+inline constexpr std::string_view kFeatureLevelSettings[] = {"sitBeginLevel", "abyssLevel",     "mineEnterLevel",
+                                                             "ctreeOpen",     "enterBossLevel", "tboxLevel"};
 
 // The function mask with every function open (bits 1 to 31).
 inline constexpr std::uint32_t kAllFunctions = 0xFFFFFFFEu;

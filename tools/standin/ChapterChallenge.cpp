@@ -205,10 +205,15 @@ Reply ChapterChallenge::answerLocked(Request& request) {
   ChallengeState state(work, now_() / 86400);
   const object& player = jsonObject(work, "player");
   const std::int64_t story = jsonField(player, "chapter");
+  // The first chapter opens with the story's, or at the level the world's
+  // "tboxLevel" names.
+  const std::optional<std::int64_t> openLevel = textWhole(worldSetting(world_.tables_, "tboxLevel"));
+  const bool firstOpen =
+      story >= kFirstChallengeChapter || (openLevel && jsonField(player, "level") >= *openLevel);
 
   // The highest open chapter.
   std::int64_t most = 0;
-  if (story >= kFirstChallengeChapter) {
+  if (firstOpen) {
     for (std::int64_t c = kFirstChallengeChapter; c <= kLastChallengeChapter; ++c) {
       if (enemiesLocked(c).empty()) break;
       bool open = c == kFirstChallengeChapter || c <= story;

@@ -24,7 +24,8 @@
 // restart.
 //
 // Chapter 2 opens when the story reaches chapter 2 (the record's
-// "player"."chapter"); each later chapter up to 6 opens when the story
+// "player"."chapter") or the player the level of the world's setting
+// "tboxLevel" (none without it); each later chapter up to 6 opens when the story
 // reaches it, or once every enemy of the chapter before it has been beaten.
 // The highest open chapter is "maxc".
 //

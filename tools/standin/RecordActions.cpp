@@ -1003,6 +1003,22 @@ Reply fightWin(Context& c) {
 // and the fight ids of the battles it rewarded ("fightWin") that have not
 // yet raised a count ("stageWins").
 
+// The monster ids of a stage row's monster entries, by index; 0 for an
+// entry without one.
+std::vector<std::int64_t> stageMonsters(const object& stageRow) {
+  std::vector<std::int64_t> monsters;
+  auto found = stageRow.find("monster");
+  if (found == stageRow.end() || !found->value().is_string()) return monsters;
+  const std::string text(found->value().get_string());
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('|', start), text.size());
+    const std::string entry = text.substr(start, std::min(text.find(':', start), end) - start);
+    monsters.push_back(entry.empty() ? 0 : jsonInteger(value(entry)));
+    start = end + 1;
+  }
+  return monsters;
+}
+
 // The stage text read whole: (stage id, kills) of each entry, or nothing
 // when an entry is not three whole numbers, a flag is not 0 or 1, or a
 // stage comes twice.
@@ -1044,11 +1060,15 @@ Reply stageUpdate(Context& c) {
   const std::string text(stage->value().get_string());
   const auto entries = readStageText(text);
   if (!entries) return refuse(kErrorBadRequest);
-  // Both made before either is held: a new key may move the others.
+  // All made before any is held: a new key may move the others.
   jsonObject(c.record, "stageKills");
   jsonList(c.record, "stageWins");
+  jsonObject(c.record, "beaten");
   object& kills = c.record["stageKills"].as_object();
   array& wins = c.record["stageWins"].as_array();
+  // Each stage monster beaten, counted as its count rises (the achievements
+  // read them).
+  std::vector<std::int64_t> beaten;
   // The counts the record's present text holds also count as known.
   const std::string stored = c.player().contains("stage") && c.player()["stage"].is_string()
                                  ? std::string(c.player()["stage"].get_string())
@@ -1071,8 +1091,16 @@ Reply stageUpdate(Context& c) {
     auto won = std::find_if(wins.begin(), wins.end(), [fight](const value& v) { return jsonInteger(v) == fight; });
     if (fight < 1 || won == wins.end()) return refuse(kErrorBadRequest);
     wins.erase(won);
+    const std::vector<std::int64_t> monsters = stageMonsters(*row);
+    if (static_cast<std::size_t>(known) < monsters.size() && monsters[static_cast<std::size_t>(known)] > 0)
+      beaten.push_back(monsters[static_cast<std::size_t>(known)]);
   }
   for (const auto& [stageId, count] : *entries) kills[std::to_string(stageId)] = count;
+  object& beatenCounts = c.record["beaten"].as_object();
+  for (const std::int64_t monster : beaten) {
+    const std::string key = std::to_string(monster);
+    beatenCounts[key] = jsonField(beatenCounts, key) + 1;
+  }
   c.player()["stage"] = text;
   return Reply{1, std::nullopt, object{}};
 }

@@ -128,21 +128,35 @@ TEST_F(StandinChapterChallengeTest, ChapterTwoOpensWithTheStoryAndEachLaterOneOn
   accepted(1, "tBoxReset", object{{"chapter", 2}});
   EXPECT_EQ(chapterOf(1, 3).at("maxc"), 3);
 
-  // The story opens its own chapters; the one after them waits for the last.
+  // The story opens its own chapters; the one after them waits for the
+  // last. Before the story's chapter 2, the first opens at the level the
+  // world's "tboxLevel" names (3 in the sample world).
   const std::int64_t other = enter("b", "阿乙", 2, 2);
+  const std::int64_t opensAt = standin::textWhole(standin::worldSetting(&tables, "tboxLevel")).value_or(0);
+  ASSERT_EQ(opensAt, 3);
   struct Case {
     std::int64_t story;
+    std::int64_t level;
     std::int64_t most;  // 0: closed
   };
-  for (const Case k : {Case{1, 0}, Case{2, 2}, Case{4, 4}, Case{6, 6}, Case{9, 6}}) {
+  for (const Case k : {Case{1, 1, 0}, Case{1, opensAt - 1, 0}, Case{1, opensAt, 2}, Case{1, 20, 2}, Case{2, 1, 2},
+                       Case{4, 1, 4}, Case{6, 1, 6}, Case{9, 1, 6}}) {
     setStoryChapter(other, k.story);
+    ASSERT_TRUE(world.editRecord(
+        other, [&](object& record) { standin::jsonObject(record, "player")["level"] = k.level; }));
     const Reply reply = act(2, "tBoxEnter", object{{"chapter", 2}});
     if (k.most == 0) {
-      EXPECT_EQ(reply.message, value(standin::kErrorChapterClosed)) << "story " << k.story;
+      EXPECT_EQ(reply.message, value(standin::kErrorChapterClosed)) << "story " << k.story << ", level " << k.level;
     } else {
-      EXPECT_EQ(reply.data.at("maxc"), k.most) << "story " << k.story;
+      EXPECT_EQ(reply.data.at("maxc"), k.most) << "story " << k.story << ", level " << k.level;
     }
   }
+
+  // A new character made with every feature open enters its first chapter.
+  world.setAllFeatures(true);
+  enter("c", "阿丙", 3, 3);
+  EXPECT_EQ(chapterOf(3, 2).at("maxc"), 2);
+  world.setAllFeatures(false);
 }
 
 TEST_F(StandinChapterChallengeTest, AWinBeatsTheFirstLivingEnemyKeepsTheBestStarsAndLeavesItsChest) {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <boost/json/object.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "tests/tools/standin/StandinWorldFixture.h"
@@ -55,6 +57,33 @@ TEST_F(StandinStageActionsTest, ACountRisesByOneOnlyAfterThatMonstersBattleWasRe
   EXPECT_EQ(update(""), 1) << "the stage is over";
   EXPECT_EQ(update("1:0:1"), 1) << "played again from the start";
   EXPECT_EQ(update("1:1:1"), 0) << "a new round needs new wins";
+}
+
+// The bandit chief (monster 303, the stage's third, fight 4) beaten on his
+// stage counts for the lasting achievement 2 (名扬江湖 击败山贼头目), from the
+// stand-in's own count: a refused count adds nothing, a stage played again
+// takes nothing away.
+TEST_F(StandinStageActionsTest, TheChiefBeatenOnHisStageCountsForHisAchievement) {
+  auto chiefAchievement = [this] {
+    const std::optional<standin::Reply> entry = world.act(1, "achiEnter", object{});
+    EXPECT_TRUE(entry && entry->status == 1);
+    return entry && entry->data.is_object() ? boost::json::serialize(entry->data.at("ever").at("2")) : "";
+  };
+  EXPECT_EQ(chiefAchievement(), R"({"c":0,"n":1,"s":0})");
+  ASSERT_EQ(update("1:0:1"), 1);
+  ASSERT_EQ(win(1), 1);
+  ASSERT_EQ(update("1:1:1"), 1);
+  ASSERT_EQ(win(2), 1);
+  ASSERT_EQ(update("1:2:1"), 1);
+  EXPECT_EQ(chiefAchievement(), R"({"c":0,"n":1,"s":0})") << "the wolf and the bandit are not the chief";
+  EXPECT_EQ(update("1:3:1"), 0) << "his battle not rewarded";
+  EXPECT_EQ(chiefAchievement(), R"({"c":0,"n":1,"s":0})");
+  ASSERT_EQ(win(4), 1);
+  ASSERT_EQ(update("1:3:1"), 1);
+  EXPECT_EQ(chiefAchievement(), R"({"c":1,"n":1,"s":1})");
+  ASSERT_EQ(update(""), 1);
+  ASSERT_EQ(update("1:0:1"), 1);
+  EXPECT_EQ(chiefAchievement(), R"({"c":1,"n":1,"s":1})") << "the stage played again";
 }
 
 TEST_F(StandinStageActionsTest, MalformedOrUnknownStagesAreRefusedAndNothingIsKept) {
