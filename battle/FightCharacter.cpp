@@ -952,11 +952,19 @@ void FightCharacter::showSkill() {
     return;
   }
   const bool pad = fightCharacterOnPad();
+  const float rise = pad ? 30.0f : 15.0f;
+  CGPoint at = aboveHead(10, 5);
+  // A caster high on the screen (a boss at the back of its side, its bar far
+  // over its figure) has its skill's name start lower, so that the name ends
+  // its rise whole under the screen's top.
+  const float top = convertToWorldSpace(CGPoint{0, at.y + rise + title->contentSize().height * title->scaleY()}).y;
+  const float over = top - fightCharacterWinSize().height;
+  if (over > 0) at.y -= over;
   title->setAnchorPoint(CGPoint{0.5f, 0});
-  title->setPosition(aboveHead(10, 5));
+  title->setPosition(at);
   addChild(title, kSkillNameZ, kSkillNameTag);
   title->runAction(VxSequence::actions(
-      VxMoveBy::actionWithDuration(FightPlayer::checkTime(0.8f), CGPoint{0, pad ? 30.0f : 15.0f}),
+      VxMoveBy::actionWithDuration(FightPlayer::checkTime(0.8f), CGPoint{0, rise}),
       VxCallFunc::actionWithTarget(this, VX_SEL(FightCharacter::skillStart))));
 }
 

@@ -249,6 +249,9 @@ class BossEventManager : public VxLayer, public BossEventHooks {
   void didStartFight();
   void endFight();
   void didFinishFight(const platform::Value& reply, const platform::Value& arg);
+  // A toast of what the battle just reported did: its damage, the player's
+  // damage in all and his place in the ranking ("d" of the report's reply).
+  static void showBattleDamage(const platform::Value& reply);
 
  private:
   void onStartFightPost(const platform::Notification& note);

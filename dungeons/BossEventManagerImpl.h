@@ -738,6 +738,9 @@ void BossEventManager<Event, State>::didFinishFight(const platform::Value& reply
   }
   const platform::Value& d = platform::get(reply, "d");
   s.myHurt = platform::int64Value(platform::get(d, "hurt"));
+  // The result panel of a boss battle lists nothing: the screen says what
+  // the battle did, also on the way out after the last blow.
+  showBattleDamage(d);
   if (s.bossHp - s.lastHurt <= 0) {
     if (Event::kRules.leaveAtOnceOnKill) {
       quitBoss();
@@ -758,6 +761,21 @@ void BossEventManager<Event, State>::didFinishFight(const platform::Value& reply
                              : static_cast<double>(s.myHurt) / static_cast<double>(s.bossMaxHp);
     bossRank_->updatePlayerHurt(static_cast<float>(ratio), static_cast<float>(s.myHurt));
   }
+}
+
+template <class Event, class State>
+void BossEventManager<Event, State>::showBattleDamage(const platform::Value& d) {
+  const State& s = state();
+  std::string text = gameui::localizedFormat(
+      "boss_battle_hurt", {static_cast<long long>(s.lastHurt), static_cast<long long>(s.myHurt)});
+  const platform::List& names = platform::listValue(platform::get(d, "names"));
+  const std::string me = GameConfigure::shared().getPlayerName();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (platform::stringValue(names[i]) != me) continue;
+    text += gameui::localizedFormat("boss_battle_place", {static_cast<long long>(i + 1)});
+    break;
+  }
+  gameui::ShowItem::showItemAct(text);
 }
 
 template <class Event, class State>

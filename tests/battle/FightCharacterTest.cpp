@@ -527,6 +527,62 @@ TEST_F(FightCharacterTest, NumbersAndTipsAboveTheHeadNeverCoverEachOther) {
   }
 }
 
+// A skill's name rises over the head of whoever casts it, and stays whole on
+// the screen: the sample world's bosses stand at the back of their side
+// (place 4), with their name bar far over the figure (170 and 200 pad
+// points), and the world boss's name (260 x 70 pixels) rose through the
+// top edge on the pad and the 480-point phone.
+TEST_F(FightCharacterTest, ASkillsNameStaysOnTheScreenOverABossAtTheBack) {
+  struct Case {
+    const char* device;
+    Idiom idiom;
+    bool tall;
+    const char* barOffset;
+  };
+  const Case cases[] = {
+      {"pad", Idiom::Pad, false, "0,170"},        {"pad", Idiom::Pad, false, "0,200"},
+      {"phone", Idiom::Phone, false, "0,170"},    {"phone", Idiom::Phone, false, "0,200"},
+      {"tall phone", Idiom::Phone, true, "0,170"}, {"tall phone", Idiom::Phone, true, "0,200"},
+  };
+  retinaPhone_ = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + ", bar at " + c.barOffset);
+    group1_ = group2_ = nullptr;
+    start(c.idiom, c.tall);
+    writeBattlePictures();
+    writeSolid("images/fight/sname/skilltxt13.png", 260, 70, {200, 40, 40, 255});
+    // The boss's member text: skill name 13 (field 12), a boss (type 3).
+    std::string boss = member(4, 4000, 20, "", c.barOffset, 3, 303);
+    std::vector<std::string> fields;
+    for (std::size_t at = 0, next = 0; next != std::string::npos; at = next + 1) {
+      next = boss.find(':', at);
+      fields.push_back(boss.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    }
+    fields[12] = "13";
+    boss.clear();
+    for (std::size_t i = 0; i < fields.size(); ++i) boss += (i ? ":" : "") + fields[i];
+    makeSides({boss}, {member(4)});
+    FightCharacter* caster = group1_->getCharacterByIndex(4);
+    ASSERT_NE(caster, nullptr);
+    ASSERT_TRUE(settle());
+    caster->action("22:0.4");
+    int seen = 0;
+    for (int i = 0; i < 60; ++i) {
+      step();
+      VxNode* title = caster->getChildByTag(FightCharacter::kSkillNameTag);
+      if (!title) continue;
+      ++seen;
+      const CGRect box = vxtest::worldBox(title);
+      EXPECT_GE(box.origin.y, 0) << "at " << now();
+      EXPECT_LE(box.origin.y + box.size.height, static_cast<float>(height_)) << "at " << now();
+      EXPECT_GE(box.origin.x, 0) << "at " << now();
+      EXPECT_LE(box.origin.x + box.size.width, static_cast<float>(width_)) << "at " << now();
+    }
+    EXPECT_GT(seen, 10) << "the name showed while it rose";
+    advance(2.0);
+  }
+}
+
 // The character holds pictures but has none of its own: visiting it costs
 // only its children's draw calls.
 TEST_F(FightCharacterTest, TheCharacterItselfDrawsNothing) {

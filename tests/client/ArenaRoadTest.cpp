@@ -5,10 +5,14 @@
 // the map is back the arena window is there again with the new log line.
 // The screens are kept as pictures under <build>/test-output/client-road/.
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "battle/FightManager.h"
 #include "battle/FightPlayer.h"
+#include "data/GameConfigure.h"
 #include "dungeons/Arena.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "ui/Window.h"
@@ -31,9 +35,8 @@ class ArenaRoadTest : public vxtest::ClientRoadFixture {
 
 TEST_F(ArenaRoadTest, AChallengeIsReportedAndTheArenaIsBackAfterTheBattle) {
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
-  // A player the stand-in plays stands above the new one on the ladder.
-  ASSERT_TRUE(servers_.world().putSimulated(
-      standin::SimulatedPlayer{900001, "擂台老将", 30, 4, 0, 0, 1, standin::Tile{20, 17}, 0, ""}));
+  // The rankings' players of higher levels stand above the new one on the
+  // ladder.
   createAndEnter("擂台新秀");
   advance(1.5);
   FightPlayer::setSpeedFactor(2.0f);
@@ -59,6 +62,10 @@ TEST_F(ArenaRoadTest, AChallengeIsReportedAndTheArenaIsBackAfterTheBattle) {
   arena->btnCallBackFigth(rival->button.get());
   ASSERT_TRUE(pumpUntil([] { return FightManager::isFighting() != nullptr; }));
   EXPECT_EQ(Arena::rivalId(), rivalId);
+  // While the battle plays, one of the town's company of a higher level
+  // comes by: he moves nobody's place.
+  ASSERT_TRUE(servers_.world().putSimulated(
+      standin::SimulatedPlayer{900001, "擂台老将", 30, 4, 0, 0, 1, standin::Tile{20, 17}, 0, ""}));
   ASSERT_TRUE(pumpUntil(
       [] {
         FightPlayer* player = FightPlayer::shared();
@@ -80,6 +87,11 @@ TEST_F(ArenaRoadTest, AChallengeIsReportedAndTheArenaIsBackAfterTheBattle) {
   } else {
     EXPECT_EQ(arena->currenRank(), placeBefore);
   }
+  // The window's place is the stand-in's ladder's.
+  const std::vector<std::int64_t> ladder = servers_.world().arenaRanking();
+  const auto mine = std::find(ladder.begin(), ladder.end(), GameConfigure::shared().playerId());
+  ASSERT_NE(mine, ladder.end());
+  EXPECT_EQ(arena->currenRank(), mine - ladder.begin() + 1);
   advance(1.0);
   saveScreen("arena-3-after-the-battle");
 }

@@ -7,15 +7,20 @@
 // the client's end countdown runs out and takes him back to the town. The
 // screens are kept as pictures under <build>/test-output/client-road/.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "app/GameLoading.h"
+#include "app/GameStart.h"
 #include "battle/FightGroup.h"
 #include "battle/FightManager.h"
 #include "battle/FightPlayer.h"
 #include "battle/fightRoll.h"
+#include "data/GameConfigure.h"
 #include "dungeons/BossAction.h"
 #include "dungeons/BossRank.h"
 #include "dungeons/WorldBossManager.h"
@@ -25,6 +30,7 @@
 #include "engine/support/VxArray.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
+#include "world/Game.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "tools/standin/BossEvents.h"
 
@@ -71,6 +77,15 @@ class WorldBossRoadTest : public vxtest::ClientRoadFixture {
   static bool bossScreenShown() {
     WorldBossManager* layer = WorldBossManager::existing();
     return layer && layer->parent() != nullptr;
+  }
+  // The boss event open now, and the player in its valley with its screen.
+  void intoTheOpenValley() {
+    bosses().openIn(0);
+    bosses().tick();
+    ASSERT_TRUE(pumpUntil([] { return WorldBossManager::bossState() == WorldBossManager::kStateOpen; }));
+    WorldBossManager::enterWorldBoss();
+    ASSERT_TRUE(pumpUntil([this] { return mapShown(WorldBossManager::kMapId) && bossScreenShown(); }));
+    advance(1.5);
   }
 
  private:
@@ -122,16 +137,17 @@ TEST_F(WorldBossRoadTest, AWorldBossFromItsStartPushToItsTimeOut) {
   ASSERT_TRUE(pumpUntil([] { return FightManager::isFighting() != nullptr; }, 240.0));
   EXPECT_EQ(FightManager::getFightType(), 6);
   // The battle has its scene, and the boss's plate reads its level (the
-  // stand-in's boss is of level 10).
+  // stand-in's boss is of level 20).
   ASSERT_TRUE(pumpUntil([] { return FightPlayer::shared() && FightPlayer::shared()->group1(); }, 240.0));
   ASSERT_TRUE(pumpUntil([] { return battleBackground() != nullptr; }, 240.0)) << "the boss battle's scene";
   ASSERT_TRUE(pumpUntil([] { return !bossPlate().empty(); }, 240.0));
-  EXPECT_EQ(bossPlate(), "Lv10");
+  EXPECT_EQ(bossPlate(), "Lv20");
   // The picture shows the fight itself, not the white-out that leads into it.
   ASSERT_TRUE(pumpUntil([] { return GameLoading::existing() == nullptr; }, 240.0));
   advance(1);
   saveScreen("boss-3-battle");
   ASSERT_TRUE(pumpUntil(bossResultShown, 240.0));
+  const bool won = FightManager::isWinFight();
   FightPlayer::shared()->doBack();
   ASSERT_TRUE(pumpUntil(
       [this] {
@@ -146,6 +162,13 @@ TEST_F(WorldBossRoadTest, AWorldBossFromItsStartPushToItsTimeOut) {
   ASSERT_TRUE(event);
   EXPECT_EQ(event->hp, 4000 - s.myHurt);
   EXPECT_EQ(s.bossHp, event->hp);
+  EXPECT_FALSE(won) << "a battle the boss outlives is not a victory over it";
+  // Back on the boss's screen, a toast says what the battle did.
+  const std::vector<std::string> toasts = toastTexts();
+  EXPECT_NE(std::find(toasts.begin(), toasts.end(),
+                      "本次对首领造成伤害" + std::to_string(s.myHurt) + "，累计" + std::to_string(s.myHurt) +
+                          "，伤害排行第1"),
+            toasts.end());
   EXPECT_TRUE(s.isCooling);
   EXPECT_GT(s.coolTime, 0);
   ASSERT_NE(WorldBossManager::existing()->bossRank(), nullptr);
@@ -164,6 +187,58 @@ TEST_F(WorldBossRoadTest, AWorldBossFromItsStartPushToItsTimeOut) {
   WorldBossManager::enterWorldBoss();
   advance(1.5);
   EXPECT_TRUE(mapShown(1));
+}
+
+// A company of seven heroes of level 10 fights the boss: the battle starts
+// the boss from the event's life and ends as that life says. A victory is the
+// boss's fall, on the server too; a boss that outlives the battle wins it,
+// and its HP on the screen and the server is what the battle left. (The
+// battle's boss once had the monster's own 410 HP: the company felled it in
+// a few seconds, the panel read a victory and the boss stood at 3590/4000.)
+TEST_F(WorldBossRoadTest, AStrongCompanysBattleEndsAsTheBossesLifeSays) {
+  bosses().setClock([clock = &clock_] { return static_cast<std::int64_t>(clock->timeOfDay()); });
+  servers_.world().setHeroCompany(true);
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  const std::int64_t id = createAndEnter("首领挑战者");
+  ASSERT_GT(id, 0);
+  // The company's heroes in the formation's free cells, the character of
+  // level 10; the client reads the record when it enters again.
+  ASSERT_TRUE(servers_.world().editRecord(id, [](boost::json::object& record) {
+    record["player"].as_object()["level"] = 10;
+    boost::json::object& formation = record["position"].as_array().at(0).as_object();
+    int cell = 1;
+    for (const boost::json::value& hero : record["roles"].as_array()) {
+      const boost::json::object& h = hero.as_object();
+      if (h.at("status").to_number<int>() != 1 || h.at("rid") == formation["s8"]) continue;
+      if (cell == 8) ++cell;
+      formation["s" + std::to_string(cell++)] = h.at("rid");
+    }
+  }));
+  Game::quitGame();
+  ASSERT_TRUE(GameStart::isOpen());
+  GameConnection::post(kConnPost_passStart);
+  ASSERT_TRUE(pumpUntil([this] { return mapShown(1) && GameConfigure::shared().getPlayerLevel() == 10; }));
+  advance(1.5);
+  ASSERT_NO_FATAL_FAILURE(intoTheOpenValley());
+
+  seedTheBattles(5);
+  FightPlayer::setSpeedFactor(2.0f);
+  GameConnection::post(BossAction::kStartFightPost);
+  ASSERT_TRUE(pumpUntil([] { return FightManager::isFighting() != nullptr; }, 240.0));
+  ASSERT_TRUE(pumpUntil([] { return FightPlayer::shared() && FightPlayer::shared()->group2(); }, 240.0));
+  EXPECT_EQ(FightPlayer::shared()->group2()->groups().size(), 7u) << "the company fights";
+  ASSERT_TRUE(pumpUntil(bossResultShown, 240.0));
+  const bool won = FightManager::isWinFight();
+  FightPlayer::shared()->doBack();
+  ASSERT_TRUE(pumpUntil(
+      [] { return FightManager::isFighting() == nullptr && !WorldBossManager::state().isReporting; }, 240.0));
+  advance(1.5);
+  const WorldBossState& s = WorldBossManager::state();
+  EXPECT_GT(s.myHurt, 0);
+  const std::optional<standin::BossEvent> event = bosses().current(standin::kWorldBoss);
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->hp, 4000 - s.myHurt);
+  EXPECT_EQ(won, event->hp == 0) << "the boss stands at " << event->hp << "/4000";
 }
 
 }  // namespace

@@ -354,6 +354,11 @@ TEST_F(WorldBossManagerTest, TheReportsReplyStartsTheCoolDownByDamageAndShowsThe
   auto* own = dynamic_cast<VxLabelFX*>(layer->bossRank()->getChildByTag(BossRank::kOwnLineTag));
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(own->string(), gameui::localizedFormat("boss_my_hurt", {250000LL, 5.0, std::string("%")}));
+  // The screen the player is back on says what the battle did: its damage,
+  // the player's damage in all and his place, as the reply has them.
+  advance(0.5);
+  EXPECT_EQ(toastTexts(), std::vector<std::string>{"本次对首领造成伤害99999，累计250000，伤害排行第2"});
+  gameui::ShowItem::removeAllTips();
 
   // The cool-down ends by itself: the button is back on fight.
   tick(20);
@@ -363,6 +368,9 @@ TEST_F(WorldBossManagerTest, TheReportsReplyStartsTheCoolDownByDamageAndShowsThe
   // A damage of 0 is reported but starts no cool-down.
   report(layer, 0);
   answerAction("bossFinish", success("bossFinish", Dict{{"hurt", 250'000}}));
+  advance(0.5);
+  EXPECT_EQ(toastTexts(), std::vector<std::string>{"本次对首领造成伤害0，累计250000"})
+      << "a player the ranking does not name has no place";
   EXPECT_FALSE(boss().isCooling);
   EXPECT_EQ(buttonType(layer), BossAction::kTypeFight);
   EXPECT_EQ(layer->bossRank()->rowCount(), 0);
@@ -538,6 +546,17 @@ TEST_F(WorldBossManagerTest, TheFightButtonWalksToTheBossAndStartsABossBattleOnl
     EXPECT_EQ(FightManager::isFighting(), nullptr);
     boss() = saved;
   }
+
+  // A boss the event has already hurt: the battle starts it from the life
+  // it has left (the push's), not from its whole life.
+  hpPush(350'000);
+  layer->didStartFightWorldBoss();
+  ASSERT_NE(FightManager::isFighting(), nullptr);
+  const Value& battle = FightManager::shared()->tempData();
+  EXPECT_EQ(platform::int64Value(platform::get(battle, "curHp")), 350'000);
+  EXPECT_EQ(platform::intValue(platform::get(battle, "mid")), kBossMonster);
+  EXPECT_EQ(platform::intValue(platform::get(battle, "level")), kBossLevel);
+  FightManager::stopAll();
 }
 
 }  // namespace

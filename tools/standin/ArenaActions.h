@@ -1,11 +1,14 @@
 #pragma once
-// The arena on the stand-in: a ladder of every character, simulated player
-// and player the rankings generate (RankActions.h), kept in the world's
-// database (WorldStore.h) with each player's log of the last
-// kMostArenaLogLines challenges; until battles change places it is the level
-// ranking (World::rankingLocked), and the guild's "pvp" reads it too. A new
-// character thus starts low, below the generated players of higher levels. A character's record carries the
-// day's challenges as "arenaDay" {"day", "used", "bought"}.
+// The arena on the stand-in: a ladder of every character and player the
+// rankings generate (RankActions.h), kept in the world's database
+// (WorldStore.h) with each player's log of the last kMostArenaLogLines
+// challenges; until battles change places it is the level ranking
+// (World::rankingLocked), and the guild's "pvp" reads it too. The players the
+// stand-in walks about the town are not on it: only won challenges move a
+// place, so the window, its log and the rankings read the same one. A new
+// character thus starts low, below the generated players of higher levels.
+// A character's record carries the day's challenges as "arenaDay" {"day",
+// "used", "bought"}.
 //
 // Every action wants an entered character and answers "s" 1 with the "d"
 // below, or refuses with "s" 0 and an "error" code as "m", changing nothing.

@@ -183,9 +183,6 @@ Reply World::rankEnter(std::uint64_t connection, const boost::json::object& data
       ladder.push_back(*character);
     } else if (const RankedPlayer* generated = generatedRankPlayer(id)) {
       ladder.push_back(*generated);
-    } else if (auto simulated = simulated_.find(id); simulated != simulated_.end()) {
-      const SimulatedPlayer& s = simulated->second;
-      ladder.push_back(RankedPlayer{s.id, s.name, s.roleId, s.level, 0});
     }
   }
   return answerRankEnter(data, me->id, characters, tables_, &ladder);

@@ -10,8 +10,9 @@
 //   2 battle power  battle power, then level, then id; "CBE";
 //   3 arena         the arena's ladder (ArenaActions.h), which starts as
 //                   the level ranking (level, then battle power, then id) of
-//                   the characters, the simulated players on line and the
-//                   generated players, and which won challenges change;
+//                   the characters and the generated players, and which won
+//                   challenges change (the players the stand-in walks about
+//                   the town are on none);
 //                   "CBE";
 //   0               the window that opens on no tab asks for it: the level
 //                   ranking.

@@ -337,13 +337,13 @@ class World {
   // The battle data of the character, simulated or generated player `id`;
   // nothing when there is none (or its record cannot be stored).
   std::optional<boost::json::object> battleDataLocked(std::int64_t id);
-  // The battle power of a player of the arena: a character's last reported,
-  // a generated player's own, 0 for a simulated player or anyone else.
+  // The battle power of a player: a character's last reported, a generated
+  // player's own, a simulated player's reckoned for his lone hero
+  // (loneHeroPower), 0 for anyone else.
   std::int64_t arenaPowerLocked(std::int64_t id) const;
   // The arena's ranking: the stored ladder, then the others.
   std::vector<std::int64_t> rankingLocked() const;
-  // Every character, simulated and generated player by level, battle power
-  // and id.
+  // Every character and generated player by level, battle power and id.
   std::vector<std::int64_t> levelRankingLocked() const;
 
   // Recursive: a request's transaction holds it around handlers that take it.

@@ -226,8 +226,9 @@ std::int64_t loneHeroPower(const SampleWorld* tables, std::int64_t roleId, std::
 
 std::vector<std::int64_t> World::rankingLocked() const {
   // The ladder as the arena's battles left it, then everyone not on it yet
-  // by level, power and id; a player who is gone (a simulated player who
-  // left) keeps no place.
+  // by level, power and id; a player who is gone keeps no place. The
+  // players the stand-in walks about the town are not on it: they come and
+  // go, and would move the places between a battle and its report.
   std::vector<std::int64_t> byLevel = levelRankingLocked();
   std::vector<std::int64_t> ids;
   for (std::int64_t id : store_->arenaLadder()) {
@@ -257,9 +258,6 @@ std::vector<std::int64_t> World::levelRankingLocked() const {
       }
       all.push_back({character.id, level, character.battlePower});
     }
-  }
-  for (const auto& [id, player] : simulated_) {
-    all.push_back({id, player.level, loneHeroPower(tables_, player.roleId, player.level, player.suitId)});
   }
   for (const RankedPlayer& player : generatedRankPlayers())
     all.push_back({player.id, player.level, player.power});

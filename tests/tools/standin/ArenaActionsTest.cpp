@@ -150,20 +150,46 @@ TEST_F(StandinArenaActionsTest, ANewCharacterFindsTheRankingsPlayersAboveItAndCa
       value(standin::kErrorNotOnLadder));
 }
 
-// A simulated player on the ladder shows a battle power reckoned from the
-// sample world's tables for his lone hero (it showed 0): role 4's level row
-// of level 20 (the highest the table holds up to his 30), its weapon's first
-// level, the suit 青云靴 (SPD 6, MIS 2) and the middle cell's bonus. Without
-// the suit, or without the tables, it is less.
-TEST_F(StandinArenaActionsTest, ASimulatedPlayersPowerComesFromTheTablesForHisHero) {
-  ASSERT_TRUE(
-      world2->putSimulated(standin::SimulatedPlayer{900001, "路人", 64, 4, 103, 0, 1, {20, 17}, 0, ""}));
-  const object d = entry(1);
-  const array& rivals = d.at("rivals").as_array();
-  ASSERT_GE(rivals.size(), 1u);
-  EXPECT_EQ(rivals[0].at("pid"), 900001) << "first by his level";
-  EXPECT_EQ(rivals[0].at("CBE"), 738);
+// The places are the stand-in's own record, which only the arena's battles
+// change: the players it walks about the town come and go and move nobody.
+// (A passer-by of a higher level who came while a battle was played put the
+// winner back at the place he had left: his log and window read 84, and the
+// rankings 83 once the passer-by had gone.)
+TEST_F(StandinArenaActionsTest, PassersByInTheTownMoveNobodysPlaceWhichTheWindowTheLogAndTheRankingsAgreeOn) {
+  const std::int64_t d = enter(*world2, "d", "阿丁", 4);
+  ASSERT_GT(d, 0);
+  const object before = entry(4);
+  const std::int64_t place = before.at("rk").as_int64();
+  const array& rivals = before.at("rivals").as_array();
+  ASSERT_GE(rivals.size(), 2u);
+  const std::int64_t above = rivals[rivals.size() - 2].at("pid").as_int64();
+  ASSERT_EQ(act(4, "arenaStart", object{{"rk", above}}).status, 1);
+  // While the battle is played, a player of the town's company comes by,
+  // above everyone by his level.
+  ASSERT_TRUE(world2->putSimulated(standin::SimulatedPlayer{900001, "路人", 64, 4, 103, 0, 1, {20, 17}, 0, ""}));
+  ASSERT_EQ(act(4, "arenaEnd", object{{"isOK", 1}, {"rid", above}, {"fp", record()}}).status, 1);
+  const auto agree = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const object now = entry(4);
+    EXPECT_EQ(now.at("rk"), place - 1);
+    EXPECT_EQ(now.at("logs").as_array().back().at("rk"), place - 1);
+    const Reply page = world2->rankEnter(4, object{{"t", 3}, {"p", 1}});
+    ASSERT_EQ(page.status, 1);
+    EXPECT_EQ(page.data.at("mine").at("r"), place - 1);
+  };
+  agree("the passer-by in the town");
+  ASSERT_TRUE(world2->removeSimulated(900001));
+  agree("the passer-by gone");
+  EXPECT_EQ(act(4, "arenaStart", object{{"rk", 900001}}).message, value(standin::kErrorNotOnLadder))
+      << "no passer-by is challenged";
+}
 
+// A simulated player's battle power is reckoned from the sample world's
+// tables for his lone hero (it showed 0): role 4's level row of level 20 (the
+// highest the table holds up to his 30), its weapon's first level, the suit
+// 青云靴 (SPD 6, MIS 2) and the middle cell's bonus. Without the suit, or
+// without the tables, it is less.
+TEST_F(StandinArenaActionsTest, ASimulatedPlayersPowerComesFromTheTablesForHisHero) {
   struct Case {
     std::int64_t roleId, level, suitId, power;
   };

@@ -116,11 +116,11 @@ TEST_F(StandinBattleActionsTest, OtherPlayersDataComesFromTheWorldByRankIdOrTeam
   setLevel(c, 5);
   const SimulatedPlayer walker{900001, "路人", 30, 4, 103, 0, 1, Tile{20, 17}, 0, ""};
   ASSERT_TRUE(world.putSimulated(walker));
-  // The world's own players by level (30, 20, 10, 5), and the rankings'
+  // The world's characters by level (20, 10, 5), and the rankings'
   // generated players among them where their levels put them (at one level,
-  // their battle power first).
+  // their battle power first); the passer-by in the town is on no ladder.
   const std::vector<std::int64_t> ladder = world.arenaRanking();
-  const std::int64_t ownLevels[] = {30, 20, 10, 5};
+  const std::int64_t ownLevels[] = {20, 10, 5};
   std::vector<std::int64_t> own;
   for (std::int64_t id : ladder) {
     const standin::RankedPlayer* generated = standin::generatedRankPlayer(id);
@@ -132,8 +132,8 @@ TEST_F(StandinBattleActionsTest, OtherPlayersDataComesFromTheWorldByRankIdOrTeam
                                      [&](std::int64_t level) { return level > generated->level; });
     EXPECT_EQ(static_cast<std::size_t>(above), own.size()) << id;
   }
-  ASSERT_EQ(own, (std::vector<std::int64_t>{900001, b, a, c}));
-  ASSERT_EQ(ladder.size(), 4u + standin::kRankGeneratedPlayers);
+  ASSERT_EQ(own, (std::vector<std::int64_t>{b, a, c}));
+  ASSERT_EQ(ladder.size(), 3u + standin::kRankGeneratedPlayers);
   // First: a generated player of level 60.
   ASSERT_NE(standin::generatedRankPlayer(ladder.front()), nullptr);
   const standin::RankedPlayer& topGenerated = *standin::generatedRankPlayer(ladder.front());
@@ -172,7 +172,7 @@ TEST_F(StandinBattleActionsTest, OtherPlayersDataComesFromTheWorldByRankIdOrTeam
     std::optional<object> answer;  // nothing: refused with a text
   };
   const Case cases[] = {
-      {"arena rival: a simulated player", 1, "arenaStart", {{"rk", 900001}}, ofWalker},
+      {"arena rival: a simulated player, on no ladder", 1, "arenaStart", {{"rk", 900001}}, std::nullopt},
       {"arena rival: a character, as text", 1, "arenaStart", {{"rk", std::to_string(b)}}, ofB},
       {"arena rival: a generated player", 1, "arenaStart", {{"rk", topGenerated.id}}, ofGenerated},
       {"arena rival is the asker", 1, "arenaStart", {{"rk", a}}, std::nullopt},

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/tools/standin/StandinTestSupport.h"
@@ -557,6 +558,52 @@ TEST(SampleWorldTest, TheChallengeHasEnemiesInChaptersTwoToSix) {
   for (std::int64_t chapter = 2; chapter <= 6; ++chapter) {
     EXPECT_GE(enemies[chapter], 1) << "chapter " << chapter;
     EXPECT_LE(enemies[chapter], 5) << "chapter " << chapter;
+  }
+}
+
+// A boss event's boss is fought in battle at its row's level, and the battle
+// starts it from the event's life left, lowered from the monster's own HP
+// (never raised): the monster's HP at that level is the event's whole life,
+// so a battle that fells the boss is the one that takes the event's last HP
+// (at 410 of 4000 a battle felled a world boss the event still counted
+// alive). No story battle and no abyss floor (fought at the player's level,
+// up to the highest) meets a boss's level row.
+TEST(SampleWorldTest, ABossEventsLifeIsItsMonstersLifeInBattle) {
+  const json::value* levels = world().table("monster_level");
+  ASSERT_TRUE(levels && levels->is_object());
+  std::int64_t maxLevel = 0;
+  for (const json::object* row : rowsOf("setting")) {
+    if (row->at("key") == "playerMaxLevel") maxLevel = integerOf(row->at("value")).value_or(0);
+  }
+  ASSERT_GT(maxLevel, 0);
+  // The (monster, level) pairs other battles meet.
+  std::set<std::pair<std::int64_t, std::int64_t>> met;
+  for (const json::object* fight : rowsOf("fight")) {
+    for (int cell = 1; cell <= 15; ++cell) {
+      const json::value* text = fight->if_contains("s" + std::to_string(cell));
+      if (!text || !text->is_string() || text->as_string().empty()) continue;
+      const std::vector<std::string> parts = split(std::string(text->as_string()), ':');
+      if (parts.size() >= 2) met.insert({std::stoll(parts[0]), std::stoll(parts[1])});
+    }
+  }
+  for (const json::object* floor : rowsOf("deep_pos")) {
+    for (std::int64_t level = 1; level <= maxLevel; ++level) met.insert({integerOf(floor->at("bid")).value_or(0), level});
+  }
+  const std::vector<const json::object*> bosses = rowsOf("boss_level");
+  ASSERT_FALSE(bosses.empty());
+  for (const json::object* boss : bosses) {
+    SCOPED_TRACE(json::serialize(*boss));
+    const std::int64_t monster = integerOf(boss->at("mid")).value_or(0);
+    const std::int64_t level = integerOf(boss->at("level")).value_or(0);
+    const json::value* rows = levels->as_object().if_contains(std::to_string(monster));
+    ASSERT_TRUE(rows && rows->is_array());
+    const json::object* row = nullptr;
+    for (const json::value& entry : rows->as_array()) {
+      if (integerOf(entry.as_object().at("level")) == level) row = &entry.as_object();
+    }
+    ASSERT_TRUE(row) << "the boss's level row";
+    EXPECT_EQ(integerOf(row->at("HP")), integerOf(boss->at("hp")));
+    EXPECT_FALSE(met.contains({monster, level})) << "another battle meets the boss's row";
   }
 }
 
