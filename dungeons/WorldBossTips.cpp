@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "battle/FightManager.h"
 #include "dungeons/DungeonsGuildLink.h"
 #include "dungeons/WorldBossManager.h"
@@ -61,6 +64,20 @@ WorldBossTips* WorldBossTips::current() { return shownBossTips().lock().get(); }
 
 bool WorldBossTips::thisTimeClose() { return bossTipsClosed(); }
 
+CGRect WorldBossTips::restingBox() {
+  WorldBossTips* banner = current();
+  VxNode* hud = banner ? banner->parent() : nullptr;
+  if (!hud || !banner->bg_) return CGRect{};
+  const CGSize size = banner->bg_->contentSize();
+  const CGPoint a = banner->bg_->convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint b = banner->bg_->convertToWorldSpace(CGPoint{size.width, size.height});
+  // The slide moves the banner on the HUD; the picture moves with it.
+  const CGPoint now = hud->convertToWorldSpace(banner->position());
+  const CGPoint rest = hud->convertToWorldSpace(banner->rest_);
+  return CGRect{CGPoint{std::min(a.x, b.x) + rest.x - now.x, std::min(a.y, b.y) + rest.y - now.y},
+                CGSize{std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+}
+
 std::string WorldBossTips::countdownText(int seconds, bool spaced) {
   const int left = seconds < 0 ? 0 : seconds;
   if (spaced) return fmt::format("{:02d} : {:02d}", left / 60, left % 60);
@@ -99,10 +116,12 @@ void WorldBossTips::show(bool isStart) {
   const bool pad = gameui::onPad();
   const float width = hud->contentSize().width;
   banner->setPosition(pad ? CGPoint{width * 3 / 4, -300} : CGPoint{width - 121.75f, -150});
+  const CGPoint slide{0, pad ? 470.0f : 235.0f};
+  banner->rest_ = CGPoint{banner->position().x + slide.x, banner->position().y + slide.y};
   shownBossTips() = banner;
   hud->addChild(banner);
   // It slides up into the lower right corner.
-  banner->runAction(VxMoveBy::actionWithDuration(kSlideSeconds, CGPoint{0, pad ? 470.0f : 235.0f}));
+  banner->runAction(VxMoveBy::actionWithDuration(kSlideSeconds, slide));
 }
 
 // ---- The banner.

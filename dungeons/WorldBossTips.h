@@ -44,6 +44,9 @@ class WorldBossTips : public VxLayer {
   static void updateStatus();
   // The banner on the HUD, or null.
   static WorldBossTips* current();
+  // The shown banner's picture's box in world points where the slide brings
+  // it to rest; an empty box while none is shown.
+  static CGRect restingBox();
   // YES once the banner was closed or left, until resetThisTimeClose.
   static bool thisTimeClose();
   // "%.2d:%.2d" of the seconds' minutes and seconds; `spaced` puts a space
@@ -70,6 +73,8 @@ class WorldBossTips : public VxLayer {
 
   bool isStart_ = false;
   bool built_ = false;
+  // Where the slide ends, in the HUD's points.
+  CGPoint rest_{};
   Ref<VxSprite> bg_;
   Ref<VxLabelTTF> labelTime_;
   Ref<VxSimpleButton> enter_;

@@ -30,6 +30,7 @@ void installDungeonsUiHooks() {
   // The world boss's start banner, after every map load; the world boss's
   // start pushes and ticks offer, update and remove it.
   world.updateWorldBossTips = [] { WorldBossTips::updateStatus(); };
+  world.worldBossTipsBox = [] { return WorldBossTips::restingBox(); };
   WorldBossManager::bannerLink().resetThisTimeClose = [] { WorldBossTips::resetThisTimeClose(); };
   WorldBossManager::bannerLink().show = [](bool isStart) { WorldBossTips::show(isStart); };
 }

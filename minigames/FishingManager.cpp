@@ -17,6 +17,7 @@
 #include "world/GameEffects.h"
 #include "world/Intro.h"
 #include "world/MapManager.h"
+#include "world/PlayerSitManager.h"
 #include "world/RoleManager.h"
 #include "world/RolePlayer.h"
 
@@ -240,6 +241,9 @@ void FishingManager::beginFishing(const Value& choice) {
   baitQuality_ = platform::intValue(platform::get(choice, "baitType"));
   fishCount_ = platform::intValue(platform::get(choice, "upCount"));
   fishingInProgress() = true;
+  // A player who sat down at the spot while choosing his bait stands up to
+  // fish; the flag keeps him from sitting again until the turn's reply.
+  if (PlayerSitManager* sitting = PlayerSitManager::existing()) sitting->stopSit();
   gearStage_ = GearStage::Casting;
   const auto& gearStart = fishingParts().gearStart;
   if (fishGear_ && gearStart) {

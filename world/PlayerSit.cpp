@@ -17,6 +17,7 @@
 #include "world/PlayerSitManager.h"
 #include "world/RoleManager.h"
 #include "world/RolePlayer.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -101,11 +102,11 @@ void PlayerSit::onEnter() {
   if (built_) return;
   built_ = true;
   const bool pad = MapManager::isPad();
-  Ref<VxSprite> background = VxSprite::spriteWithFile("images/ui/sit/sitBg.png");
-  if (!background) background = VxSprite::node();
-  const CGSize size = contentSize();
-  background->setPosition(CGPoint{size.width / 2, size.height / 4 + (pad ? 88.0f : 44.0f)});
-  addChild(background);
+  background_ = VxSprite::spriteWithFile("images/ui/sit/sitBg.png");
+  if (!background_) background_ = VxSprite::node();
+  VxSprite* background = background_.get();
+  addChild(background_);
+  placeBackground();
   const CGSize bg = background->contentSize();
 
   Ref<VxLabelTTF> title = VxLabelTTF::labelWithString(gameui::localizedText("player_sit_repose"), kFont, kFontSize);
@@ -129,6 +130,30 @@ void PlayerSit::onEnter() {
   labelspeed_ = line(_vxColor3B{13, 177, 75}, CGPoint{190, 50});
   labeltime_ = line(_vxColor3B{238, 227, 205}, CGPoint{190, 20});
   updateContent();
+}
+
+void PlayerSit::placeBackground() {
+  if (!background_) return;
+  const bool pad = MapManager::isPad();
+  const CGSize size = contentSize();
+  const CGPoint middle{size.width / 2, size.height / 4 + (pad ? 88.0f : 44.0f)};
+  background_->setPosition(middle);
+  // The world boss banner comes to rest in the lower right corner, on the
+  // plate's band: the plate moves left of it, the gap between them clear.
+  const CGRect banner = gameworld::askHook(gameworld::worldHooks().worldBossTipsBox, CGRect{});
+  if (banner.size.width <= 0 || banner.size.height <= 0 || !parent()) return;
+  const CGSize plate = background_->contentSize();
+  const CGPoint low = background_->convertToWorldSpace(CGPoint{0, 0});
+  const CGPoint high = background_->convertToWorldSpace(CGPoint{plate.width, plate.height});
+  const bool band = low.y < banner.origin.y + banner.size.height && banner.origin.y < high.y;
+  const float gap = pad ? 8.0f : 4.0f;
+  const float over = high.x + gap - banner.origin.x;
+  if (!band || over <= 0 || high.x <= low.x) return;
+  // World points to the panel's: the plate's width in both.
+  const float perPoint = plate.width / (high.x - low.x);
+  // Not past the screen's left edge.
+  const float left = std::min(over, low.x - gap);
+  if (left > 0) background_->setPosition(CGPoint{middle.x - left * perPoint, middle.y});
 }
 
 // ---- Texts
@@ -178,6 +203,7 @@ std::string PlayerSit::getSitPercent() const {
 }
 
 void PlayerSit::updateContent() {
+  placeBackground();
   PlayerSitManager* manager = PlayerSitManager::existing();
   const std::int64_t total = manager ? manager->totalExp() : 0;
   const std::int64_t left = manager ? manager->endSitTime() : 0;

@@ -1,7 +1,9 @@
 #pragma once
 // The small panel shown while the player sits: the experience this sitting
 // earned, the sitting speed of the player's VIP level and the time sat. At
-// most one exists; the sitting manager refreshes it every second.
+// most one exists; the sitting manager refreshes it every second. Its plate
+// stands under the hero, and beside the world boss start banner, left of it,
+// while the banner is up on the plate's band.
 
 #include <cstdint>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "engine/input/VxLayer.h"
 #include "engine/nodes/VxLabelTTF.h"
+#include "engine/nodes/VxSprite.h"
 
 class PlayerSit : public VxLayer {
  public:
@@ -36,11 +39,16 @@ class PlayerSit : public VxLayer {
   void updateContent();
   std::string getSitPercent() const;
 
+  // Puts the plate where it belongs now (see above).
+  void placeBackground();
+
+  VxSprite* background() const { return background_.get(); }
   VxLabelTTF* labelexp() const { return labelexp_.get(); }
   VxLabelTTF* labelspeed() const { return labelspeed_.get(); }
   VxLabelTTF* labeltime() const { return labeltime_.get(); }
 
  private:
+  Ref<VxSprite> background_;
   Ref<VxLabelTTF> labelexp_;
   Ref<VxLabelTTF> labelspeed_;
   Ref<VxLabelTTF> labeltime_;

@@ -177,6 +177,9 @@ void PlayerSitManager::checkSitCount() {
 }
 
 void PlayerSitManager::startSit() {
+  // Below the sitting level (or inside a chapter) the sit button sits
+  // nobody down: no timer would count the sitting nor refresh its panel.
+  if (!unlocked()) return;
   Ref<PlayerSitManager> keep(this);
   RolePlayer* player = ownPlayer();
   if (player) player->stopMoveAndTask();

@@ -28,9 +28,11 @@ class PlayerSitManager : public platform::Object {
 
   // Game start: listens for the pushes and level-ups, unlocks and checks.
   void start();
-  // Sits down now (the sit button, the idle counter).
+  // Sits down now (the sit button, the idle counter); nothing while sitting
+  // is locked.
   void startSit();
-  // Stands up (walking, map changes, the guild's team battles).
+  // Stands up (walking, map changes, the guild's team battles); nothing
+  // while sitting is locked.
   void stopSit();
 
   void getOnlineSitExp();

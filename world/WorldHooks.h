@@ -123,6 +123,10 @@ struct WorldHooks {
   std::function<void()> stopWorldBoss;
   std::function<void()> checkWorldBossStatus;
   std::function<void()> updateWorldBossTips;      // WorldBossTips::updateStatus
+  // The world boss start banner's box in world points where it comes to rest
+  // (WorldBossTips::restingBox); an empty box while none is up. The sitting
+  // panel stands clear of it.
+  std::function<platform::Rect()> worldBossTipsBox;
   std::function<void()> startUnionBoss;
   std::function<void()> stopUnionBoss;
   std::function<void()> checkUnionBossStatus;

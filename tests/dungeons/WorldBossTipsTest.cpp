@@ -14,6 +14,11 @@
 #include "dungeons/WorldBossManager.h"
 #include "dungeons/WorldBossTips.h"
 #include "tests/dungeons/UnionBossFixture.h"
+#include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
+#include "world/GameLayer.h"
+#include "world/PlayerSit.h"
+#include "world/WorldHooks.h"
 
 namespace dungeonstest {
 namespace {
@@ -144,6 +149,74 @@ TEST_F(WorldBossTipsTest, TheEnterLinkWaitsForTheWindowsAndThenEntersTheWorldBos
   EXPECT_EQ(WorldBossTips::current(), nullptr);
   EXPECT_TRUE(WorldBossTips::thisTimeClose());
   EXPECT_EQ(sentParameters("bossEnter").size(), 1u) << "the world boss is entered";
+}
+
+// The sitting panel under a seated hero and the banner, with the
+// application's pictures, on every device.
+class WorldBossTipsSittingTest : public WorldBossTipsTest {
+ protected:
+  WorldBossTipsSittingTest() { bundleResources_ = true; }
+  void TearDown() override {
+    if (sitPanel_) sitPanel_->removeFromParentAndCleanup(true);
+    sitPanel_ = nullptr;
+    WorldBossTipsTest::TearDown();
+  }
+  // The panel where PlayerSit::show puts it: on the world layer on a pad, on
+  // the game scene 20 points down on a phone (here the test's scene).
+  PlayerSit* showSitPanel(bool pad) {
+    sitPanel_ = PlayerSit::node();
+    if (pad) {
+      GameLayer::shared()->addChild(sitPanel_, 2147483519);
+    } else {
+      sitPanel_->setPosition(CGPoint{0, -20});
+      scene_->addChild(sitPanel_, 11);
+    }
+    return sitPanel_.get();
+  }
+  Ref<PlayerSit> sitPanel_;
+};
+
+// The banner slides up into the lower right corner, on the band of the
+// sitting panel's plate: the plate stands left of it, both whole on the
+// screen, and back under the hero once the banner has gone.
+TEST_F(WorldBossTipsSittingTest, TheSittingPanelStandsBesideTheBannerOnEveryDevice) {
+  gameworld::ScopedWorldHooks hooks;
+  hooks->worldBossTipsBox = [] { return WorldBossTips::restingBox(); };
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    // The HUD and the world layer made anew for the device's screen.
+    GameUI::stopAll();
+    GameLayer::stopAll();
+    tallPhone_ = device.tall;
+    const bool pad = device.idiom == Idiom::Pad;
+    offerBanner(125, device.idiom);
+    WorldBossTips* banner = WorldBossTips::current();
+    ASSERT_NE(banner, nullptr);
+    PlayerSit* panel = showSitPanel(pad);
+    ASSERT_NE(panel->background(), nullptr);
+    const float width = static_cast<float>(width_);
+    for (const double seconds : {1.0, 2.0, 1.25}) {
+      advance(seconds);
+      panel->updateContent();  // as each second of sitting does
+      const CGRect plate = vxtest::worldBox(panel->background());
+      const CGRect tips = vxtest::worldBox(banner->background());
+      EXPECT_FALSE(vxtest::overlap(plate, tips))
+          << "plate " << plate.origin.x << "," << plate.origin.y << " " << plate.size.width << "x"
+          << plate.size.height << " banner " << tips.origin.x << "," << tips.origin.y;
+      EXPECT_GE(plate.origin.x, 0);
+      EXPECT_LE(tips.origin.x + tips.size.width, width);
+    }
+    const CGRect rest = WorldBossTips::restingBox();
+    EXPECT_NEAR(rest.origin.y, vxtest::worldBox(banner->background()).origin.y, 0.01) << "at rest";
+
+    banner->closeAct(nullptr);
+    panel->updateContent();
+    const CGRect plate = vxtest::worldBox(panel->background());
+    EXPECT_NEAR(plate.origin.x + plate.size.width / 2, width / 2, 0.01) << "under the hero again";
+    sitPanel_->removeFromParentAndCleanup(true);
+    sitPanel_ = nullptr;
+    WorldBossTips::resetThisTimeClose();
+  }
 }
 
 }  // namespace

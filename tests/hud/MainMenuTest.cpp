@@ -548,6 +548,9 @@ TEST_F(MainMenuTest, TapsOpenTheFunctionsWindowsAndEndTheirTutorialSteps) {
   fighting = false;
   tap(menu->getButtonWithTag(MainMenu::kArena)->position());
   EXPECT_EQ(arenas, 1);
+  // Sitting unlocked, as the game's start does at the sitting level.
+  PlayerSitManager::shared()->start();
+  ASSERT_TRUE(PlayerSitManager::isUnlocked());
   tap(menu->getButtonWithTag(MainMenu::kSit)->position());
   EXPECT_TRUE(PlayerSitManager::shared()->isInSitting());
 }

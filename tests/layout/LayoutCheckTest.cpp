@@ -36,6 +36,8 @@
 #include "data/GameConnectionHelper.h"
 #include "data/GameDB.h"
 #include "dungeons/TimeBox.h"
+#include "dungeons/WorldBossManager.h"
+#include "dungeons/WorldBossTips.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/input/VxLayerColor.h"
@@ -99,6 +101,8 @@
 #include "world/Game.h"
 #include "world/GameLayer.h"
 #include "world/NPCManager.h"
+#include "world/PlayerSit.h"
+#include "world/PlayerSitManager.h"
 #include "world/RoleManager.h"
 #include "world/RolePlayer.h"
 #include "world/WorldMap.h"
@@ -499,6 +503,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
 
   void checkStartScreens();
   void checkWorldScreens();
+  void checkSitting(std::vector<VxNode*> roots);
   void checkWindows();
   void checkChallengeWindow(const std::string& name);
   void setStory(const char* key, std::int64_t value);
@@ -597,6 +602,47 @@ void LayoutCheckTest::checkWorldScreens() {
   check("hud-chat-open", hudRoots);
   hud->closeLowerLeftChat();
   advance(1.0);
+  checkSitting(hudRoots);
+}
+
+// The hero seated in town at the sitting level, his panel under him; then
+// with the world boss's start banner slid into its corner beside it. The
+// character goes back to its level and sitting locks again, so that no
+// later screen shows him seated.
+void LayoutCheckTest::checkSitting(std::vector<VxNode*> roots) {
+  const std::int64_t level =
+      platform::int64Value(platform::get(GameConfigure::shared().getPlayerInfo(), "level"));
+  const GameRecord settings = GameDB::shared()->getGlobalConfig();
+  ASSERT_TRUE(settings);
+  const std::int64_t sitLevel = platform::int64Value(platform::get(*settings, "sitBeginLevel"));
+  setStory("level", std::max(level, sitLevel));
+  GameConnection::post(kConnPost_updatePlayerUpLevel);
+  ASSERT_TRUE(PlayerSitManager::isUnlocked());
+  PlayerSitManager::shared()->startSit();
+  ASSERT_TRUE(pumpUntil([] { return PlayerSit::current() != nullptr && !linkBusy(); }));
+  settle(1.0);
+  roots.push_back(PlayerSit::current());
+  check("hud-sitting", roots);
+
+  const WorldBossState bossBefore = WorldBossManager::state();
+  WorldBossManager::state().startCountdown = 125;
+  WorldBossManager::state().bossState = WorldBossManager::kStateWaiting;
+  WorldBossTips::resetThisTimeClose();
+  WorldBossTips::show(false);
+  EXPECT_NE(WorldBossTips::current(), nullptr) << "the world boss banner on " << device();
+  advance(WorldBossTips::kSlideSeconds + 1.0);
+  check("hud-sitting-boss-banner", roots);
+  WorldBossTips::hide();
+  WorldBossTips::resetThisTimeClose();
+  WorldBossManager::state() = bossBefore;
+
+  PlayerSitManager::shared()->stopSit();
+  EXPECT_TRUE(pumpUntil([] { return !linkBusy(); }));
+  setStory("level", level);
+  PlayerSitManager::stopAll();
+  PlayerSitManager::shared()->start();
+  if (level < sitLevel) EXPECT_FALSE(PlayerSitManager::isUnlocked()) << "locked again below the sitting level";
+  settle(1.0);
 }
 
 // The character's story chapter and level, on the stand-in and in the

@@ -389,6 +389,46 @@ TEST_F(LayoutProbeTest, APictureHidingPartOfAHudTextCutsIt) {
   }
 }
 
+// A screen under the HUD (a panel the world layer holds beside its map):
+// the HUD's opaque pictures drawn over part of its panel or its text hide
+// them, also when the HUD is one of the screen's roots (a screen of the town
+// with its HUD); a HUD picture clear of it, a mark smaller than a box, and a
+// screen drawn over the HUD (judged by the cuts above) pass.
+TEST_F(LayoutProbeTest, AHudPictureOverPartOfAScreenUnderTheHudHidesIt) {
+  const struct {
+    const char* name;
+    float x;  // the HUD picture's left edge; the panel spans 20..100, its text 30..70
+    std::uint32_t width, height;
+    bool screenOverHud, hudIsRoot;
+    int found;
+  } cases[] = {{"over the panel's right part", 70, 60, 40, false, false, 1},
+               {"over the panel and its text", 40, 60, 40, false, false, 2},
+               {"over the panel, the HUD a root too", 70, 60, 40, false, true, 1},
+               {"clear of it", 120, 60, 40, false, false, 0},
+               {"a badge on its corner", 90, 16, 16, false, false, 0},
+               {"the screen drawn over the HUD", 40, 60, 40, true, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root_ = VxNode::node();
+    Ref<VxNode> hud = VxNode::node();
+    Ref<VxNode> screen = VxNode::node();
+    root_->addChild(c.screenOverHud ? hud : screen);
+    root_->addChild(c.screenOverHud ? screen : hud);
+    sprite(20, 20, 80, 50, screen.get());
+    label("累计经验: 0", 30, 30, CGSize{40, 16}, 12, screen.get());
+    sprite(c.x, 10, c.width, c.height, hud.get());
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    vxlayout::ScreenInput input = screenOf(probe);
+    input.roots = {screen.get()};
+    if (c.hudIsRoot) input.roots.push_back(hud.get());
+    input.hud = hud.get();
+    const auto findings = vxlayout::judgeScreen(input);
+    EXPECT_EQ(count(findings, "under HUD"), c.found) << all(findings);
+  }
+}
+
 // A HUD button's words are drawn into its picture: a window's picture over
 // half of it cuts them as it cuts a HUD count, whether the button takes
 // touches or is only shown; one wholly hidden, clear, grazed at its edge or

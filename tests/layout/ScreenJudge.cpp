@@ -38,6 +38,7 @@
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
 #include "world/AnimationViewer.h"
+#include "world/GameLayer.h"
 
 namespace vxlayout {
 
@@ -1367,6 +1368,67 @@ std::vector<Finding> judgeScreen(const ScreenInput& in) {
           add({kind, name(piece.node), piece.shown,
                fmt::format("{:.0f}% of it under the screen's pictures (most by {})", 100.0f * share, by)});
         }
+      }
+    }
+  }
+
+  // ---- The HUD over a screen that stands under it: a panel the world layer
+  // holds beside its map (a seated hero's panel) lies clear of the HUD's
+  // opaque pictures (a banner sliding into its corner, the function bar),
+  // which would hide part of it. The map's scrolling content passes under
+  // the HUD by design, and the dialogs stand over it; a mark smaller than a
+  // box (a badge) and a backdrop of the whole view are no panel. The HUD may
+  // be one of the screen's roots (a screen of the town with the HUD); a
+  // screen the HUD holds (a layer on its root) is the screen's.
+  if (in.hud) {
+    const auto screenOnHud = [&](VxNode* node) {
+      return std::any_of(in.roots.begin(), in.roots.end(), [&](VxNode* r) {
+        return r != in.hud && under(r, in.hud) && under(node, r);
+      });
+    };
+    const auto inFigureOrDialog = [](VxNode* node) {
+      for (VxNode* n = node; n; n = n->parent()) {
+        if (dynamic_cast<gameui::AnimationPlayer*>(n) || dynamic_cast<gameui::BaseLoaderViewerContent*>(n) ||
+            dynamic_cast<gameui::Window*>(n) || dynamic_cast<gameui::WindowComponent*>(n) ||
+            dynamic_cast<gameui::MessageAlert*>(n) || dynamic_cast<MessageNPCAlert*>(n) ||
+            dynamic_cast<TaskAlert*>(n))
+          return true;
+      }
+      return false;
+    };
+    const auto onMap = [](VxNode* node) {
+      for (VxNode* n = node; n && n->parent(); n = n->parent()) {
+        auto* world = dynamic_cast<GameLayer*>(n->parent());
+        if (world && world->content() == n) return true;
+      }
+      return false;
+    };
+    std::vector<LayoutProbe::Drawn> hudPanels;
+    for (const auto& h : probe.drawnUnder({in.hud})) {
+      if (dynamic_cast<VxLabelTTF*>(h.node) || screenOnHud(h.node) || inFigureOrDialog(h.node)) continue;
+      auto* rgba = dynamic_cast<VxRGBAProtocol*>(h.node);
+      if (!rgba || rgba->displayedOpacity() < 200) continue;
+      const Box b = h.box.intersect(h.visible).intersect(screen);
+      if (b.width() < kBoxPoints || b.height() < kBoxPoints || b.area() >= 0.9f * screen.area()) continue;
+      hudPanels.push_back(h);
+    }
+    for (const auto& d : drawn) {
+      if (under(d.node, in.hud) || inFigureOrDialog(d.node) || onMap(d.node)) continue;
+      auto* rgba = dynamic_cast<VxRGBAProtocol*>(d.node);
+      if (rgba && rgba->displayedOpacity() < 128) continue;
+      const bool text = dynamic_cast<VxLabelTTF*>(d.node) || dynamic_cast<gameui::StringSprite*>(d.node->parent());
+      const Box b = d.box.intersect(d.visible).intersect(screen);
+      if (b.area() < 16 || (!text && b.area() >= 0.9f * screen.area())) continue;
+      for (const auto& h : hudPanels) {
+        if (h.order <= d.order) continue;
+        const Box over = b.intersect(h.box.intersect(h.visible));
+        if (over.width() <= 2 || over.height() <= 2) continue;
+        const float share = over.area() / b.area();
+        if (share < (text ? kTextEdgeShare : kPictureShare)) continue;
+        add({"under HUD", name(d.node), b,
+             fmt::format("{:.0f}% under the HUD's {} {}", 100.0f * share, probe.pathOf(h.node, {in.hud}),
+                         h.box.text())});
+        break;
       }
     }
   }

@@ -34,7 +34,10 @@
 //   (a toast's letters closer than kToastMarginPoints to an end of the band
 //   they stand on), "cuts HUD text" (the screen's pictures hiding part
 //   of a HUD text, not all of it: a count that loses digits), "cuts HUD
-//   button" (the same of a HUD button's picture, its words drawn into it);
+//   button" (the same of a HUD button's picture, its words drawn into it),
+//   "under HUD" (the HUD's opaque pictures drawn over part of a panel or a
+//   text of a screen that stands under the HUD beside the map, such as the
+//   seated hero's panel on the world layer);
 // - unseen texts: a label or a rich text the screen's opaque pictures drawn
 //   after it hide wholly (kWhollyHidden of its box, measured as for "cuts
 //   HUD text") and whose pixels stay the same whatever colour its letters

@@ -12,7 +12,10 @@
 #include "platform/foundation/RunLoop.h"
 #include "tests/minigames/FishingFixture.h"
 #include "world/GameEffects.h"
+#include "world/PlayerSit.h"
+#include "world/PlayerSitManager.h"
 #include "world/RolePlayer.h"
+#include "world/WorldHooks.h"
 #include "world/otherPlayerData.h"
 
 namespace minigamestest {
@@ -215,6 +218,41 @@ TEST_F(FishingManagerTest, ATurnWalksCastsBitesReelsAndReportsInThatOrder) {
   ASSERT_TRUE(GameConfigure::shared().getPlayerWaitItemListByType(3).has_value());
   EXPECT_EQ(GameConfigure::shared().getPlayerWaitItemListByType(3)->size(), 1u);
   EXPECT_NE(manager->getChildByTag(FishingManager::kBoxTag), nullptr);
+}
+
+// A fishing player does not sit: one who sat down at the spot while he
+// chose his bait stands up when the turn begins, and does not sit again
+// until its reply.
+TEST_F(FishingManagerTest, ABaitConfirmedStandsASittingPlayerUpForTheTurn) {
+  ASSERT_TRUE(GameDB::shared()->writeDB(platform::Dict{{"sitExpPerTime", 30}, {"sitTimeMax", 3600}}, "setting"));
+  gameworld::ScopedWorldHooks worldHooks;
+  worldHooks->isFishing = [] { return FishingManager::checkIsFishing(); };
+  showGround({{1024, 1024}});
+  FishingManager* manager = enterGround();
+  ASSERT_NE(manager, nullptr);
+  PlayerSitManager::shared()->start();
+  pressBeginAndArrive();
+  RolePlayer* player = RoleManager::shared()->player();
+  ASSERT_NE(player, nullptr);
+  advance(32.0);  // the bait panel open, the player idle at the spot
+  ASSERT_TRUE(PlayerSitManager::shared()->isInSitting());
+  ASSERT_TRUE(PlayerSit::isPlayerShowSit());
+
+  manager->beginFishing(platform::Dict{{"baitType", 1}, {"upCount", 1}});
+  EXPECT_FALSE(PlayerSitManager::shared()->isInSitting());
+  EXPECT_EQ(player->state(), 0);
+  EXPECT_FALSE(PlayerSit::isPlayerShowSit()) << "no panel under the bite game's ring";
+  EXPECT_EQ(sentParameters("stopSit").size(), 1u);
+  // The bite game and the reel-in take their time: no sitting.
+  manager->gearEnded();
+  advance(40.0);
+  EXPECT_EQ(parts_.count("game"), 1);
+  manager->endFishing("2");
+  advance(5.0);
+  manager->gearEnded();
+  EXPECT_FALSE(PlayerSitManager::shared()->isInSitting());
+  answerAction("fishUp", fishingOk(platform::Dict{}));
+  EXPECT_FALSE(FishingManager::checkIsFishing());
 }
 
 TEST_F(FishingManagerTest, AFishUpErrorToastsAndLetsThePlayerFishAgain) {

@@ -154,6 +154,12 @@ TEST_F(PlayerSitManagerTest, BelowTheSittingLevelNothingHappensUntilALevelUp) {
   EXPECT_FALSE(sit()->isTimerRunning());
   advance(40.0);
   EXPECT_FALSE(sit()->isInSitting());
+  // Locked, the sit button sits nobody down and tells the server nothing.
+  sit()->startSit();
+  EXPECT_FALSE(sit()->isInSitting());
+  EXPECT_EQ(player->state(), 0);
+  EXPECT_FALSE(PlayerSit::isPlayerShowSit());
+  EXPECT_EQ(count("startSit"), 0);
   // Locked, standing up changes nothing.
   sit()->setTotalExp(7);
   sit()->stopSit();

@@ -1136,11 +1136,12 @@ Reply speedUp(Context& c) {
   return Reply{1, std::nullopt, object{{"FSpeedNum", left - 1}}};
 }
 
-// ---- Sitting. The record's "sit" keeps when the character sat down
-// ("since", Unix seconds, 0 while standing), the seconds sat on its day
-// ("day", "used") and the experience of the sitting under way ("exp"). A
-// minute sat earns the character's level in experience, up to "sitTimeMax"
-// seconds a day.
+// ---- Sitting. The record's "sit" keeps since when the sitting under way
+// has not been counted yet ("since", Unix seconds, 0 while standing), the
+// seconds counted on its day ("day", "used") and the experience of the
+// sitting under way ("exp"). A whole minute sat earns the character's level
+// in experience, up to "sitTimeMax" seconds a day; sitting opens at the
+// level "sitBeginLevel".
 
 std::int64_t nowSeconds() {
   using namespace std::chrono;
@@ -1162,21 +1163,34 @@ std::int64_t sitSecondsLeft(Context& c, const object& sit) {
   return std::max<std::int64_t>(0, most - jsonField(sit, "used"));
 }
 
-// The time sat since the last count is counted and earns its experience.
+// The seconds sat since the last count and not counted yet.
+std::int64_t sitUncounted(const object& sit) {
+  const std::int64_t since = jsonField(sit, "since");
+  return since > 0 ? std::max<std::int64_t>(0, nowSeconds() - since) : 0;
+}
+
+// The whole minutes sat since the last count are counted and earn their
+// experience; the seconds short of a minute go on toward the next one. The
+// day's last seconds count all at once.
 void settleSit(Context& c, object& sit) {
   const std::int64_t since = jsonField(sit, "since");
   if (since <= 0) return;
-  const std::int64_t now = nowSeconds();
-  const std::int64_t sat = std::clamp<std::int64_t>(now - since, 0, sitSecondsLeft(c, sit));
-  sit["used"] = jsonField(sit, "used") + sat;
-  sit["since"] = now;
-  const std::int64_t earned = sat / 60 * std::max<std::int64_t>(1, jsonField(c.player(), "level"));
+  const std::int64_t left = sitSecondsLeft(c, sit);
+  const std::int64_t sat = std::min(sitUncounted(sit), left);
+  const std::int64_t counted = sat == left ? sat : sat / 60 * 60;
+  sit["used"] = jsonField(sit, "used") + counted;
+  sit["since"] = since + counted;
+  const std::int64_t earned = counted / 60 * std::max<std::int64_t>(1, jsonField(c.player(), "level"));
   sit["exp"] = jsonField(sit, "exp") + earned;
   c.player()["exp"] = jsonField(c.player(), "exp") + earned;
 }
 
-// "startSit": the character sits down (again: nothing changes).
+// "startSit": the character sits down (again: nothing changes); refused
+// below the sitting level.
 Reply startSit(Context& c) {
+  if (jsonField(c.player(), "level") < worldSettingNumber(c.tables.world(), "sitBeginLevel")) {
+    return refuse(kErrorLevel);
+  }
   object& sit = sitOf(c.record);
   if (jsonField(sit, "since") <= 0) {
     if (sitSecondsLeft(c, sit) < 1) return refuse(kErrorBadRequest);
@@ -1199,7 +1213,7 @@ Reply stopSit(Context& c) {
 Reply onlineSitExp(Context& c) {
   object& sit = sitOf(c.record);
   settleSit(c, sit);
-  const std::int64_t left = sitSecondsLeft(c, sit);
+  const std::int64_t left = std::max<std::int64_t>(0, sitSecondsLeft(c, sit) - sitUncounted(sit));
   if (left < 1) sit["since"] = 0;
   return Reply{1, std::nullopt,
                object{{"addExp", jsonField(sit, "exp")}, {"canSitTime", left}, {"exp", jsonField(c.player(), "exp")}}};

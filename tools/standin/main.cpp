@@ -97,8 +97,9 @@ without them. It serves:
     running step changes them) and "funcsUpdate" {"funcs"} (each new bit
     granted by an unlock step reached; none taken away), all kept in the
     record across leaving, "init" and restarts; sitting's
-    "startSit", "stopSit" and "onlineSitExp" (a minute sat earns the
-    character's level in experience, up to "sitTimeMax" seconds a day; a
+    "startSit", "stopSit" and "onlineSitExp" (from the level "sitBeginLevel"
+    on; a minute sat earns the character's level in experience, up to
+    "sitTimeMax" seconds a day; a
     sitting character is pushed "addSitExp" {"exp"} once a minute); the
     bounty board's "bfTaskEnter" (offers of the bounty quests that have a
     "bf_task" row, the day's takes, free refreshes and bounty points),

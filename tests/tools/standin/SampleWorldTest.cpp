@@ -806,6 +806,18 @@ TEST(SampleWorldTest, TheWorldHoldsWhatTheClientNeedsToStart) {
   }
 }
 
+// A player who stands still to read a window or the chat is not sat down
+// at once: the idle time before sitting is a minute, and sitting opens at a
+// level past the first quests' (the README names it).
+TEST(SampleWorldTest, AnIdlePlayerSitsAfterAMinuteFromTheSittingLevelOn) {
+  std::map<std::string, json::value> settings;
+  for (const auto& entry : world().table("setting")->as_array()) {
+    settings[std::string(entry.as_object().at("key").as_string())] = entry.as_object().at("value");
+  }
+  EXPECT_EQ(settings["sitExpPerTime"], "60");
+  EXPECT_EQ(settings["sitBeginLevel"], "5");
+}
+
 TEST(SampleWorldTest, EveryVipLevelHasAPageWithTitlePrivilegesAndALinkedGift) {
   std::string levels;
   for (const auto& entry : world().table("setting")->as_array()) {

@@ -21,8 +21,16 @@ using standin::Reply;
 class StandinSitActionsTest : public ::testing::Test, public standintest::WorldBench {
  protected:
   std::int64_t id = 0;
-  void SetUp() override { id = enter("a", "坐客", 1, 1); }
+  void SetUp() override {
+    id = enter("a", "坐客", 1, 1);
+    setLevel(kSitLevel);
+  }
   object record() { return *world.enteredRecord(1); }
+  // The sample world's "sitBeginLevel".
+  static constexpr std::int64_t kSitLevel = 5;
+  void setLevel(std::int64_t level) {
+    ASSERT_TRUE(world.editRecord(id, [&](object& r) { r["player"].as_object()["level"] = level; }));
+  }
   // The sitting began `seconds` earlier, as if that time had passed.
   void sitSince(std::int64_t seconds, std::int64_t used = -1) {
     ASSERT_TRUE(world.editRecord(id, [&](object& r) {
@@ -65,6 +73,20 @@ TEST_F(StandinSitActionsTest, TheDaysSitTimeRunsOutAndThenNoSittingStarts) {
   EXPECT_EQ(world.act(1, "startSit", object{})->status, 0);
 }
 
+// Sitting opens at the sample world's "sitBeginLevel": below it the
+// character sits nowhere, whatever the client asks.
+TEST_F(StandinSitActionsTest, BelowTheSittingLevelNoSittingStarts) {
+  setLevel(kSitLevel - 1);
+  std::optional<Reply> refused = world.act(1, "startSit", object{});
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 0);
+  EXPECT_EQ(refused->message, boost::json::value(13)) << "等级不足";
+  EXPECT_FALSE(standin::isSitting(record()));
+  setLevel(kSitLevel);
+  EXPECT_EQ(world.act(1, "startSit", object{})->status, 1);
+  EXPECT_TRUE(standin::isSitting(record()));
+}
+
 // Once a minute the servers push every sitting character the experience its
 // sitting has earned so far; standing characters and other players get none.
 TEST_F(StandinSitActionsTest, ASittingCharacterIsPushedItsSittingsExperience) {
@@ -90,6 +112,21 @@ TEST_F(StandinSitActionsTest, ASittingCharacterIsPushedItsSittingsExperience) {
   sent = taken();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].data, (object{{"exp", 3 * level}})) << "the sitting's whole experience so far";
+
+  // Seconds short of a whole minute at one count go on toward the next
+  // minute: a push less than a minute after sitting down earns nothing yet,
+  // and loses nothing either.
+  sitSince(40);
+  world.pushSittingExperience();
+  EXPECT_EQ(taken().at(0).data, (object{{"exp", 3 * level}}));
+  sitSince(40);
+  world.pushSittingExperience();
+  EXPECT_EQ(taken().at(0).data, (object{{"exp", 4 * level}})) << "40 s and 40 s: a whole minute";
+  // Every second sat counts against the day's time (a second of the real
+  // clock may pass meanwhile).
+  const std::int64_t left = world.act(1, "onlineSitExp", object{})->data.at("canSitTime").as_int64();
+  EXPECT_LE(left, 28800 - 130 - 60 - 80);
+  EXPECT_GE(left, 28800 - 130 - 60 - 80 - 1);
 
   ASSERT_EQ(world.act(1, "stopSit", object{})->status, 1);
   taken();
