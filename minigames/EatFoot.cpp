@@ -285,7 +285,8 @@ void EatFoot::refreshPlayerCoin() {
                                                 {kGiftIngotTag, store.getPlayerCoin3()},
                                                 {kSilverTag, store.getPlayerMoney()}};
   for (const auto& [tag, value] : shown) {
-    if (auto* money = dynamic_cast<gameui::GameMoney*>(getChildByTag(tag))) money->setMoneyValue(std::max(value, 0));
+    if (auto* money = dynamic_cast<gameui::GameMoney*>(getChildByTag(tag)))
+      money->setMoneyValue(std::max(value, 0));
   }
 }
 

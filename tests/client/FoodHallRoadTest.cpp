@@ -137,9 +137,8 @@ TEST_F(FoodHallRoadTest, TheFirstDishIsPaidWithIngotsAtThePriceShownAndTheBoxSho
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   const std::int32_t characterId = createAndEnter("面客");
   advance(1.5);
-  ASSERT_TRUE(servers_.world().editRecord(characterId, [](boost::json::object& r) {
-    r["player"].as_object()["coin2"] = 100;
-  }));
+  ASSERT_TRUE(servers_.world().editRecord(
+      characterId, [](boost::json::object& r) { r["player"].as_object()["coin2"] = 100; }));
   GameConfigure::shared().updatePackage(platform::Value(platform::Dict{{"coin2", 100}}));
 
   EatFoot* hall = openHallAtTheInnkeeper();

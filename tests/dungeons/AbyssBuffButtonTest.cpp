@@ -198,7 +198,8 @@ TEST_F(AbyssBuffButtonTest, TheDescriptionDrawsItsRowsWithoutMarkupCodes) {
     find(scene_.get(), false);
     ASSERT_NE(text, nullptr) << "the description";
     std::map<float, std::string, std::greater<>> byHeight;
-    for (const gameui::GlyphPlacement& glyph : text->layout().glyphs) byHeight[glyph.position.y] += glyph.glyph;
+    for (const gameui::GlyphPlacement& glyph : text->layout().glyphs)
+      byHeight[glyph.position.y] += glyph.glyph;
     std::vector<std::string> lines;
     for (const auto& [y, line] : byHeight) lines.push_back(line);
     ASSERT_GE(lines.size(), 4u);

@@ -528,8 +528,9 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
       {"dshopBuy", R"({"id": 1, "c": 1000})", {}, 0, "212", {}},
       {"dshopBuy", R"({"id": 7, "c": 1})", {}, 0, "211", {}},
       // Dishes: 1 for one food ticket, 2 for 10 ingots, 3 for the larger of
-      // its 50 and 80 ingots (a price of 0, not sold that way: below); the new one replaces the buff of type 1 and
-      // leaves the others, and ends its "time" from now.
+      // its 50 and 80 ingots (a price of 0, not sold that way: below); the
+      // new one replaces the buff of type 1 and leaves the others, and ends
+      // its "time" from now.
       {"foodEat", R"({"id": 2, "t": 2})",
        [](object& r) {
          r["buff"] = boost::json::parse(R"([{"id": 1, "t": 1, "buff": "ATK_P:5"}, {"id": 9, "t": 2}])");
@@ -710,7 +711,8 @@ TEST(StandinRecordActions, ADishWithoutAPriceInAPaymentIsNotSoldThatWay) {
   dishes[1].as_object()["cost"] = 0;
   std::ofstream(folder / "buff.json", std::ios::trunc) << boost::json::serialize(dishes);
   std::string error;
-  const std::optional<standin::SampleWorld> world = standin::SampleWorld::load(folder.path().string(), &error);
+  const std::optional<standin::SampleWorld> world =
+      standin::SampleWorld::load(folder.path().string(), &error);
   ASSERT_TRUE(world) << error;
   struct Case {
     const char* data;
