@@ -93,7 +93,8 @@ std::string AbyssBuffButton::describeBuffs(const platform::Value& buff, std::int
       abyssBuffText("abyss_buff_des_title") + "^1*" + abyssBuffText("abyss_buff_des_title_2");
   const platform::Dict& entries = platform::dictValue(buff);
   if (entries.empty()) {
-    markup += "，" + abyssBuffLine("abyss_buff_des_attack", 0, true) +
+    // Both at nought, written as a buff list of the two would be.
+    markup += abyssBuffLine("abyss_buff_des_attack", 0, true) + "，" +
               abyssBuffLine("abyss_buff_des_hemo", 0, true);
   } else {
     bool first = true;
@@ -122,9 +123,11 @@ void AbyssBuffButton::showMessageBox() {
   if (!gameui::Window::checkPlayerCanRun()) return;
   AbyssManager* manager = AbyssManager::existing();
   const platform::Value buff = manager ? platform::get(manager->info(), "buff") : platform::Value();
-  Ref<gameui::StringSprite> text =
-      gameui::StringSprite::create(describeBuffs(buff, abyssLayer_), std::string("Verdana-Bold"),
-                                   std::string("EBE2D0"), CGSize{kMaxPopupWidth, 0}, 15, 16, true);
+  // A phone halves the sizes: its letters are held to the 9 points a phone
+  // reads (18 in the pad's points), the pad keeps the text as written.
+  Ref<gameui::StringSprite> text = gameui::StringSprite::create(
+      describeBuffs(buff, abyssLayer_), std::string("Verdana-Bold"), std::string("EBE2D0"),
+      CGSize{kMaxPopupWidth, 0}, 15, 16, true, gameui::onPad() ? 0 : kPhoneLeastFontSize);
   if (!text) return;
   const float margin = gameui::onPad() ? 18 : 9;
   gameui::InfoAlert::show(nullptr, text, parent(), position(), CGPoint{0.5f, 1}, CGSize{margin, margin});

@@ -24,6 +24,8 @@ class AbyssBuffButton : public VxSprite, public VxTouchOneByOneDelegate {
   static constexpr float kPressedScale = 1.2f;
   static constexpr double kJumpSeconds = 1.0;
   static constexpr int kMaxPopupWidth = 200;
+  // The description's least letter size on a phone, in pad points.
+  static constexpr int kPhoneLeastFontSize = 18;
 
   // A marker of kImage; null without the image.
   static Ref<AbyssBuffButton> node();

@@ -104,6 +104,7 @@ void ActivityEDLogin::onEnter() {
   VxLayer::onEnter();
   isEDLoginSend_ = false;
   maxLuckDrawTime_ = 0;
+  lastDrawMade_ = false;
   if (!built_) build();
   GameConnection::request("dayLuckEnter", "", this, VX_SEL(ActivityEDLogin::didrequest));
   isEDLoginSend_ = true;
@@ -184,7 +185,9 @@ void ActivityEDLogin::removeTouchBlock() {
 }
 
 bool ActivityEDLogin::vxTouchBegan(VxTouch* /*touch*/, VxEvent* /*event*/) {
-  if (coolDownTouch_ == 0) {
+  // After the day's last draw the block only holds the player while the
+  // cards turn and the window closes by itself: nothing is left to draw.
+  if (coolDownTouch_ == 0 && !lastDrawMade_) {
     coolDownTouch_ = 1;
     scheduleOnce(VX_SEL(ActivityEDLogin::SetcoolDownTouch), kReminderSeconds);
     gameui::ShowItem::showItemAct(gameui::localizedText(kReminderKey));
@@ -228,6 +231,7 @@ void ActivityEDLogin::didEnter(const Value& d) {
 
 void ActivityEDLogin::didDraw(const Value& d) {
   hasLuckDrawTime_ = drawsLeft(luckInt(d, "mdraws"), luckInt(d, "draws"));
+  lastDrawMade_ = hasLuckDrawTime_ < 1;
   creatMaxLuckDLabel(hasLuckDrawTime_);
   GameConfigure& store = GameConfigure::shared();
   const Value& update = platform::get(d, "update");

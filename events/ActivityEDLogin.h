@@ -117,6 +117,9 @@ class ActivityEDLogin : public VxLayer {
   bool blockRegistered_ = false;
   std::int64_t maxLuckDrawTime_ = 0;
   std::int64_t hasLuckDrawTime_ = 0;
+  // A draw's reply left no draw for the day: the block holds on while the
+  // cards turn, reminding of nothing.
+  bool lastDrawMade_ = false;
   bool drawLuckCoolDown_ = false;
   int coolDownTouch_ = 0;
   bool isEDLoginSend_ = false;

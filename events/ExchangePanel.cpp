@@ -212,9 +212,11 @@ void ExchangePanel::updateGoodsGive(const platform::Notification& note) {
   platform::RunLoop::main().post([self = platform::WeakRef<ExchangePanel>(this)] {
     if (Ref<ExchangePanel> panel = self.lock()) panel->refreshDetail();
   });
+  // A notice of what came: its OK alone (the confirmation type would offer
+  // a cancel that has nothing to cancel).
   if (gained > 0)
     if (gameui::AlertManager* alerts = gameui::AlertManager::shared())
-      alerts->showMessageWithConfirm(
-          gameui::localizedFormat("exchange_get_yuanbao", {static_cast<long long>(gained)}), nullptr, {});
+      alerts->showError(gameui::localizedFormat("exchange_get_yuanbao", {static_cast<long long>(gained)}),
+                        nullptr, {}, nullptr);
   updateListWithStatus();
 }

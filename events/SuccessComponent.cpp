@@ -213,8 +213,10 @@ void SuccessComponent::drawListRow() {
   if (line.needed >= 1) {
     Ref<VxNode> progress;
     if (line.done >= line.needed) {
+      // Counted past the goal (a goal of one fate, seventeen owned), the
+      // row reads as the goal reached.
       progress =
-          successLabel(fmt::format("( {}/{} )", line.done, line.needed), 8, 14, _vxColor3B{255, 255, 0});
+          successLabel(fmt::format("( {}/{} )", line.needed, line.needed), 8, 14, _vxColor3B{255, 255, 0});
     } else {
       progress = progressText_;
     }

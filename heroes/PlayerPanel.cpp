@@ -650,8 +650,13 @@ void PlayerPanel::updatePackageAmount() {
   const std::string text = gameui::localizedFormat(
       "player_capacity", {static_cast<long long>(helper->getPackageAmount(filterIndex())),
                           static_cast<long long>(helper->getTotalPackageAmount())});
+  // A bag with no entry free (or more taken than it holds, as a record
+  // filled before its VIP level fell) says so in red: it takes nothing more.
+  const bool full = helper->getPackageAmount() >= helper->getTotalPackageAmount();
+  const _vxColor3B colour = full ? kFullBagColour : _vxColor3B{255, 255, 255};
   if (VxLabelTTF* label = capacityLabel()) {
     label->setString(text);
+    label->setColor(colour);
     return;
   }
   const bool pad = onPadLayout();
@@ -659,6 +664,7 @@ void PlayerPanel::updatePackageAmount() {
   if (!label) return;
   label->setAnchorPoint(CGPoint{0, 0.5f});
   label->setPosition(pad ? CGPoint{570, 524} : CGPoint{361, 270});
+  label->setColor(colour);
   addChild(label, kSlotZ, kCapacityTag);
 }
 

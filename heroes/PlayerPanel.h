@@ -78,6 +78,8 @@ class PlayerPanel : public gameui::WindowComponent, public HeroPanelLink {
   static constexpr int kFallOutTag = 990;
   static constexpr int kPowerTag = 991;
   static constexpr int kCapacityTag = 97442832;
+  // The bag's count on a bag with no entry free.
+  static constexpr _vxColor3B kFullBagColour{255, 90, 90};
   static constexpr int kWeaponButtonTag = 1988;
   static constexpr int kFateButtonTag = 1989;
   static constexpr int kSynthesizeTag = 911;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "app/GameLoading.h"
 #include "data/GameConfigure.h"
@@ -275,6 +276,17 @@ void EatFoot::showPlayerCoin() {
     money->setAnchorPoint(CGPoint{0, 0.5f});
     money->setPosition(coin.at);
     addChild(money, kFootTopZ, coin.tag);
+  }
+}
+
+void EatFoot::refreshPlayerCoin() {
+  GameConfigure& store = GameConfigure::shared();
+  const std::pair<int, std::int32_t> shown[] = {{kIngotTag, store.getPlayerCoin2()},
+                                                {kGiftIngotTag, store.getPlayerCoin3()},
+                                                {kSilverTag, store.getPlayerMoney()}};
+  for (const auto& [tag, value] : shown) {
+    if (auto* money = dynamic_cast<gameui::GameMoney*>(getChildByTag(tag)))
+      money->setMoneyValue(std::max(value, 0));
   }
 }
 
@@ -576,6 +588,7 @@ void EatFoot::didFootEat(const Value& reply, const Value& arg) {
     return;
   }
   GameConnectionHelper::apply(GameConfigure::shared(), reply, arg);
+  refreshPlayerCoin();
   const Value& granted = platform::get(platform::get(reply, "d"), "buff");
   const platform::List& list = platform::listValue(granted);
   served_ = list.empty() ? std::vector<std::string>{}

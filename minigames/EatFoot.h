@@ -94,6 +94,8 @@ class EatFoot : public VxLayer, public VxScrollLayerDelegate {
 
  private:
   void showPlayerCoin();
+  // The currency boxes show the record's amounts again (after a payment).
+  void refreshPlayerCoin();
   void showPortraits();
   void showChoosing();
   void updateTicketCount();

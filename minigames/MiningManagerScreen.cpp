@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
@@ -179,9 +180,10 @@ Ref<VxLabelFX> miningCellLabel(const std::string& text, _vxColor3B colour) {
 
 // Where a box of `size` centred at `at` goes so that the HUD's open chat
 // strip at the lower left leaves it whole: where it is when the strip is
-// clear of it; else the nearer of right of the strip and above it, on a
-// screen of `win` and clear of the function bar's button and of `player`.
-// It stays where it is when neither place is clear.
+// clear of it; else the nearest of right of the strip, above it and above
+// `player`, on a screen of `win` and clear of the function bar's button, of
+// `player` and of the layer's own controls. It stays where it is when no
+// place is clear.
 CGPoint miningClearOfChat(VxNode& layer, CGPoint at, CGSize size, const std::optional<CGRect>& player,
                           CGSize win, float gap) {
   const auto box = [&](CGPoint centre) {
@@ -195,8 +197,25 @@ CGPoint miningClearOfChat(VxNode& layer, CGPoint at, CGSize size, const std::opt
   VxNode* bar = hud ? hud->getChildByTag(GameUI::kMainMenuTag) : nullptr;
   const CGRect functions =
       miningShownBox(&layer, bar ? bar->getChildByTag(MainMenu::kButtonLayerTag) : nullptr);
-  const CGPoint places[] = {{strip.origin.x + strip.size.width + gap + size.width / 2, at.y},
-                            {at.x, strip.origin.y + strip.size.height + gap + size.height / 2}};
+  // The layer's own controls (its buttons, batch toggle, price and money)
+  // stay in sight too; the bar's parts are gone by the time the panel shows.
+  std::vector<CGRect> controls;
+  if (VxArray* children = layer.children()) {
+    for (std::uint32_t i = 0; i < children->count(); ++i) {
+      auto* child = dynamic_cast<VxNode*>(children->objectAtIndex(i));
+      if (!child || child->tag() == MiningManager::kObtainedTag ||
+          child->tag() == MiningScrollTouch::kInfoTag || child->tag() == MiningScrollTouch::kCounterTag ||
+          child->tag() == MiningScrollTouch::kBarTag || child->tag() == MiningScrollTouch::kCatcherTag)
+        continue;
+      const CGRect shown = miningShownBox(&layer, child);
+      if (shown.size.width > 0) controls.push_back(shown);
+    }
+  }
+  // Right of the strip, above it, or (where the player stands above the
+  // strip, as on a narrow phone) above the player.
+  std::vector<CGPoint> places{{strip.origin.x + strip.size.width + gap + size.width / 2, at.y},
+                              {at.x, strip.origin.y + strip.size.height + gap + size.height / 2}};
+  if (player) places.push_back({at.x, player->origin.y + player->size.height + gap + size.height / 2});
   std::optional<CGPoint> best;
   for (const CGPoint& place : places) {
     const CGRect there = box(place);
@@ -205,6 +224,9 @@ CGPoint miningClearOfChat(VxNode& layer, CGPoint at, CGSize size, const std::opt
       continue;
     if (miningOverlapArea(there, strip) > 0 || miningOverlapArea(there, functions) > 0) continue;
     if (player && miningOverlapArea(there, *player) > 0) continue;
+    if (std::any_of(controls.begin(), controls.end(),
+                    [&](const CGRect& control) { return miningOverlapArea(there, control) > 0; }))
+      continue;
     const auto distance = [&](const CGPoint& p) { return std::hypot(p.x - at.x, p.y - at.y); };
     if (!best || distance(place) < distance(*best)) best = place;
   }

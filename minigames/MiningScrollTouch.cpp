@@ -300,7 +300,7 @@ CGRect miningHudPartBox(VxNode* host, int tag) {
   return miningShownBox(host, part);
 }
 
-CGRect MiningScrollTouch::barBox() {
+CGRect MiningScrollTouch::barBox(bool gradeRoom) {
   VxNode* host = parent();
   if (!host || !bar_) return CGRect{};
   CGRect box = bar_->boundingBox();
@@ -310,7 +310,7 @@ CGRect MiningScrollTouch::barBox() {
     label.origin.y += box.origin.y;
     box = miningUnion(box, label);
     // The room the grades rise through above the label.
-    if (Ref<VxLabelFX> grade = miningGrade()) {
+    if (Ref<VxLabelFX> grade = gradeRoom ? miningGrade() : nullptr) {
       const float room = grade->contentSize().height + kMiningGradeRise * miningPadScale();
       box = miningUnion(box, CGRect{CGPoint{box.origin.x, label.origin.y + label.size.height},
                                     CGSize{box.size.width, room}});
@@ -358,39 +358,80 @@ void MiningScrollTouch::keepOnScreen() {
   };
   std::optional<float> y;
   CGRect kept = bar;
+  CGRect figure{};
   if (feet_.y < bar.origin.y) {
     const float body = 20 * miningPadScale();
-    kept = miningUnion(bar, CGRect{{feet_.x - body, feet_.y}, {2 * body, bar.origin.y - feet_.y}});
+    figure = CGRect{{feet_.x - body, feet_.y}, {2 * body, bar.origin.y - feet_.y}};
+    kept = miningUnion(bar, figure);
     y = off(kept, true);
   }
   if (!y) {
     kept = bar;
+    figure = CGRect{};
     y = off(bar, false);
   }
   panel->setPosition(CGPoint{panel->position().x, y.value_or(now)});
-  // The HUD's chat strip at the lower left would hide the panel's first
-  // half: the panel moves to the nearer of right of the strip and above
-  // what it keeps in sight, wherever that is on the screen and clear of the
-  // strip and the function bar's button at the lower right.
+  // It leaves in sight too the HUD's chat strip at the lower left and its
+  // function bar at the lower right, and the host's own controls (the
+  // mine's buttons, its batch toggle, its price). Where it lies on any of
+  // them it moves to the nearest place clear of all: right of the strip,
+  // above what it keeps in sight, or just above the bar itself (the grades
+  // rising there are drawn over it).
+  std::vector<CGRect> avoid;
+  for (const CGRect& part :
+       {miningHudPartBox(host, GameUI::kChatTag), miningHudPartBox(host, GameUI::kMainMenuTag)}) {
+    if (part.size.width > 0) avoid.push_back(part);
+  }
   const CGRect strip = miningHudPartBox(host, GameUI::kChatTag);
+  if (VxArray* children = host->children()) {
+    for (std::uint32_t i = 0; i < children->count(); ++i) {
+      auto* child = dynamic_cast<VxNode*>(children->objectAtIndex(i));
+      if (!child || child == this || child == panel || child == bar_.get() || child->tag() == kCounterTag)
+        continue;
+      const CGRect box = miningShownBox(host, child);
+      if (box.size.width > 0) avoid.push_back(box);
+    }
+  }
   const CGRect placed = panel->boundingBox();
-  if (strip.size.width <= 0 || !miningOverlap(placed, strip)) return;
-  const CGRect functions = miningHudPartBox(host, GameUI::kMainMenuTag);
-  const CGPoint at = panel->position();
-  const CGPoint places[] = {
-      {strip.origin.x + strip.size.width + gap + placed.size.width / 2, at.y},
-      {at.x, kept.origin.y + kept.size.height + gap + half},
-  };
-  std::optional<CGPoint> best;
-  for (const CGPoint& place : places) {
-    const CGRect there{{place.x - placed.size.width / 2, place.y - half}, placed.size};
+  const auto clearOf = [&](const CGRect& there, const CGRect& keep) {
     if (there.origin.x < 0 || there.origin.y < 0 || there.origin.x + there.size.width > win.width ||
-        there.origin.y + there.size.height > win.height)
-      continue;
-    if (miningOverlap(there, strip) || miningOverlap(there, functions) || miningOverlap(there, kept))
-      continue;
-    const auto distance = [&](const CGPoint& p) { return std::hypot(p.x - at.x, p.y - at.y); };
-    if (!best || distance(place) < distance(*best)) best = place;
+        there.origin.y + there.size.height > win.height || miningOverlap(there, keep))
+      return false;
+    return std::none_of(avoid.begin(), avoid.end(),
+                        [&](const CGRect& part) { return miningOverlap(there, part); });
+  };
+  if (std::none_of(avoid.begin(), avoid.end(),
+                   [&](const CGRect& part) { return miningOverlap(placed, part); }))
+    return;
+  const CGRect core = barBox(false);
+  const CGRect keptCore = miningUnion(core, figure);
+  const CGPoint at = panel->position();
+  struct Place {
+    CGPoint centre;
+    CGRect keep;
+  };
+  std::vector<Place> places{{{at.x, kept.origin.y + kept.size.height + gap + half}, kept},
+                            {{at.x, core.origin.y + core.size.height + gap + half}, keptCore}};
+  if (strip.size.width > 0)
+    places.push_back({{strip.origin.x + strip.size.width + gap + placed.size.width / 2, at.y}, kept});
+  // Each place also slid sideways, just left or right of what it would
+  // lie on there (a price panel's corner, say).
+  std::optional<CGPoint> best;
+  const auto distance = [&](const CGPoint& p) { return std::hypot(p.x - at.x, p.y - at.y); };
+  for (const Place& place : places) {
+    std::vector<float> xs{place.centre.x};
+    const CGRect there{{place.centre.x - placed.size.width / 2, place.centre.y - half}, placed.size};
+    for (const CGRect& part : avoid) {
+      if (!miningOverlap(there, part)) continue;
+      xs.push_back(part.origin.x - gap - placed.size.width / 2);
+      xs.push_back(part.origin.x + part.size.width + gap + placed.size.width / 2);
+    }
+    for (const float x : xs) {
+      const CGPoint centre{x, place.centre.y};
+      if (!clearOf(CGRect{{x - placed.size.width / 2, place.centre.y - half}, placed.size}, place.keep))
+        continue;
+      if (!best || distance(centre) < distance(*best)) best = centre;
+    }
   }
   if (best) panel->setPosition(*best);
 }

@@ -156,12 +156,13 @@ class MiningScrollTouch : public VxLayerColor {
   void drawClickTrace(bool hit);
   void showGrade();
   void showCounter(const CGPoint& playerViewPosition);
-  // The bar, its label, the room its grades rise through and the counter
-  // (room for its widest count) in the
-  // host's space; empty without a bar.
-  CGRect barBox();
+  // The bar, its label, the room its grades rise through (unless left out)
+  // and the counter (room for its widest count) in the host's space; empty
+  // without a bar.
+  CGRect barBox(bool gradeRoom = true);
   // Moves the bar and the counter inside the screen, and the info panel off
-  // the bar, the player's figure under it and the HUD's chat strip.
+  // the bar, the player's figure under it, the HUD's chat strip and function
+  // bar and the host's own controls.
   void keepOnScreen();
   void updateCounter();
   void finish(bool callEnd);

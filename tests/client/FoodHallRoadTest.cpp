@@ -2,8 +2,10 @@
 // him, his message box's OK opens the food hall over the town, the first dish
 // is paid with a food ticket ("foodEat" to the stand-in), a tap on the dish
 // reveals its bonus, the bowl and the summary follow, and the leave button
-// brings the town back. Nothing but injected touches drives it. The screens
-// are kept as pictures under <build>/test-output/client-road/.
+// brings the town back; the same dish paid with ingots, its price as the
+// hall shows it and the currency box afterwards as the stand-in left it.
+// Nothing but injected touches drives it. The screens are kept as pictures
+// under <build>/test-output/client-road/.
 
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "quest/MessageNPCAlert.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "ui/AlertManager.h"
+#include "ui/GameMoney.h"
 #include "world/GameLayer.h"
 #include "world/NPCManager.h"
 
@@ -33,6 +36,24 @@ class FoodHallRoadTest : public vxtest::ClientRoadFixture {
     send(platform::TouchPhase::Began, at);
     advance(0.05);
     send(platform::TouchPhase::Ended, at);
+  }
+  // Opens the food hall through the innkeeper's message, as a player does.
+  EatFoot* openHallAtTheInnkeeper() {
+    GameNPC* innkeeper = NPCManager::shared()->getNPCById(104);
+    EXPECT_TRUE(innkeeper);
+    if (!innkeeper) return nullptr;
+    VxNode* content = GameLayer::shared()->content();
+    tap(CGPoint{innkeeper->position().x + content->position().x,
+                innkeeper->position().y + content->position().y + 40});
+    if (!pumpUntil([] { return innkeeperMessage() != nullptr && innkeeperMessage()->parent() != nullptr; }))
+      return nullptr;
+    if (!innkeeperMessage()->okButton()) return nullptr;
+    tap(middleOf(innkeeperMessage()->okButton()));
+    if (!pumpUntil([] { return EatFoot::existing() != nullptr && EatFoot::existing()->pager() != nullptr; }))
+      return nullptr;
+    if (!pumpUntil([] { return GameLoading::existing() == nullptr; })) return nullptr;
+    advance(0.5);
+    return EatFoot::existing();
   }
   // The tickets the stand-in keeps for the character.
   std::int64_t storedTickets(std::int64_t characterId) {
@@ -108,6 +129,36 @@ TEST_F(FoodHallRoadTest, TheInnkeeperServesADishForATicketAndItsBonusIsEaten) {
   fingerTap(middleOf(leave));
   ASSERT_TRUE(pumpUntil([] { return EatFoot::existing() == nullptr; }));
   EXPECT_TRUE(GameLayer::shared()->isTouchEnabled());
+}
+
+// The sample world's first dish is sold for ingots too: its price shows, the
+// stand-in takes it, and the hall's box shows the ingots left.
+TEST_F(FoodHallRoadTest, TheFirstDishIsPaidWithIngotsAtThePriceShownAndTheBoxShowsWhatIsLeft) {
+  ASSERT_NO_FATAL_FAILURE(toStartScreen());
+  const std::int32_t characterId = createAndEnter("面客");
+  advance(1.5);
+  ASSERT_TRUE(servers_.world().editRecord(
+      characterId, [](boost::json::object& r) { r["player"].as_object()["coin2"] = 100; }));
+  GameConfigure::shared().updatePackage(platform::Value(platform::Dict{{"coin2", 100}}));
+
+  EatFoot* hall = openHallAtTheInnkeeper();
+  ASSERT_NE(hall, nullptr);
+  ASSERT_EQ(platform::intValue(platform::get(hall->foots().front(), "id")), 1);
+  const std::int64_t price = EatFoot::ingotPrice(hall->foots().front());
+  EXPECT_GE(price, 1) << "a dish on sale has an ingot price";
+  fingerTap(middleOf(hall->getChildByTag(EatFoot::kPayIngotsTag)));
+  ASSERT_TRUE(pumpUntil([hall] { return hall->stage() != EatFoot::Stage::Ordered; }));
+  ASSERT_EQ(hall->stage(), EatFoot::Stage::Eating) << "the stand-in took the ingots";
+  std::int64_t stored = -1;
+  ASSERT_TRUE(servers_.world().editRecord(characterId, [&](boost::json::object& r) {
+    stored = r.at("player").at("coin2").to_number<std::int64_t>();
+  }));
+  EXPECT_EQ(stored, 100 - price);
+  auto* box = dynamic_cast<gameui::GameMoney*>(hall->getChildByTag(EatFoot::kIngotTag));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->moneyValue(), 100 - price);
+  advance(0.3);
+  saveScreen("foodhall-4-paid-with-ingots");
 }
 
 }  // namespace

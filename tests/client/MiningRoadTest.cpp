@@ -1,11 +1,13 @@
 // A batch dig on the road, against the stand-in servers in-process, on the
-// pad: the town's foreman takes the player down to the mine (map 1001), whose
+// pad and both retina phones: the town's foreman takes the player down to the mine (map 1001), whose
 // layer comes up on the HUD; the batch toggle is ticked and the batch silver
 // button pressed; the player walks to a spot and the bar runs, tapped on by
 // injected touches; its end sends "mine", which the stand-in charges and
 // answers with ore; the ore flies and the obtained panel lists it until the
-// dig ends; the back button leaves for the town. The screens are kept as
-// pictures under <build>/test-output/client-road/.
+// dig ends; the back button leaves for the town. The bar's hint and the
+// obtained panel stand clear of the HUD's open chat strip on each device.
+// The screens are kept as pictures under <build>/test-output/client-road/
+// (the phones' with the device's name).
 
 #include <string>
 
@@ -16,14 +18,23 @@
 #include "minigames/MiningManager.h"
 #include "minigames/MiningScrollTouch.h"
 #include "tests/client/ClientRoadFixture.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
 #include "world/GameNPC.h"
 #include "world/NPCManager.h"
 
 namespace {
 
-class MiningRoadTest : public vxtest::ClientRoadFixture {
+class MiningRoadTest : public vxtest::ClientRoadFixture,
+                       public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
+  MiningRoadTest() {
+    device_ = GetParam().idiom;
+    tallPhone_ = GetParam().tall;
+  }
+  std::string picture(const std::string& name) const {
+    return GetParam().idiom == platform::DeviceProfile::Idiom::Pad ? name : name + "-" + GetParam().picture;
+  }
   static MiningManager* mine() { return MiningManager::existing(); }
   void tapNode(VxNode* node) {
     const CGSize size = node->contentSize();
@@ -50,7 +61,7 @@ class MiningRoadTest : public vxtest::ClientRoadFixture {
   }
 };
 
-TEST_F(MiningRoadTest, ABatchDigFromTheTownToTheObtainedPanel) {
+TEST_P(MiningRoadTest, ABatchDigFromTheTownToTheObtainedPanel) {
   ASSERT_NO_FATAL_FAILURE(toStartScreen());
   const std::int32_t characterId = createAndEnter("矿洞来客");
   advance(1.5);
@@ -67,6 +78,10 @@ TEST_F(MiningRoadTest, ABatchDigFromTheTownToTheObtainedPanel) {
   player["coin1"] = 50000;
   GameConfigure::shared().updatePlayerInfo(platform::Value(player));
 
+  // Single digs chosen, whatever an earlier character of the same id chose
+  // on this machine.
+  GameConfigure::shared().recordPlayerSetting(MiningManager::kBatchRecord, platform::Value(false));
+
   // The foreman's turn to the mine.
   NPCManager* npcs = NPCManager::shared();
   ASSERT_TRUE(pumpUntil([npcs] { return npcs->getNPCById(141) != nullptr; }, 20.0))
@@ -76,7 +91,7 @@ TEST_F(MiningRoadTest, ABatchDigFromTheTownToTheObtainedPanel) {
       [this] { return mapShown(MiningManager::kMiningMapId) && mine() && mine()->parent(); }, 60.0));
   EXPECT_EQ(mine()->parent(), GameUI::existing());
   advance(1.5);
-  saveScreen("mining-1-mine");
+  saveScreen(picture("mining-1-mine"));
 
   // The batch toggle ticked: the batch pair shows.
   auto* toggle = dynamic_cast<VxMenuItemToggle*>(
@@ -97,7 +112,7 @@ TEST_F(MiningRoadTest, ABatchDigFromTheTownToTheObtainedPanel) {
     tap(CGPoint{win.width / 3, win.height / 3});
     advance(0.5);
   }
-  saveScreen("mining-2-bar");
+  saveScreen(picture("mining-2-bar"));
   // The bar's hint stands clear of the HUD's chat strip, which would hide
   // half of it, and of the function bar's button at the lower right.
   {
@@ -116,6 +131,23 @@ TEST_F(MiningRoadTest, ABatchDigFromTheTownToTheObtainedPanel) {
           << hint.size.height << "; HUD part " << tag << " " << box.origin.x << ", " << box.origin.y
           << " size " << box.size.width << " x " << box.size.height;
     }
+    // Nor does it hide the mine's own controls: the batch toggle, the
+    // collect buttons, the price.
+    for (const int tag : {MiningManager::kBatchSilverButtonTag, MiningManager::kBatchIngotButtonTag,
+                          MiningManager::kPricePanelTag}) {
+      VxNode* part = mine()->getChildByTag(tag);
+      ASSERT_NE(part, nullptr) << tag;
+      const CGRect box = drawnBox(part);
+      EXPECT_FALSE(vxtest::overlap(hint, box)) << "the hint on the mine's part " << tag;
+    }
+    // The toggle as it stands now (a tap on it made it anew).
+    VxNode* shownToggle =
+        mine()->getChildByTag(MiningManager::kMenuTag)->getChildByTag(MiningManager::kBatchToggleTag);
+    ASSERT_NE(shownToggle, nullptr);
+    const CGRect toggleBox = drawnBox(shownToggle);
+    EXPECT_FALSE(vxtest::overlap(hint, toggleBox))
+        << "the hint " << hint.origin.x << ", " << hint.origin.y << " size " << hint.size.width << " x "
+        << hint.size.height << " on the batch toggle " << toggleBox.origin.x << ", " << toggleBox.origin.y;
   }
   ASSERT_TRUE(pumpUntil([] { return !MiningManager::isShowLoading(); }, 20.0));
 
@@ -127,7 +159,7 @@ TEST_F(MiningRoadTest, ABatchDigFromTheTownToTheObtainedPanel) {
   EXPECT_GE(oreInBag() - before, 10) << "ten taps give ten units or more";
   EXPECT_EQ(static_cast<std::int64_t>(mine()->stones().size()), oreInBag() - before);
   advance(0.3);
-  saveScreen("mining-3-obtained");
+  saveScreen(picture("mining-3-obtained"));
   // The panel lies whole beside the open chat strip, not under it.
   {
     GameUI* hud = GameUI::existing();
@@ -150,5 +182,8 @@ TEST_F(MiningRoadTest, ABatchDigFromTheTownToTheObtainedPanel) {
   ASSERT_TRUE(pumpUntil([this] { return mapShown(1); }, 60.0));
   EXPECT_EQ(mine(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, MiningRoadTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
 
 }  // namespace

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "dungeons/AbyssBuffButton.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "tests/dungeons/AbyssFixture.h"
 #include "ui/InfoAlert.h"
+#include "ui/StringSprite.h"
+#include "ui/localizedFormat.h"
 
 namespace dungeonstest {
 namespace {
@@ -166,6 +170,58 @@ TEST_F(AbyssBuffButtonTest, TheDescriptionListsEachKnownBuffInGreenAndTheCount) 
   const std::string none = AbyssBuffButton::describeBuffs(Value(), 0);
   EXPECT_NE(none.find("+0%#00ff00#18#0|"), std::string::npos);
   EXPECT_NE(none.find("0#00ff00#20#0|"), std::string::npos);
+}
+
+// The description as the pop-up draws it: its lines, top to bottom, each the
+// glyphs of one pen height joined. No markup code shows ("^1", "#00ff00",
+// "|"): the title stands alone, the buffs follow their caption, the count and
+// the rule have lines of their own.
+TEST_F(AbyssBuffButtonTest, TheDescriptionDrawsItsRowsWithoutMarkupCodes) {
+  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+    SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+    showFloorMap(idiom);
+    writeBuffImage();
+    Dict record = floorRecord(3, {"gd1", "gd2"});
+    record["buff"] = Dict{{"ATK", 150}, {"HP_P", 5}};
+    enterWith(record);
+    AbyssBuffButton* button = marker();
+    ASSERT_NE(button, nullptr);
+    button->showMessageBox();
+    gameui::StringSprite* text = nullptr;
+    const std::function<void(VxNode*, bool)> find = [&](VxNode* at, bool inAlert) {
+      if (!at) return;
+      inAlert = inAlert || dynamic_cast<gameui::InfoAlert*>(at);
+      if (auto* found = dynamic_cast<gameui::StringSprite*>(at); found && inAlert) text = found;
+      for (std::uint32_t i = 0; at->children() && i < at->children()->count(); ++i)
+        find(dynamic_cast<VxNode*>(at->children()->objectAtIndex(i)), inAlert);
+    };
+    find(scene_.get(), false);
+    ASSERT_NE(text, nullptr) << "the description";
+    std::map<float, std::string, std::greater<>> byHeight;
+    for (const gameui::GlyphPlacement& glyph : text->layout().glyphs)
+      byHeight[glyph.position.y] += glyph.glyph;
+    std::vector<std::string> lines;
+    for (const auto& [y, line] : byHeight) lines.push_back(line);
+    ASSERT_GE(lines.size(), 4u);
+    for (const std::string& line : lines) {
+      EXPECT_EQ(line.find_first_of("^#|*"), std::string::npos) << line;
+    }
+    EXPECT_EQ(lines[0], "深渊之力");
+    EXPECT_EQ(lines[1].rfind("当前加成", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("攻击+150"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[1].find("已叠加"), std::string::npos) << lines[1];
+    const auto count = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::string& line) { return line.rfind("已叠加", 0) == 0; });
+    ASSERT_NE(count, lines.end()) << "the count on a line of its own";
+    EXPECT_EQ(*count, "已叠加 3 层");
+    ASSERT_NE(count + 1, lines.end());
+    EXPECT_EQ((count + 1)->rfind("每战胜", 0), 0u) << *(count + 1);
+    AbyssManager::stopAll();
+  }
+  // No buff yet: both at nought, one comma between them and none before.
+  const std::string none = AbyssBuffButton::describeBuffs(Value(), 0);
+  EXPECT_NE(none.find("+0%#00ff00#18#0|，"), std::string::npos) << none;
+  EXPECT_EQ(none.find("|，" + gameui::localizedText("abyss_buff_des_attack")), std::string::npos) << none;
 }
 
 TEST_F(AbyssBuffButtonTest, TheDescriptionReadsTheBuffKeysWithoutCase) {

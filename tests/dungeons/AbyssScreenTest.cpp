@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "dungeons/AbyssBuffButton.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxMissingImages.h"
 #include "platform/foundation/RunLoop.h"
@@ -29,6 +30,7 @@
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
+#include "ui/InfoAlert.h"
 #include "ui/localizedFormat.h"
 #include "world/AnimationHelper.h"
 #include "world/AnimationViewer.h"
@@ -191,6 +193,34 @@ TEST_F(AbyssScreenTest, TheRowsShowTheFloorTheBossAndTheChestsFound) {
   noBoss["npc"] = Dict{{"gd1", 1001}};
   enterWith(noBoss);
   EXPECT_EQ(labelText(10002), gameui::localizedText("abyss_boss"));
+}
+
+// The floor is named once, as the banner writes it in numerals ("第一百层");
+// the floor row beside it gives its number and no second "第…层" of its own.
+TEST_F(AbyssScreenTest, TheRowGivesTheFloorsNumberAndOnlyTheBannerNamesIt) {
+  struct Case {
+    int floor;
+    const char* named;
+    const char* number;
+  };
+  for (const Case& c : {Case{12, "第十二层", "12"}, Case{100, "第一百层", "100"}}) {
+    SCOPED_TRACE(c.floor);
+    showFloorMap();
+    AbyssManager* manager = enterWith(floorRecord(c.floor, {"gd1"}));
+    std::string banner;
+    const std::function<void(VxNode*)> read = [&](VxNode* at) {
+      if (auto* text = dynamic_cast<gameui::StringSprite*>(at); text && text->contentStr())
+        banner += *text->contentStr();
+      for (std::uint32_t i = 0; at->children() && i < at->children()->count(); ++i)
+        read(dynamic_cast<VxNode*>(at->children()->objectAtIndex(i)));
+    };
+    VxNode* bannerNode = manager->getChildByTag(10004);
+    ASSERT_NE(bannerNode, nullptr);
+    read(bannerNode);
+    EXPECT_NE(banner.find(c.named), std::string::npos) << banner;
+    EXPECT_EQ(labelText(10001), c.number);
+    AbyssManager::stopAll();
+  }
 }
 
 // The automatic button stands while the player climbs by hand and the floor
@@ -578,6 +608,39 @@ TEST_P(AbyssScreenLayoutTest, EachButtonTakesATouchAtItsCentre) {
     EXPECT_EQ(claimants.back(), menu);
     EXPECT_EQ(selected, item);
   }
+}
+
+// The abyss power's description, opened by a tap on its marker, on every
+// device: whole on the screen, its words inside its plate and readable.
+TEST_P(AbyssScreenLayoutTest, ThePowerDescriptionOpensAndFitsTheDevice) {
+  showFloorMap(GetParam().idiom, kFloorMapId, 6, 100, GetParam().tall);
+  Dict record = sampleFloorRecord(3, {"gd1", "gd2"});
+  record["buff"] = Dict{{"ATK", 150}, {"HP_P", 5}};
+  AbyssManager* manager = enterWith(record);
+  ASSERT_TRUE(manager);
+  advance(3.2);  // the floor's banner gone
+  auto* marker = dynamic_cast<AbyssBuffButton*>(
+      GameLayer::shared()->content()->getChildByTag(AbyssManager::kBuffMarkerTag));
+  ASSERT_NE(marker, nullptr);
+  const CGSize size = marker->contentSize();
+  tap(marker->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
+  std::vector<gameui::InfoAlert*> alerts = onScene<gameui::InfoAlert>();
+  ASSERT_EQ(alerts.size(), 1u) << "a tap on the marker opens the description";
+  advance(0.3);
+  const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get(), 0.2f, 0.2f, 0.25f);
+  writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / "abyss-power.png");
+  VxNode* alert = alerts[0];
+  for (const vxlayout::Finding& finding : probe.judge({alert})) ADD_FAILURE() << finding.line();
+  const bool phone = std::string_view(GetParam().profile) != "pad";
+  for (const vxlayout::Finding& finding : probe.judgeReadable({alert}, &pixels_, phone)) {
+    ADD_FAILURE() << finding.line();
+  }
+  const CGRect box = vxtest::worldBox(alert);
+  const CGSize win = gameui::windowSize();
+  EXPECT_TRUE(box.origin.x >= 0 && box.origin.y >= 0 && box.origin.x + box.size.width <= win.width &&
+              box.origin.y + box.size.height <= win.height)
+      << "the description at " << box.origin.x << ", " << box.origin.y << " size " << box.size.width << " x "
+      << box.size.height;
 }
 
 // A toast (a buff layer won, an item found) shown while the floor's banner

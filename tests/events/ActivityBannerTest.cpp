@@ -389,6 +389,29 @@ TEST_F(ActivityKeyTest, ACodeTypedWithoutReturnIsSentByTheGetButton) {
   EXPECT_EQ(sentOf("rewardCode")[0], Value(Dict{{"code", "GIFT2024"}}));
 }
 
+// Two presses of the get button, the second after the button's own
+// half-second guard but before the answer: one request; the next press
+// after the answer sends again.
+TEST_F(ActivityKeyTest, TwoPressesBeforeTheAnswerSendOneRequest) {
+  ActivityKey* entry = entryOnScene();
+  ASSERT_NE(entry, nullptr);
+  auto* get = dynamic_cast<VxSimpleButton*>(entry->getChildByTag(ActivityKey::kGetTag));
+  ASSERT_NE(get, nullptr);
+  typeCode(entry, "GIFT2024");
+  ASSERT_EQ(entry->key().value_or(""), "GIFT2024");
+
+  tapNode(get);
+  ASSERT_EQ(sentOf("rewardCode").size(), 1u);
+  advance(2 * get->delayTime() + 0.5);
+  tapNode(get);
+  EXPECT_EQ(sentOf("rewardCode").size(), 1u) << "the second press went out while the first waited";
+
+  answer("rewardCode", R"({"s":0,"f":"rewardCode","m":302})");
+  advance(2 * get->delayTime() + 0.5);
+  tapNode(get);
+  EXPECT_EQ(sentOf("rewardCode").size(), 2u) << "the answer frees the button";
+}
+
 class AlertActivityTest : public ActivityBannerTest {
  protected:
   AlertActivity* openOffer(const List& activities, Idiom idiom = Idiom::Pad, bool tall = false) {

@@ -2,7 +2,8 @@
 // sent for each card, taps held back by the cool-down, by a pending request
 // and before the enter reply, the reveal of all nine cards and the window's
 // closing 2 + 2 s after the day's last draw, a finished day opened again, the
-// touch block (reminders at most once in 5 s; gone after a failed enter, when
+// touch block (reminders at most once in 5 s, none once the day's last draw is
+// made; gone after a failed enter, when
 // the taps run out and when the window closes by itself), the rewards' alert, record and new-partner effect,
 // a late draw reply merged into the record, the reward looks, and the turn
 // drawn offscreen.
@@ -258,6 +259,28 @@ TEST_F(ActivityEDLoginTest, AfterTheWindowClosesByItselfTouchesReachTheGameAgain
   EXPECT_EQ(game->touches, before + 1) << "the touch reaches the game";
   const std::vector<std::string> texts = toastTexts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), reminder), 0);
+}
+
+// While the day's last draw is revealed and the window waits to close by
+// itself, no draw is left: a tap is held but reminds of none.
+TEST_F(ActivityEDLoginTest, ATapWhileTheLastDrawIsRevealedRemindsOfNoDraw) {
+  const std::string reminder = gameui::localizedText(ActivityEDLogin::kReminderKey);
+  ActivityEDLogin* luck = openLuck();
+  ASSERT_NE(luck, nullptr);
+  Ref<vxtest::TouchCounterLayer> game = addTouchCounter(0);
+  answer("dayLuckEnter", luckReply("dayLuckEnter", 1, 0, {}));
+  tapCard(luck, 6);
+  answer("dayLuckDraw", luckReply("dayLuckDraw", 1, 1, luckAllNine({6}), R"(,"update":{"coin1":1100})"));
+  for (const double wait : {0.5, 2.0}) {
+    advance(wait);
+    ASSERT_NE(ActivityPanel::shared(), nullptr) << "still waiting to close";
+    const int before = game->touches;
+    tap(CGPoint{1000, 740});
+    advance(0.1);
+    EXPECT_EQ(game->touches, before) << "held while the cards turn";
+    const std::vector<std::string> texts = toastTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), reminder), 0);
+  }
 }
 
 TEST_F(ActivityEDLoginTest, AFinishedDayShowsEveryCardAtOnceWithoutBlockAndStaysOpen) {

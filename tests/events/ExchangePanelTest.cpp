@@ -125,6 +125,9 @@ TEST_F(ExchangePanelTest, AGoodsGivePushWhileOpenAnnouncesTheGainOnlyWhenThereIs
   advance(0.2);
   ASSERT_NE(alertShown(), nullptr);
   EXPECT_EQ(GameConfigure::shared().getPlayerCoin2(), 350);
+  // A notice: its OK alone, nothing to cancel.
+  EXPECT_NE(alertShown()->okButton(), nullptr);
+  EXPECT_EQ(alertShown()->cancelButton(), nullptr) << "the top-up notice offers a cancel";
 }
 
 }  // namespace

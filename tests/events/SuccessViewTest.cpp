@@ -266,6 +266,26 @@ TEST_F(SuccessViewTest, RowsShowProgressStateAndTitlesAndADragTakesNoReward) {
   EXPECT_NE(view->getChildByTag(SuccessView::kLogButtonTag), nullptr);
 }
 
+// Progress counted past the goal (17 fates for a goal of one) reads as the
+// goal reached, never "17/1".
+TEST_F(SuccessViewTest, ProgressPastItsGoalShowsTheGoalReached) {
+  start(Idiom::Pad);
+  Ref<SuccessView> view = SuccessView::viewWithDimension(700, 400);
+  answer("achiEnter", enterReply(R"({"day":{"2":{"c":17,"n":1,"s":1},"9":{"c":12,"n":10,"s":1},)"
+                                 R"("10":{"c":3,"n":3,"s":1}},"ever":{}})"));
+  scene_->addChild(view, 5);
+  director_->drawScene();
+  const std::vector<SuccessComponent*> rows = successNodesUnder<SuccessComponent>(view.get());
+  ASSERT_EQ(rows.size(), 3u);
+  const char* shown[] = {"( 1/1 )", "( 10/10 )", "( 3/3 )"};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::vector<std::string> texts;
+    for (VxLabelTTF* label : successNodesUnder<VxLabelTTF>(rows[i])) texts.push_back(label->string());
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), shown[i]);
+  }
+}
+
 TEST_F(SuccessViewTest, ARowDrawsItsPartsOnlyOnceItComesOnTheScreen) {
   start(Idiom::Pad);
   std::string day = "{";

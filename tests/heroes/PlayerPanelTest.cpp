@@ -616,6 +616,31 @@ TEST_F(PlayerPanelTest, APieceIsTakenOffOnlyIntoAFreeBagEntry) {
   EXPECT_EQ(panel->capacityLabel()->string(), gameui::localizedFormat("player_capacity", {60LL, 60LL}));
 }
 
+// The bag's count is what the record holds, over the capacity too (a record
+// filled before its VIP level fell, or by an older server), and a bag full
+// or over says so in red: it takes nothing more.
+TEST_F(PlayerPanelTest, TheBagsCountIsTheRecordsAndAFullOrOverfilledBagShowsRed) {
+  struct Case {
+    int stacks;  // beyond the fixture's 9 entries
+    long long shown;
+    bool red;
+  };
+  for (const Case& c : {Case{50, 59, false}, Case{51, 60, true}, Case{53, 62, true}}) {
+    SCOPED_TRACE(c.shown);
+    datatest::PlayerRecordBuilder record = heroPanelRecord();
+    for (int n = 0; n < c.stacks; ++n) record.item(900 + n, 41, 1);
+    PlayerPanel* panel = open(Idiom::Pad, record);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->capacityLabel(), nullptr);
+    EXPECT_EQ(panel->capacityLabel()->string(), gameui::localizedFormat("player_capacity", {c.shown, 60LL}));
+    const _vxColor3B colour = panel->capacityLabel()->color();
+    EXPECT_EQ(colour.r > 200 && colour.g < 100 && colour.b < 100, c.red)
+        << int(colour.r) << "," << int(colour.g) << "," << int(colour.b);
+    gameui::Window::existing()->removeAllWindows();
+    advance(0.5);
+  }
+}
+
 TEST_F(PlayerPanelTest, TheBatchSaleAsksFirstSendsTheMarkedKindsAndMergesTheReply) {
   PlayerPanel* panel = open(Idiom::Pad);
   ASSERT_NE(panel, nullptr);

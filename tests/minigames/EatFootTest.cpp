@@ -13,6 +13,7 @@
 #include "minigames/EatFoot.h"
 #include "platform/foundation/Strings.h"
 #include "tests/minigames/EatFootFixture.h"
+#include "ui/GameMoney.h"
 #include "ui/ShowItem.h"
 #include "ui/localizedFormat.h"
 
@@ -176,6 +177,27 @@ TEST_F(EatFootTest, EachTapRevealsOneBonusThenTheBowlTheSummaryAndTheQuitButton)
   EXPECT_NEAR(summary->contentSize().height, 110, 1);  // 25 n + 60 for two bonuses
   const std::vector<std::string> lines = labelsIn(summary);
   EXPECT_EQ(lines.size(), 3u);
+}
+
+// Paid: the currency boxes at the top show what the reply left, each kind in
+// its own box.
+TEST_F(EatFootTest, TheCurrencyBoxesShowWhatIsLeftOnceTheDishIsPaid) {
+  enterHallRecord(100, 30, 0);
+  EatFoot* hall = openHall();
+  ASSERT_NE(hall, nullptr);
+  const auto shown = [hall](int tag) {
+    auto* box = dynamic_cast<gameui::GameMoney*>(hall->getChildByTag(tag));
+    return box ? box->moneyValue() : -1;
+  };
+  EXPECT_EQ(shown(EatFoot::kIngotTag), 100);
+  EXPECT_EQ(shown(EatFoot::kGiftIngotTag), 30);
+  press(hall, EatFoot::kPayIngotsTag);
+  answer(R"({"s": 1, "f": "foodEat", "d": {"coin1": 700, "coin2": 50, "coin3": 0,
+      "buff": [{"id": 3, "t": 1, "et": 1007200, "buff": "ATK:50"}]}})");
+  ASSERT_EQ(hall->stage(), EatFoot::Stage::Eating);
+  EXPECT_EQ(shown(EatFoot::kIngotTag), 50);
+  EXPECT_EQ(shown(EatFoot::kGiftIngotTag), 0);
+  EXPECT_EQ(shown(EatFoot::kSilverTag), 700);
 }
 
 TEST_F(EatFootTest, ARefusedOrderGoesBackToChoosingAndABuffWithoutBonusesEndsTheMealAtOnce) {

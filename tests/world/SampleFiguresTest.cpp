@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/GameResourceLoader.h"
@@ -19,6 +20,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "tests/world/RolesFixture.h"
@@ -450,6 +452,71 @@ TEST_F(SampleFiguresTest, TheGuildTagsRimKeepsCloseToItsLettersAndClearOfTheName
       }
       own->setPosition(stand);
       MapManager::shared()->setVisible(true);
+    }
+  }
+}
+
+// The town's NPCs as the map places them, their figures and names from the
+// sample world, on the pad and both phones: no NPC's name or marker (the
+// function sign over the name) runs into another NPC's name, marker or
+// figure. The tall phone's picture of the town goes to
+// <build>/test-output/layout/<device>/town-npc-names.png.
+TEST_F(SampleFiguresTest, TheTownsNpcNamesStandApartOnEveryDevice) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    GameLayer::stopAll();
+    RoleManager::stopAll();
+    NPCManager::stopAll();
+    start(device.idiom, device.tall);
+    // Their figures as the stand-in serves them: a name stands over its
+    // figure's head.
+    ASSERT_TRUE(worldtest::useSampleFigures(
+        *hooks_, {{"images/npcs", {"npc_101", "npc_102", "npc_103", "npc_104", "npc_105", "npc_106"}}}));
+    RolePlayer* own = showSampleMap("town01", kMapId, 1);
+    ASSERT_NE(own, nullptr);
+    ASSERT_GE(NPCManager::shared()->npcs().size(), 10u) << "the town's NPCs, placed as the map loads";
+    waitForFigures();
+    struct Part {
+      std::int32_t npc;
+      const char* what;
+      CGRect box;
+    };
+    std::vector<Part> parts;
+    for (const Ref<GameNPC>& npc : NPCManager::shared()->npcs()) {
+      ASSERT_NE(npc->viewer(), nullptr);
+      EXPECT_EQ(npc->viewer()->getChildByTag(AnimationViewer::kPlaceholderTag), nullptr)
+          << "NPC " << npc->npcId() << " shows its figure";
+      VxNode* name = npc->getChildByTag(GameNPC::kNameTag);
+      if (name && name->visible()) parts.push_back({npc->npcId(), "name", vxtest::worldBox(name)});
+      if (VxNode* marker = npc->funcTips())
+        parts.push_back({npc->npcId(), "marker", vxtest::worldBox(marker)});
+      parts.push_back({npc->npcId(), "figure", vxtest::unitedWorldBox(npc->viewer(), [](VxNode* at) {
+                         auto* sprite = dynamic_cast<VxSprite*>(at);
+                         return sprite && sprite->texture() && at->contentSize().width > 0;
+                       })});
+    }
+    ASSERT_GE(std::count_if(parts.begin(), parts.end(),
+                            [](const Part& part) { return std::string_view(part.what) == "name"; }),
+              10);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      for (std::size_t j = i + 1; j < parts.size(); ++j) {
+        const Part& a = parts[i];
+        const Part& b = parts[j];
+        // Figures may stand close together; their words may not run on.
+        if (a.npc == b.npc || (std::string_view(a.what) == "figure" && std::string_view(b.what) == "figure"))
+          continue;
+        EXPECT_FALSE(vxtest::overlap(a.box, b.box))
+            << "the " << a.what << " of NPC " << a.npc << " (" << a.box.origin.x << ", " << a.box.origin.y
+            << " size " << a.box.size.width << " x " << a.box.size.height << ") and the " << b.what
+            << " of NPC " << b.npc << " (" << b.box.origin.x << ", " << b.box.origin.y << " size "
+            << b.box.size.width << " x " << b.box.size.height << ")";
+      }
+    }
+    if (device.tall) {
+      clearScreen(0, 0, 0, 1);
+      scene_->visit();
+      readScreen();
+      writeScreen(vxtest::testOutputDir() / "layout" / device.profile / "town-npc-names.png");
     }
   }
 }

@@ -117,7 +117,10 @@ Reply achiReward(const object& data, object& record, const SampleWorld* tables, 
   value goods = text && text->is_string() ? boost::json::parse(text->get_string(), error) : value();
   if (error || !goods.is_array()) return Reply{0, value(kErrorBadRequest)};
   object delta;
+  const std::int64_t inUse = bagEntriesInUse(record);
   if (!grantRewardGoods(record, tables, goods.as_array(), delta)) return Reply{0, value(kErrorBadRequest)};
+  // The reward must fit the bag: it stays to take once it does.
+  if (!bagHoldsGrant(record, inUse)) return Reply{0, value(kErrorBagFull)};
   object& after = achievementState(record, day);
   after[lasting ? "everTaken" : "dayTaken"].as_array().push_back(id);
   if (lasting && !after["ever"].as_object().contains(std::to_string(id))) {

@@ -16,7 +16,8 @@
 //
 // An entry answers {"c", "n", "s": 0 not reached, 1 reward to take, 2
 // taken}; "finish" maps each lasting id seen reached to that time. A taken
-// reward answers the goods' delta as "d".
+// reward answers the goods' delta as "d"; a reward that would overfill the
+// bag is refused (kErrorBagFull) and stays to take.
 
 #include <cstdint>
 #include <optional>

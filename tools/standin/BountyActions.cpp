@@ -322,7 +322,9 @@ Reply bfTaskFinish(BountyBoard& board) {
       goods.push_back(object{{"t", "i"}, {"i", 4}, {"c", shownExp}});
     }
   }
+  const std::int64_t inUse = bagEntriesInUse(board.record);
   if (!grantRewardGoods(board.record, board.tables, goods, d)) return bountyRefusal(kErrorBadRequest);
+  if (!bagHoldsGrant(board.record, inUse)) return bountyRefusal(kErrorBagFull);
   d["coin1"] = board.playerField("coin1");
   return Reply{1, std::nullopt, std::move(d)};
 }
@@ -337,7 +339,9 @@ Reply bfTaskBox(BountyBoard& board) {
   const array goods = bountyRewardGoods(board.tables, rewardId);
   if (goods.empty()) return bountyRefusal(kErrorBadRequest);
   object d;
+  const std::int64_t inUse = bagEntriesInUse(board.record);
   if (!grantRewardGoods(board.record, board.tables, goods, d)) return bountyRefusal(kErrorBadRequest);
+  if (!bagHoldsGrant(board.record, inUse)) return bountyRefusal(kErrorBagFull);
   board.state["exp"] = points - need;
   return Reply{1, std::nullopt, std::move(d)};
 }

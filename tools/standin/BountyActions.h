@@ -6,7 +6,8 @@
 // the taken offer in at once for "bfFinishCoin1" silver, from VIP level
 // "bfFinishVip": its bounty points and its "bf_task" row's reward) and
 // "bfTaskBox" (the reward box: "bfBoxNeedExp" bounty points spent on the
-// "reward" row of setting "bfBoxReward"; refused below that).
+// "reward" row of setting "bfBoxReward"; refused below that). A reward that
+// would overfill the bag is refused (kErrorBagFull), nothing changed.
 //
 // The board lives in the record's "bfTask", so it survives a new entry and
 // "init":

@@ -536,7 +536,10 @@ Reply taskComplete(QuestContext& c) {
     value parsed = boost::json::parse(questText(*reward, "reward"), error);
     if (error || !parsed.is_array()) return questRefusal(kErrorBadRequest);
     goods = parsed.as_array();
+    const std::int64_t inUse = bagEntriesInUse(c.record);
     if (!grantRewardGoods(c.record, c.tables.world(), goods, answer)) return questRefusal(kErrorBadRequest);
+    // The reward must fit the bag: the quest stays to hand in once it does.
+    if (!bagHoldsGrant(c.record, inUse)) return questRefusal(kErrorBagFull);
   }
   answer["rwitems"] = goods;
 

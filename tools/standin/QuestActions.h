@@ -14,7 +14,9 @@
 //                                  totals and entries, and "rwitems", the
 //                                  reward list), and the quests that follow
 //                                  it are pushed ("taskPush", the new user
-//                                  quest records) after the reply;
+//                                  quest records) after the reply; refused
+//                                  (kErrorBagFull, the quest kept) when the
+//                                  reward would overfill the bag;
 //   "chapterComplete" {}         the chapter whose last quest is done or at
 //                                  its last step: the next chapter (when the
 //                                  sample world has one) becomes current;

@@ -406,7 +406,7 @@ Reply eqStr(Context& c) {
 // Fusion: "count" products of a "fusion" row, each taking the row's "count"
 // of its material and its cost in one currency: "coin2" when the row asks
 // for any, else "coin3" when it asks for any, else "coin1" (the cost the
-// client shows).
+// client shows). A product that would overfill the bag is refused.
 Reply mergeItem(Context& c) {
   std::int64_t count = c.arg("count");
   const object* recipe = nullptr;
@@ -424,11 +424,13 @@ Reply mergeItem(Context& c) {
                                                         : "coin1";
   const std::int64_t cost = std::max<std::int64_t>(0, jsonField(*recipe, kind)) * count;
   if (c.coins(kind) < cost) return refuse(kind == std::string_view("coin1") ? kErrorNoSilver : kErrorNoIngot);
+  const std::int64_t inUse = bagEntriesInUse(c.record);
   object delta;
   c.setCoins(kind, c.coins(kind) - cost);
   for (const char* coin : {"coin1", "coin2", "coin3"}) delta[coin] = c.coins(coin);
   if (!c.takeItems(c.arg("srcId"), jsonField(*recipe, "count") * count, delta)) return refuse(kErrorNoItem);
   c.giveItems(c.arg("desId"), count, delta);
+  if (!bagHoldsGrant(c.record, inUse)) return refuse(kErrorBagFull);
   return Reply{1, std::nullopt, std::move(delta)};
 }
 
@@ -486,7 +488,7 @@ Reply sellAll(Context& c) {
 // once a day, its "c" pieces of its item (or its fate, "fid"), for the one
 // price the shop shows: its "coin3" in ingots when it has one (the gift
 // ingots, "coin3", spent before the bought ones, "coin2"), else its "coin1"
-// in silver.
+// in silver. Goods that would overfill the bag are refused.
 Reply shopBuy(Context& c) {
   const std::int64_t sid = c.arg("sid");
   const object* row = c.tables.row("shop", sid);
@@ -501,6 +503,7 @@ Reply shopBuy(Context& c) {
   if (c.coins("coin1") < silver) return refuse(kErrorNoSilver);
   if (!payIngotsGiftFirst(c.player(), ingots)) return refuse(kErrorNoIngot);
   c.setCoins("coin1", c.coins("coin1") - silver);
+  const std::int64_t inUse = bagEntriesInUse(c.record);
   object delta{{"coin1", c.coins("coin1")}, {"coin2", c.coins("coin2")}, {"coin3", c.coins("coin3")}};
   if (fid > 0) {
     array& fates = c.bag("fate");
@@ -517,6 +520,7 @@ Reply shopBuy(Context& c) {
   } else {
     c.giveItems(jsonField(*row, "iid"), jsonField(*row, "c"), delta);
   }
+  if (!bagHoldsGrant(c.record, inUse)) return refuse(kErrorBagFull);
   recordMerchantBuy(c.record, sid, currentDay(), fid > 0 ? fid : jsonField(*row, "iid"), fid > 0);
   return Reply{1, std::nullopt, std::move(delta)};
 }
@@ -574,13 +578,6 @@ void putCoins(Context& c, object& delta) {
 
 bool grantGoods(Context& c, const array& goods, object& delta);
 
-// Whether the bag holds what a grant brought to it: its entries in use are
-// within its capacity, or no more than the `before` of the grant.
-bool bagHoldsGrant(const object& record, std::int64_t before) {
-  const std::int64_t now = bagEntriesInUse(record);
-  return now <= before || now <= bagCapacity(record);
-}
-
 // The goods of a "reward" row (its "reward", the JSON text of a list of
 // {"t", "i", "c"}); nothing when the row is missing or its text is no list.
 std::optional<array> rewardGoods(const Tables& tables, std::int64_t rewardId) {
@@ -613,8 +610,11 @@ Reply mergeChips(Context& c, const object& row, std::int64_t iid) {
 // which needs the player's level to reach the item's "lv") whose row names
 // a reward ("rewardId", the stand-in's own column) give its goods; type 4
 // items without one hold silver, 100 times their "price"; type 7 items
-// without one give nothing more. Other types cannot be used.
+// without one give nothing more. Other types cannot be used. Goods that
+// would overfill the bag are refused (kErrorOpenNotHeld for type 4,
+// kErrorBagFull for type 7), the item kept.
 Reply useItem(Context& c) {
+  const std::int64_t inUse = bagEntriesInUse(c.record);
   object* stack = jsonEntry(c.bag("item"), "id", c.arg("id"));
   if (!stack || jsonField(*stack, "count") < 1) return refuse(kErrorNoItem);
   const std::int64_t iid = jsonField(*stack, "iid");
@@ -645,6 +645,8 @@ Reply useItem(Context& c) {
   }
   if (goods) {
     if (!grantGoods(c, *goods, delta)) return refuse(type == 4 ? kErrorOpenNotHeld : kErrorBadRequest);
+    // What it holds must fit the bag, as a mail's goods must.
+    if (!bagHoldsGrant(c.record, inUse)) return refuse(type == 4 ? kErrorOpenNotHeld : kErrorBagFull);
     jsonList(delta, "item");
   } else if (type == 4) {
     c.setCoins("coin1", c.coins("coin1") + 100 * jsonField(*row, "price"));
@@ -1485,6 +1487,11 @@ std::int64_t bagEntriesInUse(const boost::json::object& record) {
     }
   }
   return used;
+}
+
+bool bagHoldsGrant(const boost::json::object& record, std::int64_t before) {
+  const std::int64_t now = bagEntriesInUse(record);
+  return now <= before || now <= bagCapacity(record);
 }
 
 std::span<const std::string_view> recordActions() {

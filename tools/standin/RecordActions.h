@@ -79,6 +79,12 @@ inline constexpr std::int64_t kBagPageSlots = 12;
 inline constexpr std::int64_t kBagBasePages = 5;
 std::int64_t bagCapacity(const boost::json::object& record);
 std::int64_t bagEntriesInUse(const boost::json::object& record);
+// The full-bag rule of every grant that adds pieces (a mail's goods, a
+// reward, a purchase): after it the bag holds no more entries than its
+// capacity, or no more than the `before` of the grant (a bag over its
+// capacity still takes what needs no new entry). A grant the rule refuses
+// is refused whole (kErrorBagFull), and a mail's goods wait on.
+bool bagHoldsGrant(const boost::json::object& record, std::int64_t before);
 
 // The bounds of the client attributes ("cliAttrSet"): bytes of a key and of
 // a text value, and attributes in a record.

@@ -1,7 +1,9 @@
 // Goods that would take the bag beyond its room: each grant that finds the
 // bag full (the star-gazing pick-up, a reward mail's goods, a dig, a reward
-// code, a luck card, a sign-in) refuses with its bag-full code and changes
-// nothing, where the same request on a bag with room adds an entry to it.
+// code, a luck card, a sign-in, a quest's reward, an achievement's, the
+// bounty box, a chest opened, a fusion, the merchant's goods) refuses with
+// its bag-full code and changes nothing, where the same request on a bag
+// with room adds an entry to it.
 
 #include <cstdint>
 #include <functional>
@@ -14,8 +16,11 @@
 #include <boost/json/serialize.hpp>
 
 #include "tests/tools/standin/StandinWorldFixture.h"
+#include "tools/standin/AchievementActions.h"
+#include "tools/standin/BountyActions.h"
 #include "tools/standin/LuckDraw.h"
 #include "tools/standin/PlayerRecord.h"
+#include "tools/standin/QuestActions.h"
 #include "tools/standin/RecordActions.h"
 #include "tools/standin/RecordJson.h"
 #include "tools/standin/RewardCode.h"
@@ -31,12 +36,14 @@ using standin::Reply;
 
 constexpr std::int64_t kFullBagDay = 20'600;
 
-// A character at the mine's level with silver, and a fate and a piece of
-// equipment waiting: one of the star-gazing draws (type 1), one of a reward
-// mail (type 4).
+const standin::SampleWorld* fullBagWorld() { return &standintest::sampleTables(); }
+
+// A character at the mine's level with silver, of VIP 3 (who may finish a
+// bounty at once), and a fate and a piece of equipment waiting: one of the
+// star-gazing draws (type 1), one of a reward mail (type 4).
 object roomyRecord() {
   object record = standintest::characterRecord(standin::Character{41, "满包客", 2, 20, 0, 0}, 40001,
-                                               {{"coin1", 100000}, {"level", 20}});
+                                               {{"coin1", 100000}, {"level", 20}, {"vip", 3}});
   standin::jsonList(record, "iwait")
       .push_back(object{{"id", 1}, {"type", 1}, {"items", R"([{"t":"f","i":1,"c":1}])"}});
   standin::jsonList(record, "iwait")
@@ -120,6 +127,112 @@ TEST(StandinFullBag, AGrantThatWouldOverfillTheBagIsRefusedAndChangesNothing) {
     break;
   }
   ASSERT_EQ(cases.size(), 6u) << "a sign-in day, a reward code and a luck card that bring an entry";
+
+  // The rewards and purchases of the other actions: of each, the first the
+  // sample world has that brings an entry to a bag with room.
+  const auto firstThatAdds = [&cases](const std::string& what,
+                                      const std::vector<std::pair<Act, Prepare>>& tries, int code) {
+    for (const auto& [act, prepare] : tries) {
+      if (!addsAnEntry(act, prepare)) continue;
+      cases.push_back({what, act, code, prepare});
+      return true;
+    }
+    return false;
+  };
+  std::vector<std::pair<Act, Prepare>> quests;
+  if (const value* rows = fullBagWorld()->table("task"); rows && rows->is_object()) {
+    for (const auto& group : rows->as_object()) {
+      for (const value& row : group.value().as_array()) {
+        const std::int64_t questId = standin::jsonField(row.as_object(), "id");
+        for (std::int64_t step = 0; step < 6; ++step) {
+          quests.push_back(
+              {onRecord("taskComplete", object{{"id", 1}}), [questId, step](object& record) {
+                 record["task"] = object{
+                     {"tasks",
+                      array{value(object{
+                          {"id", 1}, {"tid", questId}, {"step", step}, {"status", 0}, {"isRun", true}})}},
+                     {"taskIds", ""}};
+               }});
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(firstThatAdds("a quest's reward", quests, standin::kErrorBagFull));
+  std::vector<std::pair<Act, Prepare>> achievements;
+  for (const std::int64_t kind : {1, 2}) {
+    const value* rows = fullBagWorld()->table(kind == 1 ? "achi_day" : "achi_eternal");
+    for (const value& row : rows && rows->is_array() ? rows->as_array() : array()) {
+      const object data{{"id", standin::jsonField(row.as_object(), "id")}, {"t", kind}};
+      // A fate worn, for the achievements counted in fates.
+      achievements.push_back(
+          {[data](object& record) {
+             return standin::answerAchievementAction("achiReward", data, record, fullBagWorld(),
+                                                     kFullBagDay * 86400);
+           },
+           [](object& record) {
+             standin::jsonList(standin::jsonObject(record, "ilist"), "fate")
+                 .push_back(object{{"id", 8001}, {"fid", 1}, {"level", 1}, {"exp", 0}, {"used", 1}});
+           }});
+    }
+  }
+  EXPECT_TRUE(firstThatAdds("an achievement's reward", achievements, standin::kErrorBagFull));
+  // A bounty of quality 2 taken and finished at once (its reward row holds
+  // a stack of item 101).
+  constexpr std::int64_t kBountyNow = kFullBagDay * 86400 + 43200;
+  EXPECT_TRUE(firstThatAdds("a bounty's reward",
+                            {{[](object& record) {
+                                return standin::answerBountyAction("bfTaskFinish", object{}, record,
+                                                                   fullBagWorld(), kBountyNow);
+                              },
+                              [](object& record) {
+                                ASSERT_TRUE(standin::answerBountyAction("bfTaskEnter", object{}, record,
+                                                                        fullBagWorld(), kBountyNow));
+                                for (value& offer : record["bfTask"].as_object()["offers"].as_array())
+                                  offer.as_object()["quality"] = 2;
+                                const std::optional<Reply> taken = standin::answerBountyAction(
+                                    "bfTaskGet", object{{"index", 1}}, record, fullBagWorld(), kBountyNow);
+                                ASSERT_TRUE(taken && taken->status == 1);
+                              }}},
+                            standin::kErrorBagFull));
+  // Two of a chest, so that opening one leaves its stack in the bag.
+  std::vector<std::pair<Act, Prepare>> chests;
+  for (const std::int64_t chest : {311, 312}) {
+    chests.push_back({onRecord("useItem", object{{"id", 7001}}), [chest](object& record) {
+                        standin::jsonList(standin::jsonObject(record, "ilist"), "item")
+                            .push_back(object{{"id", 7001}, {"iid", chest}, {"count", 2}, {"isTrade", 0}});
+                      }});
+  }
+  EXPECT_TRUE(firstThatAdds("a chest opened", chests, standin::kErrorOpenNotHeld));
+  std::vector<std::pair<Act, Prepare>> fusions;
+  if (const value* rows = fullBagWorld()->table("fusion"); rows && rows->is_array()) {
+    for (const value& row : rows->as_array()) {
+      const std::int64_t source = standin::jsonField(row.as_object(), "srcId");
+      const std::int64_t product = standin::jsonField(row.as_object(), "desId");
+      const std::int64_t needed = standin::jsonField(row.as_object(), "count");
+      fusions.push_back(
+          {onRecord("mergeItem", object{{"srcId", source}, {"desId", product}, {"count", 1}}),
+           [source, needed](object& record) {
+             object& player = record["player"].as_object();
+             player["coin2"] = 1000;
+             player["coin3"] = 1000;
+             standin::jsonList(standin::jsonObject(record, "ilist"), "item")
+                 .push_back(object{{"id", 7002}, {"iid", source}, {"count", 2 * needed}, {"isTrade", 0}});
+           }});
+    }
+  }
+  EXPECT_TRUE(firstThatAdds("a fusion", fusions, standin::kErrorBagFull));
+  std::vector<std::pair<Act, Prepare>> goods;
+  if (const value* rows = fullBagWorld()->table("shop"); rows && rows->is_array()) {
+    for (const value& row : rows->as_array()) {
+      goods.push_back({onRecord("shopBuy", object{{"sid", standin::jsonField(row.as_object(), "id")}}),
+                       [](object& record) {
+                         object& player = record["player"].as_object();
+                         player["coin2"] = 1000;
+                         player["coin3"] = 1000;
+                       }});
+    }
+  }
+  EXPECT_TRUE(firstThatAdds("the merchant's goods", goods, standin::kErrorBagFull));
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -511,8 +511,9 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
       {"dshopBuy", R"({"id": 1, "c": 1000})", {}, 0, "212", {}},
       {"dshopBuy", R"({"id": 7, "c": 1})", {}, 0, "211", {}},
       // Dishes: 1 for one food ticket, 2 for 10 ingots, 3 for the larger of
-      // its 50 and 80 ingots; the new one replaces the buff of type 1 and
-      // leaves the others, and ends its "time" from now.
+      // its 50 and 80 ingots (a price of 0, not sold that way: below); the
+      // new one replaces the buff of type 1 and leaves the others, and ends
+      // its "time" from now.
       {"foodEat", R"({"id": 2, "t": 2})",
        [](object& r) {
          r["buff"] = boost::json::parse(R"([{"id": 1, "t": 1, "buff": "ATK_P:5"}, {"id": 9, "t": 2}])");
@@ -542,8 +543,6 @@ TEST(StandinRecordActions, AnswerAsTheGameServerWouldAndChangeTheRecordOnlyWhenA
        }},
       {"foodEat", R"({"id": 1, "t": 1})", {}, 0, "241", {}},  // no tickets (silver does not pay)
       {"foodEat", R"({"id": 3, "t": 1})", [](object& r) { giveFoodTickets(r, 1); }, 0, "241", {}},
-      {"foodEat", R"({"id": 1, "t": 2})", {}, 0, "242", {}},  // no ingot price
-      {"foodEat", R"({"id": 2, "t": 1})", [](object& r) { giveFoodTickets(r, 5); }, 0, "242", {}},
       {"foodEat",
        R"({"id": 2, "t": 2})",
        [](object& r) { r["player"].as_object()["coin2"] = 9; },
@@ -661,6 +660,43 @@ TEST(StandinRecordActions, AnIngotPriceIsPaidByExactlyThePriceGiftsFirst) {
 // A level move onto an unstrengthened piece: its level has no row in the
 // sample world's table, and counts 0 whether or not the table has a level-0
 // row. The worn piece's level 4 row asks 2,000 silver.
+// A dish whose price in one payment is 0 is not sold that way: a world whose
+// first dish has no ingot price and whose second no ticket price.
+TEST(StandinRecordActions, ADishWithoutAPriceInAPaymentIsNotSoldThatWay) {
+  namespace fs = std::filesystem;
+  vxtest::TempDir folder;
+  fs::copy(standin::SampleWorld::defaultFolder(), folder.path(), fs::copy_options::recursive);
+  array dishes = boost::json::parse(vxtest::readFile(folder / "buff.json")).as_array();
+  ASSERT_GE(dishes.size(), 2u);
+  dishes[0].as_object()["coin2"] = 0;
+  dishes[0].as_object()["coin3"] = 0;
+  dishes[1].as_object()["cost"] = 0;
+  std::ofstream(folder / "buff.json", std::ios::trunc) << boost::json::serialize(dishes);
+  std::string error;
+  const std::optional<standin::SampleWorld> world =
+      standin::SampleWorld::load(folder.path().string(), &error);
+  ASSERT_TRUE(world) << error;
+  struct Case {
+    const char* data;
+    std::function<void(object&)> prepare;
+  };
+  const Case cases[] = {{R"({"id": 1, "t": 2})", {}},  // no ingot price
+                        {R"({"id": 2, "t": 1})", [](object& r) { giveFoodTickets(r, 5); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    object record = fixtureRecord();
+    if (c.prepare) c.prepare(record);
+    const object before = record;
+    std::optional<standin::Reply> reply =
+        standin::answerActionOnRecord("foodEat", boost::json::parse(c.data).as_object(), record, &*world);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 0);
+    ASSERT_TRUE(reply->message);
+    EXPECT_EQ(*reply->message, boost::json::parse("242"));
+    EXPECT_EQ(record, before) << "nothing changed";
+  }
+}
+
 TEST(StandinRecordActions, ALevelMoveOntoAnUnstrengthenedPieceIsPricedWithOrWithoutALevelZeroRow) {
   namespace fs = std::filesystem;
   vxtest::TempDir folder;
