@@ -252,8 +252,10 @@ Ref<VxSprite> fightInfoText(const std::string& text, const _vxColor3B& colour) {
 // that the ring follows it then.
 class FightNameLabel : public VxLabelTTF {
  public:
-  void setTexture(const Ref<VxTexture2D>& texture) override {
-    VxLabelTTF::setTexture(texture);
+  using VxLabelTTF::setTextureRect;
+  // A new text's texture is shown by its rectangle, set after the texture.
+  void setTextureRect(const CGRect& rect, bool rotated, const CGSize& untrimmedSize) override {
+    VxLabelTTF::setTextureRect(rect, rotated, untrimmedSize);
     Ref<VxNode> held(this);
     vxTellResized(this);
   }

@@ -9,10 +9,10 @@ class VxNode;
 
 class VxResizeListener {
  public:
-  // `node`, a node under this one, changed its content size by itself. A
-  // listener whose own size changed by it tells the nodes above in turn
-  // (vxTellResized(this)); one that leaves `node` to those above passes it
-  // on (vxTellResized(node, this)).
+  // `node`, a node under this one, changed its size (a boxed label: its
+  // letters' size) by itself. A listener whose own size changed by it tells
+  // the nodes above in turn (vxTellResized(this)); one that leaves `node`
+  // to those above passes it on (vxTellResized(node, this)).
   virtual void descendantResized(VxNode* node) = 0;
 
  protected:

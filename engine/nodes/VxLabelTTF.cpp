@@ -221,10 +221,9 @@ void VxLabelTTF::settleReadableSize(bool tellAbove) {
 
 void VxLabelTTF::showRaisedText(bool tellAbove) {
   if (!string_) return;
-  const CGSize before = contentSize();
   renderRaisedText();
-  const CGSize after = contentSize();
-  if (!tellAbove || !parent() || (after.width == before.width && after.height == before.height)) return;
+  // Told even when the label's box kept its size: its letters grew in it.
+  if (!tellAbove || !parent()) return;
   // Held while the nodes above lay themselves out anew (one may replace it).
   Ref<VxLabelTTF> held(this);
   vxTellResized(this);

@@ -212,8 +212,8 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   // rendered yet).
   bool raiseForCurrentScale();
   // raiseForCurrentScale, then renders the raised text when there is one;
-  // when `tellAbove` and its content size changed, tells the nodes above
-  // (vxTellResized).
+  // when `tellAbove`, tells the nodes above (vxTellResized) that it did
+  // (also a label whose box keeps its size: its letters grew in it).
   void settleReadableSize(bool tellAbove = false);
   // Renders the text raised by raiseForCurrentScale, telling the parent as
   // settleReadableSize does.
