@@ -246,6 +246,21 @@ Ref<VxSprite> fightInfoText(const std::string& text, const _vxColor3B& colour) {
   return sprite;
 }
 
+
+// The name: it tells the character whenever it is drawn anew (a new text or
+// size, a phone raising its letters once the battle's scale is known), so
+// that the ring follows it then.
+class FightNameLabel : public VxLabelTTF {
+ public:
+  using VxLabelTTF::setTextureRect;
+  // A new text's texture is shown by its rectangle, set after the texture.
+  void setTextureRect(const CGRect& rect, bool rotated, const CGSize& untrimmedSize) override {
+    VxLabelTTF::setTextureRect(rect, rotated, untrimmedSize);
+    Ref<VxNode> held(this);
+    vxTellResized(this);
+  }
+};
+
 }  // namespace
 
 void FightCharacter::setHandBackForTesting(HandBack handBack) { fightHandBackProbe() = std::move(handBack); }
@@ -480,8 +495,8 @@ void FightCharacter::showName() {
     return;
   }
   const bool pad = fightCharacterOnPad();
-  Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(name_, kFightNameFont, kFightNameSize);
-  if (!label) return;
+  auto label = make<FightNameLabel>();
+  if (!label->initWithString(name_, kFightNameFont, kFightNameSize)) return;
   label->setAnchorPoint(CGPoint{0.5f, 0});
   std::string qcolors;
   if (GameRecord setting = GameDB::shared()->getGlobalConfig()) {
@@ -518,10 +533,13 @@ void FightCharacter::updateNameOutline() {
   addChild(outline, kNameOutlineTag, kNameOutlineTag);
 }
 
-void FightCharacter::visit() {
-  // A name shown before its text had a texture gets its ring here.
-  updateNameOutline();
-  VxSprite::visit();
+void FightCharacter::descendantResized(VxNode* node) {
+  // The name was drawn anew: the ring follows.
+  if (node && node == getChildByTag(kNameTag)) {
+    updateNameOutline();
+    return;
+  }
+  vxTellResized(node, this);
 }
 
 void FightCharacter::hideName() {

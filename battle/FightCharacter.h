@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "battle/FightAnimation.h"
+#include "engine/core/VxResizeListener.h"
 #include "engine/core/VxTouchDelegateProtocol.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/render/VxTexture2D.h"
@@ -34,7 +35,7 @@ class FightPlayer;
 class VxTouch;
 class VxEvent;
 
-class FightCharacter : public VxSprite, public VxTouchOneByOneDelegate {
+class FightCharacter : public VxSprite, public VxTouchOneByOneDelegate, public VxResizeListener {
  public:
   // Children (tags and z).
   static constexpr int kNameTag = 99;
@@ -202,9 +203,9 @@ class FightCharacter : public VxSprite, public VxTouchOneByOneDelegate {
   // picture of its own it draws nothing itself (an empty quad would still
   // cost a draw call every frame).
   void draw() override;
-  // Puts the name's ring on before drawing when the name has a texture the
-  // ring was not yet made from.
-  void visit() override;
+  // Makes the name's ring again when the name tells it was drawn anew (a
+  // phone raising its letters once the scale it is drawn at is known).
+  void descendantResized(VxNode* node) override;
   void onEnter() override;
   void onExit() override;
   void checkTimer(float dt);

@@ -504,9 +504,9 @@ void CharactersPanel::updateLabel(std::int32_t roleId) {
   placeInfoLabels();
 }
 
-void CharactersPanel::setScale(float scale) {
-  VxLayerColor::setScale(scale);
-  VxLabelTTF::settleLabelsUnder(this);
+void CharactersPanel::descendantResized(VxNode* /*node*/) {
+  // A phone raised a label's letters once the panel's scale was known
+  // (shrunk beside the bag, to the screen).
   placeInfoLabels();
   fitButtonLines();
 }

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "data/BaseAttribute.h"
+#include "engine/core/VxResizeListener.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/input/VxMenu.h"
 #include "engine/input/VxMenuItemImage.h"
@@ -60,7 +61,10 @@ CharactersPanelButtonImages charactersPanelButtonImages(const std::string& file,
 // the pad; on the phone, grown where it would be too small to read.
 float charactersTextScale(float size);
 
-class CharactersPanel : public VxLayerColor, public VxListDelegate, public CharacterPanelLink {
+class CharactersPanel : public VxLayerColor,
+                        public VxListDelegate,
+                        public CharacterPanelLink,
+                        public VxResizeListener {
  public:
   // Touch priority of the panel's own handler (it does not swallow).
   static constexpr std::int32_t kTouchPriority = -200;
@@ -100,10 +104,10 @@ class CharactersPanel : public VxLayerColor, public VxListDelegate, public Chara
 
   // ---- The panel.
   void onEnter() override;
-  // A panel shrunk after it was built (beside the bag, to the screen)
-  // raises its labels' letters for the new scale, then places its captions
-  // and fits its buttons' lines again.
-  void setScale(float scale) override;
+  // Places its captions and fits its buttons' lines again when a label
+  // changed its size by itself (a phone raises its letters once the panel
+  // entered the scene or was shrunk beside the bag, to the screen).
+  void descendantResized(VxNode* node) override;
   // True when the touch lies on the panel (bounds included).
   bool isInLayerWithTouch(VxTouch* touch);
   // (Re)builds the hero column.

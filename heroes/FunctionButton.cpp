@@ -82,7 +82,11 @@ void FunctionButton::fitInfo() {
   gameui::narrowToRoom(*label, size.width - label->position().x - size.height / 3);
 }
 
-void FunctionButton::visit() {
-  fitInfo();
-  VxSimpleButton::visit();
+void FunctionButton::descendantResized(VxNode* node) {
+  // A phone raised the line's letters once the panel's scale was known.
+  if (node && node == infoLabel()) {
+    fitInfo();
+    return;
+  }
+  vxTellResized(node, this);
 }

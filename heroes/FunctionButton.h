@@ -7,11 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/VxResizeListener.h"
 #include "ui/VxSimpleButton.h"
 
 class VxLabelTTF;
 
-class FunctionButton : public VxSimpleButton {
+class FunctionButton : public VxSimpleButton, public VxResizeListener {
  public:
   static constexpr std::int32_t kWeapon = 1;
   static constexpr std::int32_t kFate = 2;
@@ -37,11 +38,11 @@ class FunctionButton : public VxSimpleButton {
 
   // The text line, made on first use; an absent text keeps the one shown.
   // A line longer than the plate's room is narrowed to end before the
-  // plate's round end, its letters as tall as given (a phone raises them
-  // when first drawn, so it is fitted again then).
+  // plate's round end, its letters as tall as given (fitted again when a
+  // phone raises them once the button's place in the scene is known).
   void setInfo(const std::optional<std::string>& text);
   VxLabelTTF* infoLabel() const;
-  void visit() override;
+  void descendantResized(VxNode* node) override;
 
   std::int32_t func() const { return func_; }
   void setFunc(std::int32_t func) { func_ = func; }

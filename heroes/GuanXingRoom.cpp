@@ -1131,9 +1131,8 @@ void GuanXingRoom::updateMoneyWithYuanBao01(std::int64_t coin2, std::int64_t coi
   placeFollowingRows();
 }
 
-void GuanXingRoom::setScale(float scale) {
-  WindowComponent::setScale(scale);
-  VxLabelTTF::settleLabelsUnder(this);
+void GuanXingRoom::descendantResized(VxNode* /*node*/) {
+  // A phone raised a label's letters once the room's scale was known.
   placeFollowingRows();
 }
 

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/VxResizeListener.h"
 #include "engine/nodes/VxSprite.h"
 #include "heroes/GXRCard.h"
 #include "heroes/GXRCardLayer.h"
@@ -34,7 +35,7 @@ class VxMenu;
 class VxMenuItem;
 class VxLabelFX;
 
-class GuanXingRoom : public gameui::WindowComponent, public GXRCardLayerTarget {
+class GuanXingRoom : public gameui::WindowComponent, public GXRCardLayerTarget, public VxResizeListener {
  public:
   static constexpr int kWindowType = 9;
   static constexpr int kZ = 10;
@@ -99,10 +100,10 @@ class GuanXingRoom : public gameui::WindowComponent, public GXRCardLayerTarget {
   void onEnter() override;
   void onExit() override;
   void closeWindow() override;
-  // A room shrunk after it was built (to fit the screen) raises its labels'
-  // letters for the new scale, then lays out again the rows that follow
-  // their labels' widths.
-  void setScale(float scale) override;
+  // Lays out again the rows that follow their labels' widths when a label
+  // changed its size by itself (a phone raises its letters once the room
+  // entered the scene or was shrunk to fit the screen).
+  void descendantResized(VxNode* node) override;
 
   // The room claims every touch and offers it to its menu, else to the
   // strip; a second touch while one is in progress is claimed and ignored.

@@ -335,12 +335,7 @@ void OtherPlayerPanel::requestShowEquipmentDescribe(std::int32_t ueid, std::int3
     // would raise itself past the cell the box gives it), a row apart. The
     // box counts the gap under every row it steps, which these rows take in
     // their step already.
-    float drawn = 1;
-    for (VxNode* node = msgMgr_.get(); node; node = node->parent()) drawn *= std::fabs(node->scaleY());
-    // As a label reckons it; then whole points.
-    const float wanted = VxLabelTTF::leastReadableFontSize(drawn);
-    const ReadableMarkup readable =
-        readableMarkup(*text, static_cast<int>(std::ceil(wanted)), kPhoneTooltipLeading);
+    const ReadableMarkup readable = readableMarkup(*text, msgMgr_->leastReadableSize(), kPhoneTooltipLeading);
     msgMgr_->setAdjustHeight(4.0f * static_cast<float>(readable.steppedRows));
     msgMgr_->message(readable.markup);
   }

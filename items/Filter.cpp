@@ -200,7 +200,6 @@ void Filter::initPosition() {
   VxNode* button = filterItem(kDropDownTag);
   VxNode* back = filterItem(kListBackTag);
   VxNode* label = filterItem(kLabelTag);
-  laidLabelHeight_ = label ? label->contentSize().height : -1;
   // The button holds the current choice's letters: taller than its picture
   // when they are (a phone's letters raised in a shrunk window).
   float buttonHeight = button ? button->contentSize().height : 0;
@@ -320,9 +319,12 @@ void Filter::tapped(platform::Object* sender) {
   }
 }
 
-void Filter::visit() {
-  if (VxNode* label = filterItem(kLabelTag); label && label->contentSize().height != laidLabelHeight_) {
-    initPosition();
-  }
-  VxSprite::visit();
+void Filter::descendantResized(VxNode* /*node*/) {
+  // The current choice's label or a choice grew (a phone raised its letters
+  // once the filter's window entered the scene or was shrunk): the button
+  // and the list hold them again.
+  const CGSize before = contentSize();
+  initPosition();
+  const CGSize after = contentSize();
+  if (after.width != before.width || after.height != before.height) vxTellResized(this);
 }

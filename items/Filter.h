@@ -18,12 +18,13 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/VxResizeListener.h"
 #include "engine/core/VxTouchDelegateProtocol.h"
 #include "engine/input/VxMenu.h"
 #include "engine/nodes/VxSprite.h"
 #include "platform/foundation/WeakRef.h"
 
-class Filter : public VxSprite, public VxTouchOneByOneDelegate {
+class Filter : public VxSprite, public VxTouchOneByOneDelegate, public VxResizeListener {
  public:
   static constexpr int kListBackTag = 1;
   static constexpr int kDropDownTag = 2;
@@ -62,10 +63,10 @@ class Filter : public VxSprite, public VxTouchOneByOneDelegate {
   // Makes the element of the index (a second time replaces it), then lays out.
   void addFilterItem(int index);
   void initPosition();
-  // Lays the elements out again when the current choice's label has changed
-  // its height (a phone raises the letters of a shrunk window at its first
-  // drawing), so that the button keeps holding it; then draws.
-  void visit() override;
+  // Lays the elements out again when a label under the filter changed its
+  // size by itself (a phone raises the letters of a window that entered the
+  // scene or was shrunk), so that the button keeps holding it.
+  void descendantResized(VxNode* node) override;
   // One element by index (1 to 8; others ignored); removal lays out again.
   void removeFilterItem(int index);
   void showFilterItem(int index);
@@ -100,7 +101,5 @@ class Filter : public VxSprite, public VxTouchOneByOneDelegate {
 
   bool isMenuTouch_ = false;
   bool takesListTouches_ = false;
-  // The label's height the last layout held.
-  float laidLabelHeight_ = -1;
   platform::WeakRef<platform::Object> target_;
 };

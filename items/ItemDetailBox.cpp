@@ -13,19 +13,21 @@
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 
-void ItemDetailBox::visit() {
-  settleMessage();
-  VxLayerColor::visit();
+void ItemDetailBox::descendantResized(VxNode* node) {
+  // The message laid itself out anew for the scale it is drawn at.
+  if (node && node == messageBox_.get()) {
+    fitToMessage();
+    vxTellResized(this);
+    return;
+  }
+  vxTellResized(node, this);
 }
 
 void ItemDetailBox::setScale(float scale) {
   VxLayerColor::setScale(scale);
-  settleMessage();
-}
-
-void ItemDetailBox::settleMessage() {
-  // A phone lays the text out again at a scale that raises its letters: the
-  // box then takes its new size before anything is drawn or placed by it.
+  // Off the scene no label is told of the scale: a phone lays the text out
+  // again at a scale that raises its letters, and the box takes its new size
+  // before anything is drawn or placed by it.
   if (messageBox_ && messageBox_->settleLayout()) fitToMessage();
 }
 

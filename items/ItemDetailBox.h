@@ -17,21 +17,23 @@
 #include <vector>
 
 #include "data/GameConfigure.h"
+#include "engine/core/VxResizeListener.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/input/VxMenu.h"
 #include "platform/foundation/Value.h"
 #include "ui/MessageBox.h"
 #include "ui/propertyTable.h"
 
-class ItemDetailBox : public VxLayerColor {
+class ItemDetailBox : public VxLayerColor, public VxResizeListener {
  public:
   // The fate whose description follows its effects.
   static constexpr std::int32_t kFateWithInfo = 37;
 
   void draw() override;
   // The message laid out again for the scale the box is drawn at (see
-  // MessageBox), the box refitted to it: when scaled, and before drawing.
-  void visit() override;
+  // MessageBox), the box refitted to it: when the box is scaled, and when
+  // the message tells it took a new size.
+  void descendantResized(VxNode* node) override;
   void setScale(float scale) override;
 
   // The texts; nothing when the record or its static row is missing (for a
@@ -87,7 +89,6 @@ class ItemDetailBox : public VxLayerColor {
 
  private:
   void endTouch(VxTouch* touch, VxEvent* event, bool cancelled);
-  void settleMessage();
 
   bool isMenuTouch_ = false;
   bool inTouch_ = false;

@@ -47,6 +47,41 @@ platform::Value jewelShopSetting(const GameRecord& config, const char* key) {
   return config ? platform::get(*config, key) : platform::Value();
 }
 
+// The panel's column of cells. Cells scrolled out of the panel's view are
+// hidden (a locked cell's button would otherwise claim touches below the
+// panel): the column shows only those in view wherever it is moved (a drag,
+// a coast, a jump to either end) and when its cells are made.
+class CellColumn : public VxNode {
+ public:
+  static Ref<CellColumn> node() { return makeNode<CellColumn>(); }
+
+  void setView(VxNode* panel) { panel_ = panel; }
+
+  void setPosition(const CGPoint& position) override {
+    VxNode::setPosition(position);
+    showCellsInView();
+  }
+
+  void showCellsInView() {
+    Ref<VxNode> panel = panel_.lock();
+    VxArray* cells = children();
+    if (!panel || !cells) return;
+    // Compared in the panel's space, whose view runs from (0, 0) to its size.
+    const CGSize view = panel->contentSize();
+    for (std::uint32_t i = 0; i < cells->count(); ++i) {
+      auto* cell = static_cast<VxNode*>(cells->objectAtIndex(i));
+      const CGSize size = cell->contentSize();
+      const CGPoint low = panel->convertToNodeSpace(cell->convertToWorldSpace(CGPoint{0, 0}));
+      const CGPoint high =
+          panel->convertToNodeSpace(cell->convertToWorldSpace(CGPoint{size.width, size.height}));
+      cell->setVisible(high.x > 0 && high.y > 0 && low.x < view.width && low.y < view.height);
+    }
+  }
+
+ private:
+  platform::WeakRef<VxNode> panel_;
+};
+
 }  // namespace
 
 JewelBuy::JewelBuy() = default;
@@ -97,11 +132,13 @@ void JewelBuy::onEnter() {
   const std::int32_t rows = jewelShopRows(windowMaxCount_);
   const float height = static_cast<float>(rows) * kJewelShopCellHeight + kJewelShopContentMargin +
                        static_cast<float>(rows - 1) * kJewelShopRowGap;
-  content_ = VxNode::node();
+  Ref<CellColumn> column = CellColumn::node();
+  content_ = column;
   content_->setContentSize(CGSize{jewelShopPoints(kJewelShopViewWidth), jewelShopPoints(height)});
   panel_ = VxPanel::panelWithContent(
       content_, CGSize{jewelShopPoints(kJewelShopViewWidth), jewelShopPoints(kJewelShopViewHeight)});
   if (panel_) {
+    column->setView(panel_.get());
     panel_->setPosition(layoutPoint(36, 75));
     addBuilt(panel_, 0, kPanelTag);
     panel_->showScrollBar(kScrollBarImage);
@@ -160,31 +197,11 @@ void JewelBuy::onExit() {
   WindowComponent::onExit();
 }
 
-void JewelBuy::visit() {
-  showCellsInView();
-  WindowComponent::visit();
-}
-
 void JewelBuy::placeRefreshTime() {
   if (!refreshTimeLabel_) return;
   float x = layoutPoint(200, 45).x;
   if (refreshTitleLabel_) x += refreshTitleLabel_->contentSize().width * refreshTitleLabel_->scaleX();
   refreshTimeLabel_->setPosition(CGPoint{x + jewelShopPoints(12), layoutPoint(0, 45).y});
-}
-
-void JewelBuy::showCellsInView() {
-  if (!panel_ || !content_ || !content_->children()) return;
-  // Compared in the panel's space, whose view runs from (0, 0) to its size.
-  const CGSize view = panel_->contentSize();
-  VxArray* cells = content_->children();
-  for (std::uint32_t i = 0; i < cells->count(); ++i) {
-    auto* cell = static_cast<VxNode*>(cells->objectAtIndex(i));
-    const CGSize size = cell->contentSize();
-    const CGPoint low = panel_->convertToNodeSpace(cell->convertToWorldSpace(CGPoint{0, 0}));
-    const CGPoint high =
-        panel_->convertToNodeSpace(cell->convertToWorldSpace(CGPoint{size.width, size.height}));
-    cell->setVisible(high.x > 0 && high.y > 0 && low.x < view.width && low.y < view.height);
-  }
 }
 
 CGPoint JewelBuy::layoutPoint(float x, float y) const {
@@ -259,6 +276,7 @@ void JewelBuy::updatePanel() {
     cell->setPosition(getItemPoint(i));
     content_->addChild(cell);
   }
+  if (auto* column = dynamic_cast<CellColumn*>(content_.get())) column->showCellsInView();
 }
 
 CGPoint JewelBuy::getItemPoint(std::int32_t index) const {

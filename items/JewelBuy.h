@@ -61,9 +61,6 @@ class JewelBuy : public gameui::WindowComponent {
   // cells ("ConnPost_JewelBuy_updatePanel").
   void onEnter() override;
   void onExit() override;
-  // Before each frame: only the cells that show in the panel's view are
-  // drawn and take touches.
-  void visit() override;
 
   // The price of refresh number n.
   std::int64_t getRefreshCost(std::int64_t n) const;
@@ -121,7 +118,6 @@ class JewelBuy : public gameui::WindowComponent {
   // A point of the layout (pad points) in the window on this device.
   CGPoint layoutPoint(float x, float y) const;
   void placeRefreshTime();
-  void showCellsInView();
 
   std::int32_t refreshCount_ = 0;
   std::int32_t countDown_ = 0;

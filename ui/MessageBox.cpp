@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/VxResizeListener.h"
 #include "engine/input/VxMenu.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxDrawingPrimitives.h"
@@ -126,19 +127,28 @@ bool MessageBox::settleLayout() {
   return true;
 }
 
-void MessageBox::visit() {
-  settleLayout();
-  VxLayerColor::visit();
+int MessageBox::leastReadableSize() const {
+  float drawn = 1;
+  for (const VxNode* node = this; node; node = node->parent()) drawn *= std::fabs(node->scaleY());
+  return static_cast<int>(std::ceil(VxLabelTTF::leastReadableFontSize(drawn)));
+}
+
+void MessageBox::descendantResized(VxNode* /*node*/) {
+  // One of its labels raised its letters for a scale the text was not laid
+  // out for (the box entered the scene, a node above was scaled or came to
+  // rest): the text is laid out for it, and the box's holder told when that
+  // changed the box.
+  if (settleLayout()) vxTellResized(this);
 }
 
 void MessageBox::setScale(float scale) {
   VxLayerColor::setScale(scale);
-  settleLayout();
+  if (settleLayout()) vxTellResized(this);
 }
 
 void MessageBox::setScaleY(float scale) {
   VxLayerColor::setScaleY(scale);
-  settleLayout();
+  if (settleLayout()) vxTellResized(this);
 }
 
 void MessageBox::layOut() {
@@ -241,6 +251,9 @@ void MessageBox::draw() {
 void MessageBox::onEnter() {
   VxLayerColor::onEnter();
   if (!onPad()) gBorderWidth = kPhoneBorderWidth;
+  // A text set before the box entered the scene was laid out for the nodes
+  // above it then.
+  if (settleLayout()) vxTellResized(this);
 }
 
 void MessageBox::onExit() { VxLayerColor::onExit(); }

@@ -18,9 +18,11 @@
 // scaled down) is laid out with the letters raised, in whole points, to the
 // size a label raises them to at that scale, so that each label's cell holds
 // its letters and the box holds its rows. The scale is read when the text is
-// set, and again when the box is scaled and at each drawing once nothing
-// above it moves: a scale that raises the letters otherwise lays the text
-// out again (and the box takes its new size).
+// set, and again when the box enters the scene, when it is scaled, and when
+// one of its labels raises its letters by itself (a node above scaled or
+// come to rest): a scale that raises the letters otherwise lays the text out
+// again, and the box's holder is told (vxTellResized) when the box took
+// a new size. Nothing is measured while drawing.
 //
 // The border width is one value shared by every box: 1 at start, 3.3 from
 // the first box that enters the screen on a device other than a pad.
@@ -35,12 +37,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/VxResizeListener.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/input/VxMenuItem.h"
 
 namespace gameui {
 
-class MessageBox : public VxLayerColor {
+class MessageBox : public VxLayerColor, public VxResizeListener {
  public:
   static constexpr float kStartBorderWidth = 1.0f;
   static constexpr float kPhoneBorderWidth = 3.3f;
@@ -61,6 +64,10 @@ class MessageBox : public VxLayerColor {
   // its letters otherwise than the layout did; true when it did (the box's
   // size may have changed).
   bool settleLayout();
+  // The least size in whole points whose letters read at the scale the box
+  // is drawn at now (its own times every node's above it), as its labels
+  // raise theirs: for a text written to that size before it is set.
+  int leastReadableSize() const;
   // The items, each followed by "*", without the last one; nothing for none.
   void messageWithArray(const std::vector<std::string>& items);
   void messageWithArgs(std::initializer_list<std::string> items);
@@ -70,7 +77,7 @@ class MessageBox : public VxLayerColor {
   CGPoint drawContent(const std::optional<std::string>& segment, CGPoint pen);
 
   void draw() override;
-  void visit() override;
+  void descendantResized(VxNode* node) override;
   void setScale(float scale) override;
   void setScaleY(float scale) override;
   void onEnter() override;

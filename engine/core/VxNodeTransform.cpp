@@ -9,6 +9,7 @@
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxNode.h"
 #include "engine/core/VxNodeGrid.h"
+#include "engine/core/VxResizeListener.h"
 #include "engine/core/VxTouch.h"
 #include "engine/support/vxPointExtension.h"
 #include "platform/math/MatrixStack.h"
@@ -40,9 +41,16 @@ void VxNode::setRotationY(float degrees) {
   markTransformDirty();
 }
 
+namespace {
+VxRestingScaleHook restingScaleHook = nullptr;
+}  // namespace
+
+void vxSetRestingScaleHook(VxRestingScaleHook hook) { restingScaleHook = hook; }
+
 void VxNode::setScale(float scale) {
   scaleX_ = scaleY_ = scale;
   markTransformDirty();
+  if (restingScaleHook && isRunning_) restingScaleHook(this);
 }
 
 void VxNode::setScaleX(float scale) {
@@ -53,6 +61,7 @@ void VxNode::setScaleX(float scale) {
 void VxNode::setScaleY(float scale) {
   scaleY_ = scale;
   markTransformDirty();
+  if (restingScaleHook && isRunning_) restingScaleHook(this);
 }
 
 void VxNode::setSkewX(float degrees) {

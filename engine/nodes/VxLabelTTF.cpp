@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/VxResizeListener.h"
 #include "engine/nodes/vxBundleFonts.h"
 #include "engine/render/VxShaderCache.h"
 #include "engine/render/VxTexture2D.h"
@@ -162,12 +163,30 @@ float VxLabelTTF::leastReadableFontSize(float drawnScale) {
 
 void VxLabelTTF::settleLabelsUnder(VxNode* root) {
   if (!root) return;
-  if (auto* label = dynamic_cast<VxLabelTTF*>(root)) label->settleReadableSize();
-  if (const VxArray* nodes = root->children()) {
-    for (std::uint32_t i = 0; i < nodes->count(); ++i) {
-      settleLabelsUnder(dynamic_cast<VxNode*>(nodes->objectAtIndex(i)));
-    }
+  if (auto* label = dynamic_cast<VxLabelTTF*>(root)) label->settleReadableSize(true);
+  settleLabelsBelow(root);
+}
+
+void VxLabelTTF::settleLabelsBelow(VxNode* root) {
+  const VxArray* nodes = root->children();
+  if (!nodes) return;
+  // Held: a node above told of a label's new size may lay its children out
+  // anew.
+  for (std::uint32_t i = 0; i < nodes->count(); ++i) {
+    Ref<VxNode> node(dynamic_cast<VxNode*>(nodes->objectAtIndex(i)));
+    if (node) settleLabelsUnder(node.get());
   }
+}
+
+void VxLabelTTF::settleAfterScaling(VxNode* node) {
+  // A node scaled while it moves is judged when it comes to rest (its
+  // labels' first resting visit); one scaled in place, now.
+  if (!node->children() ||
+      VxConfiguration::sharedConfiguration()->deviceProfile().idiom() != platform::DeviceProfile::Idiom::Phone ||
+      node->numberOfRunningActions() > 0) {
+    return;
+  }
+  settleLabelsBelow(node);
 }
 
 std::optional<float> VxLabelTTF::restingDrawnScale() const {
@@ -196,8 +215,18 @@ bool VxLabelTTF::raiseForCurrentScale() {
   return true;
 }
 
-void VxLabelTTF::settleReadableSize() {
-  if (raiseForCurrentScale() && string_) renderRaisedText();
+void VxLabelTTF::settleReadableSize(bool tellAbove) {
+  if (raiseForCurrentScale()) showRaisedText(tellAbove);
+}
+
+void VxLabelTTF::showRaisedText(bool tellAbove) {
+  if (!string_) return;
+  renderRaisedText();
+  // Told even when the label's box kept its size: its letters grew in it.
+  if (!tellAbove || !parent()) return;
+  // Held while the nodes above lay themselves out anew (one may replace it).
+  Ref<VxLabelTTF> held(this);
+  vxTellResized(this);
 }
 
 void VxLabelTTF::setKeepsReadableSize(bool keeps) {
@@ -211,7 +240,11 @@ void VxLabelTTF::onEnter() {
   VxSprite::onEnter();
   drawnScaleChecked_ = false;
   givenFontSize_ = fontSize_;
-  settleReadableSize();
+  // Nodes scaled from now on settle the labels under them.
+  vxSetRestingScaleHook(&VxLabelTTF::settleAfterScaling);
+  // A window built before it entered the scene laid itself out by the size
+  // the label had then: it is told when that changes here.
+  settleReadableSize(true);
 }
 
 void VxLabelTTF::setScale(float scale) {
@@ -228,10 +261,15 @@ void VxLabelTTF::visit() {
   // Judged once more at the first visit at which what holds the label has
   // stopped moving: a node above may have been scaled since the label was
   // placed.
-  if (!drawnScaleChecked_ && givenFontSize_ > 0 && phoneMinimumApplies()) {
-    const bool resting = restingDrawnScale().has_value();
-    settleReadableSize();
-    drawnScaleChecked_ = resting;
+  if (!drawnScaleChecked_ && givenFontSize_ > 0 && phoneMinimumApplies() && restingDrawnScale()) {
+    // Held: what is told of a new size may lay its children out anew, and
+    // this label may then no longer be among them.
+    Ref<VxLabelTTF> held(this);
+    const VxNode* const holder = parent();
+    const bool raised = raiseForCurrentScale();
+    drawnScaleChecked_ = true;
+    if (raised) showRaisedText(true);
+    if (parent() != holder) return;
   }
   VxSprite::visit();
 }

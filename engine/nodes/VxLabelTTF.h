@@ -116,15 +116,22 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   // On a phone the font is raised when the scale the label is drawn at (its
   // own times every node's above it) would shrink the letters below the
   // minimum. It is raised as soon as that scale is known, in the running
-  // scene: when the label enters it (is added under a running node) and when
-  // its font size or its scale is set there, so that its content size is final before
-  // anything lays itself out by it. The first visit after entering the scene
-  // judges the scale once more, from the size given, for a node above that
-  // was scaled after the label was placed (its letters may go down again
-  // then). Nothing is raised while a node above the label runs
-  // an action (so a label is sized at the scale it rests at, not part-way
-  // through its window growing in), and after that first resting visit the
-  // size stays as it is until the label enters the scene again.
+  // scene: when the label enters it (is added under a running node), when
+  // its font size or its scale is set there, and when a node above it is
+  // scaled there, so that its content size is final before anything lays
+  // itself out by it, and before it is drawn. Nothing is raised while a node
+  // above the label runs an action (so a label is sized at the scale it
+  // rests at, not part-way through its window growing in): the first visit
+  // at rest judges the scale then, from the size given (its letters may go
+  // down again). After that first resting visit the size stays as it is
+  // until the label enters the scene again.
+  //
+  // A raise that the label's owner did not ask for by setting its size or
+  // scale (on entering the scene, a node above scaled, the first resting
+  // visit) is told to the nodes above it (VxResizeListener), so
+  // that a window built before it entered the scene, or laid out before it
+  // came to rest, lays itself out again then, once, and never while drawing
+  // otherwise.
   void onEnter() override;
   void visit() override;
   void setScale(float scale) override;
@@ -138,12 +145,6 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   // more at `drawnScale` (taken as kMinDrawnScale below it), reckoned as a
   // label raises its font: for a text laid out by hand at a phone's scale.
   static float leastReadableFontSize(float drawnScale);
-  // Raises every label under `root` (itself included) for the scale it is
-  // drawn at now, each only until its first resting visit: what scales a
-  // node after labels were placed under it (a window shrunk to the screen by
-  // what holds it) calls this, so that the labels' sizes are final before
-  // the node lays itself out again.
-  static void settleLabelsUnder(VxNode* root);
   const CGSize& dimensions() const { return dimensions_; }
   void setDimensions(const CGSize& dimensions);
   int horizontalAlignment() const { return hAlignment_; }
@@ -210,8 +211,13 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
   // first resting visit has not judged it; true when it was raised (nothing
   // rendered yet).
   bool raiseForCurrentScale();
-  // raiseForCurrentScale, then renders the raised text when there is one.
-  void settleReadableSize();
+  // raiseForCurrentScale, then renders the raised text when there is one;
+  // when `tellAbove`, tells the nodes above (vxTellResized) that it did
+  // (also a label whose box keeps its size: its letters grew in it).
+  void settleReadableSize(bool tellAbove = false);
+  // Renders the text raised by raiseForCurrentScale, telling the parent as
+  // settleReadableSize does.
+  void showRaisedText(bool tellAbove);
 
   // Stores a new text without rendering (used by subclasses that render
   // their own way).
@@ -242,4 +248,13 @@ class VxLabelTTF : public VxSprite, public VxLabelProtocol {
 
  private:
   void applyFontDefinition(const VxFontDefinition* definition);
+  // Raises every label under `root` (itself included) for the scale it is
+  // drawn at now, each only until its first resting visit, telling the nodes
+  // above each label that changed.
+  static void settleLabelsUnder(VxNode* root);
+  // settleLabelsUnder for each child of `root`.
+  static void settleLabelsBelow(VxNode* root);
+  // The resting-scale hook: on a phone, the labels under a node just scaled
+  // in place.
+  static void settleAfterScaling(VxNode* node);
 };

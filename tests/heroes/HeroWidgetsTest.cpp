@@ -18,6 +18,7 @@
 #include "heroes/RoleDescribetion.h"
 #include "net/GameConnection.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/LayoutSettled.h"
 #include "tests/ui/OverlayFixture.h"
 
 namespace {
@@ -173,6 +174,30 @@ TEST_F(HeroWidgetsTest, FunctionButtonsCarryTheirIconAndKeepTheirTextOnAnAbsentO
       c.button->removeFromParentAndCleanup(true);
     }
   }
+}
+
+// On a phone, a button whose panel shrinks once its line was set (raising
+// the line's letters) narrows the line to the plate's room then, not at its
+// first frame: drawing moves nothing.
+TEST_F(HeroWidgetsTest, AFunctionButtonsLineFitsItsPlateBeforeItIsDrawn) {
+  start(Idiom::Phone);
+  auto panel = VxNode::node();
+  scene_->addChild(panel);
+  Ref<FunctionButton> button = FunctionButton::makeWeapon();
+  panel->addChild(button);
+  button->setInfo("青锋剑 15级");
+  VxLabelTTF* line = button->infoLabel();
+  ASSERT_NE(line, nullptr);
+  const float letters = line->fontSize();
+  panel->setScale(0.5f);
+  ASSERT_GT(line->fontSize(), letters) << "the letters were not raised";
+  const CGSize size = button->contentSize();
+  const float room = size.width - line->position().x - size.height / 3;
+  EXPECT_LE(line->contentSize().width * line->scaleX(), room + 0.01f) << "past the plate's round end";
+  const std::vector<vxtest::NodeLayout> before = vxtest::layoutOf(button.get());
+  scene_->visit();
+  EXPECT_EQ(vxtest::layoutChanges(before), std::vector<std::string>{});
+  panel->removeFromParentAndCleanup(true);
 }
 
 // The sheet's labels, bottom up.

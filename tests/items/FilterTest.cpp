@@ -20,6 +20,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "tests/items/CardsFixture.h"
 #include "tests/items/ItemsFixture.h"
+#include "tests/support/LayoutSettled.h"
 #include "ui/Window.h"
 
 namespace {
@@ -169,6 +170,31 @@ TEST_F(FilterTest, TheListBackgroundHoldsEveryChoice) {
     EXPECT_GE(list.size.height + 0.01f, needed);
     f->removeFromParentAndCleanup(true);
   }
+}
+
+// On a phone, a filter whose window shrinks once the filter was built
+// (raising the letters of its choices) holds them in its button and list
+// then, not at its first frame: drawing moves nothing.
+TEST_F(FilterTest, AFilterShrunkWithItsWindowIsLaidOutBeforeItIsDrawn) {
+  startOn(Idiom::Phone);
+  writeSolid(Filter::kDropDownImage, 50, 14, {70, 60, 50, 255});
+  writeSolid(Filter::kListBackImage, 50, 64, {40, 35, 30, 255});
+  writeSolid(Filter::kChoiceImage, 48, 12, {200, 160, 60, 255});
+  auto window = VxNode::node();
+  scene_->addChild(window, 3);
+  auto f = Filter::node();
+  window->addChild(f);
+  const float letters = label(*f)->contentSize().height;
+  window->setScale(0.5f);
+  ASSERT_GT(label(*f)->contentSize().height, letters) << "the letters were not raised";
+  VxNode* button = f->filterItem(Filter::kDropDownTag);
+  ASSERT_NE(button, nullptr);
+  EXPECT_GE(button->contentSize().height * button->scaleY() + 0.01f,
+            label(*f)->contentSize().height * label(*f)->scaleY())
+      << "the button holds the current choice";
+  const std::vector<vxtest::NodeLayout> before = vxtest::layoutOf(f.get());
+  scene_->visit();
+  EXPECT_EQ(vxtest::layoutChanges(before), std::vector<std::string>{});
 }
 
 TEST_F(FilterTest, ButtonOpensTheListAndAChoiceShowsItselfAndClosesIt) {

@@ -542,10 +542,10 @@ TEST_F(JewelBuyTest, APhonesCellKeepsItsWordsReadableAndApartInAShrunkWindow) {
 
 // Cells scrolled out of the panel's view are not drawn and their buttons
 // take no touch (a locked cell's button would otherwise claim touches below
-// the panel); they come back as they scroll in.
+// the panel); they come back as they scroll in. Each shows or hides as the
+// list is made and as it scrolls, before anything is drawn.
 TEST_F(JewelBuyTest, OnlyTheCellsInThePanelsViewAreShown) {
   showOffer(List{101, 102, 103, 104, 105});
-  scene_->visit();
   const auto shownRows = [this] {
     std::string out;
     for (VxNode* cell : cells()) out += cell->visible() ? 's' : '-';
@@ -553,11 +553,11 @@ TEST_F(JewelBuyTest, OnlyTheCellsInThePanelsViewAreShown) {
   };
   EXPECT_EQ(shownRows(), "ssssssssss--");
   shop_->panel()->updateContentToBottom();
-  scene_->visit();
   EXPECT_EQ(shownRows(), "-----sssssss");
   shop_->panel()->updateContentToTop();
-  scene_->visit();
   EXPECT_EQ(shownRows(), "ssssssssss--");
+  scene_->visit();
+  EXPECT_EQ(shownRows(), "ssssssssss--") << "drawing changes nothing";
 }
 
 // The countdown starts right of its caption, also once a phone has raised

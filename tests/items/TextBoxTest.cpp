@@ -15,6 +15,7 @@
 #include "items/cardDictionary.h"
 #include "platform/text/FontRasterizer.h"
 #include "tests/items/CardsFixture.h"
+#include "tests/support/LayoutSettled.h"
 
 namespace {
 
@@ -190,6 +191,29 @@ TEST_F(TextBoxTest, RaisedLettersOnAPhoneStayWhole) {
     EXPECT_LE(size->width, label->dimensions().width * vxContentScaleFactor + 0.5f);
   }
   EXPECT_GT(raised, 0) << "no letters raised: the case is not shown";
+}
+
+// A box whose holder is shrunk after its text was set (a window scaled to
+// fit the screen once it was built) refits to the raised letters then, not
+// at its first frame: drawing moves nothing.
+TEST_F(TextBoxTest, ABoxShrunkByItsHolderRefitsBeforeItIsDrawn) {
+  startOn(Idiom::Phone);
+  writeDetailRows();
+  startDetailRecord(1);
+  auto holder = VxNode::node();
+  scene_->addChild(holder, 5);
+  auto detail = TextBox::node();
+  holder->addChild(detail);
+  detail->setMessageBoxWith(kItemSystemTypeEquipment, 501, 1);
+  const CGSize unscaled = detail->contentSize();
+  holder->setScale(0.5f);
+  EXPECT_NE(detail->contentSize(), unscaled) << "not refitted to the raised letters";
+  const CGSize text = detail->messageBox()->contentSize();
+  EXPECT_EQ(detail->contentSize(), (CGSize{text.width + 20, text.height + 20})) << "the box holds its text";
+  const std::vector<vxtest::NodeLayout> before = vxtest::layoutOf(detail.get());
+  scene_->visit();
+  EXPECT_EQ(vxtest::layoutChanges(before), std::vector<std::string>{});
+  cardstest::expectEveryLetterInsideTheBox(*detail);
 }
 
 // Every letter of every text stands inside the box, clear of its edges (on

@@ -12,6 +12,7 @@
 #include "platform/app/Touch.h"
 #include "platform/text/FontRasterizer.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/LayoutSettled.h"
 #include "tests/support/engine/HeadlessDirector.h"
 #include "ui/EventLayer.h"
 
@@ -246,7 +247,11 @@ TEST_F(MessageBoxTest, RaisedLettersOnAPhoneStayWholeInsideTheBox) {
     if (c.when == When::BoxScaledAfter) box->setScale(c.drawn);
     const CGSize placed = box->contentSize();
     if (c.when == When::HolderScaledAfter) holder->setScale(c.drawn);
+    // Laid out for the scale before anything is drawn: the holder scaled
+    // after the text was set lays it out again then, not at the first frame.
+    const std::vector<vxtest::NodeLayout> before = vxtest::layoutOf(box.get());
     scene_->visit();
+    EXPECT_EQ(vxtest::layoutChanges(before), std::vector<std::string>{});
     if (c.when != When::HolderScaledAfter) {
       EXPECT_EQ(box->contentSize(), placed);
     }

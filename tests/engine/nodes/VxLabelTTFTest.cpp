@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/actions/VxScaleTo.h"
+#include "engine/core/VxResizeListener.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/vxBundleFonts.h"
@@ -533,6 +534,24 @@ TEST_F(VxLabelTTFTest, APhoneLabelsSizeIsFinalBeforeItIsDrawn) {
          return label;
        },
        9},
+      {"the window shrunk after the label was added",
+       [&](VxNode& window) {
+         auto label = made();
+         window.addChild(label);
+         window.setScale(0.5f);
+         return label;
+       },
+       18.1f},
+      {"a group in the window halved after the label was added to it",
+       [&](VxNode& window) {
+         auto group = VxNode::node();
+         window.addChild(group);
+         auto label = made();
+         group->addChild(label);
+         group->setScaleY(0.5f);
+         return label;
+       },
+       22.6f},
       {"built in a window that enters the scene afterwards",
        [&](VxNode& window) {
          Ref<VxNode> parent = window.parent();
@@ -619,6 +638,104 @@ TEST_F(VxLabelTTFTest, APhoneLabelWhoseParentGrowsAfterwardsIsSizedAtItsRestingS
   director_->drawScene();
   EXPECT_NEAR(label->fontSize(), 10, 1e-4) << "0.96: the size given is large enough";
   EXPECT_EQ(label->contentSize(), VxLabelTTF::labelWithString("0", "Helvetica", 10)->contentSize());
+}
+
+// A node that notes what it is told of the sizes under it, and passes it on.
+class ResizeListener : public VxNode, public VxResizeListener {
+ public:
+  void descendantResized(VxNode* node) override {
+    told.push_back(node);
+    vxTellResized(node, this);
+  }
+  std::vector<VxNode*> told;
+};
+
+// A phone's label that raised its letters by itself tells the nodes above it
+// (each passing it on), once, so that they lay out again then rather than
+// while drawing: on entering the scene inside a window built before, when a
+// node above is scaled in place, at the first visit once its window rests.
+// A raise its owner asked for (the label's own size or scale set) is not
+// told, nor a change that leaves the label's size as it was.
+TEST_F(VxLabelTTFTest, APhoneLabelTellsTheNodesAboveWhenItRaisesItselfOnly) {
+  struct Case {
+    const char* what;
+    float fontSize;
+    bool placed;  // added to the listener (and what that told forgotten) first
+    // Given the running window (at 0.8) and the listener in it: changes the
+    // label one way.
+    std::function<void(VxNode& window, ResizeListener& listener, const Ref<VxLabelTTF>& label)> change;
+    bool told;
+  };
+  const Case cases[] = {
+      {"built before its window entered the scene", 9, false,
+       [](VxNode& /*window*/, ResizeListener& listener, const Ref<VxLabelTTF>& label) {
+         Ref<VxNode> held(&listener);
+         Ref<VxNode> parent(listener.parent());
+         listener.removeFromParentAndCleanup(false);
+         listener.addChild(label);
+         parent->addChild(held);
+       },
+       true},
+      {"a node above shrunk in place", 9, true,
+       [](VxNode& window, ResizeListener& /*listener*/, const Ref<VxLabelTTF>& /*label*/) {
+         window.setScale(0.5f);
+       },
+       true},
+      {"its window came to rest", 9, false,
+       [this](VxNode& window, ResizeListener& listener, const Ref<VxLabelTTF>& label) {
+         window.runAction(VxScaleTo::actionWithDuration(5, 0.8f));
+         listener.addChild(label);
+         window.setScale(0.5f);
+         director_->drawScene();
+         EXPECT_TRUE(listener.told.empty()) << "told while the window moves";
+         window.stopAllActions();
+         director_->drawScene();
+       },
+       true},
+      {"its own scale set by its owner", 9, true,
+       [](VxNode& /*window*/, ResizeListener& /*listener*/, const Ref<VxLabelTTF>& label) {
+         label->setScale(0.5f);
+       },
+       false},
+      {"a node above shrunk, the size given still large enough", 20, true,
+       [](VxNode& window, ResizeListener& /*listener*/, const Ref<VxLabelTTF>& /*label*/) {
+         window.setScale(0.6f);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessDirector::attachView(kWidth, kHeight, 2, platform::DeviceProfile::Idiom::Phone);
+    auto scene = VxScene::node();
+    auto window = VxNode::node();
+    window->setScale(0.8f);
+    scene->addChild(window);
+    auto outer = make<ResizeListener>();
+    ASSERT_TRUE(outer->init());
+    auto listener = make<ResizeListener>();
+    ASSERT_TRUE(listener->init());
+    window->addChild(outer);
+    outer->addChild(listener);
+    if (director_->runningScene()) {
+      director_->replaceScene(scene);
+    } else {
+      director_->runWithScene(scene);
+    }
+    director_->drawScene();
+    auto label = VxLabelTTF::labelWithString("Hi", "Helvetica", c.fontSize);
+    ASSERT_TRUE(label);
+    if (c.placed) listener->addChild(label);
+    listener->told.clear();
+    outer->told.clear();
+    c.change(*window, *listener, label);
+    const std::vector<VxNode*> expected =
+        c.told ? std::vector<VxNode*>{label.get()} : std::vector<VxNode*>{};
+    EXPECT_EQ(listener->told, expected);
+    EXPECT_EQ(outer->told, expected) << "passed on";
+    listener->told.clear();
+    director_->drawScene();
+    EXPECT_TRUE(listener->told.empty()) << "told again at a later frame";
+  }
 }
 
 TEST_F(VxLabelTTFTest, DescriptionGivesTheFontSize) {
