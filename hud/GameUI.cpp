@@ -1,6 +1,9 @@
 #include "hud/GameUI.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/GameConfigure.h"
@@ -19,6 +22,7 @@
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "ui/ScreenCover.h"
+#include "ui/Window.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/uiDevice.h"
 #include "world/Intro.h"
@@ -140,6 +144,11 @@ void GameUI::onEnter() {
   showOtherUI_ = true;
   if (!observing_) {
     GameConnection::addPost(kConnPost_updatePlayerInfo, this, VX_SEL(GameUI::playerInfoUpdated));
+    platform::NotificationCenter& centre = platform::NotificationCenter::shared();
+    for (const std::string_view name : {gameui::Window::kWindowOpened, gameui::Window::kWindowClosed,
+                                        gameui::Window::kWindowFilled}) {
+      centre.addObserver(this, std::string(name), VX_SEL(GameUI::windowNews));
+    }
     observing_ = true;
   }
 }
@@ -147,6 +156,7 @@ void GameUI::onEnter() {
 void GameUI::onExit() {
   if (observing_) {
     GameConnection::removePostTarget(this);
+    platform::NotificationCenter::shared().removeObserver(this);
     observing_ = false;
   }
   VxLayer::onExit();
@@ -341,16 +351,37 @@ const GameUI::Shaded* GameUI::shadedEntry(const VxNode* node) const {
 
 bool GameUI::isShaded(int part) const { return shadedEntry(partNode(part)) != nullptr; }
 
-void GameUI::visit() {
-  shadeParts();
-  VxLayer::visit();
+void GameUI::windowNews(const platform::Notification& /*notification*/) { shadeParts(); }
+
+void GameUI::descendantEntered(VxNode* node) {
+  if (node && node->parent() == this) shadeParts();
+}
+
+void GameUI::childVisibilityChanged(VxNode* child) {
+  // Shown again by its owner: hidden again while a shade cuts it.
+  if (!shading_ && child && child->visible() && !gameui::hudShadeBoxes().empty()) shadeParts();
+}
+
+void GameUI::detachChild(const Ref<VxNode>& child, bool cleanup) {
+  // A child taken off the root while hidden (the quest tracker is put aside
+  // and back) leaves as it would have been without the shade.
+  std::optional<bool> shows;
+  if (const Shaded* entry = shadedEntry(child.get())) {
+    shows = entry->shows;
+    std::erase_if(shaded_, [&child](const Shaded& e) { return e.part.lock() == child; });
+  }
+  VxLayer::detachChild(child, cleanup);
+  if (shows && child) child->setVisible(*shows);
 }
 
 void GameUI::shadeParts() {
   const std::vector<CGRect> shades = gameui::hudShadeBoxes();
-  if (shades.empty() && shaded_.empty()) return;
-  // A child taken off the root while hidden (the quest tracker is put aside
-  // and back) leaves as it would have been without the shade.
+  if (shading_ || (shades.empty() && shaded_.empty())) return;
+  shading_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{shading_};
   std::erase_if(shaded_, [this](const Shaded& entry) {
     Ref<VxNode> node = entry.part.lock();
     if (node && node->parent() != this) node->setVisible(entry.shows);

@@ -81,6 +81,7 @@
 #include "social/SocialityManager.h"
 #include "social/SocialityPanel.h"
 #include "tests/client/ClientRoadFixture.h"
+#include "tests/layout/BannerRule.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/layout/LayoutReport.h"
 #include "tests/layout/ScreenJudge.h"
@@ -326,6 +327,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
     // tap cursor where no button took one): it goes with them.
     const auto beforeTouches = sceneChildren();
     for (auto& f : vxlayout::judgeScreen(input)) findings.push_back(std::move(f));
+    for (auto& f : vxlayout::judgeBannerRows(probe, roots)) findings.push_back(std::move(f));
     for (VxNode* added : addedSince(beforeTouches)) {
       if (added->parent()) added->removeFromParentAndCleanup(true);
     }
