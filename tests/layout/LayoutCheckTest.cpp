@@ -41,6 +41,7 @@
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxMissingImages.h"
+#include "events/DailyPanel.h"
 #include "guild/UnionActivity.h"
 #include "guild/UnionCat.h"
 #include "guild/UnionCreate.h"
@@ -74,6 +75,7 @@
 #include "quest/UnlockAlert.h"
 #include "social/AlertTuba.h"
 #include "social/ChatPanel.h"
+#include "social/RankPanel.h"
 #include "social/MailViewer.h"
 #include "social/RewardPanel.h"
 #include "social/RoleOption.h"
@@ -1128,6 +1130,25 @@ void LayoutCheckTest::checkHornBanner() {
   check("horn-banner", {banner});
   AlertTuba::stopAll();
   settle(0.5);
+
+  // Horn texts while a window is open (the mail window with its caption,
+  // the daily panel with its first row, the rankings with their tabs): the
+  // banner lies over none of them, and shows the texts once it has closed.
+  for (const int type : {MailViewer::kWindowType, DailyPanel::kWindowType, RankPanel::kWindowType}) {
+    ScreenScope window(*this, type);
+    AlertTuba* held = AlertTuba::share();
+    held->addPost("布局巡查：窗口开着，喇叭等它关上再说。");
+    advance(AlertTuba::kCheckInterval + 1.0);
+    if (held->isOpen()) ADD_FAILURE() << "the horn banner opened over window " << type << " on " << device();
+    check("horn-banner-held-" + std::to_string(type), window.roots(),
+          Expect{.namesWindow = true, .wrongState = {}});
+    window.close();
+    if (!pumpUntil([held] { return held->isOpen(); }, 2 * AlertTuba::kCheckInterval)) {
+      ADD_FAILURE() << "the horn banner held for window " << type << " did not open after it on " << device();
+    }
+    AlertTuba::stopAll();
+    settle(0.5);
+  }
 }
 
 // The chat window with its friends list open.
