@@ -22,8 +22,8 @@
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "ui/ScreenCover.h"
-#include "ui/Window.h"
 #include "ui/VxSimpleButton.h"
+#include "ui/Window.h"
 #include "ui/uiDevice.h"
 #include "world/Intro.h"
 #include "world/MapManager.h"
@@ -145,8 +145,8 @@ void GameUI::onEnter() {
   if (!observing_) {
     GameConnection::addPost(kConnPost_updatePlayerInfo, this, VX_SEL(GameUI::playerInfoUpdated));
     platform::NotificationCenter& centre = platform::NotificationCenter::shared();
-    for (const std::string_view name : {gameui::Window::kWindowOpened, gameui::Window::kWindowClosed,
-                                        gameui::Window::kWindowFilled}) {
+    for (const std::string_view name :
+         {gameui::Window::kWindowOpened, gameui::Window::kWindowClosed, gameui::Window::kWindowFilled}) {
       centre.addObserver(this, std::string(name), VX_SEL(GameUI::windowNews));
     }
     observing_ = true;

@@ -208,7 +208,8 @@ void AlertTuba::takeDown() {
   scrolling_.clear();
   for (std::string& text : follow_) back.push_back(std::move(text));
   follow_.clear();
-  pending_.insert(pending_.begin(), std::make_move_iterator(back.begin()), std::make_move_iterator(back.end()));
+  pending_.insert(pending_.begin(), std::make_move_iterator(back.begin()),
+                  std::make_move_iterator(back.end()));
   dropOverflow();
   stopAllActions();
   closed();
@@ -290,7 +291,8 @@ void AlertTuba::showTuBa(float /*dt*/) {
     cap->setPosition(at);
     cap->setOpacity(0);
     const float dx = cap == left_.get() ? -spread : spread;
-    cap->runAction(VxSpawn::actions(VxFadeIn::actionWithDuration(d), VxMoveBy::actionWithDuration(d, CGPoint{dx, 0})));
+    cap->runAction(
+        VxSpawn::actions(VxFadeIn::actionWithDuration(d), VxMoveBy::actionWithDuration(d, CGPoint{dx, 0})));
   }
   if (rigth_) rigth_->setScaleX(-rigth_->scaleX());
 
@@ -326,7 +328,8 @@ void AlertTuba::closeTuBa() {
   for (VxSprite* cap : {left_.get(), rigth_.get()}) {
     if (!cap) continue;
     const float dx = cap == left_.get() ? spread : -spread;
-    cap->runAction(VxSpawn::actions(VxMoveBy::actionWithDuration(d, CGPoint{dx, 0}), VxFadeOut::actionWithDuration(d)));
+    cap->runAction(
+        VxSpawn::actions(VxMoveBy::actionWithDuration(d, CGPoint{dx, 0}), VxFadeOut::actionWithDuration(d)));
   }
   if (bg_) bg_->runAction(VxScaleTo::actionWithDuration(d, 1, 1));
   // The banner closes when the step has run, with or without caps.

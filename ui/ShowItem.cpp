@@ -171,7 +171,8 @@ Box alertPartBox(VxNode* part, VxNode* alert) {
     at.y -= alert->anchorPointInPoints().y;
   }
   CGAffineTransform toWorld = platform::affineConcat(toAlert, platform::affineMake(1, 0, 0, 1, at.x, at.y));
-  if (VxNode* parent = alert->parent()) toWorld = platform::affineConcat(toWorld, parent->nodeToWorldTransform());
+  if (VxNode* parent = alert->parent())
+    toWorld = platform::affineConcat(toWorld, parent->nodeToWorldTransform());
   const CGRect r = platform::affineApply(CGRect{CGPointZero, size}, toWorld);
   return Box{r.origin.x, r.origin.y, r.origin.x + r.size.width, r.origin.y + r.size.height};
 }

@@ -60,8 +60,9 @@ TEST_F(BannerRuleTest, ARowWrappedOverAndUnderTheBarIsOffIt) {
   EXPECT_TRUE(judge(banner).empty());
 
   // The same text given half the width its line needs, in the row's place.
-  Ref<gameui::StringSprite> wrapped = gameui::StringSprite::create(
-      text, "Verdana-Bold", "ffff00", CGSize{row->contentSize().width, 0}, 30, TubaContent::kPadRowHeight, false);
+  Ref<gameui::StringSprite> wrapped =
+      gameui::StringSprite::create(text, "Verdana-Bold", "ffff00", CGSize{row->contentSize().width, 0}, 30,
+                                   TubaContent::kPadRowHeight, false);
   ASSERT_NE(wrapped, nullptr);
   wrapped->setAnchorPoint(row->anchorPoint());
   wrapped->setPosition(row->position());

@@ -23,8 +23,8 @@
 #include "tests/ui/OverlayFixture.h"
 #include "ui/BrowLayer.h"
 #include "ui/RichTextLayout.h"
-#include "ui/ShowItem.h"
 #include "ui/ScreenCover.h"
+#include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
 #include "ui/Window.h"
 #include "world/Game.h"
@@ -534,7 +534,8 @@ TEST_F(AlertTubaTest, ARowStandsOnOneLineInsideTheBarOnEveryDevice) {
     ASSERT_FALSE(layout.glyphs.empty());
     EXPECT_FALSE(layout.wrapped);
     for (const gameui::GlyphPlacement& glyph : layout.glyphs) {
-      EXPECT_FLOAT_EQ(glyph.position.y, layout.glyphs.front().position.y) << glyph.glyph << " on another line";
+      EXPECT_FLOAT_EQ(glyph.position.y, layout.glyphs.front().position.y)
+          << glyph.glyph << " on another line";
     }
     ASSERT_NE(banner->bg(), nullptr);
     const CGRect bar = banner->bg()->boundingBox();

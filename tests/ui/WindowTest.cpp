@@ -406,8 +406,12 @@ TEST_F(WindowTest, OnAPadTheWindowFadesInThroughASnapshot) {
 TEST_F(WindowTest, TheHostTellsListenersOfWindowsOpeningFillingInAndClosing) {
   struct Listener : platform::Object {
     std::vector<std::string> heard;
-    void opened(const platform::Notification& n) { heard.push_back("open " + std::to_string(platform::intValue(n.value))); }
-    void closed(const platform::Notification& n) { heard.push_back("close " + std::to_string(platform::intValue(n.value))); }
+    void opened(const platform::Notification& n) {
+      heard.push_back("open " + std::to_string(platform::intValue(n.value)));
+    }
+    void closed(const platform::Notification& n) {
+      heard.push_back("close " + std::to_string(platform::intValue(n.value)));
+    }
     void filled(const platform::Notification&) { heard.push_back("filled"); }
   };
   Ref<Listener> listener = platform::make<Listener>();
