@@ -1,7 +1,9 @@
 #include "tests/layout/BannerRule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "social/AlertTuba.h"
 #include "ui/StringSprite.h"
@@ -23,12 +25,26 @@ AlertTuba* bannerOf(VxNode* row) {
 }  // namespace
 
 std::vector<Finding> judgeBannerRows(const LayoutProbe& probe, const std::vector<VxNode*>& roots) {
-  std::vector<Finding> findings;
+  // What each row draws (the picture of its words, its faces), in the order
+  // the rows were drawn.
+  std::vector<std::pair<gameui::StringSprite*, Box>> rows;
   for (const auto& d : probe.drawnUnder(roots)) {
-    auto* row = dynamic_cast<gameui::StringSprite*>(d.node);
-    AlertTuba* banner = row ? bannerOf(row) : nullptr;
-    if (!banner || !banner->bg() || d.box.intersect(d.visible).empty()) continue;
-    const std::string name = probe.pathOf(d.node, roots);
+    gameui::StringSprite* row = nullptr;
+    for (VxNode* n = d.node; n && !row; n = n->parent()) row = dynamic_cast<gameui::StringSprite*>(n);
+    if (!row || !bannerOf(row) || d.box.intersect(d.visible).empty()) continue;
+    auto known = std::find_if(rows.begin(), rows.end(), [row](const auto& r) { return r.first == row; });
+    if (known == rows.end()) {
+      rows.emplace_back(row, d.box);
+    } else {
+      known->second = Box{std::min(known->second.x0, d.box.x0), std::min(known->second.y0, d.box.y0),
+                          std::max(known->second.x1, d.box.x1), std::max(known->second.y1, d.box.y1)};
+    }
+  }
+  std::vector<Finding> findings;
+  for (const auto& [row, box] : rows) {
+    AlertTuba* banner = bannerOf(row);
+    if (!banner->bg()) continue;
+    const std::string name = probe.pathOf(row, roots);
     int lines = 0;
     float lastY = NAN;
     for (const gameui::GlyphPlacement& glyph : row->layout().glyphs) {
@@ -36,12 +52,12 @@ std::vector<Finding> judgeBannerRows(const LayoutProbe& probe, const std::vector
       lastY = glyph.position.y;
     }
     if (lines > 1 || row->layout().wrapped) {
-      findings.push_back({"banner text off its bar", name, d.box, std::to_string(lines) + " lines"});
+      findings.push_back({"banner text off its bar", name, box, std::to_string(lines) + " lines"});
       continue;
     }
     const Box bar = LayoutProbe::contentBox(banner->bg());
-    if (d.box.y0 < bar.y0 - LayoutProbe::kTolerance || d.box.y1 > bar.y1 + LayoutProbe::kTolerance) {
-      findings.push_back({"banner text off its bar", name, d.box, "bar " + bar.text()});
+    if (box.y0 < bar.y0 - LayoutProbe::kTolerance || box.y1 > bar.y1 + LayoutProbe::kTolerance) {
+      findings.push_back({"banner text off its bar", name, box, "bar " + bar.text()});
     }
   }
   return findings;

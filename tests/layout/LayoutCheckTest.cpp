@@ -1135,8 +1135,10 @@ void LayoutCheckTest::checkHornBanner() {
   // the daily panel with its first row, the rankings with their tabs): the
   // banner lies over none of them, and shows the texts once it has closed.
   for (const int type : {MailViewer::kWindowType, DailyPanel::kWindowType, RankPanel::kWindowType}) {
-    ScreenScope window(*this, type);
+    // The banner first: the window's scope takes off the scene what came
+    // with it.
     AlertTuba* held = AlertTuba::share();
+    ScreenScope window(*this, type);
     held->addPost("布局巡查：窗口开着，喇叭等它关上再说。");
     advance(AlertTuba::kCheckInterval + 1.0);
     if (held->isOpen()) ADD_FAILURE() << "the horn banner opened over window " << type << " on " << device();
