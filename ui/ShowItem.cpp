@@ -75,8 +75,6 @@ struct Toasts {
   std::vector<Box> placedAgainst;
   // A band the toasts keep clear of (the horn banner's bar), if any.
   std::optional<Box> keptClear;
-  // Listening to the window host (made with the first toast).
-  Ref<platform::Object> listener;
 };
 
 Toasts& state() {
@@ -416,9 +414,11 @@ bool startToast(const std::string& text, int slot) {
 // A window that opens, fills in or closes under toasts on screen moves them
 // aside, as the host tells of it.
 void listenToTheWindowHost() {
-  Toasts& toasts = state();
-  if (toasts.listener) return;
-  toasts.listener = platform::make<platform::Object>();
+  // Made with the first toast and never destroyed: the notification centre,
+  // which lives to the process's end, keeps its address.
+  static auto* listener = new Ref<platform::Object>();
+  if (*listener) return;
+  *listener = platform::make<platform::Object>();
   const platform::NotificationCenter::Observer moveAside(
       "windowNews", [](platform::Object*, const platform::Notification&) {
         otherToasts(nullptr);  // drops the toasts gone
@@ -426,7 +426,7 @@ void listenToTheWindowHost() {
       });
   platform::NotificationCenter& centre = platform::NotificationCenter::shared();
   for (const std::string_view name : {Window::kWindowOpened, Window::kWindowClosed, Window::kWindowFilled}) {
-    centre.addObserver(toasts.listener.get(), std::string(name), moveAside);
+    centre.addObserver(listener->get(), std::string(name), moveAside);
   }
 }
 
