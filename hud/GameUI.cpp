@@ -8,6 +8,7 @@
 
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "engine/actions/VxCallBlock.h"
 #include "engine/actions/VxDelayTime.h"
 #include "engine/actions/VxMoveTo.h"
 #include "engine/actions/VxSequence.h"
@@ -21,6 +22,7 @@
 #include "hud/UpperRightMenu.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
+#include "platform/foundation/WeakRef.h"
 #include "ui/ScreenCover.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
@@ -480,10 +482,20 @@ void GameUI::closeOtherUI() {
   gameworld::callHook(gameworld::worldHooks().relayTaskPattern);
 }
 
+Ref<VxFiniteTimeAction> GameUI::slideTo(int tag) {
+  // A part that slid under a window's frame, or from under it, is judged
+  // where it arrived.
+  platform::WeakRef<GameUI> hud(this);
+  return VxSequence::actions(VxMoveTo::actionWithDuration(kSlideTime, getPartPosition(tag)),
+                             VxCallBlock::actionWithBlock([hud] {
+                               if (Ref<GameUI> self = hud.lock()) self->shadeParts();
+                             }));
+}
+
 void GameUI::slide(VxNode* node, int tag) {
   if (!node) return;
   node->stopAllActions();
-  node->runAction(VxMoveTo::actionWithDuration(kSlideTime, getPartPosition(tag)));
+  node->runAction(slideTo(tag));
 }
 
 void GameUI::changeUI() {
@@ -491,9 +503,7 @@ void GameUI::changeUI() {
     menu->stopAllActions();
     if (menu->OpenMenu()) {
       menu->closeMenu();
-      menu->runAction(
-          VxSequence::actions(VxDelayTime::actionWithDuration(kSlideTime),
-                              VxMoveTo::actionWithDuration(kSlideTime, getPartPosition(kMainMenuTag))));
+      menu->runAction(VxSequence::actions(VxDelayTime::actionWithDuration(kSlideTime), slideTo(kMainMenuTag)));
     } else {
       slide(menu, kMainMenuTag);
     }

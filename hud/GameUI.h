@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/actions/VxFiniteTimeAction.h"
 #include "engine/input/VxLayer.h"
 #include "hud/gameCoins.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -188,6 +189,9 @@ class GameUI : public VxLayer {
   // skip-chapter button when a chapter can be skipped.
   void applyChapterRules(std::int32_t skipPriority);
   void slide(VxNode* node, int tag);
+  // The move of a part to its place for the current isShowUI, after which
+  // the HUD judges its shading again.
+  Ref<VxFiniteTimeAction> slideTo(int tag);
   void playerInfoUpdated(const platform::Notification& notification);
   void windowNews(const platform::Notification& notification);
   bool isShaded(int part) const;
