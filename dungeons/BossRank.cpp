@@ -7,6 +7,7 @@
 #include "dungeons/RankMember.h"
 #include "dungeons/bossLabels.h"
 #include "ui/RichTextLayout.h"
+#include "ui/ScreenCover.h"
 #include "ui/localizedFormat.h"
 
 using gamedungeons::bossByDevice;
@@ -34,6 +35,9 @@ void BossRank::onEnter() {
     const CGSize image = background->contentSize();
     setContentSize(CGSize{image.width * scaleX, image.height * scaleY});
     background->setPosition(CGPoint{contentSize().width / 2, contentSize().height / 2});
+    // A panel over the map, as a window's frame: what lies over the view
+    // (the horn banner) waits, and the HUD keeps its parts clear of it.
+    background->addChild(gameui::HudShade::node());
     addChild(background);
   }
   const CGSize size = contentSize();

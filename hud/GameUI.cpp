@@ -1,10 +1,14 @@
 #include "hud/GameUI.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
+#include "engine/actions/VxCallBlock.h"
 #include "engine/actions/VxDelayTime.h"
 #include "engine/actions/VxMoveTo.h"
 #include "engine/actions/VxSequence.h"
@@ -18,8 +22,10 @@
 #include "hud/UpperRightMenu.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
+#include "platform/foundation/WeakRef.h"
 #include "ui/ScreenCover.h"
 #include "ui/VxSimpleButton.h"
+#include "ui/Window.h"
 #include "ui/uiDevice.h"
 #include "world/Intro.h"
 #include "world/MapManager.h"
@@ -140,6 +146,11 @@ void GameUI::onEnter() {
   showOtherUI_ = true;
   if (!observing_) {
     GameConnection::addPost(kConnPost_updatePlayerInfo, this, VX_SEL(GameUI::playerInfoUpdated));
+    platform::NotificationCenter& centre = platform::NotificationCenter::shared();
+    for (const std::string_view name :
+         {gameui::Window::kWindowOpened, gameui::Window::kWindowClosed, gameui::Window::kWindowFilled}) {
+      centre.addObserver(this, std::string(name), VX_SEL(GameUI::windowNews));
+    }
     observing_ = true;
   }
 }
@@ -147,6 +158,7 @@ void GameUI::onEnter() {
 void GameUI::onExit() {
   if (observing_) {
     GameConnection::removePostTarget(this);
+    platform::NotificationCenter::shared().removeObserver(this);
     observing_ = false;
   }
   VxLayer::onExit();
@@ -341,16 +353,37 @@ const GameUI::Shaded* GameUI::shadedEntry(const VxNode* node) const {
 
 bool GameUI::isShaded(int part) const { return shadedEntry(partNode(part)) != nullptr; }
 
-void GameUI::visit() {
-  shadeParts();
-  VxLayer::visit();
+void GameUI::windowNews(const platform::Notification& /*notification*/) { shadeParts(); }
+
+void GameUI::descendantEntered(VxNode* node) {
+  if (node && node->parent() == this) shadeParts();
+}
+
+void GameUI::childVisibilityChanged(VxNode* child) {
+  // Shown again by its owner: hidden again while a shade cuts it.
+  if (!shading_ && child && child->visible() && !gameui::hudShadeBoxes().empty()) shadeParts();
+}
+
+void GameUI::detachChild(const Ref<VxNode>& child, bool cleanup) {
+  // A child taken off the root while hidden (the quest tracker is put aside
+  // and back) leaves as it would have been without the shade.
+  std::optional<bool> shows;
+  if (const Shaded* entry = shadedEntry(child.get())) {
+    shows = entry->shows;
+    std::erase_if(shaded_, [&child](const Shaded& e) { return e.part.lock() == child; });
+  }
+  VxLayer::detachChild(child, cleanup);
+  if (shows && child) child->setVisible(*shows);
 }
 
 void GameUI::shadeParts() {
   const std::vector<CGRect> shades = gameui::hudShadeBoxes();
-  if (shades.empty() && shaded_.empty()) return;
-  // A child taken off the root while hidden (the quest tracker is put aside
-  // and back) leaves as it would have been without the shade.
+  if (shading_ || (shades.empty() && shaded_.empty())) return;
+  shading_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{shading_};
   std::erase_if(shaded_, [this](const Shaded& entry) {
     Ref<VxNode> node = entry.part.lock();
     if (node && node->parent() != this) node->setVisible(entry.shows);
@@ -449,10 +482,20 @@ void GameUI::closeOtherUI() {
   gameworld::callHook(gameworld::worldHooks().relayTaskPattern);
 }
 
+Ref<VxFiniteTimeAction> GameUI::slideTo(int tag) {
+  // A part that slid under a window's frame, or from under it, is judged
+  // where it arrived.
+  platform::WeakRef<GameUI> hud(this);
+  return VxSequence::actions(VxMoveTo::actionWithDuration(kSlideTime, getPartPosition(tag)),
+                             VxCallBlock::actionWithBlock([hud] {
+                               if (Ref<GameUI> self = hud.lock()) self->shadeParts();
+                             }));
+}
+
 void GameUI::slide(VxNode* node, int tag) {
   if (!node) return;
   node->stopAllActions();
-  node->runAction(VxMoveTo::actionWithDuration(kSlideTime, getPartPosition(tag)));
+  node->runAction(slideTo(tag));
 }
 
 void GameUI::changeUI() {
@@ -460,9 +503,7 @@ void GameUI::changeUI() {
     menu->stopAllActions();
     if (menu->OpenMenu()) {
       menu->closeMenu();
-      menu->runAction(
-          VxSequence::actions(VxDelayTime::actionWithDuration(kSlideTime),
-                              VxMoveTo::actionWithDuration(kSlideTime, getPartPosition(kMainMenuTag))));
+      menu->runAction(VxSequence::actions(VxDelayTime::actionWithDuration(kSlideTime), slideTo(kMainMenuTag)));
     } else {
       slide(menu, kMainMenuTag);
     }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/actions/VxFiniteTimeAction.h"
 #include "engine/input/VxLayer.h"
 #include "hud/gameCoins.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -111,13 +112,19 @@ class GameUI : public VxLayer {
   // Each part, and each other child of the root but a window or screen
   // laid on it (the quest tracker, other subsystems' icons), with a button
   // or a picture or text partly under a window's or dialog's box
-  // (gameui::HudShade in ui/ScreenCover.h) hides, as the HUD draws and when a
-  // shade comes or goes, and shows again once no shade cuts it; what
-  // partialRenewal or the special systems ask of it in the meantime is kept
-  // for then. The open chat strip's message area counts as a picture of the
-  // strip, so that no line of it shows cut at a window's edge.
-  void visit() override;
+  // (gameui::HudShade in ui/ScreenCover.h) hides, and shows again once no
+  // shade cuts it; what partialRenewal or the special systems ask of it in
+  // the meantime is kept for then. The open chat strip's message area
+  // counts as a picture of the strip, so that no line of it shows cut at a
+  // window's edge. Judged when a shade comes or goes (game hook
+  // `shadeHud`), when the window host tells that a window opened, filled
+  // in or closed (the window laid out by then), and when a child comes on
+  // the root or is shown again; a hidden child taken off the root leaves
+  // as it was asked to be.
   void shadeParts();
+  void descendantEntered(VxNode* node) override;
+  void childVisibilityChanged(VxNode* child) override;
+  void detachChild(const Ref<VxNode>& child, bool cleanup) override;
 
   void closeMainMenu();
   void unfoldMainMenu();
@@ -182,7 +189,11 @@ class GameUI : public VxLayer {
   // skip-chapter button when a chapter can be skipped.
   void applyChapterRules(std::int32_t skipPriority);
   void slide(VxNode* node, int tag);
+  // The move of a part to its place for the current isShowUI, after which
+  // the HUD judges its shading again.
+  Ref<VxFiniteTimeAction> slideTo(int tag);
   void playerInfoUpdated(const platform::Notification& notification);
+  void windowNews(const platform::Notification& notification);
   bool isShaded(int part) const;
 
   // A part hidden under a shade, and whether it shows once the shade goes.
@@ -194,6 +205,8 @@ class GameUI : public VxLayer {
   bool showUI_ = true;
   bool showOtherUI_ = true;
   bool observing_ = false;
+  // shadeParts is at work: what it shows or hides itself asks for nothing.
+  bool shading_ = false;
   bool covered_ = false;
   std::vector<platform::WeakRef<VxNode>> hiddenByCover_;
   // The entry of a part hidden under a shade; null when it is not.

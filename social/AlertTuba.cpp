@@ -13,11 +13,15 @@
 #include "engine/actions/VxScaleBy.h"
 #include "engine/actions/VxScaleTo.h"
 #include "engine/actions/VxSequence.h"
+#include "engine/actions/VxSpawn.h"
 #include "engine/render/VxScissorStack.h"
 #include "ui/GameHooks.h"
 #include "ui/RichTextGlyphCache.h"
 #include "ui/RichTextLayout.h"
+#include "ui/ScreenCover.h"
+#include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
+#include "ui/Window.h"
 #include "ui/uiDevice.h"
 
 namespace {
@@ -86,6 +90,7 @@ void TubaContent::creatShowListAndMove(const std::vector<std::string>& texts) {
   Ref<VxNode> container = VxNode::node();
   if (!container) return;
   const CGSize screen = target ? target->screenSize() : gameui::windowSize();
+  if (target) target->setScrollingTexts(texts);
   const float containerY = screen.height * tubaPick(0.78f, 0.77f);
   const float barY = AlertTuba::barCentreY(screen);
   float x = 0;
@@ -175,6 +180,63 @@ AlertTuba* AlertTuba::share() {
 void AlertTuba::onEnter() {
   VxLayer::onEnter();
   schedule(VX_SEL(AlertTuba::showTuBa), kCheckInterval);
+  platform::NotificationCenter::shared().addObserver(this, std::string(gameui::Window::kWindowOpened),
+                                                     VX_SEL(AlertTuba::windowOpened));
+}
+
+void AlertTuba::onExit() {
+  platform::NotificationCenter::shared().removeObserver(this);
+  if (isOpen_) gameui::ShowItem::keepClearOf(std::nullopt);
+  VxLayer::onExit();
+}
+
+void AlertTuba::windowOpened(const platform::Notification& /*notification*/) {
+  if (isOpen_) takeDown();
+}
+
+bool AlertTuba::mustWait() {
+  gameui::GameHooks& hooks = gameui::gameHooks();
+  return hooks.isQuestTalking() || hooks.isFighting() || gameui::Window::isWindowOpen() ||
+         gameui::screenCovers() > 0 || !gameui::hudShadeBoxes().empty();
+}
+
+void AlertTuba::takeDown() {
+  if (!isOpen_) return;
+  Ref<AlertTuba> keep(this);
+  // What was scrolling and what was to follow, before what waited already.
+  std::vector<std::string> back = std::move(scrolling_);
+  scrolling_.clear();
+  for (std::string& text : follow_) back.push_back(std::move(text));
+  follow_.clear();
+  pending_.insert(pending_.begin(), std::make_move_iterator(back.begin()),
+                  std::make_move_iterator(back.end()));
+  dropOverflow();
+  stopAllActions();
+  closed();
+}
+
+CGRect AlertTuba::barBox() const {
+  if (!isOpen_ || !bg_) return CGRect{};
+  const bool pad = gameui::onPad();
+  const CGPoint at{screenSize_.width / 2, barCentreY(screenSize_)};
+  const float halfBar = tubaPick(552, 276) / 2;
+  const float barHeight = bg_->contentSize().height;
+  float x0 = at.x - halfBar;
+  float x1 = at.x + halfBar;
+  float y0 = at.y - barHeight / 2;
+  float y1 = at.y + barHeight / 2;
+  if (left_) {
+    // The caps stand at the bar's ends, as large as their picture (a
+    // quarter larger on a phone).
+    const float scale = pad ? 1.0f : 1.25f;
+    const CGSize cap = left_->contentSize();
+    const float spread = tubaPick(280, 140);
+    x0 = std::min(x0, at.x - spread - cap.width * scale / 2);
+    x1 = std::max(x1, at.x + spread + cap.width * scale / 2);
+    y0 = std::min(y0, at.y - cap.height * scale / 2);
+    y1 = std::max(y1, at.y + cap.height * scale / 2);
+  }
+  return CGRect{{x0, y0}, {x1 - x0, y1 - y0}};
 }
 
 void AlertTuba::addPost(const std::string& text) {
@@ -196,7 +258,13 @@ std::vector<std::string> AlertTuba::takeFollowTexts() {
 }
 
 void AlertTuba::showTuBa(float /*dt*/) {
-  if (pending_.empty() || isOpen_ || gameui::gameHooks().isQuestTalking()) return;
+  if (isOpen_) {
+    // A battle or a frame that came since it opened (a window tells of
+    // itself) takes it down.
+    if (tc_ && mustWait()) takeDown();
+    return;
+  }
+  if (pending_.empty() || mustWait()) return;
   const bool pad = gameui::onPad();
   screenSize_ = gameui::windowSize();
   isOpen_ = true;
@@ -212,6 +280,8 @@ void AlertTuba::showTuBa(float /*dt*/) {
   tc_->setVisible(false);
   tc_->setTarget(this);
 
+  // The caps fade in as they slide apart with the bar's ends while it grows
+  // from the middle, so that neither shows without the bar between them.
   const CGPoint at{screenSize_.width / 2, barCentreY(screenSize_)};
   const float d = tubaStep();
   const float spread = tubaPick(280, 140);
@@ -221,22 +291,22 @@ void AlertTuba::showTuBa(float /*dt*/) {
     cap->setPosition(at);
     cap->setOpacity(0);
     const float dx = cap == left_.get() ? -spread : spread;
-    cap->runAction(VxSequence::actions(VxFadeIn::actionWithDuration(d),
-                                       VxMoveBy::actionWithDuration(d, CGPoint{dx, 0})));
+    cap->runAction(
+        VxSpawn::actions(VxFadeIn::actionWithDuration(d), VxMoveBy::actionWithDuration(d, CGPoint{dx, 0})));
   }
   if (rigth_) rigth_->setScaleX(-rigth_->scaleX());
 
   bg_->setIgnoreAnchorPointForPosition(false);
   bg_->setAnchorPoint(CGPoint{0.5f, 0.5f});
   bg_->setPosition(at);
-  bg_->runAction(VxSequence::actions(VxDelayTime::actionWithDuration(d),
-                                     VxScaleBy::actionWithDuration(d, tubaPick(552, 276), 1),
+  bg_->runAction(VxSequence::actions(VxScaleBy::actionWithDuration(d, tubaPick(552, 276), 1),
                                      VxCallBlock::actionWithBlock([this] { startTexts(); })));
 
   addChild(bg_);
   if (left_) addChild(left_);
   if (rigth_) addChild(rigth_);
   addChild(tc_);
+  gameui::ShowItem::keepClearOf(barBox());
 }
 
 void AlertTuba::startTexts() {
@@ -251,20 +321,20 @@ void AlertTuba::startTexts() {
 void AlertTuba::closeTuBa() {
   if (!isOpen_) return;
   tc_ = nullptr;
+  scrolling_.clear();
+  // The caps slide back with the bar's ends as it shrinks, fading out.
   const float d = tubaStep();
   const float spread = tubaPick(280, 140);
-  if (left_) {
-    left_->runAction(VxSequence::actions(VxMoveBy::actionWithDuration(d, CGPoint{spread, 0}),
-                                         VxFadeOut::actionWithDuration(d)));
+  for (VxSprite* cap : {left_.get(), rigth_.get()}) {
+    if (!cap) continue;
+    const float dx = cap == left_.get() ? spread : -spread;
+    cap->runAction(
+        VxSpawn::actions(VxMoveBy::actionWithDuration(d, CGPoint{dx, 0}), VxFadeOut::actionWithDuration(d)));
   }
   if (bg_) bg_->runAction(VxScaleTo::actionWithDuration(d, 1, 1));
-  // The banner closes when both steps have run, with or without caps.
-  runAction(VxSequence::actions(VxDelayTime::actionWithDuration(2 * d),
+  // The banner closes when the step has run, with or without caps.
+  runAction(VxSequence::actions(VxDelayTime::actionWithDuration(d),
                                 VxCallBlock::actionWithBlock([this] { closed(); })));
-  if (rigth_) {
-    rigth_->runAction(VxSequence::actions(VxMoveBy::actionWithDuration(d, CGPoint{-spread, 0}),
-                                          VxFadeOut::actionWithDuration(d)));
-  }
 }
 
 void AlertTuba::closed() {
@@ -277,6 +347,8 @@ void AlertTuba::closed() {
   bg_ = nullptr;
   tc_ = nullptr;
   isOpen_ = false;
+  scrolling_.clear();
+  gameui::ShowItem::keepClearOf(std::nullopt);
   // Texts that came while the banner closed open the next one.
   while (!follow_.empty()) {
     pending_.push_back(std::move(follow_.front()));

@@ -4,6 +4,15 @@
 // layer with its queue of waiting texts; TubaContent lays the texts out as
 // label rows and scrolls them through a clipped strip.
 //
+// The banner gives way to what it would lie over: it opens only while no
+// window stands on the window host, no window frame or full-screen screen is
+// up (ui/ScreenCover.h), no battle runs and no quest dialogue is on screen;
+// a window that opens while it runs takes it down at once (the window host
+// tells of it), and the texts it was showing wait, first, for the next
+// banner, after the window has gone. Its caps stand at the ends of its bar
+// from the moment the bar grows until it has shrunk: no cap shows without
+// the bar. While it stands the toasts keep clear of its bar.
+//
 // One banner, on the game scene above everything else. It stays attached:
 // closing a banner takes its bar, caps and texts away and leaves the layer
 // (and its 3-second check) in place, so that horn texts that come later open
@@ -21,11 +30,13 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input/VxLayer.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxSprite.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/WeakRef.h"
 
 class AlertTuba;
@@ -93,15 +104,24 @@ class AlertTuba : public VxLayer {
   // Takes the banner off the scene and forgets it with its texts (tests).
   static void stopAll();
 
-  // Starts the 3-second check.
+  // Starts the 3-second check and listens to the window host.
   void onEnter() override;
+  void onExit() override;
 
   // Queues a text from the server (its markup separators taken out): for the
   // next banner, or after the texts of the open one.
   void addPost(const std::string& text);
   // Opens a banner with the waiting texts, unless one is open, none waits or
-  // a quest dialogue is on screen.
+  // something holds it back (mustWait); an open banner that something holds
+  // back now is taken down (takeDown).
   void showTuBa(float dt = 0);
+  // Whether the banner waits: a window on the window host, a window frame
+  // or a full-screen screen up, a battle, a quest dialogue.
+  static bool mustWait();
+  // Takes the open banner off at once, without its closing steps; the texts
+  // it was showing and those that were to follow wait, first in the queue,
+  // for the next banner.
+  void takeDown();
   // Closes the open banner; the texts that came while it closed wait for the
   // next one.
   void closeTuBa();
@@ -115,6 +135,11 @@ class AlertTuba : public VxLayer {
   const std::deque<std::string>& followTexts() const { return follow_; }
   // Takes the texts that follow the open one (TubaContent).
   std::vector<std::string> takeFollowTexts();
+  // The texts scrolling now (TubaContent tells as it starts them).
+  void setScrollingTexts(std::vector<std::string> texts) { scrolling_ = std::move(texts); }
+  // The box of the open bar with its caps where they stand once it has
+  // grown (scene points); empty while no banner is open.
+  CGRect barBox() const;
 
   // The open banner's parts (null when closed).
   VxSprite* left() const { return left_.get(); }
@@ -126,6 +151,7 @@ class AlertTuba : public VxLayer {
   void startTexts();
   void closed();
   void dropOverflow();
+  void windowOpened(const platform::Notification& notification);
 
   Ref<VxSprite> left_;
   Ref<VxSprite> rigth_;
@@ -135,4 +161,5 @@ class AlertTuba : public VxLayer {
   CGSize screenSize_{};
   std::deque<std::string> pending_;
   std::deque<std::string> follow_;
+  std::vector<std::string> scrolling_;
 };

@@ -282,9 +282,13 @@ void LowerLeftChat::EventCloseChat(platform::Object* sender) {
 void LowerLeftChat::closeFinished() {
   if (VxNode* layer = chatLayer()) layer->setPosition(CGPoint{layer->position().x, 2});
   if (VxSimpleButton* open = openButton()) open->setVisible(true);
+  // Slid shut: a window's frame that cut the open lines may leave it whole.
+  if (GameUI* hud = GameUI::existing()) hud->shadeParts();
 }
 
 void LowerLeftChat::showTextBox() {
+  // Slid open: its lines may now reach under a window's frame.
+  if (GameUI* hud = GameUI::existing()) hud->shadeParts();
   if (!gameui::onPad() || !textBox()) return;
   setTextBoxEnabled(true);
   textBox()->setHidden(!inputShown_);

@@ -16,6 +16,8 @@
 #include "engine/input/VxLayerColor.h"
 #include "engine/input/VxMenuItem.h"
 #include "engine/nodes/VxLabelProtocol.h"
+#include "platform/foundation/AffineTransform.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "ui/EquipmentIconViewerContent.h"
 #include "ui/FateIconViewerContent.h"
@@ -34,9 +36,6 @@ namespace {
 
 constexpr int kBurstPlaces = 5;
 constexpr double kRecheckDelay = 0.5;
-// While toasts are on screen, how often what lies under them is looked at
-// again: a window that opens, fills or closes under them moves them aside.
-constexpr double kWatchInterval = 0.1;
 
 // A box in scene points.
 struct Box {
@@ -72,10 +71,10 @@ struct Toasts {
   int tipsOnScreen = 0;
   bool tipsFull = false;
   platform::RunLoop::TimerId pending = 0;
-  // The watch over what lies under the toasts, and what lay there when
-  // they were last placed.
-  platform::RunLoop::TimerId watch = 0;
+  // What lay under the toasts when they were last placed.
   std::vector<Box> placedAgainst;
+  // A band the toasts keep clear of (the horn banner's bar), if any.
+  std::optional<Box> keptClear;
 };
 
 Toasts& state() {
@@ -154,10 +153,33 @@ bool isItemPicture(VxNode* node) {
          dynamic_cast<EquipmentIconViewerContent*>(node) || dynamic_cast<FateIconViewerContent*>(node);
 }
 
+// A part of an alert where it stands once the alert has popped up to its
+// own size: its box in the alert's space, then the alert's place without
+// its scale (a bubble still popping up is scaled).
+Box alertPartBox(VxNode* part, VxNode* alert) {
+  const CGSize size = part->contentSize();
+  if (size.width <= 0 || size.height <= 0) return {};
+  CGAffineTransform toAlert = platform::affineMake(1, 0, 0, 1, 0, 0);
+  for (VxNode* n = part; n && n != alert; n = n->parent()) {
+    toAlert = platform::affineConcat(toAlert, n->nodeToParentTransform());
+  }
+  CGPoint at = alert->position();
+  if (!alert->ignoreAnchorPointForPosition()) {
+    at.x -= alert->anchorPointInPoints().x;
+    at.y -= alert->anchorPointInPoints().y;
+  }
+  CGAffineTransform toWorld = platform::affineConcat(toAlert, platform::affineMake(1, 0, 0, 1, at.x, at.y));
+  if (VxNode* parent = alert->parent())
+    toWorld = platform::affineConcat(toWorld, parent->nodeToWorldTransform());
+  const CGRect r = platform::affineApply(CGRect{CGPointZero, size}, toWorld);
+  return Box{r.origin.x, r.origin.y, r.origin.x + r.size.width, r.origin.y + r.size.height};
+}
+
 // What a toast must leave uncovered: the whole box of every alert shown
-// (its question and its buttons, short of a shade over the whole screen)
-// and, in the windows, every text, rich text and button (rows, headings,
-// column names, tabs), their captions and their item pictures.
+// (its question and its buttons, short of a shade over the whole screen),
+// the band kept clear (the horn banner's bar) and, in the windows, every
+// text, rich text and button (rows, headings, column names, tabs), their
+// captions and their item pictures.
 std::vector<Box> obstacles(VxNode* scene, const CGSize& window) {
   std::vector<Box> out;
   const auto onScreen = [&](const Box& box) {
@@ -165,21 +187,16 @@ std::vector<Box> obstacles(VxNode* scene, const CGSize& window) {
   };
   eachShown(scene, [&](VxNode* node) {
     if (!dynamic_cast<GameAlert*>(node) || !shownOnScreen(node)) return;
-    // Measured at its own size: a bubble still popping up is scaled.
-    const float scaleX = node->scaleX();
-    const float scaleY = node->scaleY();
-    node->setScale(1);
     Box whole;
     eachShown(node, [&](VxNode* part) {
       if (!draws(part)) return;
-      const Box box = sceneBox(part);
+      const Box box = alertPartBox(part, node);
       const bool shade = box.x1 - box.x0 >= window.width && box.y1 - box.y0 >= window.height;
       if (!shade) whole.add(box);
     });
-    node->setScaleX(scaleX);
-    node->setScaleY(scaleY);
     if (onScreen(whole)) out.push_back(whole);
   });
+  if (state().keptClear && onScreen(*state().keptClear)) out.push_back(*state().keptClear);
   if (Window* host = Window::existing(); host && shownOnScreen(host)) {
     eachShown(host, [&](VxNode* node) {
       const bool text =
@@ -334,7 +351,7 @@ void rise(VxNode* toast, float rest, float seconds) {
   toast->runAction(move);
 }
 
-void watchUnder();
+void listenToTheWindowHost();
 
 // False when the toast could not be made.
 bool startToast(const std::string& text, int slot) {
@@ -390,26 +407,27 @@ bool startToast(const std::string& text, int slot) {
                           VxSpawn::actions(VxFadeTo::actionWithDuration(1.0f, 0),
                                            VxMoveBy::actionWithDuration(1.0f, CGPoint{drift, 0})),
                           VxCallBlockN::actionWithBlock([](VxNode* node) { ShowItem::tipsFinlish(node); })));
-  watchUnder();
+  listenToTheWindowHost();
   return true;
 }
 
-// While toasts are on screen: when what lies under them changed since they
-// were placed (a window opened, filled in or closed), they step aside.
-void watchUnder() {
-  Toasts& toasts = state();
-  if (const auto timer = std::exchange(toasts.watch, 0)) platform::RunLoop::main().cancelTimer(timer);
-  toasts.watch = platform::RunLoop::main().scheduleTimer(kWatchInterval, true, [] {
-    Toasts& now = state();
-    otherToasts(nullptr);  // drops the toasts gone
-    VxNode* scene = gameHooks().gameScene();
-    VxDirector* director = VxDirector::sharedDirector();
-    if (now.shown.empty() || !scene || !director) {
-      platform::RunLoop::main().cancelTimer(std::exchange(now.watch, 0));
-      return;
-    }
-    if (!sameBoxes(obstacles(scene, director->winSize()), now.placedAgainst)) ShowItem::stepAside();
-  });
+// A window that opens, fills in or closes under toasts on screen moves them
+// aside, as the host tells of it.
+void listenToTheWindowHost() {
+  // Made with the first toast and never destroyed: the notification centre,
+  // which lives to the process's end, keeps its address.
+  static auto* listener = new Ref<platform::Object>();
+  if (*listener) return;
+  *listener = platform::make<platform::Object>();
+  const platform::NotificationCenter::Observer moveAside(
+      "windowNews", [](platform::Object*, const platform::Notification&) {
+        otherToasts(nullptr);  // drops the toasts gone
+        if (!state().shown.empty()) ShowItem::stepAside();
+      });
+  platform::NotificationCenter& centre = platform::NotificationCenter::shared();
+  for (const std::string_view name : {Window::kWindowOpened, Window::kWindowClosed, Window::kWindowFilled}) {
+    centre.addObserver(listener->get(), std::string(name), moveAside);
+  }
 }
 
 }  // namespace
@@ -479,7 +497,16 @@ void ShowItem::stopAll() {
   toasts.tipsOnScreen = 0;
   toasts.tipsFull = false;
   cancelPending();
-  if (const auto timer = std::exchange(toasts.watch, 0)) platform::RunLoop::main().cancelTimer(timer);
+}
+
+void ShowItem::keepClearOf(std::optional<CGRect> band) {
+  std::optional<Box> box;
+  if (band) {
+    box = Box{band->origin.x, band->origin.y, band->origin.x + band->size.width,
+              band->origin.y + band->size.height};
+  }
+  state().keptClear = box;
+  if (!state().shown.empty()) stepAside();
 }
 
 int ShowItem::tipsSlot() { return state().tipsSlot; }

@@ -7,15 +7,18 @@
 // line would cover an alert, a window's texts or another toast rests at the
 // nearest height clear of them instead (stepAside). A toast whose way up
 // would cross a window's text sets off past the last one in its way (at
-// worst where it rests). While toasts are on screen, what lies under them
-// is looked at again every tenth of a second: a window that opens, fills in
-// or closes under them moves them aside (stepAside). Further texts wait in
-// a queue. No toast starts while a battle, a quest dialogue or
+// worst where it rests). A window that opens, fills in or closes under
+// toasts on screen moves them aside (stepAside), as the window host tells
+// of it (Window::kWindowOpened, kWindowClosed, kWindowFilled); so does an
+// alert put on the scene (keepOnTop) and the horn banner's bar as it comes
+// and goes (keepClearOf). Further texts wait in a queue. No toast starts while a battle, a quest dialogue or
 // the loading screen is on screen; texts asked for meanwhile start after it,
 // from the pending re-check, without another toast being asked for.
 
+#include <optional>
 #include <string>
 
+#include "engine/support/vxTypes.h"
 #include "platform/foundation/Value.h"
 
 class VxNode;
@@ -67,10 +70,13 @@ class ShowItem {
   // Where nothing is clear it keeps its slot's height. One still rising
   // goes on from where the rest of its way up is clear.
   static void stepAside();
+  // A band in scene points that the toasts keep clear of, as of an alert's
+  // box (the horn banner's bar while it stands), or nothing; the toasts on
+  // screen step aside at once.
+  static void keepClearOf(std::optional<CGRect> band);
   // Drops the waiting texts; toasts on screen go on.
   static void removeAllTips();
-  // Counters back to zero, the pending play and the watch over what lies
-  // under the toasts cancelled; the queue stays.
+  // Counters back to zero and the pending play cancelled; the queue stays.
   static void stopAll();
 
   // State, for tests and diagnostics.

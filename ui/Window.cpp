@@ -17,7 +17,9 @@
 #include "engine/render/VxTextureCache.h"
 #include "engine/support/VxArray.h"
 #include "engine/support/VxFileUtils.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Value.h"
 #include "platform/foundation/WeakRef.h"
 #include "ui/AlertManager.h"
 #include "ui/GameHooks.h"
@@ -39,6 +41,8 @@ struct HostState {
   std::map<int, Window::PanelMaker> makers;
   std::map<int, Window::PanelOpener> openers;
   Window::QueueCalls calls;
+  // The pending post of kWindowFilled (0: none).
+  platform::RunLoop::TimerId filledPost = 0;
 };
 
 HostState& host() {
@@ -60,6 +64,25 @@ std::vector<Ref<VxNode>> childList(const VxNode& node) {
 }
 
 bool isWindowTag(int tag) { return tag >= Window::kFirstType && tag <= Window::kLastType; }
+
+// The pad's fade snapshots stand on the host for a quarter of a second; they
+// are no windows.
+bool isFadeTag(int tag) { return tag == Window::kOpeningFadeTag || tag == Window::kClosingFadeTag; }
+
+void postWindowNews(std::string_view name, int tag) {
+  platform::NotificationCenter::shared().post(name, platform::Value(tag));
+}
+
+// Whether a window (a child other than a fade snapshot) stands on the host.
+bool isWindowOpenOn(const VxNode& window) {
+  const std::vector<Ref<VxNode>> children = childList(window);
+  return std::any_of(children.begin(), children.end(),
+                     [](const Ref<VxNode>& child) { return !isFadeTag(child->tag()); });
+}
+
+void cancelFilledPost() {
+  if (const auto timer = std::exchange(host().filledPost, 0)) platform::RunLoop::main().cancelTimer(timer);
+}
 
 void stopPlayerAndQuest() {
   GameHooks& hooks = gameHooks();
@@ -229,15 +252,30 @@ Window* Window::existing() { return host().instance.get(); }
 
 void Window::stopAll() {
   HostState& state = host();
-  if (Ref<Window> window = std::exchange(state.instance, nullptr)) window->removeFromParentAndCleanup(true);
+  cancelFilledPost();
+  if (Ref<Window> window = std::exchange(state.instance, nullptr)) {
+    const bool hadWindows = window->parent() && isWindowOpenOn(*window);
+    window->removeFromParentAndCleanup(true);
+    if (hadWindows) postWindowNews(kWindowClosed, 0);
+  }
   for (platform::RunLoop::TimerId timer : std::exchange(state.guardTimers, {})) {
     platform::RunLoop::main().cancelTimer(timer);
   }
 }
 
 void Window::destroy() {
-  if (Ref<Window> window = std::exchange(host().instance, nullptr)) window->removeFromParentAndCleanup(true);
+  cancelFilledPost();
+  if (Ref<Window> window = std::exchange(host().instance, nullptr)) {
+    const bool hadWindows = window->parent() && isWindowOpenOn(*window);
+    window->removeFromParentAndCleanup(true);
+    if (hadWindows) postWindowNews(kWindowClosed, 0);
+  }
   cleanMemory();
+}
+
+bool Window::isWindowOpen() {
+  Window* window = existing();
+  return window && isWindowOpenOn(*window);
 }
 
 void Window::cleanMemory() {
@@ -498,7 +536,41 @@ void Window::closePackage() {
 
 bool Window::addChild(const Ref<VxNode>& child, int z, int tag) {
   if (!child || child->parent()) return false;
-  return VxLayer::addChild(child, z, tag);
+  if (!VxLayer::addChild(child, z, tag)) return false;
+  if (!isFadeTag(tag) && child->parent() == this) postWindowNews(kWindowOpened, tag);
+  return true;
+}
+
+void Window::detachChild(const Ref<VxNode>& child, bool cleanup) {
+  const bool window = child && child->parent() == this && !isFadeTag(child->tag());
+  const int tag = child ? child->tag() : 0;
+  VxLayer::detachChild(child, cleanup);
+  if (!window) return;
+  if (!isWindowOpenOn(*this)) cancelFilledPost();
+  postWindowNews(kWindowClosed, tag);
+}
+
+void Window::removeAllChildrenWithCleanup(bool cleanup) {
+  std::vector<int> windows;
+  for (const Ref<VxNode>& child : childList(*this)) {
+    if (!isFadeTag(child->tag())) windows.push_back(child->tag());
+  }
+  VxLayer::removeAllChildrenWithCleanup(cleanup);
+  cancelFilledPost();
+  for (const int tag : windows) postWindowNews(kWindowClosed, tag);
+}
+
+void Window::descendantEntered(VxNode* node) {
+  // A window itself was told of by addChild; what enters one later is told
+  // once, when the turn that brought it (a reply's whole list) is over.
+  if (!node || node->parent() == this || host().filledPost != 0 || host().instance.get() != this) return;
+  VxNode* window = node;
+  while (window->parent() && window->parent() != this) window = window->parent();
+  if (window->parent() != this || isFadeTag(window->tag())) return;
+  host().filledPost = platform::RunLoop::main().scheduleTimer(0, false, [] {
+    host().filledPost = 0;
+    postWindowNews(kWindowFilled, 0);
+  });
 }
 
 void Window::onEnter() {

@@ -7,6 +7,12 @@
 // alert on screen goes back to the head of its queue until the window closes.
 // On a pad a window fades in and out through a snapshot of itself.
 //
+// The host tells what comes and goes on it on the notification centre, so
+// that what must make way for a window or keep clear of its texts (the horn
+// banner, the toasts, the HUD's parts) hears of it when it happens rather
+// than looking at every frame: see kWindowOpened, kWindowClosed and
+// kWindowFilled.
+//
 // The panels belong to the feature folders above the toolkit: each registers
 // the maker of its window types with `setPanelMaker` (or, for the two panels
 // that add themselves, `setPanelOpener`). The z, tag and window type each
@@ -15,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +39,20 @@ class Window : public VxLayer {
   static constexpr std::int32_t kClosingFadeTag = 1000;
   static constexpr int kFirstType = 2;
   static constexpr int kLastType = 41;
+
+  // Posted on platform::NotificationCenter::shared() (main thread): a
+  // window came on the host (any child but the pad's fade snapshots), once
+  // it has entered the stage and laid itself out, its tag as the value; one
+  // went, its tag as the value (0 when the host itself went with its
+  // windows); something new entered a window on the host (its cells came,
+  // a list filled in), once at the end of the turn of the main run loop in
+  // which it came, no value.
+  static constexpr std::string_view kWindowOpened = "Window_opened";
+  static constexpr std::string_view kWindowClosed = "Window_closed";
+  static constexpr std::string_view kWindowFilled = "Window_filled";
+  // Whether a window stands on the host (the pad's fade snapshots aside);
+  // NO without a host.
+  static bool isWindowOpen();
 
   // How the host adds the panel of a window type.
   struct PanelSpec {
@@ -152,6 +173,9 @@ class Window : public VxLayer {
   // A node that already has a parent is ignored (answers false).
   using VxLayer::addChild;
   bool addChild(const Ref<VxNode>& child, int z, int tag) override;
+  void detachChild(const Ref<VxNode>& child, bool cleanup) override;
+  void removeAllChildrenWithCleanup(bool cleanup) override;
+  void descendantEntered(VxNode* node) override;
   void onEnter() override;
   void onExit() override;
 

@@ -95,6 +95,7 @@ bool VxNode::addChild(const Ref<VxNode>& child, int z, int tag) {
   if (isRunning_) {
     child->onEnter();
     child->onEnterTransitionDidFinish();
+    for (VxNode* n = this; n && child->parent_ == this; n = n->parent_) n->descendantEntered(child.get());
   }
   return true;
 }

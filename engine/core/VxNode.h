@@ -123,7 +123,12 @@ class VxNode : public platform::Object {
   void transformAncestors();
 
   bool visible() const { return visible_; }
-  virtual void setVisible(bool visible) { visible_ = visible; }
+  // A change tells the parent (childVisibilityChanged).
+  virtual void setVisible(bool visible) {
+    if (visible_ == visible) return;
+    visible_ = visible;
+    if (parent_) parent_->childVisibilityChanged(this);
+  }
   VxNodeGrid* grid() const { return grid_.get(); }
   void setGrid(const Ref<VxNodeGrid>& grid);
   // The node's camera, made on first request.
@@ -300,6 +305,14 @@ class VxNode : public platform::Object {
   // anchor-point rule, depth), once per setter call; nothing in VxNode.
   // Subclasses that keep something derived from the transform mark it here.
   virtual void transformChanged() {}
+  // Called on each ancestor of a node that entered the running tree through
+  // addChild, after the node's onEnter, the nearest first; nothing in
+  // VxNode. A node that keeps something about what lies under it (the
+  // window host) learns here that its subtree grew.
+  virtual void descendantEntered(VxNode* /*node*/) {}
+  // Called on the parent when a child was shown or hidden (setVisible with
+  // the other value); nothing in VxNode.
+  virtual void childVisibilityChanged(VxNode* /*child*/) {}
 
  private:
   // The walk's step at child `i`: the child's visit, or a run of quads it

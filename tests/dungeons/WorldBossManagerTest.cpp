@@ -19,6 +19,7 @@
 #include "engine/nodes/VxLabelFX.h"
 #include "tests/dungeons/WorldBossFixture.h"
 #include "ui/MessageAlert.h"
+#include "ui/ScreenCover.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/localizedFormat.h"
 
@@ -279,6 +280,25 @@ TEST_F(WorldBossManagerTest, TheScreenSitsOnTheHudOnTheBossMapAndAsksForTheCoolD
   answerAction("bossCdTimes", success("bossCdTimes", Dict{{"times", 12}, {"mtimes", 35}}));
   EXPECT_EQ(buttonType(WorldBossManager::existing()), BossAction::kTypeCool);
   EXPECT_EQ(boss().coolTotal, 35);
+}
+
+// The ranking panel stands over the map as a window's frame does: its box
+// counts among the frames on the stage, so that what waits for a window
+// (the horn banner) waits for it too, and it goes with the screen.
+TEST_F(WorldBossManagerTest, TheRankingPanelCountsAsAFrameOverTheMapWhileTheScreenIsUp) {
+  ASSERT_TRUE(gameui::hudShadeBoxes().empty());
+  WorldBossManager* layer = openOnBossMap(600'000, 1'000'000, 30);
+  ASSERT_NE(layer, nullptr);
+  ASSERT_NE(layer->bossRank(), nullptr);
+  const std::vector<CGRect> frames = gameui::hudShadeBoxes();
+  ASSERT_EQ(frames.size(), 1u);
+  const CGSize size = layer->bossRank()->contentSize();
+  const CGPoint middle = layer->bossRank()->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2});
+  EXPECT_TRUE(middle.x > frames[0].origin.x && middle.x < frames[0].origin.x + frames[0].size.width &&
+              middle.y > frames[0].origin.y && middle.y < frames[0].origin.y + frames[0].size.height);
+  EXPECT_GE(frames[0].size.width, size.width * 0.9f);
+  WorldBossManager::stopAll();
+  EXPECT_TRUE(gameui::hudShadeBoxes().empty());
 }
 
 TEST_F(WorldBossManagerTest, PushesMoveTheHpBarAndRebuildTheRanking) {

@@ -31,6 +31,7 @@
 #include "tests/support/hud/SampleTown.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/ScreenCover.h"
+#include "ui/Window.h"
 #include "ui/VxSimpleButton.h"
 #include "world/MapManager.h"
 #include "world/WorldHooks.h"
@@ -664,6 +665,47 @@ TEST_F(GameUITest, WhatIsAskedOfAShadedChildIsKeptForWhenTheFrameGoes) {
   EXPECT_TRUE(owned->visible());
   hud->openSpecialSystem();
   EXPECT_TRUE(icon->visible());
+}
+
+// A window that lays itself out as it enters the stage: its frame's shade
+// came while the frame had no size yet. The window host's word that the
+// window opened hides the parts the laid-out frame cuts at once, before the
+// HUD is drawn again, and its word that the window closed shows them.
+class LateFramedWindow : public VxLayer {
+ public:
+  static Ref<LateFramedWindow> node() { return makeNode<LateFramedWindow>(); }
+  bool init() override {
+    if (!VxLayer::init()) return false;
+    frame_ = VxNode::node();
+    frame_->addChild(gameui::HudShade::node());
+    addChild(frame_);
+    return true;
+  }
+  void onEnter() override {
+    VxLayer::onEnter();
+    // Over the foot of the screen, where the function bar stands.
+    frame_->setContentSize(CGSize{contentSize().width, 40});
+  }
+
+ private:
+  Ref<VxNode> frame_;
+};
+
+TEST_F(GameUITest, AWindowLaidOutAsItEntersHidesThePartsItsFrameCutsWhenTheHostTellsOfIt) {
+  GameUI* hud = startHud(Idiom::Pad, 1);
+  hooks_->shadeHud = [hud] { hud->shadeParts(); };
+  scene_->visit();
+  ASSERT_TRUE(hud->mainMenu()->visible());
+  gameui::Window* host = gameui::Window::shared();
+  ASSERT_NE(host, nullptr);
+  ASSERT_EQ(host->parent(), scene_.get());
+  Ref<LateFramedWindow> window = LateFramedWindow::node();
+  host->addChild(window, 10, 19);
+  EXPECT_FALSE(hud->mainMenu()->visible());
+  EXPECT_TRUE(hud->roleHead()->visible());
+  host->removeChild(window, true);
+  EXPECT_TRUE(hud->mainMenu()->visible());
+  gameui::Window::stopAll();
 }
 
 TEST_F(GameUITest, HidingTheHudFoldsTheBarAndHidesTheChatInput) {

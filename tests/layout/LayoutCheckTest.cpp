@@ -43,6 +43,7 @@
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxMissingImages.h"
+#include "events/DailyPanel.h"
 #include "guild/UnionActivity.h"
 #include "guild/UnionCat.h"
 #include "guild/UnionCreate.h"
@@ -77,12 +78,14 @@
 #include "social/AlertTuba.h"
 #include "social/ChatPanel.h"
 #include "social/MailViewer.h"
+#include "social/RankPanel.h"
 #include "social/RewardPanel.h"
 #include "social/RoleOption.h"
 #include "social/SocialHelper.h"
 #include "social/SocialityManager.h"
 #include "social/SocialityPanel.h"
 #include "tests/client/ClientRoadFixture.h"
+#include "tests/layout/BannerRule.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/layout/LayoutReport.h"
 #include "tests/layout/ScreenJudge.h"
@@ -330,6 +333,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
     // tap cursor where no button took one): it goes with them.
     const auto beforeTouches = sceneChildren();
     for (auto& f : vxlayout::judgeScreen(input)) findings.push_back(std::move(f));
+    for (auto& f : vxlayout::judgeBannerRows(probe, roots)) findings.push_back(std::move(f));
     for (VxNode* added : addedSince(beforeTouches)) {
       if (added->parent()) added->removeFromParentAndCleanup(true);
     }
@@ -1172,6 +1176,27 @@ void LayoutCheckTest::checkHornBanner() {
   check("horn-banner", {banner});
   AlertTuba::stopAll();
   settle(0.5);
+
+  // Horn texts while a window is open (the mail window with its caption,
+  // the daily panel with its first row, the rankings with their tabs): the
+  // banner lies over none of them, and shows the texts once it has closed.
+  for (const int type : {MailViewer::kWindowType, DailyPanel::kWindowType, RankPanel::kWindowType}) {
+    // The banner first: the window's scope takes off the scene what came
+    // with it.
+    AlertTuba* held = AlertTuba::share();
+    ScreenScope window(*this, type);
+    held->addPost("布局巡查：窗口开着，喇叭等它关上再说。");
+    advance(AlertTuba::kCheckInterval + 1.0);
+    if (held->isOpen()) ADD_FAILURE() << "the horn banner opened over window " << type << " on " << device();
+    check("horn-banner-held-" + std::to_string(type), window.roots(),
+          Expect{.namesWindow = true, .wrongState = {}});
+    window.close();
+    if (!pumpUntil([held] { return held->isOpen(); }, 2 * AlertTuba::kCheckInterval)) {
+      ADD_FAILURE() << "the horn banner held for window " << type << " did not open after it on " << device();
+    }
+    AlertTuba::stopAll();
+    settle(0.5);
+  }
 }
 
 // The chat window with its friends list open.

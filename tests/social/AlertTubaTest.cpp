@@ -4,7 +4,10 @@
 // most 20 waiting, server markup taken out, a quest dialogue holding it
 // back), the scroll's distance and time, the start right of the strip on
 // every screen width, and the banner kept on the scene between banners and
-// gone with the scene's children at the game's end (Game::endAll).
+// gone with the scene's children at the game's end (Game::endAll). What it
+// would lie over holds it back (a window, a frame, a battle), no cap shows
+// without its bar, and a row stands on one line inside the bar on every
+// device.
 
 #include "social/AlertTuba.h"
 
@@ -20,6 +23,7 @@
 #include "tests/ui/OverlayFixture.h"
 #include "ui/BrowLayer.h"
 #include "ui/RichTextLayout.h"
+#include "ui/ScreenCover.h"
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
 #include "ui/Window.h"
@@ -411,6 +415,136 @@ TEST_F(AlertTubaTest, ToastsRestOnLinesOfTheirOwnBelowTheOpenBanner) {
     gameui::ShowItem::removeAllTips();
     gameui::ShowItem::stopAll();
     advance(6.0);
+  }
+}
+
+// A window on the window host, a window's frame laid on the scene, a battle:
+// the banner does not open over them, and one that scrolls when they come
+// is taken down (at once for a window, which the host tells of; at the next
+// check for the others). The texts it showed and those that were to follow
+// come first in the next banner, once nothing holds it back any more.
+TEST_F(AlertTubaTest, WhatTheBannerWouldLieOverHoldsItBack) {
+  enum class Holder { Window, Frame, Battle };
+  struct Case {
+    const char* name;
+    Holder holder;
+  };
+  const Case cases[] = {
+      {"a window on the host", Holder::Window},
+      {"a window's frame on the scene", Holder::Frame},
+      {"a battle", Holder::Battle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(Idiom::Pad);
+    AlertTuba::stopAll();
+    bool fighting = false;
+    hooks_->isFighting = [&fighting] { return fighting; };
+    AlertTuba* banner = AlertTuba::share();
+    banner->addPost("first");
+    banner->addPost("second");
+    ASSERT_TRUE(runUntilScrolling(5.0));
+    banner->addPost("third");
+    advance(1.0);
+    ASSERT_TRUE(banner->isOpen());
+
+    Ref<VxNode> holder;
+    switch (c.holder) {
+      case Holder::Window:
+        holder = VxLayer::node();
+        gameui::Window::shared()->addChild(holder, 10, 19);
+        EXPECT_FALSE(banner->isOpen()) << "the window's coming takes the banner down at once";
+        break;
+      case Holder::Frame:
+        holder = VxNode::node();
+        holder->setContentSize(CGSize{300, 200});
+        holder->addChild(gameui::HudShade::node());
+        scene_->addChild(holder, 20);
+        break;
+      case Holder::Battle:
+        fighting = true;
+        break;
+    }
+    advance(AlertTuba::kCheckInterval + 0.1);
+    EXPECT_FALSE(banner->isOpen());
+    EXPECT_EQ(banner->bg(), nullptr);
+    EXPECT_EQ(banner->left(), nullptr);
+    EXPECT_EQ(banner->rigth(), nullptr);
+    EXPECT_EQ(std::vector<std::string>(banner->pendingTexts().begin(), banner->pendingTexts().end()),
+              (std::vector<std::string>{"first", "second", "third"}));
+    banner->addPost("fourth");
+    advance(3 * AlertTuba::kCheckInterval);
+    EXPECT_FALSE(banner->isOpen()) << "held back while it stands";
+
+    if (holder) holder->removeFromParentAndCleanup(true);
+    fighting = false;
+    ASSERT_TRUE(runUntilScrolling(AlertTuba::kCheckInterval + 1.5));
+    EXPECT_EQ(containerTexts(containers().front()),
+              (std::vector<std::string>{"first", "second", "third", "fourth"}));
+    gameui::Window::stopAll();
+    AlertTuba::stopAll();
+  }
+}
+
+// While it opens and closes, a cap shows no more than the bar between the
+// caps has grown: never a cap on its own in the middle of the screen. Once
+// closed nothing of it is left.
+TEST_F(AlertTubaTest, NoCapShowsWithoutTheBarBetweenTheCaps) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    start(device.idiom, device.tall);
+    AlertTuba::stopAll();
+    AlertTuba* banner = AlertTuba::share();
+    banner->addPost("短");
+    const float fullWidth = device.idiom == Idiom::Pad ? 552 : 276;
+    bool opened = false;
+    float worst = 0;
+    for (double t = 0; t < 40 && (!opened || banner->isOpen()); t += kStep) {
+      step();
+      opened = opened || banner->isOpen();
+      if (!banner->isOpen()) continue;
+      const float bar = banner->bg() ? banner->bg()->boundingBox().size.width / fullWidth : 0;
+      for (VxSprite* cap : {banner->left(), banner->rigth()}) {
+        if (!cap || !cap->visible()) continue;
+        worst = std::max(worst, static_cast<float>(cap->opacity()) / 255 - bar);
+      }
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(banner->isOpen());
+    EXPECT_LE(worst, 0.1f) << "a cap showed that much more than the bar had grown";
+    EXPECT_EQ(banner->left(), nullptr);
+    EXPECT_EQ(banner->rigth(), nullptr);
+    EXPECT_EQ(banner->bg(), nullptr);
+  }
+}
+
+// A long text's row on every device: one line, its letters inside the bar's
+// height, not wrapped over and under it.
+TEST_F(AlertTubaTest, ARowStandsOnOneLineInsideTheBarOnEveryDevice) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    start(device.idiom, device.tall);
+    AlertTuba::stopAll();
+    AlertTuba* banner = AlertTuba::share();
+    banner->addPost("布局巡查：今晚八点城门集合，一起去打山贼！{!01}不见不散");
+    ASSERT_TRUE(runUntilScrolling(5.0));
+    const auto rows = tubaChildrenOf<gameui::StringSprite>(containers().front());
+    ASSERT_EQ(rows.size(), 1u);
+    const gameui::RichTextLayout& layout = rows[0]->layout();
+    ASSERT_FALSE(layout.glyphs.empty());
+    EXPECT_FALSE(layout.wrapped);
+    for (const gameui::GlyphPlacement& glyph : layout.glyphs) {
+      EXPECT_FLOAT_EQ(glyph.position.y, layout.glyphs.front().position.y)
+          << glyph.glyph << " on another line";
+    }
+    ASSERT_NE(banner->bg(), nullptr);
+    const CGRect bar = banner->bg()->boundingBox();
+    const CGPoint low = rows[0]->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint high = rows[0]->convertToWorldSpace(CGPoint{0, rows[0]->contentSize().height});
+    // The row's box (its line with the room round it) as high as the bar,
+    // give or take a point or two.
+    EXPECT_GE(low.y, bar.origin.y - 2);
+    EXPECT_LE(high.y, bar.origin.y + bar.size.height + 2);
   }
 }
 

@@ -64,6 +64,7 @@ class ToastPlacementTest : public vxtest::OverlayFixture,
     ShowItem::stopAll();
   }
   void TearDown() override {
+    ShowItem::keepClearOf(std::nullopt);
     AlertManager::stopAll();
     gameui::Window::stopAll();
     ShowItem::removeAllTips();
@@ -404,6 +405,56 @@ TEST_P(ToastPlacementTest, ToastsRiseClearOfAWindowsRows) {
 
 // A toast's band hides whatever lies under it (a name on the map under it
 // does not show through), and its letters keep off the band's ends.
+// A heading whose letters' top comes a point under where a toast's band
+// rests with nothing in its way: the toast does not rest touching it, but
+// keeps the two points kept between a band and what it stands clear of.
+TEST_P(ToastPlacementTest, AToastRestingAboveAWindowsTextKeepsItsClearance) {
+  const char* text = "获得 银两x500";
+  ShowItem::showItemAct(text);
+  advance(1.5);
+  ASSERT_EQ(toasts().size(), 1u);
+  const CGRect free = drawnBox(toasts()[0]);
+  advance(4.0);
+  ShowItem::stopAll();
+  ASSERT_TRUE(toasts().empty());
+
+  Ref<VxLabelTTF> heading = VxLabelTTF::labelWithString("名字        等级        战力", "Arial", 20);
+  heading->setAnchorPoint(CGPoint{0.5f, 1});
+  heading->setPosition(CGPoint{static_cast<float>(width_) / 2, free.origin.y - 1});
+  gameui::Window::shared()->addChild(heading);
+  ShowItem::showItemAct(text);
+  advance(1.5);
+  ASSERT_EQ(toasts().size(), 1u);
+  const CGRect band = drawnBox(toasts()[0]);
+  const CGRect words = vxtest::worldBox(heading.get());
+  const float gap = band.origin.y >= words.origin.y + words.size.height / 2
+                        ? band.origin.y - (words.origin.y + words.size.height)
+                        : words.origin.y - (band.origin.y + band.size.height);
+  EXPECT_GE(gap, 1.99f) << "band " << band.origin.y << ".." << band.origin.y + band.size.height << ", text "
+                        << words.origin.y << ".." << words.origin.y + words.size.height;
+  heading->removeFromParentAndCleanup(true);
+  advance(4.0);
+}
+
+// A band the toasts keep clear of (the horn banner's bar) on the first
+// toast's line: resting toasts step off it when it comes, and a toast
+// started while it stands rests off it too.
+TEST_P(ToastPlacementTest, ToastsKeepOffABandKeptClear) {
+  const float line = ShowItem::restingHeight(1, static_cast<float>(height_));
+  const CGRect bar{{static_cast<float>(width_) * 0.2f, line - 10}, {static_cast<float>(width_) * 0.6f, 20}};
+  showGains();
+  advance(1.5);
+  ShowItem::keepClearOf(bar);
+  expectClear({bar});
+  ShowItem::showItemAct("获得 强化石x3");
+  advance(1.5);
+  ASSERT_EQ(toasts().size(), 3u);
+  expectClear({bar});
+  ShowItem::keepClearOf(std::nullopt);
+  advance(4.5);
+  EXPECT_TRUE(toasts().empty());
+}
+
 TEST_P(ToastPlacementTest, AToastsBandIsOpaqueAndLongerThanItsText) {
   ShowItem::showItemAct("获得 银两x500");
   advance(1.5);

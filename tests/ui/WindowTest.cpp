@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/input/VxLayer.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/WindowComponent.h"
 
@@ -395,6 +396,87 @@ TEST_F(WindowTest, OnAPadTheWindowFadesInThroughASnapshot) {
   ASSERT_EQ(host->showWindow(28), 1);
   EXPECT_EQ(host->getChildByTag(Window::kOpeningFadeTag), nullptr);
   EXPECT_TRUE(host->getChildByTag(21)->visible());
+}
+
+// What the host tells listeners: a window that opens (once laid out, on a
+// pad as its fade starts), what fills into it later (once for the whole
+// turn of the run loop), one that closes (on a pad when it goes, after its
+// fade); the fade snapshots are no windows. Opening another type closes the
+// one open; removing all windows and stopping the host close them too.
+TEST_F(WindowTest, TheHostTellsListenersOfWindowsOpeningFillingInAndClosing) {
+  struct Listener : platform::Object {
+    std::vector<std::string> heard;
+    void opened(const platform::Notification& n) {
+      heard.push_back("open " + std::to_string(platform::intValue(n.value)));
+    }
+    void closed(const platform::Notification& n) {
+      heard.push_back("close " + std::to_string(platform::intValue(n.value)));
+    }
+    void filled(const platform::Notification&) { heard.push_back("filled"); }
+  };
+  Ref<Listener> listener = platform::make<Listener>();
+  platform::NotificationCenter& centre = platform::NotificationCenter::shared();
+  centre.addObserver(listener.get(), std::string(Window::kWindowOpened), VX_SEL(Listener::opened));
+  centre.addObserver(listener.get(), std::string(Window::kWindowClosed), VX_SEL(Listener::closed));
+  centre.addObserver(listener.get(), std::string(Window::kWindowFilled), VX_SEL(Listener::filled));
+  using Heard = std::vector<std::string>;
+
+  for (const Device device : {Device::Phone, Device::Pad}) {
+    SCOPED_TRACE(device == Device::Pad ? "pad" : "phone");
+    start(device);
+    listener->heard.clear();
+    Window* host = Window::shared();
+    EXPECT_FALSE(Window::isWindowOpen());
+    ASSERT_EQ(host->showWindow(14), 1);
+    EXPECT_EQ(listener->heard, Heard{"open 14"});
+    EXPECT_TRUE(Window::isWindowOpen());
+    frames(0.3f);  // the pad's fade ends: no window comes or goes
+    wait(0);
+
+    // A list's rows come into the open window: told once, after the turn.
+    listener->heard.clear();
+    VxNode* panel = host->getChildByTag(14);
+    ASSERT_NE(panel, nullptr);
+    Ref<VxNode> list = VxNode::node();
+    panel->addChild(list);
+    for (int row = 0; row < 3; ++row) list->addChild(VxNode::node());
+    EXPECT_TRUE(listener->heard.empty());
+    wait(0);
+    EXPECT_EQ(listener->heard, Heard{"filled"});
+    wait(0.1);
+    EXPECT_EQ(listener->heard, Heard{"filled"});
+
+    // Another type closes the one open.
+    wait(0.2);
+    listener->heard.clear();
+    ASSERT_EQ(host->showWindow(20), 1);
+    EXPECT_EQ(listener->heard, (Heard{"close 14", "open 20"}));
+    frames(0.3f);
+    wait(0);
+
+    listener->heard.clear();
+    host->removeWindow(20);
+    if (device == Device::Pad) {
+      EXPECT_TRUE(listener->heard.empty()) << "still there behind its fading snapshot";
+      wait(Window::kCloseDelaySeconds);
+    }
+    EXPECT_EQ(listener->heard, Heard{"close 20"});
+    EXPECT_FALSE(Window::isWindowOpen());
+    frames(0.3f);
+
+    wait(0.2);
+    listener->heard.clear();
+    ASSERT_EQ(host->showWindow(14), 1);
+    host->removeAllWindows();
+    EXPECT_EQ(listener->heard, (Heard{"open 14", "close 14"}));
+    wait(0.2);
+    listener->heard.clear();
+    ASSERT_EQ(host->showWindow(14), 1);
+    Window::stopAll();
+    EXPECT_EQ(listener->heard, (Heard{"open 14", "close 0"}));
+    EXPECT_FALSE(Window::isWindowOpen());
+  }
+  centre.removeObserver(listener.get());
 }
 
 TEST_F(WindowTest, OnAPadTheWindowGoesAFifthOfATenthOfASecondAfterTheCloseBegins) {
