@@ -22,6 +22,7 @@
 #include "hud/UpperRightMenu.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
+#include "platform/foundation/Geometry.h"
 #include "platform/foundation/WeakRef.h"
 #include "ui/ScreenCover.h"
 #include "ui/VxSimpleButton.h"
@@ -69,15 +70,11 @@ bool boxCut(const CGRect& box, const std::vector<CGRect>& shades) {
   const float area = box.size.width * box.size.height;
   if (area <= 0) return false;
   for (const CGRect& shade : shades) {
-    const float w = std::min(box.origin.x + box.size.width, shade.origin.x + shade.size.width) -
-                    std::max(box.origin.x, shade.origin.x);
-    const float h = std::min(box.origin.y + box.size.height, shade.origin.y + shade.size.height) -
-                    std::max(box.origin.y, shade.origin.y);
     const bool inside = box.origin.x >= shade.origin.x - kSliver &&
                         box.origin.y >= shade.origin.y - kSliver &&
                         box.origin.x + box.size.width <= shade.origin.x + shade.size.width + kSliver &&
                         box.origin.y + box.size.height <= shade.origin.y + shade.size.height + kSliver;
-    if (w > 0 && h > 0 && w * h > 0.1f * area && !inside) return true;
+    if (platform::overlapArea(box, shade) > 0.1f * area && !inside) return true;
   }
   return false;
 }
@@ -503,7 +500,8 @@ void GameUI::changeUI() {
     menu->stopAllActions();
     if (menu->OpenMenu()) {
       menu->closeMenu();
-      menu->runAction(VxSequence::actions(VxDelayTime::actionWithDuration(kSlideTime), slideTo(kMainMenuTag)));
+      menu->runAction(
+          VxSequence::actions(VxDelayTime::actionWithDuration(kSlideTime), slideTo(kMainMenuTag)));
     } else {
       slide(menu, kMainMenuTag);
     }

@@ -32,6 +32,7 @@
 #include "minigames/MiningScrollTouch.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
+#include "platform/foundation/Geometry.h"
 #include "ui/ItemIconViewerContent.h"
 #include "ui/RuleButton.h"
 #include "ui/StringSprite.h"
@@ -102,14 +103,6 @@ std::optional<CGRect> miningPlayerBox(VxNode& layer) {
   return CGRect{{feet.x - half, feet.y}, {2 * half, top - feet.y}};
 }
 
-float miningOverlapArea(const CGRect& a, const CGRect& b) {
-  const float w =
-      std::min(a.origin.x + a.size.width, b.origin.x + b.size.width) - std::max(a.origin.x, b.origin.x);
-  const float h =
-      std::min(a.origin.y + a.size.height, b.origin.y + b.size.height) - std::max(a.origin.y, b.origin.y);
-  return w > 0 && h > 0 ? w * h : 0;
-}
-
 // Where a box of `size` centred at `at` goes so that it leaves `player` in
 // sight: where it is when it does; else below him, left or right of him
 // (above him the dig's gains rise), kept on a screen of `win`, whichever
@@ -118,7 +111,7 @@ CGPoint miningClearOfPlayer(CGPoint at, CGSize size, const CGRect& player, CGSiz
   const auto box = [&](CGPoint centre) {
     return CGRect{{centre.x - size.width / 2, centre.y - size.height / 2}, size};
   };
-  if (miningOverlapArea(box(at), player) <= 0) return at;
+  if (platform::overlapArea(box(at), player) <= 0) return at;
   const auto onScreen = [&](CGPoint centre) {
     return CGPoint{
         std::clamp(centre.x, size.width / 2, std::max(size.width / 2, win.width - size.width / 2)),
@@ -128,10 +121,10 @@ CGPoint miningClearOfPlayer(CGPoint at, CGSize size, const CGRect& player, CGSiz
                                 onScreen({player.origin.x - gap - size.width / 2, at.y}),
                                 onScreen({player.origin.x + player.size.width + gap + size.width / 2, at.y})};
   CGPoint best = at;
-  float bestHidden = miningOverlapArea(box(at), player);
+  float bestHidden = platform::overlapArea(box(at), player);
   float bestMove = 0;
   for (const CGPoint& c : candidates) {
-    const float hidden = miningOverlapArea(box(c), player);
+    const float hidden = platform::overlapArea(box(c), player);
     const float move = std::hypot(c.x - at.x, c.y - at.y);
     if (hidden < bestHidden || (hidden == bestHidden && move < bestMove)) {
       best = c;
@@ -190,7 +183,7 @@ CGPoint miningClearOfChat(VxNode& layer, CGPoint at, CGSize size, const std::opt
     return CGRect{{centre.x - size.width / 2, centre.y - size.height / 2}, size};
   };
   const CGRect strip = miningHudPartBox(&layer, GameUI::kChatTag);
-  if (strip.size.width <= 0 || miningOverlapArea(box(at), strip) <= 0) return at;
+  if (strip.size.width <= 0 || platform::overlapArea(box(at), strip) <= 0) return at;
   // The function bar's buttons (its experience bar runs along the foot of
   // the screen, under every place).
   GameUI* hud = GameUI::existing();
@@ -222,10 +215,10 @@ CGPoint miningClearOfChat(VxNode& layer, CGPoint at, CGSize size, const std::opt
     if (there.origin.x < 0 || there.origin.y < 0 || there.origin.x + there.size.width > win.width ||
         there.origin.y + there.size.height > win.height)
       continue;
-    if (miningOverlapArea(there, strip) > 0 || miningOverlapArea(there, functions) > 0) continue;
-    if (player && miningOverlapArea(there, *player) > 0) continue;
+    if (platform::overlapArea(there, strip) > 0 || platform::overlapArea(there, functions) > 0) continue;
+    if (player && platform::overlapArea(there, *player) > 0) continue;
     if (std::any_of(controls.begin(), controls.end(),
-                    [&](const CGRect& control) { return miningOverlapArea(there, control) > 0; }))
+                    [&](const CGRect& control) { return platform::overlapArea(there, control) > 0; }))
       continue;
     const auto distance = [&](const CGPoint& p) { return std::hypot(p.x - at.x, p.y - at.y); };
     if (!best || distance(place) < distance(*best)) best = place;

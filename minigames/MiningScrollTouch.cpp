@@ -25,6 +25,7 @@
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxSpriteFrame.h"
 #include "hud/GameUI.h"
+#include "platform/foundation/Geometry.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/Strings.h"
 #include "ui/StringSprite.h"
@@ -248,14 +249,11 @@ bool MiningScrollTouch::start(VxNode* host, std::int32_t digType, const MiningTa
 
 namespace {
 
+// The union of the two, where a box of no area counts for nothing.
 CGRect miningUnion(const CGRect& a, const CGRect& b) {
   if (a.size.width <= 0 || a.size.height <= 0) return b;
   if (b.size.width <= 0 || b.size.height <= 0) return a;
-  const float left = std::min(a.origin.x, b.origin.x);
-  const float bottom = std::min(a.origin.y, b.origin.y);
-  const float right = std::max(a.origin.x + a.size.width, b.origin.x + b.size.width);
-  const float top = std::max(a.origin.y + a.size.height, b.origin.y + b.size.height);
-  return CGRect{CGPoint{left, bottom}, CGSize{right - left, top - bottom}};
+  return platform::rectUnion(a, b);
 }
 
 // The shift along one axis that brings [low, low + length) inside
@@ -264,11 +262,6 @@ float miningShiftInto(float low, float length, float limit) {
   if (low + length > limit) return std::max(limit - length, 0.0f) - low;
   if (low < 0) return -low;
   return 0.0f;
-}
-
-bool miningOverlap(const CGRect& a, const CGRect& b) {
-  return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
-         a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
 }
 
 }  // namespace
@@ -345,7 +338,7 @@ void MiningScrollTouch::keepOnScreen() {
   const float now = panel->position().y;
   // The panel's height off `kept` (above or below), or nothing when it stays.
   const auto off = [&](const CGRect& kept, bool preferBelow) -> std::optional<float> {
-    if (!miningOverlap(info, kept)) return now;
+    if (!platform::rectsOverlap(info, kept)) return now;
     const float above = kept.origin.y + kept.size.height + gap + half;
     const float below = kept.origin.y - gap - half;
     const bool aboveFits = above + half <= win.height;
@@ -388,20 +381,20 @@ void MiningScrollTouch::keepOnScreen() {
       auto* child = dynamic_cast<VxNode*>(children->objectAtIndex(i));
       if (!child || child == this || child == panel || child == bar_.get() || child->tag() == kCounterTag)
         continue;
-      const CGRect box = miningShownBox(host, child);
-      if (box.size.width > 0) avoid.push_back(box);
+      const CGRect shown = miningShownBox(host, child);
+      if (shown.size.width > 0) avoid.push_back(shown);
     }
   }
   const CGRect placed = panel->boundingBox();
   const auto clearOf = [&](const CGRect& there, const CGRect& keep) {
     if (there.origin.x < 0 || there.origin.y < 0 || there.origin.x + there.size.width > win.width ||
-        there.origin.y + there.size.height > win.height || miningOverlap(there, keep))
+        there.origin.y + there.size.height > win.height || platform::rectsOverlap(there, keep))
       return false;
     return std::none_of(avoid.begin(), avoid.end(),
-                        [&](const CGRect& part) { return miningOverlap(there, part); });
+                        [&](const CGRect& part) { return platform::rectsOverlap(there, part); });
   };
   if (std::none_of(avoid.begin(), avoid.end(),
-                   [&](const CGRect& part) { return miningOverlap(placed, part); }))
+                   [&](const CGRect& part) { return platform::rectsOverlap(placed, part); }))
     return;
   const CGRect core = barBox(false);
   const CGRect keptCore = miningUnion(core, figure);
@@ -422,7 +415,7 @@ void MiningScrollTouch::keepOnScreen() {
     std::vector<float> xs{place.centre.x};
     const CGRect there{{place.centre.x - placed.size.width / 2, place.centre.y - half}, placed.size};
     for (const CGRect& part : avoid) {
-      if (!miningOverlap(there, part)) continue;
+      if (!platform::rectsOverlap(there, part)) continue;
       xs.push_back(part.origin.x - gap - placed.size.width / 2);
       xs.push_back(part.origin.x + part.size.width + gap + placed.size.width / 2);
     }

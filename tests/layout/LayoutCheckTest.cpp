@@ -645,7 +645,9 @@ void LayoutCheckTest::checkSitting(std::vector<VxNode*> roots) {
   setStory("level", level);
   PlayerSitManager::stopAll();
   PlayerSitManager::shared()->start();
-  if (level < sitLevel) EXPECT_FALSE(PlayerSitManager::isUnlocked()) << "locked again below the sitting level";
+  if (level < sitLevel) {
+    EXPECT_FALSE(PlayerSitManager::isUnlocked()) << "locked again below the sitting level";
+  }
   settle(1.0);
 }
 

@@ -249,10 +249,11 @@ TEST_F(TaskPanelTest, TabsFollowTheOpenFunctionsAndTheQuestsHeld) {
     const bool board = c.opened == 3;
     EXPECT_EQ(panel->taskOfferPanel()->visible(), board);
     EXPECT_EQ(panel->taskDetailList()->visible(), !board);
-    if (!board) EXPECT_FALSE(listed(panel).empty()) << "the opened tab lists its quests";
     if (board) {
       EXPECT_FALSE(panel->taskDetail()->visible());
       EXPECT_EQ(sentOf("bfTaskEnter").size(), 1u);  // the board loads as it shows
+    } else {
+      EXPECT_FALSE(listed(panel).empty()) << "the opened tab lists its quests";
     }
     // Taps on a locked tab change nothing.
     for (int type : c.locked) {

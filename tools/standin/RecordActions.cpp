@@ -14,8 +14,8 @@
 #include "tools/standin/QuestActions.h"
 #include "tools/standin/RecordJson.h"
 #include "tools/standin/RewardCode.h"
-#include "tools/standin/TopupActions.h"
 #include "tools/standin/SignInActions.h"
+#include "tools/standin/TopupActions.h"
 
 #include <algorithm>
 #include <array>
@@ -108,7 +108,8 @@ struct Context {
   // equipment row's "limit".
   bool mayWear(const object& equipRow) {
     const object* set = tables.row("eq_set", jsonField(equipRow, "sid"));
-    if (set && jsonField(*set, "cond") == 1) return jsonField(player(), "level") >= jsonField(equipRow, "limit");
+    if (set && jsonField(*set, "cond") == 1)
+      return jsonField(player(), "level") >= jsonField(equipRow, "limit");
     return true;
   }
 
@@ -196,7 +197,8 @@ Reply posStudy(Context& c) {
 Reply posSet(Context& c) {
   object* formation = jsonEntry(c.formations(), "id", c.arg("id"));
   if (!formation) return refuse(kErrorBadRequest);
-  const object* row = c.tables.levelRow("pos_level", jsonField(*formation, "posId"), jsonField(*formation, "level"));
+  const object* row =
+      c.tables.levelRow("pos_level", jsonField(*formation, "posId"), jsonField(*formation, "level"));
   if (!row) return refuse(kErrorBadRequest);
   std::set<std::int64_t> placed;
   std::array<std::int64_t, 16> cells{};
@@ -418,7 +420,8 @@ Reply mergeItem(Context& c) {
       }
     }
   }
-  if (!recipe || count < 1 || count > 9999 || jsonField(*recipe, "count") < 1) return refuse(kErrorBadRequest);
+  if (!recipe || count < 1 || count > 9999 || jsonField(*recipe, "count") < 1)
+    return refuse(kErrorBadRequest);
   const char* kind = jsonField(*recipe, "coin2") >= 1   ? "coin2"
                      : jsonField(*recipe, "coin3") >= 1 ? "coin3"
                                                         : "coin1";
@@ -471,10 +474,10 @@ Reply sellAll(Context& c) {
     array& list = c.bag(kind.list);
     array deleted;
     for (std::int64_t id : kind.ids) {
-      list.erase(
-          std::remove_if(list.begin(), list.end(),
-                         [&](const value& v) { return v.is_object() && jsonField(v.as_object(), "id") == id; }),
-          list.end());
+      list.erase(std::remove_if(
+                     list.begin(), list.end(),
+                     [&](const value& v) { return v.is_object() && jsonField(v.as_object(), "id") == id; }),
+                 list.end());
       deleted.push_back(id);
     }
     delta[kind.deleted] = std::move(deleted);
@@ -539,7 +542,8 @@ Reply carExchange(Context& c) {
     c.setCoins(kind, c.coins(kind) - jsonField(*row, kind));
     delta[kind] = c.coins(kind);
   }
-  if (jsonField(*row, "count") > 0 && !c.takeItems(jsonField(*row, "useId"), jsonField(*row, "count"), delta)) {
+  if (jsonField(*row, "count") > 0 &&
+      !c.takeItems(jsonField(*row, "useId"), jsonField(*row, "count"), delta)) {
     return refuse(kErrorNoItem);
   }
   array& mounts = c.bag("car");
@@ -704,9 +708,10 @@ Reply foodEat(Context& c) {
               {"et", nowSeconds() + lasting},
               {"buff", bonus != row->end() && bonus->value().is_string() ? bonus->value() : value("")}};
   array& buffs = jsonList(c.record, "buff");
-  buffs.erase(std::remove_if(buffs.begin(), buffs.end(),
-                             [](const value& v) { return v.is_object() && jsonField(v.as_object(), "t") == 1; }),
-              buffs.end());
+  buffs.erase(
+      std::remove_if(buffs.begin(), buffs.end(),
+                     [](const value& v) { return v.is_object() && jsonField(v.as_object(), "t") == 1; }),
+      buffs.end());
   buffs.push_back(buff);
   putCoins(c, delta);
   delta["buff"] = array{value(std::move(buff))};
@@ -957,8 +962,8 @@ Reply fightWin(Context& c) {
   const auto keptAt = c.record.find("fightWins");
   const object kept =
       keptAt != c.record.end() && keptAt->value().is_object() ? keptAt->value().as_object() : object{};
-  const std::optional<std::int64_t> lastPaid =
-      kept.contains("at") ? std::optional<std::int64_t>(jsonField(kept, "at")) : std::nullopt;
+  const bool paidBefore = kept.contains("at");
+  const std::int64_t lastPaid = paidBefore ? jsonField(kept, "at") : 0;
   std::vector<QuestBattleStep> paidSteps;
   if (auto steps = kept.find("steps"); steps != kept.end() && steps->value().is_array()) {
     for (const value& v : steps->value().as_array()) {
@@ -976,7 +981,7 @@ Reply fightWin(Context& c) {
   }
   const std::int64_t now = c.ground.milliseconds.value_or(systemMilliseconds());
   // A clock set back (now before the last win) holds nothing up.
-  if (lastPaid && now >= *lastPaid && now - *lastPaid < kShortestBattleMilliseconds) {
+  if (paidBefore && now >= lastPaid && now - lastPaid < kShortestBattleMilliseconds) {
     return refuse(kErrorFightTooSoon);
   }
 
@@ -1090,7 +1095,8 @@ Reply stageUpdate(Context& c) {
     if (count <= known) continue;
     if (count != known + 1) return refuse(kErrorBadRequest);
     const std::int64_t fight = fights[static_cast<std::size_t>(known)];
-    auto won = std::find_if(wins.begin(), wins.end(), [fight](const value& v) { return jsonInteger(v) == fight; });
+    auto won =
+        std::find_if(wins.begin(), wins.end(), [fight](const value& v) { return jsonInteger(v) == fight; });
     if (fight < 1 || won == wins.end()) return refuse(kErrorBadRequest);
     wins.erase(won);
     const std::vector<std::int64_t> monsters = stageMonsters(*row);
@@ -1217,8 +1223,9 @@ Reply onlineSitExp(Context& c) {
   settleSit(c, sit);
   const std::int64_t left = std::max<std::int64_t>(0, sitSecondsLeft(c, sit) - sitUncounted(sit));
   if (left < 1) sit["since"] = 0;
-  return Reply{1, std::nullopt,
-               object{{"addExp", jsonField(sit, "exp")}, {"canSitTime", left}, {"exp", jsonField(c.player(), "exp")}}};
+  return Reply{
+      1, std::nullopt,
+      object{{"addExp", jsonField(sit, "exp")}, {"canSitTime", left}, {"exp", jsonField(c.player(), "exp")}}};
 }
 
 // ---- The world: map entry and the map left (the walks and the players on
@@ -1462,7 +1469,8 @@ bool isSitting(const boost::json::object& record) {
   const auto sit = record.find("sit");
   if (sit == record.end() || !sit->value().is_object()) return false;
   const auto since = sit->value().as_object().find("since");
-  return since != sit->value().as_object().end() && since->value().is_int64() && since->value().as_int64() > 0;
+  return since != sit->value().as_object().end() && since->value().is_int64() &&
+         since->value().as_int64() > 0;
 }
 
 std::int64_t bagCapacity(const boost::json::object& record) {
