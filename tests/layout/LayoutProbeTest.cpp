@@ -24,6 +24,7 @@
 #include "tests/engine/nodes/SpriteFixture.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/layout/ScreenJudge.h"
+#include "tests/layout/ScreenRules.h"
 #include "ui/ClipLayer.h"
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
@@ -354,6 +355,37 @@ TEST_F(LayoutProbeTest, ARichTextWhoseFirstRowsAClipCutsAwayIsCut) {
     input.scale = 1;
     const auto findings = vxlayout::judgeScreen(input);
     EXPECT_EQ(count(findings, "text cut"), c.cut) << all(findings);
+  }
+}
+
+// The broken-word rule alone, on a message of two lines. The rich text keeps
+// a phrase and the mark that closes it together, so within one segment "四，"
+// moves to the next line whole; across two segments it may part, and the
+// rule, reading the rich text's own line-break rule, finds the line that
+// starts with the mark.
+TEST_F(LayoutProbeTest, ALineStartingWithTheMarkThatClosesAPhraseIsABrokenWord) {
+  const struct {
+    const char* markup;
+    int broken;
+  } cases[] = {{"一二三四，五六", 0}, {"一二三四|，五六", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.markup);
+    root_ = VxNode::node();
+    Ref<gameui::StringSprite> rich = gameui::StringSprite::create(
+        std::string(c.markup), std::string("Helvetica"), std::string("ffffff"), CGSize{50, 0}, 12, 14, true);
+    ASSERT_NE(rich, nullptr);
+    rich->setAnchorPoint({0, 0});
+    rich->setPosition({10, 20});
+    root_->addChild(rich);
+    ASSERT_TRUE(rich->layout().wrapped) << "one line only: nothing to break";
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    const vxlayout::ScreenInput input = screenOf(probe);
+    const vxlayout::ScreenLook look(input);
+    vxlayout::FindingList out;
+    vxlayout::judgeBrokenWords(look, out);
+    EXPECT_EQ(count(out.findings(), "broken word"), c.broken) << all(out.findings());
   }
 }
 

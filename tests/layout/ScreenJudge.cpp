@@ -114,18 +114,6 @@ std::vector<std::pair<long, long>> slashCounts(const std::string& text) {
   return out;
 }
 
-bool joinsAcrossBreak(char32_t before, char32_t after) {
-  const auto digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
-  const auto latin = [](char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); };
-  const auto times = [](char32_t c) { return c == U'×' || c == U'x' || c == U'X'; };
-  if ((digit(before) || latin(before)) && (digit(after) || latin(after))) return true;
-  if (times(before) && digit(after)) return true;
-  // "1,000", "2.5", "30%".
-  if (digit(before) && (after == U',' || after == U'.' || after == U'%')) return true;
-  if ((before == U',' || before == U'.') && digit(after)) return true;
-  return false;
-}
-
 std::vector<std::string> screenSignature(const LayoutProbe& probe, const std::vector<VxNode*>& roots) {
   std::set<std::string> lines;
   for (const auto& d : probe.drawnUnder(roots)) {

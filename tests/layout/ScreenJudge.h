@@ -163,10 +163,6 @@ bool drawsText(VxNode* node, const std::set<const VxTexture2D*>& textPictures);
 // The "a/b" pairs of a text (not parts of a date or a longer chain).
 std::vector<std::pair<long, long>> slashCounts(const std::string& text);
 
-// Whether a line break between these two code points splits a run that
-// must stay whole (digits, "×N", a Latin word).
-bool joinsAcrossBreak(char32_t before, char32_t after);
-
 // The screen's texts, one a line ("<class> <text>", a label's line breaks left
 // out), sorted: what the same screen must show on every device.
 std::vector<std::string> screenSignature(const LayoutProbe& probe, const std::vector<VxNode*>& roots);

@@ -155,9 +155,10 @@ void judgeReadability(const ScreenLook& look, FindingList& out);
 // "text cut": a rich text whose first rows a clip inside the screen cuts
 // away, leaving a message's tail at the top of its view.
 void judgeCutRichTexts(const ScreenLook& look, FindingList& out);
-// "broken word": a rich text's line break inside a run of digits, a "×N"
-// or a Latin word (joinsAcrossBreak), or a link that fits a line laid over
-// two.
+// "broken word": a rich text's line break between two characters the rich
+// text's own line-break rule keeps together (gameui::keepsTogether: a
+// number, a Latin word, a count, a phrase and its closing mark), or a link
+// that fits a line laid over two.
 void judgeBrokenWords(const ScreenLook& look, FindingList& out);
 // "impossible count" (an "a/b" with b = 0) and "count over cap" (a > b) in
 // the labels and rich texts the player sees.

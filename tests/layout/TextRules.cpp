@@ -11,6 +11,7 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "tests/layout/ScreenRules.h"
+#include "ui/RichTextLayout.h"
 #include "ui/StringSprite.h"
 #include "ui/VxSimpleButton.h"
 
@@ -141,7 +142,7 @@ void judgeBrokenWords(const ScreenLook& look, FindingList& out) {
       const auto& b = layout.glyphs[i];
       if (!(b.position.y < a.position.y - 0.5f)) continue;  // the same line
       const std::u32string ca = decodeText(a.glyph), cb = decodeText(b.glyph);
-      if (ca.size() == 1 && cb.size() == 1 && joinsAcrossBreak(ca[0], cb[0])) {
+      if (ca.size() == 1 && cb.size() == 1 && gameui::keepsTogether(ca[0], cb[0])) {
         out.add({"broken word", look.name(rich), LayoutProbe::contentBox(rich),
                  fmt::format("\"{}\" / \"{}\"", a.glyph, b.glyph)});
       }
