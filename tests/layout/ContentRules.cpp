@@ -1,11 +1,16 @@
 // The layout check's rules of content: what a finished screen holds.
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/nodes/VxLabelTTF.h"
 #include "tests/layout/ScreenRules.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/Placeholders.h"
+#include "ui/RuleButton.h"
 #include "ui/ScrollPanel.h"
 #include "ui/StringSprite.h"
 #include "ui/VxLayerList.h"
@@ -36,6 +41,79 @@ void judgePlaceholders(const ScreenLook& look, FindingList& out) {
   forReachedNodes(look, [&](VxNode* node) {
     if (const char* kind = vxtest::placeholderKind(node)) {
       out.add({"placeholder", look.name(vxtest::placeholderOwner(node)), LayoutProbe::contentBox(node), kind});
+    }
+  });
+}
+
+void judgeMissingPictures(const ScreenLook& look, FindingList& out) {
+  forReachedNodes(look, [&](VxNode* node) {
+    auto* loader = dynamic_cast<gameui::BaseLoaderViewerContent*>(node);
+    if (!loader || vxtest::showsPicture(loader)) return;
+    out.add({"missing icon", look.name(loader), LayoutProbe::contentBox(loader),
+             vxtest::waitsForDownload(loader) ? "no picture yet: its download is under way"
+                                              : "no picture: its file never came"});
+  });
+}
+
+void judgeWorldNames(const ScreenLook& look, FindingList& out) {
+  std::vector<vxtest::ShownText> texts;
+  for (const auto& d : look.drawn) {
+    auto* label = dynamic_cast<VxLabelTTF*>(d.node);
+    if (!label || look.unseen.count(d.node) || look.seen(d).empty()) continue;
+    texts.push_back({d.node, label->string(), true});
+  }
+  forReachedNodes(look, [&](VxNode* node) {
+    auto* rich = dynamic_cast<gameui::StringSprite*>(node);
+    if (rich && rich->contentStr() && !look.unseen.count(rich->textSprite())) {
+      texts.push_back({node, *rich->contentStr(), false});
+    }
+  });
+  if (texts.empty()) return;
+  const std::vector<vxtest::ForeignText> foreign = vxtest::storeTextsNotOfTheWorld();
+  for (const vxtest::ShownText& text : texts) {
+    const std::string why = vxtest::whyNotOfTheWorld(text, foreign);
+    if (!why.empty()) out.add({"name not of the world", look.name(text.node), LayoutProbe::contentBox(text.node), why});
+  }
+}
+
+void judgeWindowFill(const ScreenLook& look, FindingList& out) {
+  forReachedNodes(look, [&](VxNode* node) {
+    auto* window = dynamic_cast<gameui::WindowComponent*>(node);
+    VxNode* frame = window ? window->background() : nullptr;
+    const auto frameAt = std::find_if(look.drawn.begin(), look.drawn.end(),
+                                      [&](const LayoutProbe::Drawn& d) { return frame && d.node == frame; });
+    if (frameAt == look.drawn.end()) return;
+    const Box f = look.seen(*frameAt);
+    if (f.area() < 0.25f * look.screen.area()) return;
+    const std::vector<VxNode*> parts{frame, window->caption(), window->closeButton(),
+                                     static_cast<VxNode*>(window->ruleButton())};
+    std::vector<Box> content;
+    for (const auto& d : look.drawn) {
+      if (!under(d.node, window) ||
+          std::any_of(parts.begin(), parts.end(), [&](VxNode* p) { return p && under(d.node, p); }))
+        continue;
+      const Box s = look.seen(d).intersect(f);
+      if (!s.empty()) content.push_back(s);
+    }
+    // The share of the frame under any of the content's boxes, on a grid of
+    // two points.
+    long covered = 0, total = 0;
+    for (float y = f.y0 + 1; y < f.y1; y += 2) {
+      for (float x = f.x0 + 1; x < f.x1; x += 2, ++total) {
+        covered += std::any_of(content.begin(), content.end(),
+                               [&](const Box& b) { return x > b.x0 && x < b.x1 && y > b.y0 && y < b.y1; });
+      }
+    }
+    const float share = total > 0 ? static_cast<float>(covered) / static_cast<float>(total) : 1.0f;
+    // The content gathered in a part of the frame, empty around it: a scene
+    // drawn into the frame with its parts scattered over it (a sky, the
+    // ground along its foot) reaches across it.
+    Box around;
+    for (const Box& b : content) around = around.empty() ? b : united(around, b);
+    const bool gathered = around.area() < 0.5f * f.area();
+    if (share < kLeastWindowContent && gathered) {
+      out.add({"window holds little", look.name(window), f,
+               fmt::format("its content covers {:.0f}% of its frame", 100.0f * share)});
     }
   });
 }

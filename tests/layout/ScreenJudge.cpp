@@ -65,8 +65,11 @@ const std::vector<ScreenRule>& screenRules() {
       {"panels", judgePanelsOf},
       // Content.
       {"placeholders", judgePlaceholders},
+      {"missing pictures", judgeMissingPictures},
+      {"world names", judgeWorldNames},
       {"empty lists", judgeEmptyLists},
       {"windows without text", judgeWindowsWithoutText},
+      {"window fill", judgeWindowFill},
       {"window shown", judgeWindowShown},
       {"expected state", judgeExpectedState},
       // Floating texts.

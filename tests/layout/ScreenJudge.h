@@ -10,7 +10,8 @@
 //   straddles frame";
 // - layers: "over full screen" / "around full screen", "no background",
 //   "cuts HUD text" / "cuts HUD button";
-// - content: "placeholder", "empty list", "window without text", "no
+// - content: "placeholder", "missing icon", "name not of the world",
+//   "empty list", "window without text", "window holds little", "no
 //   window", "wrong state";
 // - floating texts: "toasts overlap", "toast text at band end";
 // - panels and views (judgePanels): "picture past panel", "value off
@@ -94,6 +95,9 @@ inline constexpr float kTextEdgeShare = 0.05f;
 // while the windows laid out for a frame of another size stood 15 to 44
 // points off.
 inline constexpr float kOffCentrePoints = 12.0f;
+// The least share of a window's frame its content covers: less is a dialog
+// or a card standing alone in an empty window.
+inline constexpr float kLeastWindowContent = 0.35f;
 
 // The least room (points) between a toast's letters and either end of its
 // band: letters running to the band's ends read as cut off.

@@ -200,6 +200,22 @@ void judgeHudCuts(const ScreenLook& look, FindingList& out);
 // "placeholder": a picture's downloading spinner or figure, or a world
 // figure still standing as its grey statue.
 void judgePlaceholders(const ScreenLook& look, FindingList& out);
+// "missing icon": a picture loader the frame reached that shows no picture
+// of its own: its file never came, or the screen was judged before it did.
+void judgeMissingPictures(const ScreenLook& look, FindingList& out);
+// "name not of the world": a text the player sees that shows a name or a
+// description of the client's static store that the sample world's tables
+// do not give (a row a test wrote of its own), or a label showing the rich
+// text markup's separators (a test's string; no name of the world holds
+// them). tests/support/FinishedPicture.h reads the same for the picture
+// tests.
+void judgeWorldNames(const ScreenLook& look, FindingList& out);
+// "window holds little": a window whose content (what it draws on its
+// frame, less the frame, caption, close and rule buttons) covers less than
+// kLeastWindowContent of the frame, gathered in less than half of it: a
+// dialog or a card alone in an empty window. A scene drawn into the frame,
+// its parts scattered over it, is not judged.
+void judgeWindowFill(const ScreenLook& look, FindingList& out);
 // "empty list": a list with no rows and no text saying so.
 void judgeEmptyLists(const ScreenLook& look, FindingList& out);
 // "window without text": a window with no label, rich text or picture with
