@@ -27,6 +27,7 @@
 #include "platform/zip/Unzip.h"
 #include "tests/battle/FightViewFixture.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/WorldBox.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/iconLoaderSupport.h"
@@ -379,8 +380,10 @@ TEST_F(FightFrameTest, APlaybackFrameShowsFiguresNamesBarsNumbersAndLoops) {
   readScreen();
   const auto folder = vxtest::testOutputDir() / "battle";
   std::filesystem::create_directories(folder);
-  EXPECT_TRUE(platform::writePng(folder / "playback-frame.png", pixels_.data(), static_cast<int>(width_),
-                                 static_cast<int>(height_), static_cast<std::size_t>(width_) * 4));
+  const std::filesystem::path shot = folder / "playback-frame.png";
+  vxtest::expectFinishedScreen(scene_.get(), shot);
+  EXPECT_TRUE(platform::writePng(shot, pixels_.data(), static_cast<int>(width_), static_cast<int>(height_),
+                                 static_cast<std::size_t>(width_) * 4));
   // The hurt character's bar: the red part left of its ratio (0.65), the
   // dark background right of it.
   const CGPoint bar = hurt->convertToWorldSpace(hurt->barHp()->position());
@@ -540,8 +543,10 @@ TEST_F(FightArtFrameTest, APlaybackFrameWithTheBattlePictures) {
   readScreen();
   const auto folder = vxtest::testOutputDir() / "battle";
   fs::create_directories(folder);
-  EXPECT_TRUE(platform::writePng(folder / "playback-frame-pictures.png", pixels_.data(), static_cast<int>(width_),
-                                 static_cast<int>(height_), static_cast<std::size_t>(width_) * 4));
+  const std::filesystem::path shot = folder / "playback-frame-pictures.png";
+  vxtest::expectFinishedScreen(scene_.get(), shot);
+  EXPECT_TRUE(platform::writePng(shot, pixels_.data(), static_cast<int>(width_), static_cast<int>(height_),
+                                 static_cast<std::size_t>(width_) * 4));
   // The figures stand where their home points are: something other than the
   // background shows at each one's middle.
   for (FightGroup* group : {group1_.get(), group2_.get()}) {

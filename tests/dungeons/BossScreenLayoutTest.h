@@ -31,6 +31,7 @@
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/SampleStore.h"
 
 namespace bosslayouttest {
@@ -70,8 +71,10 @@ class BossScreenLayoutTest : public Fixture, public ::testing::WithParamInterfac
     SCOPED_TRACE(screen);
     this->advance(0.5);
     const auto probe = this->template captureScreen<vxlayout::LayoutProbe>(this->scene_.get());
-    this->writeScreen(vxtest::testOutputDir() / "layout" / this->GetParam().profile /
-                      (prefix_ + "-" + screen + ".png"));
+    const std::filesystem::path shot =
+        vxtest::testOutputDir() / "layout" / this->GetParam().profile / (prefix_ + "-" + screen + ".png");
+    vxtest::expectFinishedScreen(this->scene_.get(), shot);
+    this->writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
     // Its words read: large enough on a phone, standing off what lies under them.
     for (const vxlayout::Finding& finding :

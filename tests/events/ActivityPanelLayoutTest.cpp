@@ -29,6 +29,7 @@
 #include "tests/quest/questIcons.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/WindowContentBox.h"
 #include "ui/Frame.h"
@@ -70,7 +71,10 @@ class ActivityPanelLayoutTest : public dungeonstest::ArenaFixture,
     SCOPED_TRACE(screen);
     advance(0.5);
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
-    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("activity-" + screen + ".png"));
+    const std::filesystem::path shot =
+        vxtest::testOutputDir() / "layout" / GetParam().profile / ("activity-" + screen + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    writeScreen(shot);
     // The tab column scrolls: a tab entering or leaving it crosses its clip.
     const std::vector<vxlayout::Allowance> scrolling{
         {"outside", "ActivityTabGroup>ActivityTab>", "visible", "the tab column's clip"}};

@@ -18,6 +18,7 @@
 #include "tests/dungeons/ArenaFixture.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FinishedPicture.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
 
@@ -69,7 +70,9 @@ class MerchantFixture : public dungeonstest::ArenaFixture {
     SCOPED_TRACE(file);
     advance(1.0);
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
-    writeScreen(vxtest::testOutputDir() / "layout" / profile / (file + ".png"));
+    const std::filesystem::path shot = vxtest::testOutputDir() / "layout" / profile / (file + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge({root})) ADD_FAILURE() << finding.line();
     const bool phone = std::string_view(profile) != "pad";
     for (const vxlayout::Finding& finding : probe.judgeReadable({root}, &pixels_, phone))

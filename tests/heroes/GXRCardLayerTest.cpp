@@ -12,6 +12,7 @@
 #include "tests/heroes/StarGazingFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/WorldBox.h"
 
 namespace stargazetest {
@@ -362,9 +363,12 @@ TEST_F(GXRCardLayerTest, CountedNamesKeepTheirSizeAndTheirCountsOnEveryDevice) {
       clearScreen(0, 0, 0, 1);
       scene_->visit();
       readScreen();
-      writeScreen(vxtest::testOutputDir() / "heroes" /
-                  (std::string("strip-counted-") + (std::string(fate) == "破军" ? "short-" : "") + device.picture +
-                   ".png"));
+      const std::filesystem::path shot =
+          vxtest::testOutputDir() / "heroes" /
+          (std::string("strip-counted-") + (std::string(fate) == "破军" ? "short-" : "") + device.picture +
+           ".png");
+      vxtest::expectFinishedScreen(scene_.get(), shot);
+      writeScreen(shot);
       frame_->removeFromParentAndCleanup(true);
       frame_ = nullptr;
       writeTables();

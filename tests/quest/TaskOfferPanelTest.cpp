@@ -36,6 +36,7 @@
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
 #include "tools/standin/BountyActions.h"
@@ -889,8 +890,9 @@ TEST_F(TaskOfferPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
-    EXPECT_TRUE(platform::writePng(folder / (pad ? "board-pad.png" : "board-phone.png"), pixels_.data(), w, h,
-                                   w * 4));
+    const std::filesystem::path shot = folder / (pad ? "board-pad.png" : "board-phone.png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
     EXPECT_EQ(cardStates(), "-+xx");
 
     // Every text shows whole: a boxed one (a description, the reward

@@ -9,8 +9,8 @@
 // client's static store a test wrote of its own, WorldNames.h, or a label
 // showing the rich text markup's separators, a test's string). The layout
 // check judges its screens by the same readings ("placeholder", "missing
-// icon", "name not of the world"); the picture tests keep their pictures
-// with `keepScreenPicture`.
+// icon", "name not of the world"); the tests that keep pictures expect
+// their screens finished (`expectFinishedScreen`) before they write them.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,6 @@
 #include "engine/core/VxNode.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/support/VxArray.h"
-#include "platform/image/PngCodec.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/WorldNames.h"
 #include "ui/BaseLoaderViewerContent.h"
@@ -113,17 +112,12 @@ inline std::string unfinishedLines(VxNode* root) {
   return placeholderLines(root) + missingPictureLines(root) + namesNotOfTheWorld(root);
 }
 
-// Keeps the frame in `pixels` (RGBA, top row first, `width` x `height`
-// pixels) as `file` for a person to look at, creating its folder; the
-// screen under `shown` must be finished (the test fails otherwise, and the
-// picture is kept all the same, to be looked at). False when it cannot be
-// written.
-inline bool keepScreenPicture(const std::filesystem::path& file, VxNode* shown,
-                              const std::vector<std::uint8_t>& pixels, int width, int height) {
-  EXPECT_EQ(unfinishedLines(shown), "") << file.filename().string() << " is kept of a screen not finished";
-  std::error_code error;
-  std::filesystem::create_directories(file.parent_path(), error);
-  return platform::writePng(file, pixels.data(), width, height, static_cast<std::size_t>(width) * 4);
+// Expects the screen under `shown` finished before its picture is kept (as
+// `picture`, named in the failure): a test that keeps pictures calls it
+// with the scene it draws, then writes the frame.
+inline void expectFinishedScreen(VxNode* shown, const std::filesystem::path& picture) {
+  EXPECT_EQ(unfinishedLines(shown), "")
+      << picture.filename().string() << " is a picture of a screen not finished";
 }
 
 }  // namespace vxtest

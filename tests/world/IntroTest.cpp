@@ -5,6 +5,7 @@
 // device, the bubble's place and bob by direction, blocking mode, steps 26
 // and 27, the unlock step, and pictures of a bubble on a HUD button.
 
+#include "tests/support/FinishedPicture.h"
 #include "world/Intro.h"
 
 #include <gtest/gtest.h>
@@ -873,8 +874,9 @@ TEST_F(IntroTest, HeadlessScreenshotsOfABubbleOnAHudButton) {
     readScreen();
     const int w = viewWidth_ * scale_;
     const int h = viewHeight_ * scale_;
-    EXPECT_TRUE(platform::writePng(folder / ("bubble-" + std::string(device.picture) + ".png"), pixels_.data(), w,
-                                   h, w * 4));
+    const std::filesystem::path shot = folder / ("bubble-" + std::string(device.picture) + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
     // The bubble's middle is its light field, not the cleared background.
     const CGPoint middle = intro->tips()->position();
     const vxtest::Rgba inside = atPoint(middle.x, middle.y + (pad ? 12 : 6));

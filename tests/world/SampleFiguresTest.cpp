@@ -19,6 +19,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "tests/world/RolesFixture.h"
@@ -390,9 +391,11 @@ TEST_F(SampleFiguresTest, TheGuildTagsRimKeepsCloseToItsLettersAndClearOfTheName
         const std::vector<bool> both = rowsOf(bothPixels);
         if (shift == 0) {
           draw(ground);
-          writeScreen(vxtest::testOutputDir() / "world" /
-                      (std::string("guild-tag-") + device.name + (g == 0 ? "" : "-long" + std::to_string(g)) +
-                       ".png"));
+          const std::filesystem::path shot = vxtest::testOutputDir() / "world" /
+                                             (std::string("guild-tag-") + device.name +
+                                              (g == 0 ? "" : "-long" + std::to_string(g)) + ".png");
+          vxtest::expectFinishedScreen(scene_.get(), shot);
+          writeScreen(shot);
         }
         const auto first = [](const std::vector<bool>& marked, int from) {
           for (int y = from; y < static_cast<int>(marked.size()); ++y) {
