@@ -368,6 +368,16 @@ TEST_F(FightFrameTest, APlaybackFrameShowsFiguresNamesBarsNumbersAndLoops) {
   writeFrames("images/fight/eff/status/burn/", 2, 24, 12);
   writeSolid("images/ui/button/bt_levelbar.png", 40, 12, {90, 60, 20, 255});
   writeSolid("images/ui/characterIcon/big.png", 50, 50, {120, 120, 120, 255});
+  // The sides' heads in the corners: one plain head for every role and
+  // monster.
+  writeSolid("images/heads/head.png", 44, 44, {150, 200, 120, 255});
+  const auto resourcePath = hooks_->resourcePath;
+  hooks_->resourcePath = [resourcePath](int type, const std::string& name) -> std::string {
+    if (type == gameui::iconloader::kHeadIconType || type == gameui::iconloader::kMonsterIconType) {
+      return "images/heads/head.png";
+    }
+    return resourcePath(type, name);
+  };
   makeSides({member(0), member(1), member(2), member(4)}, {member(0), member(1), member(3), member(5)});
   FightCharacter* hurt = group1_->getCharacterByIndex(1);
   FightCharacter* burning = group2_->getCharacterByIndex(3);
