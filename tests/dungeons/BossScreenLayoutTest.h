@@ -54,7 +54,10 @@ class BossScreenLayoutTest : public Fixture, public ::testing::WithParamInterfac
     Fixture::SetUp();
     if (this->HasFatalFailure()) return;
     const std::string id = std::to_string(boss_);
+    // The boss's head and figure and the player's figure, as the sample
+    // world serves them.
     ASSERT_TRUE(vxtest::useSampleStore(*this->hooks_, {{"images/ui/characterIcon/monster_icon", {"monster_icon_" + id}},
+                                                       {"images/monsters", {"m" + id}},
                                                        {"images/animations/role", {"r1"}}}));
     ASSERT_TRUE(GameDB::shared()->writeDB(
         platform::Dict{{"3", platform::Dict{{"id", 3}, {"mid", boss_}, {"level", 40}}}}, "boss_level"));
