@@ -8,9 +8,9 @@
 // (tools/standin/resources):
 // - the icons of the sample world's items (a disc), equipment (a rounded
 //   square), fates (a diamond), jewels (a hexagon) and mounts (a rounded
-//   shield), each in a colour of its own per id (jewels: the colour their
-//   name names, else their quality's; mounts: their quality's) with an emblem of what it is (a flask, a fish,
-//   ore, a chest; a helmet, a plate, boots; a star, a gem, a horseshoe);
+//   shield), each in a colour of its own per id (jewels and mounts: their
+//   quality's) with an emblem of what it is (a flask, a fish, ore, a chest; a
+//   helmet, a plate, boots; a star, a gem, a horseshoe);
 // - the quest rows' icons (a scroll with a seal) and the NPCs' portraits of
 //   their message boxes (a bust in the NPC's robe and hat, as on the map);
 // - the weapon pictures of the hero window (a sword, a bow or a staff, one per
@@ -435,54 +435,28 @@ void drawPiece(Canvas& c, int part, Colour colour, double cx, double cy, double 
   }
 }
 
-// The colours the game writes the qualities' names in.
-constexpr Colour kQualityColours[] = {{238, 228, 208, 255}, {49, 182, 82, 255}, {6, 148, 216, 255},
-                                      {239, 4, 222, 255},   {247, 73, 0, 255},  {247, 0, 0, 255}};
-
-// The colour a jewel's name names ("红宝石" red, "蓝玉" blue, "青玉" teal,
-// "琥珀" amber), so that its picture never contradicts its name; nothing for
-// a name that names none. The words that name a quality's colour take it.
-std::optional<Colour> colourNamedIn(std::string_view name) {
-  static constexpr std::pair<std::string_view, Colour> kWords[] = {
-      {"赤", kQualityColours[5]},    {"红", kQualityColours[5]},  {"橙", kQualityColours[4]},
-      {"琥珀", {236, 150, 24, 255}}, {"黄", {236, 200, 30, 255}}, {"碧", kQualityColours[1]},
-      {"绿", kQualityColours[1]},    {"青", {22, 168, 150, 255}}, {"蓝", kQualityColours[2]},
-      {"紫", kQualityColours[3]},    {"白", kQualityColours[0]},
-  };
-  for (const auto& [word, colour] : kWords) {
-    if (name.find(word) != std::string_view::npos) return colour;
-  }
-  return std::nullopt;
-}
-
-// A jewel's colour is the one its name names (the "name" of its row of
-// tools/standin/world/gem.json), else its quality's; a mount's is its
-// quality's ("quality" of car.json), so that the picture agrees with its
-// name and its quality frame.
+// A jewel's or a mount's colour: the colour the game writes its quality's
+// names in (the "quality" of its row of tools/standin/world/gem.json or
+// car.json), so that the picture agrees with its name and its quality frame.
 Colour qualityColourOf(Kind kind, int id) {
-  struct Jewel {
-    int id;
-    std::string_view name;
-    int quality;
-  };
-  static constexpr Jewel kJewels[] = {{1, "蓝玉", 2},    {2, "青玉", 2},    {3, "琥珀", 4},
-                                      {11, "白玉", 0},   {12, "碧玉", 1},   {13, "蓝宝石", 2},
-                                      {14, "紫宝石", 3}, {15, "橙宝石", 4}, {16, "赤焰石", 5}};
-  struct Mount {
+  struct Quality {
     int id, quality;
   };
-  static constexpr Mount kMounts[] = {{1, 2}, {2, 4}, {3, 1}, {4, 3}, {5, 5}};
-  if (kind == Kind::Jewel) {
-    for (const Jewel& row : kJewels) {
-      if (row.id == id) return colourNamedIn(row.name).value_or(kQualityColours[row.quality]);
-    }
-  }
-  if (kind == Kind::Mount) {
-    for (const Mount& row : kMounts) {
+  static constexpr Quality kJewels[] = {{1, 2},  {2, 2},  {3, 4},  {11, 0}, {12, 1},
+                                        {13, 2}, {14, 3}, {15, 4}, {16, 5}};
+  static constexpr Quality kMounts[] = {{1, 2}, {2, 4}, {3, 1}, {4, 3}, {5, 5}};
+  static constexpr Colour kQualityColours[] = {{238, 228, 208, 255}, {49, 182, 82, 255}, {6, 148, 216, 255},
+                                               {239, 4, 222, 255},   {247, 73, 0, 255},  {247, 0, 0, 255}};
+  const auto find = [&](const auto& rows) -> std::optional<Colour> {
+    for (const Quality& row : rows) {
       if (row.id == id) return kQualityColours[row.quality];
     }
-  }
-  return colourOf(id);
+    return std::nullopt;
+  };
+  const std::optional<Colour> found = kind == Kind::Jewel   ? find(kJewels)
+                                      : kind == Kind::Mount ? find(kMounts)
+                                                            : std::nullopt;
+  return found.value_or(colourOf(id));
 }
 
 // An icon `points` phone points square (twice that in pixels): the kind's

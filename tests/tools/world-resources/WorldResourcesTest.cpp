@@ -7,12 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <filesystem>
-#include <iterator>
-#include <numbers>
 #include <optional>
 #include <set>
 #include <string>
@@ -102,60 +98,6 @@ TEST(WorldResources, EveryRowOfTheIconTablesHasItsIconAtItsLoadersSize) {
     }
     EXPECT_GT(rows, 0) << set.table;
   }
-}
-
-// A jewel's picture never contradicts its name: its coloured pixels stand
-// at the hue the colour word of its name names (a 红宝石 is red, a 蓝宝石
-// blue, a 青玉 teal, a 琥珀 amber), and a 白玉 is pale.
-TEST(WorldResources, EveryJewelIsDrawnInTheColourItsNameNames) {
-  const struct {
-    const char* word;
-    double hue;  // degrees; below 0: a pale jewel, little colour in it
-  } words[] = {{"赤", 0},   {"红", 0},   {"橙", 18},  {"琥珀", 37}, {"黄", 50}, {"碧", 135},
-               {"绿", 135}, {"青", 172}, {"蓝", 200}, {"紫", 300},  {"白", -1}};
-  int judged = 0;
-  for (const auto& row : table("gem")) {
-    const std::string name = platform::stringValue(platform::get(row, "name"));
-    SCOPED_TRACE(name);
-    const auto named = std::find_if(std::begin(words), std::end(words),
-                                    [&](const auto& w) { return name.find(w.word) != std::string::npos; });
-    ASSERT_NE(named, std::end(words)) << "a jewel whose name names no colour: add its word here";
-    const std::string bytes =
-        vxtest::readFile(kServed / ("images/ui/jewel/jewel" + std::to_string(number(row, "id")) + ".png"));
-    const auto png = platform::decodePng(
-        platform::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    ASSERT_TRUE(png);
-    // The hue of its coloured pixels (a circular mean) and the share of its
-    // opaque pixels that are coloured at all.
-    double x = 0, y = 0;
-    long opaque = 0, coloured = 0;
-    for (std::size_t at = 0; at + 3 < png->rgba.size(); at += 4) {
-      const double r = png->rgba[at] / 255.0, g = png->rgba[at + 1] / 255.0, b = png->rgba[at + 2] / 255.0;
-      if (png->rgba[at + 3] < 200) continue;
-      ++opaque;
-      const double high = std::max({r, g, b}), low = std::min({r, g, b});
-      if (high < 0.3 || high - low < 0.4 * high) continue;
-      ++coloured;
-      double hue = high == r   ? (g - b) / (high - low)
-                   : high == g ? 2 + (b - r) / (high - low)
-                               : 4 + (r - g) / (high - low);
-      hue *= 60 * std::numbers::pi / 180;
-      x += std::cos(hue);
-      y += std::sin(hue);
-    }
-    ASSERT_GT(opaque, 0);
-    if (named->hue < 0) {
-      EXPECT_LT(coloured, opaque / 4) << "a pale jewel drawn in colour";
-    } else {
-      ASSERT_GT(coloured, opaque / 4) << "a jewel of a colour drawn pale";
-      double hue = std::atan2(y, x) * 180 / std::numbers::pi;
-      if (hue < 0) hue += 360;
-      const double apart = std::min(std::abs(hue - named->hue), 360 - std::abs(hue - named->hue));
-      EXPECT_LT(apart, 15) << "drawn at hue " << hue << ", its name names " << named->hue;
-    }
-    ++judged;
-  }
-  EXPECT_GT(judged, 0);
 }
 
 TEST(WorldResources, EveryQuestIconAndNpcPortraitIsServed) {
