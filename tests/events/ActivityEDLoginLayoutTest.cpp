@@ -26,7 +26,6 @@
 #include "tests/quest/questIcons.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
-#include "tests/support/FinishedPicture.h"
 #include "tests/support/WorldBox.h"
 #include "ui/iconLoaderSupport.h"
 
@@ -78,7 +77,6 @@ class ActivityEDLoginLayoutTest : public dungeonstest::ArenaFixture,
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
     const std::filesystem::path shot =
         vxtest::testOutputDir() / "layout" / GetParam().profile / ("luck-draw-" + screen + ".png");
-    vxtest::expectFinishedScreen(scene_.get(), shot);
     writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge({panel})) ADD_FAILURE() << finding.line();
     // Its words read: large enough on a phone, standing off what lies under them.

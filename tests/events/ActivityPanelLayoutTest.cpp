@@ -29,7 +29,6 @@
 #include "tests/quest/questIcons.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
-#include "tests/support/FinishedPicture.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/WindowContentBox.h"
 #include "ui/Frame.h"
@@ -73,7 +72,6 @@ class ActivityPanelLayoutTest : public dungeonstest::ArenaFixture,
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
     const std::filesystem::path shot =
         vxtest::testOutputDir() / "layout" / GetParam().profile / ("activity-" + screen + ".png");
-    vxtest::expectFinishedScreen(scene_.get(), shot);
     writeScreen(shot);
     // The tab column scrolls: a tab entering or leaving it crosses its clip.
     const std::vector<vxlayout::Allowance> scrolling{

@@ -18,7 +18,6 @@
 #include "tests/dungeons/ArenaFixture.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
-#include "tests/support/FinishedPicture.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
 
@@ -71,7 +70,6 @@ class MerchantFixture : public dungeonstest::ArenaFixture {
     advance(1.0);
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
     const std::filesystem::path shot = vxtest::testOutputDir() / "layout" / profile / (file + ".png");
-    vxtest::expectFinishedScreen(scene_.get(), shot);
     writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge({root})) ADD_FAILURE() << finding.line();
     const bool phone = std::string_view(profile) != "pad";

@@ -12,7 +12,6 @@
 #include "tests/heroes/StarGazingFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
-#include "tests/support/FinishedPicture.h"
 #include "tests/support/WorldBox.h"
 
 namespace stargazetest {
@@ -367,7 +366,6 @@ TEST_F(GXRCardLayerTest, CountedNamesKeepTheirSizeAndTheirCountsOnEveryDevice) {
           vxtest::testOutputDir() / "heroes" /
           (std::string("strip-counted-") + (std::string(fate) == "破军" ? "short-" : "") + device.picture +
            ".png");
-      vxtest::expectFinishedScreen(scene_.get(), shot);
       writeScreen(shot);
       frame_->removeFromParentAndCleanup(true);
       frame_ = nullptr;

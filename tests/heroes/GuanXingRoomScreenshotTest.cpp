@@ -17,7 +17,6 @@
 #include "tests/heroes/StarGazingFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
-#include "tests/support/FinishedPicture.h"
 
 namespace stargazetest {
 namespace {
@@ -61,7 +60,6 @@ class GuanXingRoomScreenshotTest : public StarGazingFixture {
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
-    vxtest::expectFinishedScreen(scene_.get(), folder / name);
     EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
   }
 

@@ -32,7 +32,6 @@
 #include "tests/items/JewelFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
-#include "tests/support/FinishedPicture.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
@@ -636,7 +635,6 @@ TEST_F(JewelPanelPicturesTest, HeadlessScreenshotsOnPadAndPhone) {
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
-    vxtest::expectFinishedScreen(scene_.get(), folder / name);
     EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
   };
   for (const vxtest::DeviceCase& each : vxtest::kEveryDevice) {

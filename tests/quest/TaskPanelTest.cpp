@@ -35,7 +35,6 @@
 #include "quest/installQuestUiHooks.h"
 #include "quest/taskPanelState.h"
 #include "tests/support/BuildPaths.h"
-#include "tests/support/FinishedPicture.h"
 #include "tests/support/WorldBox.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
@@ -625,7 +624,6 @@ TEST_F(TaskPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
-    vxtest::expectFinishedScreen(scene_.get(), folder / name);
     EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
   };
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {

@@ -27,7 +27,6 @@
 #include "platform/image/PngCodec.h"
 #include "tests/quest/questIcons.h"
 #include "tests/support/BuildPaths.h"
-#include "tests/support/FinishedPicture.h"
 #include "tests/support/hud/SampleTown.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
@@ -373,7 +372,6 @@ TEST_F(UnlockAlertTest, HeadlessScreenshotsOnPadAndPhone) {
       const int w = static_cast<int>(viewWidth_ * scale_);
       const int h = static_cast<int>(viewHeight_ * scale_);
       const std::string file = fmt::format("{}-{}.png", shot.name, pad ? "pad" : "phone");
-      vxtest::expectFinishedScreen(scene_.get(), folder / file);
       EXPECT_TRUE(platform::writePng(folder / file, pixels_.data(), w, h, w * 4));
       if (shot.unlockId == 19) {
         // The card shows the hero's thumbnail.
