@@ -542,7 +542,7 @@ TEST_F(GameEffectsTest, HeadlessScreenshotsOnPadAndPhone) {
   ASSERT_TRUE(GameDB::shared()->writeDB(
       platform::Dict{
           {std::to_string(kPartnerId),
-           platform::Dict{{"id", kPartnerId}, {"name", "神射"}, {"quality", 3}, {"office", "射手"}}}},
+           platform::Dict{{"id", kPartnerId}, {"name", "柳飞絮"}, {"quality", 2}, {"office", "游侠"}}}},
       "role"));
   datatest::PlayerRecordBuilder record;
   record.player("id", kOwnId).player("rid", 1).player("chapter", 1);

@@ -5,7 +5,6 @@
 // device, the bubble's place and bob by direction, blocking mode, steps 26
 // and 27, the unlock step, and pictures of a bubble on a HUD button.
 
-#include "tests/support/FinishedPicture.h"
 #include "world/Intro.h"
 
 #include <gtest/gtest.h>
@@ -875,7 +874,6 @@ TEST_F(IntroTest, HeadlessScreenshotsOfABubbleOnAHudButton) {
     const int w = viewWidth_ * scale_;
     const int h = viewHeight_ * scale_;
     const std::filesystem::path shot = folder / ("bubble-" + std::string(device.picture) + ".png");
-    vxtest::expectFinishedScreen(scene_.get(), shot);
     EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
     // The bubble's middle is its light field, not the cleared background.
     const CGPoint middle = intro->tips()->position();

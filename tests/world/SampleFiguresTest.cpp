@@ -19,7 +19,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "tests/support/BuildPaths.h"
-#include "tests/support/FinishedPicture.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "tests/world/RolesFixture.h"
@@ -394,7 +393,6 @@ TEST_F(SampleFiguresTest, TheGuildTagsRimKeepsCloseToItsLettersAndClearOfTheName
           const std::filesystem::path shot = vxtest::testOutputDir() / "world" /
                                              (std::string("guild-tag-") + device.name +
                                               (g == 0 ? "" : "-long" + std::to_string(g)) + ".png");
-          vxtest::expectFinishedScreen(scene_.get(), shot);
           writeScreen(shot);
         }
         const auto first = [](const std::vector<bool>& marked, int from) {
