@@ -563,10 +563,8 @@ TEST_F(UnionCreateTest, TheCreateDialogIsModalAndRefusesPictographs) {
     }
     return true;
   };
-  // The list stays in sight under the dialog (in the guild window, under
-  // its shade).
-  EXPECT_TRUE(shown(list_->topButton())) << "the list shows under the dialog";
-  EXPECT_TRUE(shown(list_->moreButton()));
+  EXPECT_FALSE(shown(list_->topButton())) << "the list hides under the dialog";
+  EXPECT_FALSE(shown(list_->moreButton()));
   EXPECT_TRUE(shown(dialog()->cancelButton()));
   tapOn(dialog()->cancelButton());
   EXPECT_EQ(dialog(), nullptr);
