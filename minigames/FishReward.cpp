@@ -6,6 +6,7 @@
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/input/VxLayer.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/support/VxArray.h"
 #include "minigames/FishItem.h"
 #include "net/GameConnection.h"
@@ -13,6 +14,7 @@
 #include "ui/ItemIconViewerContent.h"
 #include "ui/ShowItem.h"
 #include "ui/VxPanelPage.h"
+#include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
 #include "world/AnimationViewer.h"
 
@@ -26,6 +28,7 @@ constexpr float kPadContentY = 38;
 constexpr int kFishRewardGlowOverZ = 15;
 constexpr int kFishRewardGlowUnderZ = 5;
 constexpr int kFishRewardBoxZ = 10;
+constexpr int kTitleZ = 20;
 
 std::int64_t fishRewardInt(const platform::Value& v, std::string_view key) {
   return platform::int64Value(platform::get(v, key));
@@ -71,7 +74,8 @@ void FishReward::onEnter() {
                       static_cast<VxNode*>(shineOver_.get()), static_cast<VxNode*>(shineUnder_.get())}) {
     if (old) old->removeFromParentAndCleanup(true);
   }
-  for (int tag : {kBoxTag, kSlotIconTag, kPanelTag}) removeChildByTag(tag, true);
+  for (int tag : {kBoxTag, kSlotIconTag, kPanelTag, kCatchTitleTag, kBoxTitleTag})
+    removeChildByTag(tag, true);
   itemLayer_.reset();
 
   if (!pad) {
@@ -119,6 +123,7 @@ void FishReward::onEnter() {
   initFishItemData();
   initScrollPanel();
   showBox(0);
+  addTitles(tankTop);
 
   const CGPoint at = boxPosition();
   const auto glow = [&](const char* path, int z) {
@@ -132,6 +137,37 @@ void FishReward::onEnter() {
   };
   shineOver_ = glow(kGlowOverPath, kFishRewardGlowOverZ);
   shineUnder_ = glow(kGlowUnderPath, kFishRewardGlowUnderZ);
+}
+
+void FishReward::addTitles(float tankTop) {
+  const bool pad = gameui::onPad();
+  // Drawn at twice its size and halved on a phone, as the cells' counts are.
+  const auto title = [&](const char* key, int tag) -> Ref<VxLabelTTF> {
+    Ref<VxLabelTTF> label = VxLabelTTF::labelWithString(gameui::localizedText(key), "STHeitiTC-Medium", 20);
+    if (!label) return label;
+    label->setColor(_vxColor3B{250, 240, 214});
+    if (!pad) label->setScale(0.5f);
+    addChild(label, kTitleZ, tag);
+    return label;
+  };
+  // The tank's in its upper left corner, on the water, clear of the slot.
+  if (Ref<VxLabelTTF> label = title("fish_reward_box_title", kBoxTitleTag)) {
+    label->setAnchorPoint(CGPoint{0, 1});
+    label->setPosition(pad ? CGPoint{38 + 16, tankTop - 12} : CGPoint{50 + 8, tankTop - 6});
+  }
+  // The list's over the first row of cells, in the middle of the frame.
+  VxNode* pages = getChildByTag(kPanelTag);
+  if (Ref<VxLabelTTF> label = title("fish_reward_catch_title", kCatchTitleTag);
+      label && listLayer_ && pages) {
+    const float listTop = listLayer_->position().y + listLayer_->contentSize().height;
+    float cellHeight = 0;
+    if (itemLayer_ && itemLayer_->children() && itemLayer_->children()->count() > 0) {
+      cellHeight = static_cast<VxNode*>(itemLayer_->children()->objectAtIndex(0))->contentSize().height;
+    }
+    const float cellsTop = pages->position().y + topRowY_ + cellHeight;
+    label->setPosition(CGPoint{listLayer_->position().x + listLayer_->contentSize().width / 2,
+                               (listTop + std::min(listTop, cellsTop)) / 2});
+  }
 }
 
 void FishReward::onExit() {

@@ -14,6 +14,9 @@
 // store, never copied. Leaving the scene drops the pending request (a late
 // reply reaches the player record through the reply applier).
 //
+// The window names its two panels: the fish caught (the list) and the box
+// they are opened in (the tank).
+//
 // Main thread only.
 
 #include <cstdint>
@@ -38,6 +41,9 @@ class FishReward : public gameui::WindowComponent {
   // The tank's picture.
   static constexpr int kTankTag = 1003;
   static constexpr int kPanelTag = 20012;
+  // The panels' titles: the list's and the tank's.
+  static constexpr int kCatchTitleTag = 1004;
+  static constexpr int kBoxTitleTag = 1005;
   static constexpr std::int32_t kTouchPriority = -100;
   static constexpr std::int32_t kBoxPriority = -101;
   // Seconds the opened box shows for each entry received (and at least).
@@ -54,6 +60,9 @@ class FishReward : public gameui::WindowComponent {
 
   void onEnter() override;
   void onExit() override;
+  // The panels' titles, once built.
+  VxNode* catchTitle() const { return getChildByTag(kCatchTitleTag); }
+  VxNode* boxTitle() const { return getChildByTag(kBoxTitleTag); }
 
   // The player's fish stacks, each with "num" = iid + 1000 x quality, the
   // largest "num" first.
@@ -65,6 +74,9 @@ class FishReward : public gameui::WindowComponent {
   void initScrollPanel();
   // 0 the shut box; 1 the box button, glowing; 2 the opened box, glowing.
   void showBox(int state);
+  // The panels' titles, the tank's under its top edge (`tankTop`, the
+  // window's points) and the list's over its first row of cells.
+  void addTitles(float tankTop);
   // One fish of the stack into the slot (the one there before goes back).
   void useFishItem(std::int32_t stackId, std::int32_t iid);
   // The box button: sends "useItem" for the slot's stack.
@@ -84,6 +96,7 @@ class FishReward : public gameui::WindowComponent {
   VxLayer* itemLayer() const { return itemLayer_.get(); }
   // The frame around the list of fish.
   gameui::MessageBox* listLayer() const { return listLayer_.get(); }
+  VxSprite* itemBg() const { return itemBg_.get(); }
   // The cell of a stack id (0: the first empty cell), or null.
   FishItem* cellOf(std::int32_t stackId) const;
   AnimationViewer* shineOver() const { return shineOver_.get(); }

@@ -140,9 +140,8 @@ bool opensAPhrase(char32_t c) {
   return opening.find(c) != std::u32string_view::npos;
 }
 
-// Two neighbouring characters a line break must not part: within a number
-// ("1,000", "2.5", "30%"), a Latin word, a count ("×50"), a character and the
-// punctuation that closes after it, or an opening bracket and what it opens.
+}  // namespace
+
 bool keepsTogether(char32_t before, char32_t after) {
   const auto digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
   const auto latin = [](char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); };
@@ -153,6 +152,8 @@ bool keepsTogether(char32_t before, char32_t after) {
   if ((before == U',' || before == U'.') && digit(after)) return true;
   return false;
 }
+
+namespace {
 
 // Where the run that must stay on one line, starting at `i`, ends: the whole
 // text of a link, a run of characters kept together, or the one character.

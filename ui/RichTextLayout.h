@@ -106,6 +106,13 @@ struct RichTextLayout {
   const LinkEntry* link(std::string_view key) const;
 };
 
+// Two neighbouring characters a line break must not part: within a number
+// ("1,000", "2.5", "30%"), a Latin word, a count ("×50"), a character and the
+// punctuation that closes after it ("，", "。", a closing bracket), or an
+// opening bracket or quote and what it opens. The layout breaks a line inside
+// such a run only where the run is longer than a line, and between segments.
+bool keepsTogether(char32_t before, char32_t after);
+
 // Emoticon side: 30 on pad, 15 elsewhere.
 inline int emoticonSize(bool pad) { return pad ? 30 : 15; }
 

@@ -27,6 +27,7 @@
 #include "platform/zip/Unzip.h"
 #include "tests/battle/FightViewFixture.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/WorldBox.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/iconLoaderSupport.h"
@@ -367,6 +368,16 @@ TEST_F(FightFrameTest, APlaybackFrameShowsFiguresNamesBarsNumbersAndLoops) {
   writeFrames("images/fight/eff/status/burn/", 2, 24, 12);
   writeSolid("images/ui/button/bt_levelbar.png", 40, 12, {90, 60, 20, 255});
   writeSolid("images/ui/characterIcon/big.png", 50, 50, {120, 120, 120, 255});
+  // The sides' heads in the corners: one plain head for every role and
+  // monster.
+  writeSolid("images/heads/head.png", 44, 44, {150, 200, 120, 255});
+  const auto resourcePath = hooks_->resourcePath;
+  hooks_->resourcePath = [resourcePath](int type, const std::string& name) -> std::string {
+    if (type == gameui::iconloader::kHeadIconType || type == gameui::iconloader::kMonsterIconType) {
+      return "images/heads/head.png";
+    }
+    return resourcePath(type, name);
+  };
   makeSides({member(0), member(1), member(2), member(4)}, {member(0), member(1), member(3), member(5)});
   FightCharacter* hurt = group1_->getCharacterByIndex(1);
   FightCharacter* burning = group2_->getCharacterByIndex(3);
@@ -379,8 +390,10 @@ TEST_F(FightFrameTest, APlaybackFrameShowsFiguresNamesBarsNumbersAndLoops) {
   readScreen();
   const auto folder = vxtest::testOutputDir() / "battle";
   std::filesystem::create_directories(folder);
-  EXPECT_TRUE(platform::writePng(folder / "playback-frame.png", pixels_.data(), static_cast<int>(width_),
-                                 static_cast<int>(height_), static_cast<std::size_t>(width_) * 4));
+  const std::filesystem::path shot = folder / "playback-frame.png";
+  vxtest::expectFinishedScreen(scene_.get(), shot);
+  EXPECT_TRUE(platform::writePng(shot, pixels_.data(), static_cast<int>(width_), static_cast<int>(height_),
+                                 static_cast<std::size_t>(width_) * 4));
   // The hurt character's bar: the red part left of its ratio (0.65), the
   // dark background right of it.
   const CGPoint bar = hurt->convertToWorldSpace(hurt->barHp()->position());
@@ -540,8 +553,10 @@ TEST_F(FightArtFrameTest, APlaybackFrameWithTheBattlePictures) {
   readScreen();
   const auto folder = vxtest::testOutputDir() / "battle";
   fs::create_directories(folder);
-  EXPECT_TRUE(platform::writePng(folder / "playback-frame-pictures.png", pixels_.data(), static_cast<int>(width_),
-                                 static_cast<int>(height_), static_cast<std::size_t>(width_) * 4));
+  const std::filesystem::path shot = folder / "playback-frame-pictures.png";
+  vxtest::expectFinishedScreen(scene_.get(), shot);
+  EXPECT_TRUE(platform::writePng(shot, pixels_.data(), static_cast<int>(width_), static_cast<int>(height_),
+                                 static_cast<std::size_t>(width_) * 4));
   // The figures stand where their home points are: something other than the
   // background shows at each one's middle.
   for (FightGroup* group : {group1_.get(), group2_.get()}) {

@@ -37,6 +37,7 @@
 #include "platform/net/ActiveHttp.h"
 #include "social/ListenChatData.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/OverlayFixture.h"
@@ -366,7 +367,9 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
     const int h = viewHeight_ * scale_;
     const auto folder = vxtest::testOutputDir() / "client-road";
     std::filesystem::create_directories(folder);
-    EXPECT_TRUE(platform::writePng(folder / (name + ".png"), pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
+    const std::filesystem::path shot = folder / (name + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
   }
 
   // Steps of the clock a touch's cursor plays out in, with room to spare.

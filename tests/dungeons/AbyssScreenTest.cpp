@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/VxMenu.h"
+#include "tests/support/FinishedPicture.h"
 #include "ui/RuleButton.h"
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
@@ -335,7 +336,10 @@ class AbyssScreenLayoutTest : public AbyssFixture, public ::testing::WithParamIn
       advance(0.1);
     }
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get(), 0.2f, 0.2f, 0.25f);
-    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("abyss-" + screen + ".png"));
+    const std::filesystem::path shot =
+        vxtest::testOutputDir() / "layout" / GetParam().profile / ("abyss-" + screen + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge({manager})) ADD_FAILURE() << finding.line();
     // The words read on what lies under them: the rows, the countdown, the
     // floor's banner.

@@ -31,6 +31,7 @@
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/SampleStore.h"
 
 namespace bosslayouttest {
@@ -53,7 +54,10 @@ class BossScreenLayoutTest : public Fixture, public ::testing::WithParamInterfac
     Fixture::SetUp();
     if (this->HasFatalFailure()) return;
     const std::string id = std::to_string(boss_);
+    // The boss's head and figure and the player's figure, as the sample
+    // world serves them.
     ASSERT_TRUE(vxtest::useSampleStore(*this->hooks_, {{"images/ui/characterIcon/monster_icon", {"monster_icon_" + id}},
+                                                       {"images/monsters", {"m" + id}},
                                                        {"images/animations/role", {"r1"}}}));
     ASSERT_TRUE(GameDB::shared()->writeDB(
         platform::Dict{{"3", platform::Dict{{"id", 3}, {"mid", boss_}, {"level", 40}}}}, "boss_level"));
@@ -70,8 +74,10 @@ class BossScreenLayoutTest : public Fixture, public ::testing::WithParamInterfac
     SCOPED_TRACE(screen);
     this->advance(0.5);
     const auto probe = this->template captureScreen<vxlayout::LayoutProbe>(this->scene_.get());
-    this->writeScreen(vxtest::testOutputDir() / "layout" / this->GetParam().profile /
-                      (prefix_ + "-" + screen + ".png"));
+    const std::filesystem::path shot =
+        vxtest::testOutputDir() / "layout" / this->GetParam().profile / (prefix_ + "-" + screen + ".png");
+    vxtest::expectFinishedScreen(this->scene_.get(), shot);
+    this->writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
     // Its words read: large enough on a phone, standing off what lies under them.
     for (const vxlayout::Finding& finding :

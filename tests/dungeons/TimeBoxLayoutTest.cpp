@@ -86,7 +86,9 @@ class TimeBoxLayoutTest : public TimeBoxFixture, public ::testing::WithParamInte
     advance(1.5);
     EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); }));
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
-    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("timebox-" + screen + ".png"));
+    const std::filesystem::path shot =
+        vxtest::testOutputDir() / "layout" / GetParam().profile / ("timebox-" + screen + ".png");
+    writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
     EXPECT_EQ(vxtest::placeholderLines(scene_.get()), "") << "placeholders in the picture";
     for (const std::string& picture : missing_) {
@@ -422,7 +424,9 @@ TEST_P(TimeBoxLayoutTest, TheGateAndItsNameShowInTheWindowClearOfTheTop) {
   }
   ASSERT_GT(gate->viewer()->contentSize().width, 0) << "the gate's frames";
   captureScreen<vxlayout::LayoutProbe>(scene_.get());
-  writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / "timebox-gate.png");
+  const std::filesystem::path shot =
+      vxtest::testOutputDir() / "layout" / GetParam().profile / "timebox-gate.png";
+  writeScreen(shot);
   const float width = static_cast<float>(viewWidth_);
   const float height = static_cast<float>(viewHeight_);
   const auto expectClear = [&](VxNode* node, const char* what) {

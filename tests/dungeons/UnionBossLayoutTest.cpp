@@ -25,6 +25,7 @@
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/WorldBox.h"
 #include "ui/StringSprite.h"
 #include "world/MapManager.h"
@@ -70,7 +71,10 @@ class UnionBossLayoutTest : public GuildWindowFixture,
   void check(const std::string& event, const std::string& screen, const std::vector<VxNode*>& roots) {
     SCOPED_TRACE(screen);
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
-    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / (event + "-" + screen + ".png"));
+    const std::filesystem::path shot =
+        vxtest::testOutputDir() / "layout" / GetParam().profile / (event + "-" + screen + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
     // Its words read: large enough on a phone, standing off what lies under them.
     for (const vxlayout::Finding& finding :

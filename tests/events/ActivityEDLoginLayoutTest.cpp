@@ -75,7 +75,9 @@ class ActivityEDLoginLayoutTest : public dungeonstest::ArenaFixture,
     ActivityPanel* panel = ActivityPanel::shared();
     ASSERT_NE(panel, nullptr);
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
-    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("luck-draw-" + screen + ".png"));
+    const std::filesystem::path shot =
+        vxtest::testOutputDir() / "layout" / GetParam().profile / ("luck-draw-" + screen + ".png");
+    writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge({panel})) ADD_FAILURE() << finding.line();
     // Its words read: large enough on a phone, standing off what lies under them.
     for (const vxlayout::Finding& finding :

@@ -70,7 +70,9 @@ class ActivityPanelLayoutTest : public dungeonstest::ArenaFixture,
     SCOPED_TRACE(screen);
     advance(0.5);
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
-    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("activity-" + screen + ".png"));
+    const std::filesystem::path shot =
+        vxtest::testOutputDir() / "layout" / GetParam().profile / ("activity-" + screen + ".png");
+    writeScreen(shot);
     // The tab column scrolls: a tab entering or leaving it crosses its clip.
     const std::vector<vxlayout::Allowance> scrolling{
         {"outside", "ActivityTabGroup>ActivityTab>", "visible", "the tab column's clip"}};

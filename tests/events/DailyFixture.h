@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "events/DailyPanel.h"
 #include "events/installEventsUiHooks.h"
 #include "tests/dungeons/ArenaFixture.h"
+#include "tests/support/WorldNames.h"
 
 namespace eventstest {
 
@@ -66,6 +68,8 @@ class DailyFixture : public dungeonstest::ArenaFixture {
   }
 
   // Daily groups: tab number -> its rows' {subType, tip} (tip null: none).
+  // A kind the sample world's group holds takes the world's id, name and
+  // description, so that what the panel shows of it is the play world's.
   struct Row {
     int subType;
     const char* tip;
@@ -73,14 +77,20 @@ class DailyFixture : public dungeonstest::ArenaFixture {
   static void dailyRows(int tab, const std::vector<Row>& rows) {
     platform::Dict group;
     int id = tab * 100;
+    const auto* world = vxtest::sampleWorldRows("daily_" + std::to_string(tab));
     for (const Row& row : rows) {
       ++id;
       platform::Dict entry{{"id", id},
                            {"subType", row.subType},
                            {"name", "活动" + std::to_string(row.subType)},
                            {"info", "说明"}};
+      for (const auto& [key, kind] : world ? *world : std::map<std::string, platform::Dict>{}) {
+        if (platform::intValue(platform::get(kind, "subType")) != row.subType) continue;
+        for (const char* field : {"id", "name", "info"}) entry[field] = platform::get(kind, field);
+      }
+      const int rowId = platform::intValue(platform::get(entry, "id"));
       if (row.tip) entry["tip"] = row.tip;
-      group[std::to_string(id)] = entry;
+      group[std::to_string(rowId)] = entry;
     }
     ASSERT_TRUE(GameDB::shared()->writeDB(group, "daily_" + std::to_string(tab)));
   }

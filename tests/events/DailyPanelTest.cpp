@@ -20,6 +20,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "ui/VxPanel.h"
 #include "ui/localizedFormat.h"
 #include "ui/uiDevice.h"
@@ -271,7 +272,10 @@ TEST_F(DailyPanelTest, StatusLettersArePaleInTheirDarkRimOnEveryDevice) {
     const std::vector<std::uint8_t> ground = pixels_;
     for (VxNode* status : statuses) status->setVisible(true);
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
-    writeScreen(vxtest::testOutputDir() / "events" / (std::string("daily-status-") + device.picture + ".png"));
+    const std::filesystem::path shot =
+        vxtest::testOutputDir() / "events" / (std::string("daily-status-") + device.picture + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge({panel})) ADD_FAILURE() << finding.line();
     for (const vxlayout::Finding& finding :
          probe.judgeReadable(statuses, &pixels_, device.idiom == Idiom::Phone, {}, &ground)) {

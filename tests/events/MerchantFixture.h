@@ -69,7 +69,8 @@ class MerchantFixture : public dungeonstest::ArenaFixture {
     SCOPED_TRACE(file);
     advance(1.0);
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
-    writeScreen(vxtest::testOutputDir() / "layout" / profile / (file + ".png"));
+    const std::filesystem::path shot = vxtest::testOutputDir() / "layout" / profile / (file + ".png");
+    writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge({root})) ADD_FAILURE() << finding.line();
     const bool phone = std::string_view(profile) != "pad";
     for (const vxlayout::Finding& finding : probe.judgeReadable({root}, &pixels_, phone))

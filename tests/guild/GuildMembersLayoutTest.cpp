@@ -27,6 +27,7 @@
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/WorldBox.h"
 
 namespace guildmemberstest {
@@ -66,7 +67,10 @@ class GuildMembersLayoutTest : public GuildMembersFixture,
     SCOPED_TRACE(screen);
     advance(1.5);
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
-    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("guild-" + screen + ".png"));
+    const std::filesystem::path shot =
+        vxtest::testOutputDir() / "layout" / GetParam().profile / ("guild-" + screen + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge(roots)) {
       if (!isMenuOverRows(finding)) ADD_FAILURE() << finding.line();
     }

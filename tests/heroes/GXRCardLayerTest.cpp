@@ -362,9 +362,11 @@ TEST_F(GXRCardLayerTest, CountedNamesKeepTheirSizeAndTheirCountsOnEveryDevice) {
       clearScreen(0, 0, 0, 1);
       scene_->visit();
       readScreen();
-      writeScreen(vxtest::testOutputDir() / "heroes" /
-                  (std::string("strip-counted-") + (std::string(fate) == "破军" ? "short-" : "") + device.picture +
-                   ".png"));
+      const std::filesystem::path shot =
+          vxtest::testOutputDir() / "heroes" /
+          (std::string("strip-counted-") + (std::string(fate) == "破军" ? "short-" : "") + device.picture +
+           ".png");
+      writeScreen(shot);
       frame_->removeFromParentAndCleanup(true);
       frame_ = nullptr;
       writeTables();

@@ -26,6 +26,7 @@
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/hud/HudChatStripStandIn.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/hud/RecordingMailColumn.h"
 #include "tests/support/hud/SampleTown.h"
@@ -791,8 +792,9 @@ TEST_F(GameUITest, HeadlessScreenshotsOnPadAndPhone) {
     readScreen();
     const int w = viewWidth_ * scale_;
     const int h = viewHeight_ * scale_;
-    EXPECT_TRUE(
-        platform::writePng(folder / (pad ? "hud-pad.png" : "hud-phone.png"), pixels_.data(), w, h, w * 4));
+    const std::filesystem::path shot = folder / (pad ? "hud-pad.png" : "hud-phone.png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
     // The button's middle is not the cleared background.
     const vxtest::Rgba middle = atPoint(width_ / 2, pad ? 70 : 35);
     EXPECT_FALSE(middle.r == 51 && middle.g == 76 && middle.b == 51);

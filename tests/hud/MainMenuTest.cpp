@@ -31,6 +31,7 @@
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/hud/HudChatStripStandIn.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/hud/RecordingMailColumn.h"
 #include "tests/support/hud/SampleTown.h"
 #include "tests/ui/OverlayFixture.h"
@@ -717,6 +718,7 @@ TEST_F(MainMenuTest, HeadlessScreenshotsUnfoldedAndFolded) {
       const int h = viewHeight_ * scale_;
       const std::string name =
           fmt::format("bar-{}-{}.png", folded ? "folded" : "unfolded", pad ? "pad" : "phone");
+      vxtest::expectFinishedScreen(scene_.get(), folder / name);
       EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
       // The control button covers its place; the first row slot shows a
       // button only while unfolded (and the phone's role button stays).

@@ -20,6 +20,7 @@
 #include "tests/items/itemIcons.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/WorldBox.h"
 
@@ -53,7 +54,9 @@ class BagScreenshotTest : public ItemsFixture {
     clearScreen(0.16f, 0.12f, 0.08f, 1);
     scene_->visit();
     readScreen();
-    EXPECT_TRUE(writeScreen(vxtest::testOutputDir() / "items" / name));
+    const std::filesystem::path shot = vxtest::testOutputDir() / "items" / name;
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    EXPECT_TRUE(writeScreen(shot));
   }
 
   // How far (points) the filter button's name stands right of the inner edge

@@ -23,6 +23,7 @@
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/WorldBox.h"
 
 namespace {
@@ -72,7 +73,9 @@ class CardScreenshotTest : public cardstest::CardsFixture {
     clearScreen(0.16f, 0.12f, 0.08f, 1);
     scene_->visit();
     readScreen();
-    EXPECT_TRUE(writeScreen(vxtest::testOutputDir() / "items" / name));
+    const std::filesystem::path shot = vxtest::testOutputDir() / "items" / name;
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    EXPECT_TRUE(writeScreen(shot));
   }
 };
 

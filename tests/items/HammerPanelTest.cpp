@@ -886,7 +886,8 @@ TEST_F(HammerPanelTest, HeadlessScreenshotsOnEveryDevice) {
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
-    EXPECT_TRUE(platform::writePng(folder / ("anvil-" + device + ".png"), pixels_.data(), w, h, w * 4));
+    const std::filesystem::path shot = folder / ("anvil-" + device + ".png");
+    EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
   }
 }
 

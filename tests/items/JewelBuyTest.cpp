@@ -1078,7 +1078,8 @@ TEST_F(JewelBuyTest, HeadlessScreenshotsOnPadAndPhone) {
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
-    EXPECT_TRUE(platform::writePng(folder / ("jewel-shop-" + device + ".png"), pixels_.data(), w, h, w * 4));
+    const std::filesystem::path shot = folder / ("jewel-shop-" + device + ".png");
+    EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
     // The level glyph is a cell inside its strip on either device.
     auto* glyph = dynamic_cast<VxSprite*>(item(0)->getChildByTag(JewelBuyItem::kLevelGlyphTag));
     ASSERT_NE(glyph, nullptr);

@@ -77,6 +77,7 @@
 #include "quest/UnlockAlert.h"
 #include "social/AlertTuba.h"
 #include "social/ChatPanel.h"
+#include "social/GameMail.h"
 #include "social/MailViewer.h"
 #include "social/RankPanel.h"
 #include "social/RewardPanel.h"
@@ -92,6 +93,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tools/standin/RecordJson.h"
+#include "tools/standin/SocialActions.h"
 #include "tools/standin/World.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
@@ -1243,29 +1245,17 @@ void LayoutCheckTest::checkChatWindowFriends() {
 // The mail: a message and two reward mails pushed, the HUD's mail buttons,
 // the reader with the message and the reward window with both rewards.
 void LayoutCheckTest::checkMailScreens() {
-  std::string text = "亲爱的玩家：";
-  for (int i = 0; i < 12; ++i) text += "感谢您一直以来对游戏的支持，我们准备了一份礼物。";
-  const auto mailOf = [](platform::Dict mail) { return platform::Value(std::move(mail)); };
-  platform::List mails{
-      mailOf({{"id", 901}, {"t", 1}, {"title", "系统公告"}, {"content", text}, {"ct", 1394000000}}),
-      mailOf({{"id", 902},
-              {"t", 2},
-              {"title", "竞技场奖励"},
-              {"content", 1},
-              {"param", "恭喜您在竞技场获得第3名。"},
-              {"ct", 1394000000},
-              {"wid", 9902}}),
-      mailOf({{"id", 903},
-              {"t", 2},
-              {"title", "登录奖励"},
-              {"content", 3},
-              {"param", "感谢您的登录，请收下奖励。"},
-              {"ct", 1394086400},
-              {"wid", 9903}})};
-  platform::List waits{
-      mailOf({{"id", 9902}, {"type", 4}, {"items", R"([{"t":"i","i":101,"c":3},{"t":"f","i":2,"c":1}])"}}),
-      mailOf({{"id", 9903}, {"type", 4}, {"items", R"([{"t":"i","i":5,"c":2},{"t":"i","i":204,"c":10}])"}})};
-  GameConnection::post(kConnPost_MailPush, platform::Value(platform::Dict{{"mail", mails}, {"wait", waits}}));
+  // The mails a new character finds in play: the stand-in's welcome message
+  // and its two reward mails, delivered and pushed as the stand-in does.
+  const std::int32_t self = GameConfigure::shared().playerId();
+  ASSERT_TRUE(servers_.social().sendMail(self, standin::SocialActions::welcomeMails()));
+  const auto messageId = [] {
+    GameMail* mails = GameMail::existing();
+    return mails && mails->getCountByType(1) > 0
+               ? platform::intValue(platform::get(mails->getMailByIndex(0, 1), "id"))
+               : 0;
+  };
+  ASSERT_TRUE(pumpUntil([&] { return messageId() != 0; }, 20.0)) << "no welcome mail on " << device();
   settle(1.0);
   if (GameUI* hud = GameUI::existing()) check("hud-mail-buttons", {hud});
 
@@ -1273,7 +1263,7 @@ void LayoutCheckTest::checkMailScreens() {
   checkScreens({
       {"mail-reader",
        [&]() -> Shown {
-         MailViewer::show(901);
+         MailViewer::show(messageId());
          settle(1.5);
          settleWindows();
          return shown.roots();

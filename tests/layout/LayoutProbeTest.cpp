@@ -19,11 +19,15 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/render/VxScissorStack.h"
+#include "data/GameDB.h"
 #include "engine/render/VxTextureCache.h"
 #include "platform/image/ImageDecoder.h"
 #include "tests/engine/nodes/SpriteFixture.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/layout/ScreenJudge.h"
+#include "tests/layout/ScreenRules.h"
+#include "tests/support/TempDir.h"
+#include "ui/BaseLoaderViewerContent.h"
 #include "ui/ClipLayer.h"
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
@@ -357,6 +361,37 @@ TEST_F(LayoutProbeTest, ARichTextWhoseFirstRowsAClipCutsAwayIsCut) {
   }
 }
 
+// The broken-word rule alone, on a message of two lines. The rich text keeps
+// a phrase and the mark that closes it together, so within one segment "四，"
+// moves to the next line whole; across two segments it may part, and the
+// rule, reading the rich text's own line-break rule, finds the line that
+// starts with the mark.
+TEST_F(LayoutProbeTest, ALineStartingWithTheMarkThatClosesAPhraseIsABrokenWord) {
+  const struct {
+    const char* markup;
+    int broken;
+  } cases[] = {{"一二三四，五六", 0}, {"一二三四|，五六", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.markup);
+    root_ = VxNode::node();
+    Ref<gameui::StringSprite> rich = gameui::StringSprite::create(
+        std::string(c.markup), std::string("Helvetica"), std::string("ffffff"), CGSize{50, 0}, 12, 14, true);
+    ASSERT_NE(rich, nullptr);
+    rich->setAnchorPoint({0, 0});
+    rich->setPosition({10, 20});
+    root_->addChild(rich);
+    ASSERT_TRUE(rich->layout().wrapped) << "one line only: nothing to break";
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    const vxlayout::ScreenInput input = screenOf(probe);
+    const vxlayout::ScreenLook look(input);
+    vxlayout::FindingList out;
+    vxlayout::judgeBrokenWords(look, out);
+    EXPECT_EQ(count(out.findings(), "broken word"), c.broken) << all(out.findings());
+  }
+}
+
 // A box over the HUD's count: wholly hiding it, or clear of it, passes; one
 // hiding its last digits does not.
 TEST_F(LayoutProbeTest, APictureHidingPartOfAHudTextCutsIt) {
@@ -611,6 +646,91 @@ TEST_F(LayoutProbeTest, AWorldFigureStillStandingAsItsStatueIsAPlaceholder) {
 // sizes. Each is read on a pale board and on a dark one; a tight opaque
 // shadow or a rich text's outline lets letters read where it stands apart
 // from the ground.
+// A picture loader that shows no picture of its own is a missing icon: one
+// whose file never came shows only what it holds besides (a count). Its
+// picture, as a sprite or a button made of it, is no missing icon.
+class PlainLoader : public gameui::BaseLoaderViewerContent {
+ public:
+  static Ref<PlainLoader> node() { return makeNode<PlainLoader>(); }
+};
+
+TEST_F(LayoutProbeTest, APictureLoaderShowingNoPictureIsAMissingIcon) {
+  enum class Holds { kPicture, kButtonOfPicture, kCountOnly };
+  const struct {
+    const char* name;
+    Holds holds;
+    int found;
+  } cases[] = {{"its picture", Holds::kPicture, 0},
+               {"a button made of its picture", Holds::kButtonOfPicture, 0},
+               {"a count without its picture", Holds::kCountOnly, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root_ = VxNode::node();
+    Ref<PlainLoader> loader = PlainLoader::node();
+    ASSERT_NE(loader, nullptr);
+    loader->setContentSize({40, 40});
+    loader->setPosition({20, 20});
+    root_->addChild(loader);
+    switch (c.holds) {
+      case Holds::kPicture:
+        loader->addChild(VxSprite::spriteWithTexture(solidTexture(40, 40)));
+        break;
+      case Holds::kButtonOfPicture:
+        loader->addChild(VxSimpleButton::spriteWithNode(VxSprite::spriteWithTexture(solidTexture(40, 40))));
+        break;
+      case Holds::kCountOnly:
+        label("x3", 20, 0, CGSize{}, 12, loader.get());
+        break;
+    }
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    const vxlayout::ScreenInput input = screenOf(probe);
+    const vxlayout::ScreenLook look(input);
+    vxlayout::FindingList out;
+    vxlayout::judgeMissingPictures(look, out);
+    EXPECT_EQ(count(out.findings(), "missing icon"), c.found) << all(out.findings());
+  }
+}
+
+// A name or a description of the client's static store that the sample
+// world's table gives another row, or none, is not the play world's; the
+// world's own row is. A label showing the markup's separators is a test's
+// string; the same text as a rich text's markup is its markup.
+TEST_F(LayoutProbeTest, ANameTheSampleWorldDoesNotGiveIsNotOfTheWorld) {
+  const vxtest::ScopedHome home;
+  const struct {
+    const char* name;
+    const char* record;
+    const char* row;
+    const char* shown;
+    int found;
+  } cases[] = {
+      {"the world's hero", "role", R"({"1": {"id": 1, "name": "剑侠"}})", "剑侠", 0},
+      {"a hero of the test's own", "role", R"({"1": {"id": 1, "name": "离队"}})", "离队", 1},
+      {"a world's name under another id", "fate", R"({"21": {"id": 21, "name": "混沌星魂"}})", "混沌星魂 x2", 1},
+      {"a description of the test's own", "daily_1", R"({"1": {"id": 1, "name": "时辰挑战", "info": "说明"}})",
+       "说明", 1},
+      {"a player's name with the markup's separators", "role", "{}", "阿乙*#|^", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ref<GameDB> db = GameDB::shared();
+    ASSERT_TRUE(db->writeDB(platform::parseJson(c.row)->as_object(), c.record));
+    root_ = VxNode::node();
+    label(c.shown, 20, 40, CGSize{}, 12);
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    const vxlayout::ScreenInput input = screenOf(probe);
+    const vxlayout::ScreenLook look(input);
+    vxlayout::FindingList out;
+    vxlayout::judgeWorldNames(look, out);
+    EXPECT_EQ(count(out.findings(), "name not of the world"), c.found) << all(out.findings());
+    GameDB::stopAll();
+  }
+}
+
 TEST_F(LayoutProbeTest, ShadowedLabelsAndRichTextsAreReadInTheColoursAndSizesTheyAreDrawnIn) {
   const _vxColor4B cream{240, 230, 200, 255}, brown{70, 45, 25, 255};
   const struct Case {
@@ -1274,6 +1394,41 @@ TEST_F(PanelJudgeTest, AWindowsContentOffTheMiddleOfItsFrameIsFound) {
     content->setPosition({frame.width / 2 + c.dx, frame.height / 2 + c.dy});
     const auto findings = judgePanels();
     EXPECT_EQ(count(findings, "content off centre"), c.found) << all(findings);
+    window->onExit();
+  }
+}
+
+// A dialog alone in the middle of an empty window holds little of it; a
+// page filling the window, and a scene's parts scattered over its frame (a
+// strip of ground along its foot, a count at a corner), do not.
+TEST_F(PanelJudgeTest, ADialogAloneInAnEmptyWindowHoldsLittleOfIt) {
+  using Window = PlainWindow<160, 80, 230, 210, 170>;
+  struct Piece {
+    float x, y;
+    std::uint32_t w, h;
+  };
+  const struct Case {
+    const char* what;
+    std::vector<Piece> pieces;
+    int found;
+  } cases[] = {
+      {"a dialog alone", {{60, 25, 40, 30}}, 1},
+      {"a page filling the window", {{10, 8, 140, 64}}, 0},
+      {"a scene's parts scattered", {{5, 2, 150, 12}, {120, 60, 30, 12}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ref<Window> window = enteredWindow<Window>();
+    ASSERT_NE(window, nullptr);
+    for (const Piece& p : c.pieces) sprite(p.x, p.y, p.w, p.h, window.get());
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    const vxlayout::ScreenInput input = screenOf(probe);
+    const vxlayout::ScreenLook look(input);
+    vxlayout::FindingList out;
+    vxlayout::judgeWindowFill(look, out);
+    EXPECT_EQ(count(out.findings(), "window holds little"), c.found) << all(out.findings());
     window->onExit();
   }
 }

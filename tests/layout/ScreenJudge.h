@@ -1,55 +1,30 @@
 #pragma once
 // The layout check's judgements that know the game's own nodes and read the
-// screen's pixels, on top of LayoutProbe's reading of one frame:
-// - text: "text past box" (a label's text past the picture or colour box it
-//   stands on), "broken word" (a rich text's line break inside a run of
-//   digits, a "×N", a Latin word, or a link split over two lines), "small
-//   text" (letters under kMinPhonePoints on a phone), "low contrast" (under
-//   3:1 between the strokes as drawn and what the scene drawn again without
-//   the texts shows under them),
-//   "text cut" (a rich text whose first rows a clip cuts away, leaving the
-//   tail of a message at the top of its view),
-//   "mirrored text" (a label drawn with a negative scale);
-// - reach: "unreachable button" (the touch dispatch hands a touch at an
-//   enabled button's centre to someone else, or the centre is off the
-//   screen; a backdrop button with a small control of its owner's over its
-//   centre is judged by the touches around that control), "button
-//   straddles frame" (a button partly inside and partly outside its
-//   dialog's frame; the frames inside a dialog judgePanels judges);
-// - opacity and layers: "see-through text" (what lies behind the screen
-//   shows between a label's letters), "over full screen" / "around full
-//   screen" (the HUD, the chat strip or the map drawn over a screen that
-//   covers the whole view, or beside one that covers most of it);
-// - content: "placeholder" (a picture still showing the downloading figure
-//   or spinner, or a world figure still standing as the grey statue its
-//   viewer shows until its pack comes), "no background" (a full-screen scene that leaves part of the
-//   view undrawn), "empty list" (a list with no rows and no text saying so),
-//   "window without text" (no label, rich text or picture our art generators
-//   wrote words into), "no window" (a window screen that shows nothing of
-//   its own), "wrong state" (the screen's own expectation, such as the
-//   highlighted tab), "impossible count" (an "a/b" with b = 0), "count over
-//   cap" (a > b), "toasts overlap" (floating texts over each other or over
-//   the screen's words: its labels, rich texts such as an alert's question,
-//   and pictures with words written into them), "toast text at band end"
-//   (a toast's letters closer than kToastMarginPoints to an end of the band
-//   they stand on), "cuts HUD text" (the screen's pictures hiding part
-//   of a HUD text, not all of it: a count that loses digits), "cuts HUD
-//   button" (the same of a HUD button's picture, its words drawn into it),
-//   "under HUD" (the HUD's opaque pictures drawn over part of a panel or a
-//   text of a screen that stands under the HUD beside the map, such as the
-//   seated hero's panel on the world layer);
-// - unseen texts: a label or a rich text the screen's opaque pictures drawn
-//   after it hide wholly (kWhollyHidden of its box, measured as for "cuts
-//   HUD text") and whose pixels stay the same whatever colour its letters
-//   are drawn in, and without them, such as the rows under a row's menu or a dialog's field under another
-//   dialog, is not judged by the text rules ("low contrast", "small text",
-//   "see-through text", "text past box", "mirrored text", the counts, the
-//   rich texts' breaks and cuts): the player does not see it. A text that
-//   shows in part is judged whole;
+// screen's pixels, on top of LayoutProbe's reading of one frame. Each is a
+// rule of its own, declared with what it judges in ScreenRules.h:
+// - texts: "mirrored text", "text past box", "small text", "low contrast",
+//   "text cut", "broken word", the counts ("impossible count", "count over
+//   cap") and "see-through text";
+// - reach: "unreachable button" (off the screen, under an opaque node of
+//   another layer, or its touch handed to someone else) and "button
+//   straddles frame";
+// - layers: "over full screen" / "around full screen", "no background",
+//   "cuts HUD text" / "cuts HUD button", "under HUD" (a panel standing
+//   under the HUD beside the map, such as the seated hero's, partly hidden
+//   by the HUD's opaque pictures);
+// - content: "placeholder", "missing icon", "name not of the world",
+//   "empty list", "window without text", "window holds little", "no
+//   window", "wrong state";
+// - floating texts: "toasts overlap", "toast text at band end";
 // - panels and views (judgePanels): "picture past panel", "value off
 //   caption", "see-through back", "shown outside its view", "button
 //   straddles frame", "text on frame rim", "box over picture", "box over
 //   text", "content off centre", "scene short of screen".
+// A text the player does not see (the screen's opaque pictures drawn after
+// it hide kWhollyHidden of its box, and its pixels stay the same whatever
+// colour its letters are drawn in, and without them: the rows under a row's
+// menu, a dialog's field under another dialog) is not judged by the text
+// rules; a text that shows in part is judged whole.
 
 #include <cstdint>
 #include <functional>
@@ -122,6 +97,9 @@ inline constexpr float kTextEdgeShare = 0.05f;
 // while the windows laid out for a frame of another size stood 15 to 44
 // points off.
 inline constexpr float kOffCentrePoints = 12.0f;
+// The least share of a window's frame its content covers: less is a dialog
+// or a card standing alone in an empty window.
+inline constexpr float kLeastWindowContent = 0.35f;
 
 // The least room (points) between a toast's letters and either end of its
 // band: letters running to the band's ends read as cut off.
@@ -190,10 +168,6 @@ bool drawsText(VxNode* node, const std::set<const VxTexture2D*>& textPictures);
 
 // The "a/b" pairs of a text (not parts of a date or a longer chain).
 std::vector<std::pair<long, long>> slashCounts(const std::string& text);
-
-// Whether a line break between these two code points splits a run that
-// must stay whole (digits, "×N", a Latin word).
-bool joinsAcrossBreak(char32_t before, char32_t after);
 
 // The screen's texts, one a line ("<class> <text>", a label's line breaks left
 // out), sorted: what the same screen must show on every device.

@@ -1,6 +1,6 @@
 // The layout check's readings of texts and colours, on plain values: the
-// "a/b" counts a label shows, the neighbours a line break must not part, and
-// the contrast of two colours.
+// "a/b" counts a label shows and the contrast of two colours (the neighbours
+// a line break must not part are the rich text's own rule, tested with it).
 
 #include "tests/layout/ScreenJudge.h"
 
@@ -29,21 +29,6 @@ TEST(ScreenJudgeTest, CountsAreTheSlashPairsOutsideDatesAndChains) {
       {"没有数字", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(vxlayout::slashCounts(c.text), c.counts) << c.text;
-}
-
-TEST(ScreenJudgeTest, ALineBreakMustNotPartDigitsCountsOrLatinWords) {
-  const struct Case {
-    char32_t before, after;
-    bool joined;
-  } cases[] = {
-      {U'5', U'0', true},    {U'×', U'5', true},  {U'x', U'2', true},   {U'a', U'b', true},
-      {U'1', U',', true},    {U'.', U'5', true},  {U'0', U'%', true},   {U'两', U'×', false},
-      {U'银', U'两', false}, {U' ', U'W', false}, {U'0', U'两', false}, {U'×', U'两', false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(vxlayout::joinsAcrossBreak(c.before, c.after), c.joined)
-        << static_cast<unsigned>(c.before) << " " << static_cast<unsigned>(c.after);
-  }
 }
 
 TEST(ScreenJudgeTest, ContrastRunsFromOneForEqualColoursToTwentyOneForBlackOnWhite) {

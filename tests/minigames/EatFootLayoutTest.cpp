@@ -14,12 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "app/GameResourceLoader.h"
 #include "engine/render/vxMissingImages.h"
 #include "platform/image/PngCodec.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/minigames/EatFootFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
+#include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "ui/VxScrollLayer.h"
 
@@ -30,17 +33,25 @@ class EatFootLayoutTest : public EatFootFixture, public ::testing::WithParamInte
  protected:
   void SetUp() override {
     EatFootFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // The portraits over the counter are the application's own: files are
+    // named the way the game names them, so that they are found there.
+    ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {}));
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
   }
   void TearDown() override {
     vxSetMissingImageObserver(nullptr);
+    GameResourceLoader::purgeShared();
     EatFootFixture::TearDown();
   }
 
   void check(const std::string& screen, VxNode* hall) {
     SCOPED_TRACE(screen);
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
-    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("foodhall-" + screen + ".png"));
+    const std::filesystem::path shot =
+        vxtest::testOutputDir() / "layout" / GetParam().profile / ("foodhall-" + screen + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge({hall})) ADD_FAILURE() << finding.line();
     // Its words read: large enough on a phone, standing off what lies under them.
     for (const vxlayout::Finding& finding :

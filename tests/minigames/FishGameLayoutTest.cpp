@@ -28,6 +28,7 @@
 #include "tests/minigames/FishingFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/WorldBox.h"
 #include "ui/RuleButton.h"
 #include "ui/uiDevice.h"
@@ -139,7 +140,10 @@ class FishGameLayoutTest : public FishingFixture, public ::testing::WithParamInt
   void check(const std::string& screen, const std::vector<VxNode*>& roots) {
     SCOPED_TRACE(screen);
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get(), 0.25f, 0.45f, 0.3f);
-    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("fishgame-" + screen + ".png"));
+    const std::filesystem::path shot =
+        vxtest::testOutputDir() / "layout" / GetParam().profile / ("fishgame-" + screen + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
     // Its words read: large enough on a phone, standing off what lies under them.
     for (const vxlayout::Finding& finding :

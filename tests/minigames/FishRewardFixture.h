@@ -21,6 +21,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/net/GameLinkTestSupport.h"
+#include "tests/support/WorldNames.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
@@ -63,8 +64,9 @@ class FishRewardWindowFixture : public vxtest::OverlayFixture {
     OverlayFixture::TearDown();
   }
 
-  // Fish (type 4) 40 of quality 2, 900 of quality 1 and 341-346; ore 9 of
-  // type 1.
+  // Fish (type 4) 40 of quality 2 and 900 of quality 1, and the sample
+  // world's fish 341-346 as its table gives them (qualities 1, 1, 2, 2, 3,
+  // 4: what the window shows of them is the play world's); ore 9 of type 1.
   static platform::Dict itemRows() {
     platform::Dict rows;
     const auto row = [&rows](int id, const char* name, int type, int quality) {
@@ -73,9 +75,14 @@ class FishRewardWindowFixture : public vxtest::OverlayFixture {
     };
     row(9, "铁矿", 1, 1);
     row(40, "银鱼", 4, 2);
-    row(900, "草鱼", 4, 1);
-    const char* names[] = {"鲫鱼", "鲤鱼", "鲶鱼", "黄金鱼", "锦鲤王", "鲈鱼"};
-    for (int i = 0; i < 6; ++i) row(341 + i, names[i], 4, 1 + i % 4);
+    row(900, "鲢鱼", 4, 1);
+    if (const auto* world = vxtest::sampleWorldRows("item")) {
+      for (int id = 341; id <= 346; ++id) {
+        if (const auto found = world->find(std::to_string(id)); found != world->end()) {
+          rows[found->first] = found->second;
+        }
+      }
+    }
     return rows;
   }
 

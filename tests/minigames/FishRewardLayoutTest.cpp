@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxMissingImages.h"
 #include "minigames/CashCard.h"
 #include "minigames/CashCowManager.h"
@@ -23,6 +24,7 @@
 #include "tests/minigames/FishRewardFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
@@ -52,7 +54,10 @@ class FishRewardLayoutTest : public fishrewardtest::FishRewardWindowFixture,
     advance(1.5);
     roots.erase(std::remove(roots.begin(), roots.end(), nullptr), roots.end());
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
-    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("fish-market-" + screen + ".png"));
+    const std::filesystem::path shot =
+        vxtest::testOutputDir() / "layout" / GetParam().profile / ("fish-market-" + screen + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
     // Its words read: large enough on a phone, standing off what lies under them.
     for (const vxlayout::Finding& finding :
@@ -82,6 +87,43 @@ class FishRewardLayoutTest : public fishrewardtest::FishRewardWindowFixture,
 
   std::set<std::string> missing_;
 };
+
+// The market names its two panels (the fish caught, the box they are
+// opened in), each title inside its panel and clear of the cells and the
+// box's slot.
+TEST_P(FishRewardLayoutTest, TheMarketNamesItsPanels) {
+  givePlayer({{1, 346, 2}, {2, 343, 5}, {3, 341, 9}, {4, 345, 1}});
+  FishReward* market = openWindow<FishReward>(GetParam().idiom, GetParam().tall);
+  ASSERT_NE(market, nullptr);
+  advance(1.5);
+  const struct {
+    VxNode* title;
+    VxNode* panel;
+    const char* text;
+  } panels[] = {{market->catchTitle(), market->listLayer(), "我的鱼获"},
+                {market->boxTitle(), market->getChildByTag(FishReward::kTankTag), "放鱼开箱"}};
+  for (const auto& p : panels) {
+    SCOPED_TRACE(p.text);
+    auto* title = dynamic_cast<VxLabelTTF*>(p.title);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(p.panel, nullptr);
+    EXPECT_EQ(title->string(), p.text);
+    const CGRect box = vxtest::worldBox(title), panel = vxtest::worldBox(p.panel);
+    EXPECT_GE(box.origin.x, panel.origin.x);
+    EXPECT_GE(box.origin.y, panel.origin.y);
+    EXPECT_LE(box.origin.x + box.size.width, panel.origin.x + panel.size.width);
+    EXPECT_LE(box.origin.y + box.size.height, panel.origin.y + panel.size.height);
+  }
+  // Nor over a cell, nor over the box's slot.
+  std::vector<CGRect> cells;
+  for (platform::Object* child : *market->itemLayer()->children()) {
+    if (auto* cell = dynamic_cast<FishItem*>(child)) cells.push_back(vxtest::worldBox(cell));
+  }
+  if (market->itemBg()) cells.push_back(vxtest::worldBox(market->itemBg()));
+  for (const auto& p : panels) {
+    for (const CGRect& cell : cells) EXPECT_FALSE(vxtest::overlap(vxtest::worldBox(p.title), cell)) << p.text;
+  }
+}
 
 TEST_P(FishRewardLayoutTest, TheFishMarketAndTheCashCowFitTheDevice) {
   std::vector<std::array<int, 3>> stacks;

@@ -58,7 +58,7 @@ TEST_F(FishRewardTest, FishSortByQualityThenItemIdAndFillWholePagesOfTwelve) {
        12},
       {"the quality first, then the higher item id; equal fish keep bag order",
        {{1, 341, 1}, {2, 345, 1}, {3, 342, 1}, {4, 900, 2}, {5, 341, 4}},
-       {3, 4, 2, 1, 5},
+       {2, 4, 3, 1, 5},
        12},
       {"thirteen stacks: two pages, the second with one fish", thirteen, {100, 101}, 24},
   };

@@ -88,7 +88,7 @@ class FishingFixture : public worldtest::RolesFixture {
     parts_.install();
     ASSERT_TRUE(GameDB::shared()->writeDB(
         platform::Dict{
-            {"1003", platform::Dict{{"id", 1003}, {"name", "钓鱼岛"}, {"type", 3}, {"tiledFile", "fish"}}},
+            {"1003", platform::Dict{{"id", 1003}, {"name", "垂钓湖"}, {"type", 3}, {"tiledFile", "fish"}}},
             {"1001", platform::Dict{{"id", 1001}, {"name", "青石镇"}, {"type", 1}, {"tiledFile", "fish"}}}},
         "map"));
   }

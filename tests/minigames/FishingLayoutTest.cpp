@@ -24,6 +24,7 @@
 #include "tests/minigames/LakeNpcs.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/SampleMaps.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
@@ -63,7 +64,10 @@ class FishingLayoutTest : public FishingFixture, public ::testing::WithParamInte
     ASSERT_NO_FATAL_FAILURE(figuresLoaded());
     advance(0.1);
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
-    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("fishing-" + screen + ".png"));
+    const std::filesystem::path shot =
+        vxtest::testOutputDir() / "layout" / GetParam().profile / ("fishing-" + screen + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
     // Its words read: large enough on a phone, standing off what lies under them.
     for (const vxlayout::Finding& finding :
@@ -93,7 +97,10 @@ class FishingLayoutTest : public FishingFixture, public ::testing::WithParamInte
     clearScreen(0, 0, 0, 1);
     scene_->visit();
     readScreen();
-    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("fishing-" + screen + ".png"));
+    const std::filesystem::path shot =
+        vxtest::testOutputDir() / "layout" / GetParam().profile / ("fishing-" + screen + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    writeScreen(shot);
   }
 
   std::set<std::string> missingFishing_;

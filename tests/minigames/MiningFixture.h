@@ -92,7 +92,7 @@ class MiningFixture : public worldtest::RolesFixture {
         "map"));
     ASSERT_TRUE(GameDB::shared()->writeDB(
         platform::Dict{{"204", platform::Dict{{"id", 204}, {"name", "铁矿"}, {"quality", 1}, {"type", 5}}},
-                       {"205", platform::Dict{{"id", 205}, {"name", "玄晶"}, {"quality", 7}, {"type", 5}}}},
+                       {"205", platform::Dict{{"id", 205}, {"name", "精铁"}, {"quality", 2}, {"type", 5}}}},
         "item"));
     writeSettings({});
     if (!bundleResources_) writeMiningImages();

@@ -29,6 +29,7 @@
 #include "tests/minigames/MiningFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/SampleMaps.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
@@ -82,7 +83,10 @@ class MiningLayoutTest : public MiningFixture, public ::testing::WithParamInterf
     SCOPED_TRACE(screen);
     advance(settle);
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
-    writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / ("mining-" + screen + ".png"));
+    const std::filesystem::path shot =
+        vxtest::testOutputDir() / "layout" / GetParam().profile / ("mining-" + screen + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
     // Words read on the sand and grass of the mine as on any panel.
     const bool phone = std::string_view(GetParam().profile) != "pad";

@@ -529,12 +529,18 @@ TEST_F(MiningManagerTest, TheOreCellsNameTheirOreInTheColourOfItsQuality) {
   showMine();
   struct Case {
     std::int32_t item;
+    int quality;  // below 0: the item row's
     _vxColor3B colour;
   };
-  const Case cases[] = {{kOre, {0x31, 0xB6, 0x52}}, {kRareOre, {0xFE, 0xEC, 0x82}}};
+  // The row's quality, and a quality past the table's, in the default colour.
+  const Case cases[] = {
+      {kOre, -1, {0x31, 0xB6, 0x52}}, {kRareOre, -1, {0x06, 0x94, 0xD8}}, {kRareOre, 7, {0xFE, 0xEC, 0x82}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
-    const int quality = platform::intValue(platform::get(GameDB::shared()->getItemInfo(c.item), "quality"));
+    SCOPED_TRACE(c.quality);
+    const int quality =
+        c.quality >= 0 ? c.quality
+                       : platform::intValue(platform::get(GameDB::shared()->getItemInfo(c.item), "quality"));
     Ref<VxNode> cell = mine()->stoneSprite(c.item, 4, quality);
     ASSERT_NE(cell, nullptr);
     bool named = false;

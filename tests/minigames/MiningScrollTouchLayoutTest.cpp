@@ -22,6 +22,7 @@
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "tests/world/RolesFixture.h"
@@ -90,7 +91,10 @@ TEST_P(MiningScrollTouchLayoutTest, TheBarItsCounterAndThePanelFitTheDevice) {
   ASSERT_EQ(bar->rules().hits(), 1);
 
   const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get(), 0.2f, 0.3f, 0.2f);
-  writeScreen(vxtest::testOutputDir() / "layout" / GetParam().profile / "miningbar.png");
+  const std::filesystem::path shot =
+      vxtest::testOutputDir() / "layout" / GetParam().profile / "miningbar.png";
+  vxtest::expectFinishedScreen(scene_.get(), shot);
+  writeScreen(shot);
   for (const vxlayout::Finding& finding : probe.judge({host.get()})) ADD_FAILURE() << finding.line();
   // Its words read: large enough on a phone, standing off what lies under them.
   for (const vxlayout::Finding& finding :

@@ -30,6 +30,7 @@
 #include "tests/quest/questIcons.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
@@ -519,8 +520,9 @@ TEST_F(QuestAlertsTest, HeadlessScreenshotsOfBothAlerts) {
       readScreen();
       const int w = viewWidth_ * scale_;
       const int h = viewHeight_ * scale_;
-      EXPECT_TRUE(platform::writePng(folder / (name + (pad ? "-pad.png" : "-phone.png")), pixels_.data(), w, h,
-                                     w * 4));
+      const std::filesystem::path shot = folder / (name + (pad ? "-pad.png" : "-phone.png"));
+      vxtest::expectFinishedScreen(scene_.get(), shot);
+      EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
       const vxtest::Rgba middle = atPoint(alert->position().x, alert->position().y);
       EXPECT_FALSE(middle.r == 51 && middle.g == 76 && middle.b == 51) << name;
     };

@@ -889,8 +889,8 @@ TEST_F(TaskOfferPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
-    EXPECT_TRUE(platform::writePng(folder / (pad ? "board-pad.png" : "board-phone.png"), pixels_.data(), w, h,
-                                   w * 4));
+    const std::filesystem::path shot = folder / (pad ? "board-pad.png" : "board-phone.png");
+    EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
     EXPECT_EQ(cardStates(), "-+xx");
 
     // Every text shows whole: a boxed one (a description, the reward

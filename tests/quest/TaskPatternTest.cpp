@@ -21,6 +21,7 @@
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/quest/questIcons.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/GameAlert.h"
@@ -522,8 +523,9 @@ TEST_F(TaskPatternTest, HeadlessScreenshotsOfTheTrackerWithItsArrow) {
     readScreen();
     const int w = viewWidth_ * scale_;
     const int h = viewHeight_ * scale_;
-    EXPECT_TRUE(platform::writePng(folder / (pad ? "tracker-pad.png" : "tracker-phone.png"), pixels_.data(), w,
-                                   h, w * 4));
+    const std::filesystem::path shot = folder / (pad ? "tracker-pad.png" : "tracker-phone.png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
     // The tracker's background covers its centre.
     const CGPoint centre = centreOf(tracker);
     const vxtest::Rgba middle = atPoint(centre.x, centre.y);

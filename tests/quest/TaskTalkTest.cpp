@@ -23,6 +23,7 @@
 #include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/GameAlert.h"
@@ -341,8 +342,9 @@ TEST_F(TaskTalkScreenshotTest, HeadlessScreenshotsOnPadAndPhone) {
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
-    EXPECT_TRUE(platform::writePng(folder / (pad ? "dialogue-pad.png" : "dialogue-phone.png"), pixels_.data(), w,
-                                   h, w * 4));
+    const std::filesystem::path shot = folder / (pad ? "dialogue-pad.png" : "dialogue-phone.png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
     // The band darkens the bottom of the screen.
     const vxtest::Rgba band = atPoint(width_ * 0.3f, 20);
     EXPECT_LT(band.g, 0.45f * 255 * 0.7f);

@@ -31,6 +31,7 @@
 #include "tests/data/PlayerRecordFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldBox.h"
 #include "tests/support/hud/SampleTown.h"
@@ -564,8 +565,9 @@ TEST_F(LowerLeftChatTest, HeadlessScreenshotsOfTheHeadAndTheStrip) {
     readScreen();
     const int w = viewWidth_ * scale_;
     const int h = viewHeight_ * scale_;
-    EXPECT_TRUE(platform::writePng(folder / ("head-chat-" + std::string(device.picture) + ".png"),
-                                   pixels_.data(), w, h, w * 4));
+    const std::filesystem::path shot = folder / ("head-chat-" + std::string(device.picture) + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
     // The head's bar and the strip's plate cover the cleared background.
     GameUIRoleHead* head = hud->roleHead();
     const CGPoint bar =
@@ -595,7 +597,9 @@ TEST_F(LowerLeftChatTest, HeadlessScreenshotsOfTheHeadAndTheStrip) {
       clearScreen(0.2f, 0.3f, 0.2f, 1);
       scene_->visit();
       readScreen();
-      EXPECT_TRUE(platform::writePng(folder / "chat-channels-faces-pad.png", pixels_.data(), w, h, w * 4));
+      const std::filesystem::path shot = folder / "chat-channels-faces-pad.png";
+      vxtest::expectFinishedScreen(scene_.get(), shot);
+      EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
     }
     // The next device's picture shows its own gain alone.
     gameui::AlertManager::stopAll();

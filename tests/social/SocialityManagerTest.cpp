@@ -20,6 +20,7 @@
 #include "tests/social/FriendsFixture.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "ui/localizedFormat.h"
 
 namespace friendstest {
@@ -483,8 +484,9 @@ TEST_P(SocialityManagerDeviceTest, AFullPageDrawsInsideTheViewOnly) {
   std::filesystem::create_directories(folder);
   const int w = viewWidth_ * scale_;
   const int h = viewHeight_ * scale_;
-  EXPECT_TRUE(platform::writePng(folder / (std::string("friends-list-") + device.picture + ".png"),
-                                 pixels_.data(), w, h, w * 4));
+  const std::filesystem::path shot = folder / (std::string("friends-list-") + device.picture + ".png");
+  vxtest::expectFinishedScreen(scene_.get(), shot);
+  EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
   // The selected row's texts read on its highlight: at least 3:1 against
   // the highlight between the name and the level.
   {

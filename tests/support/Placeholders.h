@@ -3,7 +3,8 @@
 // loaders' turning ring, a loader's downloading figure, or a world figure's
 // grey statue (its viewer keeps the statue when its pack fails to come). The
 // layout check judges these as placeholders, and the tests that keep
-// pictures of screens refuse to keep one that still shows any.
+// pictures of screens refuse to keep one that still shows any
+// (FinishedPicture.h, which also reads a loader that shows no picture).
 
 #include <chrono>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/VxNode.h"
+#include "engine/nodes/VxLabelProtocol.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/support/VxArray.h"
 #include "platform/foundation/PendingDispatch.h"
@@ -133,21 +135,29 @@ std::vector<T*> nodesOf(VxNode* root) {
   return out;
 }
 
-// Whether a picture loader shows a picture of its own: a visible sprite child
+// Whether a picture loader shows a picture of its own: a visible sprite on
+// its visible branches (a button made of its picture holds it as a child)
 // with a texture that is none of its spinner, glow or placeholder (a loader
 // whose file never came shows nothing at all).
 inline bool showsPicture(gameui::BaseLoaderViewerContent* loader) {
-  if (!loader || !loader->children()) return false;
-  for (std::uint32_t i = 0; i < loader->children()->count(); ++i) {
-    auto* sprite = dynamic_cast<VxSprite*>(loader->children()->objectAtIndex(i));
-    if (!sprite || !sprite->visible() || !sprite->texture() || placeholderKind(sprite)) continue;
-    const int tag = sprite->tag();
-    if (tag == gameui::BaseLoaderViewerContent::kLoaderTag ||
-        tag == gameui::BaseLoaderViewerContent::kGlowTag)
-      continue;
-    return true;
-  }
-  return false;
+  if (!loader) return false;
+  const std::function<bool(VxNode*)> shows = [&](VxNode* node) {
+    if (!node || !node->children()) return false;
+    for (std::uint32_t i = 0; i < node->children()->count(); ++i) {
+      auto* child = dynamic_cast<VxNode*>(node->children()->objectAtIndex(i));
+      if (!child || !child->visible() || placeholderKind(child)) continue;
+      const int tag = child->tag();
+      if (node == loader &&
+          (tag == gameui::BaseLoaderViewerContent::kLoaderTag || tag == gameui::BaseLoaderViewerContent::kGlowTag))
+        continue;
+      // A count or a name on the loader is no picture.
+      if (dynamic_cast<VxLabelProtocol*>(child)) continue;
+      auto* sprite = dynamic_cast<VxSprite*>(child);
+      if ((sprite && sprite->texture()) || shows(child)) return true;
+    }
+    return false;
+  };
+  return shows(loader);
 }
 
 }  // namespace vxtest

@@ -213,6 +213,27 @@ TEST(RichTextLayoutTest, LinesBreakBeforeNumbersCountsWordsAndLinksThatFitALine)
   EXPECT_EQ(laid.links[0].rects[0].size.width, 40);
 }
 
+// The pairs a line break must not part, as the layout and the layout check
+// both read them.
+TEST(RichTextLayoutTest, ALineBreakMustNotPartDigitsCountsLatinWordsOrAPhraseAndItsMarks) {
+  const struct Case {
+    char32_t before, after;
+    bool joined;
+  } cases[] = {
+      {U'5', U'0', true},    {U'×', U'5', true},   {U'x', U'2', true},   {U'a', U'b', true},
+      {U'1', U',', true},    {U'.', U'5', true},   {U'0', U'%', true},   {U'两', U'×', false},
+      {U'银', U'两', false}, {U' ', U'W', false},  {U'0', U'两', false}, {U'×', U'两', false},
+      // A phrase and the mark that closes it, an opening mark and what it
+      // opens.
+      {U'三', U'，', true},  {U'三', U'。', true},  {U'》', U'！', true}, {U'《', U'三', true},
+      {U'“', U'好', true},   {U'，', U'四', false}, {U'三', U'《', false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(gameui::keepsTogether(c.before, c.after), c.joined)
+        << static_cast<unsigned>(c.before) << " " << static_cast<unsigned>(c.after);
+  }
+}
+
 TEST(RichTextLayoutTest, EmoticonCodesAreOpenerDigitsCloser) {
   struct Case {
     const char* markup;

@@ -7,6 +7,7 @@
 // and replies that come after the window closed still applied to the record
 // and the map sprite.
 
+#include "tests/support/FinishedPicture.h"
 #include "world/Car.h"
 
 #include <gtest/gtest.h>
@@ -521,8 +522,9 @@ TEST_F(CarShotTest, HeadlessScreenshotsOnEveryDevice) {
     readScreen();
     const int w = static_cast<int>(width_) * scale_;
     const int h = static_cast<int>(height_) * scale_;
-    EXPECT_TRUE(platform::writePng(folder / ("mounts-" + std::string(device.picture) + ".png"), pixels_.data(), w,
-                                   h, static_cast<std::size_t>(w) * 4));
+    const std::filesystem::path shot = folder / ("mounts-" + std::string(device.picture) + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
     // The shown button stands clear of the stand and of the count plate.
     VxSimpleButton* out = car->btn_OutCar();
     ASSERT_TRUE(out->visible());

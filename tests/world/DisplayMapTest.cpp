@@ -19,6 +19,7 @@
 #include "platform/zip/Unzip.h"
 #include "tests/engine/nodes/SpriteFixture.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/world/MapFileFixture.h"
 #include "world/GameLayer.h"
 #include "world/TiledLayer.h"
@@ -409,7 +410,9 @@ TEST_F(DisplayMapTest, TheGeneratedTownIsDrawnAroundItsStartTile) {
   readScreen();
   const auto folder = vxtest::testOutputDir() / "world-maps";
   std::filesystem::create_directories(folder);
-  EXPECT_TRUE(platform::writePng(folder / "town01-start.png", pixels_.data(), 1024, 768, 1024 * 4));
+  const std::filesystem::path shot = folder / "town01-start.png";
+  vxtest::expectFinishedScreen(scene_.get(), shot);
+  EXPECT_TRUE(platform::writePng(shot, pixels_.data(), 1024, 768, 1024 * 4));
   // The plaza's grey flagstones under the start, the street's sand-brown
   // below it (tile (20, 22) at y 1920 - 22 x 64 - 32 = 480 on the map).
   const vxtest::Rgba plaza = at(520, 390);

@@ -6,6 +6,7 @@
 // belongs to, the partner card, the lock's two kinds, and pictures of some
 // effects on both devices.
 
+#include "tests/support/FinishedPicture.h"
 #include "world/GameEffects.h"
 
 #include <fmt/format.h>
@@ -541,7 +542,7 @@ TEST_F(GameEffectsTest, HeadlessScreenshotsOnPadAndPhone) {
   ASSERT_TRUE(GameDB::shared()->writeDB(
       platform::Dict{
           {std::to_string(kPartnerId),
-           platform::Dict{{"id", kPartnerId}, {"name", "神射"}, {"quality", 3}, {"office", "射手"}}}},
+           platform::Dict{{"id", kPartnerId}, {"name", "柳飞絮"}, {"quality", 2}, {"office", "游侠"}}}},
       "role"));
   datatest::PlayerRecordBuilder record;
   record.player("id", kOwnId).player("rid", 1).player("chapter", 1);
@@ -569,6 +570,7 @@ TEST_F(GameEffectsTest, HeadlessScreenshotsOnPadAndPhone) {
       const int w = static_cast<int>(viewWidth_ * scale_);
       const int h = static_cast<int>(viewHeight_ * scale_);
       const std::string file = fmt::format("{}-{}.png", shot.name, pad ? "pad" : "phone");
+      vxtest::expectFinishedScreen(scene_.get(), folder / file);
       EXPECT_TRUE(platform::writePng(folder / file, pixels_.data(), w, h, w * 4));
       GameEffects::remove();
     }

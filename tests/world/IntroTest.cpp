@@ -873,8 +873,8 @@ TEST_F(IntroTest, HeadlessScreenshotsOfABubbleOnAHudButton) {
     readScreen();
     const int w = viewWidth_ * scale_;
     const int h = viewHeight_ * scale_;
-    EXPECT_TRUE(platform::writePng(folder / ("bubble-" + std::string(device.picture) + ".png"), pixels_.data(), w,
-                                   h, w * 4));
+    const std::filesystem::path shot = folder / ("bubble-" + std::string(device.picture) + ".png");
+    EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
     // The bubble's middle is its light field, not the cleared background.
     const CGPoint middle = intro->tips()->position();
     const vxtest::Rgba inside = atPoint(middle.x, middle.y + (pad ? 12 : 6));

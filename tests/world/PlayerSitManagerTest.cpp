@@ -12,6 +12,7 @@
 #include "net/gameNotifications.h"
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/world/RolesFixture.h"
 #include "tests/world/SampleFigures.h"
 #include "ui/AlertManager.h"
@@ -357,8 +358,9 @@ TEST_F(PlayerSitShowcaseTest, HeadlessScreenshotsOnPadAndPhone) {
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
-    EXPECT_TRUE(platform::writePng(folder / (pad ? "sitting-pad.png" : "sitting-phone.png"), pixels_.data(),
-                                   w, h, static_cast<std::size_t>(w) * 4));
+    const std::filesystem::path shot = folder / (pad ? "sitting-pad.png" : "sitting-phone.png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, static_cast<std::size_t>(w) * 4));
     PlayerSit::hide();
     if (phonePanel) phonePanel->removeFromParentAndCleanup(true);
   }

@@ -392,9 +392,10 @@ TEST_F(SampleFiguresTest, TheGuildTagsRimKeepsCloseToItsLettersAndClearOfTheName
         const std::vector<bool> both = rowsOf(bothPixels);
         if (shift == 0) {
           draw(ground);
-          writeScreen(vxtest::testOutputDir() / "world" /
-                      (std::string("guild-tag-") + device.name + (g == 0 ? "" : "-long" + std::to_string(g)) +
-                       ".png"));
+          const std::filesystem::path shot = vxtest::testOutputDir() / "world" /
+                                             (std::string("guild-tag-") + device.name +
+                                              (g == 0 ? "" : "-long" + std::to_string(g)) + ".png");
+          writeScreen(shot);
         }
         const auto first = [](const std::vector<bool>& marked, int from) {
           for (int y = from; y < static_cast<int>(marked.size()); ++y) {

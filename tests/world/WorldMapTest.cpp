@@ -5,6 +5,7 @@
 // opening by hand with its back button and chapter taps, one screen at a
 // time taking every touch, and pictures of it on both devices.
 
+#include "tests/support/FinishedPicture.h"
 #include "world/WorldMap.h"
 
 #include <gtest/gtest.h>
@@ -444,8 +445,9 @@ TEST_F(WorldMapTest, HeadlessScreenshotsOnPadAndPhone) {
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
-    EXPECT_TRUE(platform::writePng(folder / (pad ? "worldmap-pad.png" : "worldmap-phone.png"), pixels_.data(), w,
-                                   h, w * 4));
+    const std::filesystem::path shot = folder / (pad ? "worldmap-pad.png" : "worldmap-phone.png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
+    EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
     // The background covers the screen.
     const vxtest::Rgba corner = atPoint(3, 3);
     EXPECT_FALSE(corner.r == 0 && corner.g == 0 && corner.b == 0);

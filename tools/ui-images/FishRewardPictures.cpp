@@ -17,10 +17,7 @@ namespace {
 constexpr Colour kMarketWater{70, 130, 170};
 constexpr Colour kMarketWaterDeep{30, 70, 110};
 constexpr Colour kFishStall{150, 96, 50};
-constexpr Colour kCowLeaf{70, 150, 70};
-constexpr Colour kCowLeafDark{40, 100, 50};
 constexpr Colour kCowSky{240, 226, 190};
-constexpr Colour kCoinGold{244, 204, 80};
 
 Colour fishMix(Colour a, Colour b, double t) {
   t = t < 0 ? 0 : (t > 1 ? 1 : t);
@@ -74,31 +71,102 @@ void drawFishBox(Canvas& c, bool ready, double u) {
   c.fill(roundRect(w * 0.08, top + (h - top) * 0.45, w * 0.92, top + (h - top) * 0.45 + 3 * u, 0), kGoldDark);
 }
 
-// The money tree: warm sky, a trunk and round leaf crowns hung with coins,
-// the whole tree inside the picture's frame line.
+// The money tree: a warm sky over a grassy mound, a tapering trunk with its
+// roots and branches, one leafy crown (a single outline round overlapping
+// clumps, lit from the upper left, darker underneath) hung with square-holed
+// coins on red cords, and two ingots at its foot; the whole tree inside the
+// picture's frame line.
 void drawMoneyTree(Canvas& c, double u) {
   const double w = c.width(), h = c.height();
-  c.fill(roundRect(0, 0, w, h, 6 * u),
-         [&](double, double y) { return fishMix(kCowSky, kFieldShade, y / h); });
-  c.fill(roundRect(0, h * 0.86, w, h, 6 * u), shade(kFieldShade, 0.8));
-  c.fill(convex({{w * 0.45, h * 0.9}, {w * 0.55, h * 0.9}, {w * 0.53, h * 0.45}, {w * 0.47, h * 0.45}}),
-         kWood);
-  const double crowns[][3] = {{0.5, 0.3, 0.26}, {0.3, 0.4, 0.18}, {0.7, 0.4, 0.18}, {0.5, 0.16, 0.16}};
-  // The crowns (and their coins) hang low enough that the top one's outline
-  // stands 3u of sky under the frame's 2u line, on the phone's picture and
-  // the pad's wider one alike.
-  const double drop = std::max(0.0, 5 * u - (h * 0.16 - w * 0.16));
-  for (const auto& k : crowns) c.fill(circle(w * k[0], h * k[1] + drop, w * k[2]), kCowLeaf);
-  for (const auto& k : crowns)
-    c.fill(border(circle(w * k[0], h * k[1] + drop, w * k[2]), 1.5 * u), kCowLeafDark);
-  for (int i = 0; i < 9; ++i) {
-    const double a = i * 2.4;
-    const double x = w * (0.5 + 0.3 * std::cos(a) * (0.4 + 0.06 * i)),
-                 y = h * (0.3 + 0.2 * std::sin(a) * 0.7) + drop;
-    c.fill(circle(x, y, 5 * u), kCoinGold);
-    c.fill(border(circle(x, y, 5 * u), 1 * u), kGoldDark);
+  const Shape picture = roundRect(0, 0, w, h, 6 * u);
+  c.fill(picture, [&](double, double y) { return fishMix(Colour{250, 236, 196}, kCowSky, y / (h * 0.8)); });
+  // A pale hill line behind the tree.
+  c.fill(intersect(picture, ellipse(w * 0.3, h * 0.9, w * 0.5, h * 0.2)), Colour{214, 222, 170});
+  c.fill(intersect(picture, ellipse(w * 0.8, h * 0.92, w * 0.45, h * 0.18)), Colour{204, 214, 160});
+  // The mound the tree stands on.
+  const Shape mound = intersect(picture, ellipse(w * 0.5, h * 1.08, w * 0.75, h * 0.24));
+  c.fill(mound, [&](double, double y) {
+    return fishMix(Colour{120, 170, 80}, Colour{80, 130, 56}, (y - h * 0.84) / (h * 0.16));
+  });
+  for (int i = 0; i < 14; ++i) {
+    const double x = w * (0.08 + 0.064 * i), y = h * (0.9 + 0.03 * ((i * 7) % 3));
+    c.fill(polyline({{x - 2 * u, y}, {x, y - 5 * u}, {x + 2 * u, y}}, 1 * u), Colour{70, 120, 50});
   }
-  c.fill(border(roundRect(0, 0, w, h, 6 * u), 2 * u), kWoodDark);
+
+  // The trunk: wide at the roots, narrowing into the crown, shaded on its
+  // right side; two roots and three branches.
+  const double base = h * 0.88, top = h * 0.42;
+  const Colour bark{122, 80, 44}, barkDark{84, 52, 28};
+  const auto barkAt = [&](double x, double) {
+    return fishMix(shade(bark, 1.15), barkDark, (x - w * 0.44) / (w * 0.12));
+  };
+  c.fill(convex({{w * 0.43, base}, {w * 0.57, base}, {w * 0.535, top}, {w * 0.465, top}}), barkAt);
+  c.fill(convex({{w * 0.43, base}, {w * 0.36, base + 2 * u}, {w * 0.46, base - h * 0.1}}), barkAt);
+  c.fill(convex({{w * 0.57, base}, {w * 0.64, base + 2 * u}, {w * 0.54, base - h * 0.1}}), barkAt);
+  c.fill(polyline({{w * 0.49, h * 0.55}, {w * 0.38, h * 0.42}, {w * 0.3, h * 0.38}}, 4 * u), bark);
+  c.fill(polyline({{w * 0.51, h * 0.52}, {w * 0.62, h * 0.4}, {w * 0.7, h * 0.37}}, 4 * u), barkDark);
+  c.fill(polyline({{w * 0.5, h * 0.45}, {w * 0.5, h * 0.25}}, 3.5 * u), bark);
+  for (double y = top + 8 * u; y < base - 4 * u; y += 9 * u) {
+    c.fill(polyline({{w * 0.48, y}, {w * 0.5, y + 3 * u}}, 0.8 * u), withAlpha(barkDark, 160));
+  }
+
+  // The crown: one shape round its clumps, hung low enough that its top
+  // keeps 4u of sky under the frame's 2u line on both pictures, and ending
+  // two thirds down the picture. Its clumps reach 0.98 of its scale up from
+  // its middle and 0.6 down.
+  struct Clump {
+    double x, y, r;
+  };
+  const double skyOver = 6 * u;
+  const double scale = std::min(w / 2 * 0.95, (h * 0.66 - skyOver) / 1.58);
+  const double cy = skyOver + 0.98 * scale;
+  const Clump clumps[] = {{0.0, -0.62, 0.36}, {-0.42, -0.4, 0.38}, {0.42, -0.4, 0.38},
+                          {-0.7, 0.02, 0.32}, {0.7, 0.02, 0.32},   {-0.36, 0.14, 0.4},
+                          {0.36, 0.14, 0.4},  {0.0, -0.1, 0.5},    {0.0, 0.28, 0.32}};
+  Shape crown;
+  for (const Clump& k : clumps) {
+    const Shape one = circle(w / 2 + k.x * scale, cy + k.y * scale, k.r * scale);
+    crown = crown ? unite(crown, one) : one;
+  }
+  const Colour leaf{96, 168, 72}, leafLight{150, 206, 104}, leafDark{46, 104, 50};
+  c.fill(crown, [&](double x, double y) {
+    const double t = ((x - w * 0.3) * 0.4 + (y - (cy - scale * 0.8)) * 0.9) / (scale * 1.9);
+    return t < 0.5 ? fishMix(leafLight, leaf, t * 2) : fishMix(leaf, leafDark, (t - 0.5) * 2);
+  });
+  // Lighter tufts on the lit side of each clump, darker hollows under them.
+  for (const Clump& k : clumps) {
+    const double x = w / 2 + k.x * scale, y = cy + k.y * scale, r = k.r * scale;
+    c.fill(intersect(crown, circle(x - r * 0.25, y - r * 0.3, r * 0.5)), withAlpha(leafLight, 90));
+    c.fill(intersect(crown, subtract(circle(x, y + r * 0.15, r), circle(x, y - r * 0.1, r))),
+           withAlpha(leafDark, 70));
+  }
+  c.fill(border(crown, 1.5 * u), withAlpha(leafDark, 200));
+
+  // The coins on their cords, hanging from the crown, and their shine.
+  const Vec coins[] = {{-0.5, -0.2}, {-0.15, -0.45}, {0.25, -0.3}, {0.55, -0.05}, {-0.62, 0.28},
+                       {-0.2, 0.18}, {0.18, 0.32},   {0.5, 0.4},   {0.02, -0.02}};
+  const double coin = std::max(5 * u, scale * 0.09);
+  for (const Vec& k : coins) {
+    const double x = w / 2 + k.x * scale, y = cy + k.y * scale;
+    c.fill(polyline({{x, y - coin * 1.9}, {x, y - coin}}, 0.8 * u), Colour{190, 40, 30});
+    c.fill(circle(x, y, coin), [&](double px, double py) {
+      return fishMix(Colour{255, 230, 120}, Colour{214, 150, 40}, ((px - x) + (py - y)) / (coin * 2.4) + 0.5);
+    });
+    c.fill(border(circle(x, y, coin), 0.9 * u), Colour{150, 96, 24});
+    const double hole = coin * 0.32;
+    c.fill(roundRect(x - hole, y - hole, x + hole, y + hole, 0.4 * u), Colour{120, 76, 20});
+    c.fill(polyline(arc(x, y, coin * 0.68, 3.6, 4.6, 6), 0.7 * u), withAlpha(kWhite, 170));
+  }
+
+  // Two ingots at the foot of the tree.
+  for (const double x : {w * 0.3, w * 0.72}) {
+    const double y = base + h * 0.035, s = std::max(6 * u, w * 0.035);
+    c.fill(ellipse(x, y + s * 0.35, s * 1.5, s * 0.45), Colour{214, 150, 40});
+    c.fill(ellipse(x, y, s * 0.75, s * 0.55), Colour{255, 214, 90});
+    c.fill(polyline(arc(x, y, s * 0.5, 3.5, 4.8, 6), 0.7 * u), withAlpha(kWhite, 180));
+    c.fill(border(ellipse(x, y + s * 0.35, s * 1.5, s * 0.45), 0.8 * u), Colour{150, 96, 24});
+  }
+  c.fill(border(picture, 2 * u), kWoodDark);
 }
 
 // The caption "今日剩余次数" on the left and, at its right end, the slot
@@ -142,7 +210,9 @@ void drawFishRewardPictures(Painter& p) {
   // The empty cell "images/ui/panel/itemNull.png" is the merchant's empty slot.
 
   const std::string dir = "images/ui/ctree/";
-  p.both({dir + "ctree_bg.jpg", 220, 210, 600, 540}, drawMoneyTree);
+  // On the phone the card's tree fills most of the window under its caption
+  // (the card scales it by 1.17 across and 1.136 up).
+  p.both({dir + "ctree_bg.jpg", 260, 232, 600, 540}, drawMoneyTree);
   p.both({dir + "ctree_times.png", 100, 18, 200, 36},
          [&p](Canvas& c, double u) { drawCowCaption(c, p.fonts, u); });
   p.both({dir + "ctree_change.png", 18, 14, 36, 28}, drawCowArrow);
