@@ -184,6 +184,11 @@ void Window::setPanelMaker(int type, PanelMaker maker) {
   }
 }
 
+Window::PanelMaker Window::panelMaker(int type) {
+  const auto found = host().makers.find(type);
+  return found == host().makers.end() ? PanelMaker() : found->second;
+}
+
 void Window::setPanelMakers(std::vector<TypedPanelMaker> makers) {
   for (auto& [type, maker] : makers) setPanelMaker(type, std::move(maker));
 }
