@@ -201,6 +201,11 @@ void Window::setPanelOpener(int type, PanelOpener opener) {
   }
 }
 
+Window::PanelOpener Window::panelOpener(int type) {
+  const auto found = host().openers.find(type);
+  return found == host().openers.end() ? PanelOpener() : found->second;
+}
+
 std::vector<int> Window::registeredTypes() {
   std::vector<int> types;
   for (const auto& entry : host().makers) types.push_back(entry.first);

@@ -76,6 +76,8 @@ class Window : public VxLayer {
     return {Panel::kWindowType, []() -> Ref<VxNode> { return Panel::node(); }};
   }
   static void setPanelOpener(int type, PanelOpener opener);
+  // The opener registered for a window type; empty when there is none.
+  static PanelOpener panelOpener(int type);
   static void clearPanelMakers();
   // The window types that have a maker or an opener registered, in
   // increasing order: what the host can open (the layout check opens each).

@@ -30,10 +30,14 @@ class KeptGlobals {
     undo_.push_back(std::move(undo));
     return *this;
   }
-  // The window host's makers of `types` as they are now (none included).
+  // The window host's makers and openers of `types` as they are now (none
+  // included).
   KeptGlobals& keepPanelMakers(const std::vector<int>& types) {
     for (int type : types) {
-      onRestore([type, saved = gameui::Window::panelMaker(type)] { gameui::Window::setPanelMaker(type, saved); });
+      onRestore([type, maker = gameui::Window::panelMaker(type), opener = gameui::Window::panelOpener(type)] {
+        gameui::Window::setPanelMaker(type, maker);
+        gameui::Window::setPanelOpener(type, opener);
+      });
     }
     return *this;
   }
