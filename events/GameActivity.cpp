@@ -16,14 +16,14 @@ Ref<GameActivity>& sharedActivity() {
   return activity;
 }
 
-GameActivity::LuckCheck& luckCheck() {
+GameActivity::LuckCheck& installedLuckCheck() {
   static GameActivity::LuckCheck check;
   return check;
 }
 
 void runLuckCheck() {
   // A copy: the check may replace the installed one while it runs.
-  const GameActivity::LuckCheck check = luckCheck();
+  const GameActivity::LuckCheck check = installedLuckCheck();
   if (check) check();
 }
 
@@ -45,7 +45,9 @@ void GameActivity::stopAll() {
   if (activity) activity->cancelStartCheck();
 }
 
-void GameActivity::setLuckCheck(LuckCheck check) { luckCheck() = std::move(check); }
+void GameActivity::setLuckCheck(LuckCheck check) { installedLuckCheck() = std::move(check); }
+
+const GameActivity::LuckCheck& GameActivity::luckCheck() { return installedLuckCheck(); }
 
 GameActivity::~GameActivity() { cancelStartCheck(); }
 

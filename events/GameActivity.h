@@ -36,9 +36,11 @@ class GameActivity : public platform::Object {
 
   // The luck check: asks the server for today's draws and opens the window
   // on the luck draw when some remain. Filled by the events' installer (the
-  // luck draw's check); empty by default, when checks do nothing.
+  // luck draw's check); empty by default, when checks do nothing. luckCheck
+  // is the one installed.
   using LuckCheck = std::function<void()>;
   static void setLuckCheck(LuckCheck check);
+  static const LuckCheck& luckCheck();
 
   ~GameActivity() override;
 

@@ -43,6 +43,8 @@ bool CharacterPanelLink::charactersIsEquiping() {
   return slot.equipingProbe ? slot.equipingProbe() : false;
 }
 
+std::function<bool()> CharacterPanelLink::equipingProbe() { return characterPanelLinkSlot().equipingProbe; }
+
 void CharacterPanelLink::setEquipingProbe(std::function<bool()> probe) {
   characterPanelLinkSlot().equipingProbe = std::move(probe);
 }

@@ -28,6 +28,7 @@ class CharacterPanelLink {
   // without one the answer is false.
   static bool charactersIsEquiping();
   static void setEquipingProbe(std::function<bool()> probe);
+  static std::function<bool()> equipingProbe();
 
   // Wears the owned piece `ueid` on the hero shown.
   virtual void wearChooseRoleEquip(std::int32_t ueid) = 0;

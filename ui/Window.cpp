@@ -207,6 +207,11 @@ void Window::setPanelMaker(int type, PanelMaker maker) {
   }
 }
 
+Window::PanelMaker Window::panelMaker(int type) {
+  const auto found = host().makers.find(type);
+  return found == host().makers.end() ? PanelMaker() : found->second;
+}
+
 void Window::setPanelMakers(std::vector<TypedPanelMaker> makers) {
   for (auto& [type, maker] : makers) setPanelMaker(type, std::move(maker));
 }
@@ -217,6 +222,11 @@ void Window::setPanelOpener(int type, PanelOpener opener) {
   } else {
     host().openers.erase(type);
   }
+}
+
+Window::PanelOpener Window::panelOpener(int type) {
+  const auto found = host().openers.find(type);
+  return found == host().openers.end() ? PanelOpener() : found->second;
 }
 
 std::vector<int> Window::registeredTypes() {

@@ -75,6 +75,8 @@ class Window : public VxLayer {
   // an empty function unregisters it. A type whose maker is missing, or whose
   // maker answers null, opens nothing (result -1).
   static void setPanelMaker(int type, PanelMaker maker);
+  // The maker registered for a window type; empty when there is none.
+  static PanelMaker panelMaker(int type);
   // A window type with the maker of its panel, as the feature folders list
   // them; setPanelMakers registers a list.
   using TypedPanelMaker = std::pair<int, PanelMaker>;
@@ -95,6 +97,8 @@ class Window : public VxLayer {
     return {Panel::kWindowType, []() -> Ref<VxNode> { return Panel::node(); }};
   }
   static void setPanelOpener(int type, PanelOpener opener);
+  // The opener registered for a window type; empty when there is none.
+  static PanelOpener panelOpener(int type);
   static void clearPanelMakers();
   // The window types that have a maker or an opener registered, in
   // increasing order: what the host can open (the layout check opens each).

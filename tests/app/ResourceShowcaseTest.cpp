@@ -20,6 +20,7 @@
 #include "platform/image/PngCodec.h"
 #include "tests/engine/nodes/SpriteFixture.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/KeptGlobals.h"
 #include "tools/standin/Servers.h"
 #include "ui/AnimationPlayer.h"
 #include "ui/BaseLoaderViewerContent.h"
@@ -46,6 +47,9 @@ class ResourceShowcaseTest : public vxtest::SpriteFixture {
     platform::FileLocations::shared().reset();
     GameResourceLoader::purgeShared();
     GameResourceLoader::shared()->setDownloadPath(std::string(servers_.serverList().at("res_url").as_string()));
+    kept_.keepPanelMakers(appWindowMakers());
+    // The loader has no receiver of its progress until the installer's.
+    kept_.onRestore([] { GameResourceLoader::downloadPercentHandle(nullptr); });
     installAppUiHooks();
     hooks_->staticRow = [](const std::string& table, int id) {
       return table == "role" && id == 1 ? platform::Dict{{"id", 1}, {"offset", 0}} : platform::Dict{};
@@ -83,6 +87,7 @@ class ResourceShowcaseTest : public vxtest::SpriteFixture {
   static bool loading(VxNode* loader) { return loader->getChildByTag(BaseLoaderViewerContent::kLoaderTag); }
 
   gameui::ScopedGameHooks hooks_;
+  vxtest::KeptGlobals kept_;
   standin::Servers servers_;
   Ref<VxScene> scene_;
 };

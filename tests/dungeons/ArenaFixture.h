@@ -113,19 +113,7 @@ class ArenaFixture : public vxtest::OverlayFixture {
   }
   // Answers the newest live request of that action.
   void answer(std::string_view action, std::string_view reply) {
-    const auto& live = GameConnectionRequest::liveRequests();
-    const std::vector<platform::Value> requests = sent();
-    for (auto it = live.rbegin(); it != live.rend(); ++it) {
-      for (std::size_t i = 0; i < socket_.writes.size(); ++i) {
-        if (socket_.writes[i].second != (*it)->tag()) continue;
-        if (platform::stringValue(platform::get(requests[i], "f")) != action) continue;
-        GameConnection::share().socket(
-            &socket_, gamelinktest::replyFrame(static_cast<std::uint16_t>((*it)->tag()), reply), 0);
-        platform::RunLoop::main().runOnce();
-        return;
-      }
-    }
-    ADD_FAILURE() << "no " << action << " waits for a reply";
+    gamelinktest::answerNewest(socket_, action, reply, gamelinktest::Waiting::AnyLive);
   }
 
   // A tap at the centre of a node.

@@ -242,14 +242,15 @@ TEST_P(TimeBoxLayoutTest, TheGateTheChestAndTheChapterNamesShowOnEveryDevice) {
   ASSERT_NE(own, nullptr);
   expectInWindow(own, "own player");
 
-  // The fire's frames load on their own time: the arrow is judged once it
-  // burns.
+  // The fire's frames load on a background thread: the arrow is judged once
+  // that load has landed and it burns.
   auto* arrow = dynamic_cast<VxMenuItemSprite*>(box->menu()->getChildByTag(TimeBox::kRightArrowTag));
   ASSERT_NE(arrow, nullptr);
   ASSERT_TRUE(arrow->visible());
   VxNode* fire = arrow->getChildByTag(TimeBox::kRightFireTag);
   ASSERT_NE(fire, nullptr);
-  for (int wait = 0; wait < 100 && timeBoxDrawnBox(fire).size.width <= 0; ++wait) advance(0.1);
+  ASSERT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); })) << "the fire's frames still loading";
+  for (int wait = 0; wait < 10 && timeBoxDrawnBox(fire).size.width <= 0; ++wait) advance(0.1);
   ASSERT_GT(timeBoxDrawnBox(fire).size.width, 0) << "the fire's frames";
 
   const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());

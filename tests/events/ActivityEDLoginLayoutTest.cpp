@@ -22,6 +22,7 @@
 #include "events/installEventsUiHooks.h"
 #include "platform/image/PngCodec.h"
 #include "tests/dungeons/ArenaFixture.h"
+#include "tests/events/KeptEventsHooks.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/quest/questIcons.h"
 #include "tests/support/BuildPaths.h"
@@ -38,7 +39,6 @@ class ActivityEDLoginLayoutTest : public dungeonstest::ArenaFixture,
     ArenaFixture::SetUp();
     if (HasFatalFailure()) return;
     gameui::Window::setPanelMakers(eventsWindowMakers());
-    savedContents_ = ActivityPanel::contents();
     ActivityPanel::contents().luckDraw = [] { return Ref<VxNode>(ActivityEDLogin::node()); };
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
     // The sample world's rewards and the icons its stand-in serves.
@@ -65,7 +65,6 @@ class ActivityEDLoginLayoutTest : public dungeonstest::ArenaFixture,
   void TearDown() override {
     vxSetMissingImageObserver(nullptr);
     GameActivity::stopAll();
-    ActivityPanel::contents() = savedContents_;
     ArenaFixture::TearDown();
   }
 
@@ -161,7 +160,7 @@ class ActivityEDLoginLayoutTest : public dungeonstest::ArenaFixture,
     return nullptr;
   }
 
-  ActivityContents savedContents_;
+  eventstest::KeptEventsHooks keptHooks_;
   std::set<std::string> missing_;
   std::set<std::string> asked_;
 };

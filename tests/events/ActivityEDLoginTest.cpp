@@ -22,6 +22,7 @@
 #include "events/GameActivity.h"
 #include "events/installEventsUiHooks.h"
 #include "tests/dungeons/ArenaFixture.h"
+#include "tests/events/KeptEventsHooks.h"
 #include "ui/localizedFormat.h"
 #include "world/GameEffects.h"
 #include "world/WorldHooks.h"
@@ -60,14 +61,11 @@ class ActivityEDLoginTest : public dungeonstest::ArenaFixture {
     ArenaFixture::SetUp();
     if (HasFatalFailure()) return;
     gameui::Window::setPanelMakers(eventsWindowMakers());
-    savedContents_ = ActivityPanel::contents();
     ActivityPanel::contents() = ActivityContents{};
     ActivityPanel::contents().luckDraw = [] { return Ref<VxNode>(ActivityEDLogin::node()); };
   }
   void TearDown() override {
     GameActivity::stopAll();
-    GameActivity::setLuckCheck(nullptr);
-    ActivityPanel::contents() = savedContents_;
     ArenaFixture::TearDown();
   }
 
@@ -93,7 +91,7 @@ class ActivityEDLoginTest : public dungeonstest::ArenaFixture {
   }
   static bool faceUp(PockerFace* face) { return face->frontsp()->visible() && !face->backsp()->visible(); }
 
-  ActivityContents savedContents_;
+  eventstest::KeptEventsHooks keptHooks_;
   gameworld::ScopedWorldHooks worldHooks_;
 };
 

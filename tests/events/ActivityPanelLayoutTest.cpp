@@ -25,6 +25,7 @@
 #include "events/installEventsUiHooks.h"
 #include "platform/image/PngCodec.h"
 #include "tests/dungeons/ArenaFixture.h"
+#include "tests/events/KeptEventsHooks.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/quest/questIcons.h"
 #include "tests/support/BuildPaths.h"
@@ -115,6 +116,7 @@ class ActivityPanelLayoutTest : public dungeonstest::ArenaFixture,
   }
 
   std::set<std::string> missing_;
+  eventstest::KeptEventsHooks keptHooks_;
 };
 
 TEST_P(ActivityPanelLayoutTest, TheActivityWindowFitsTheDevice) {

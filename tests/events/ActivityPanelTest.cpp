@@ -20,6 +20,7 @@
 #include "events/installEventsUiHooks.h"
 #include "platform/foundation/WeakRef.h"
 #include "tests/dungeons/ArenaFixture.h"
+#include "tests/events/KeptEventsHooks.h"
 #include "ui/GameHooks.h"
 #include "ui/localizedFormat.h"
 #include "world/WorldHooks.h"
@@ -49,7 +50,6 @@ class ActivityPanelTest : public dungeonstest::ArenaFixture {
     ArenaFixture::SetUp();
     if (HasFatalFailure()) return;
     gameui::Window::setPanelMakers(eventsWindowMakers());
-    savedContents_ = ActivityPanel::contents();
     ActivityContents& makers = ActivityPanel::contents();
     makers.luckDraw = [this] { return made("luck draw"); };
     makers.signIn = [this] { return made("sign-in"); };
@@ -80,8 +80,6 @@ class ActivityPanelTest : public dungeonstest::ArenaFixture {
 
   void TearDown() override {
     GameActivity::stopAll();
-    GameActivity::setLuckCheck(nullptr);
-    ActivityPanel::contents() = savedContents_;
     GameConnection::share().setServerInfo(Value());
     ArenaFixture::TearDown();
   }
@@ -119,7 +117,7 @@ class ActivityPanelTest : public dungeonstest::ArenaFixture {
     return ids;
   }
 
-  ActivityContents savedContents_;
+  eventstest::KeptEventsHooks keptHooks_;
   std::vector<std::string> log_;
   std::map<VxNode*, std::string> names_;
   int luckChecks_ = 0;

@@ -14,6 +14,7 @@
 #include "events/DailyPanel.h"
 #include "events/installEventsUiHooks.h"
 #include "tests/dungeons/ArenaFixture.h"
+#include "tests/events/KeptEventsHooks.h"
 #include "tests/support/WorldNames.h"
 
 namespace eventstest {
@@ -33,7 +34,6 @@ class DailyFixture : public dungeonstest::ArenaFixture {
                                                          {"abyssLevel", "20"},
                                                          {"ctreeOpen", "12"}},
                                           "setting"));
-    savedEntries_ = DailyItem::entries();
     DailyItem::Entries& e = DailyItem::entries();
     const auto note = [this](std::string line) { return [this, line] { calls_.push_back(line); }; };
     e.enterTimeBox = note("timeBox");
@@ -52,11 +52,6 @@ class DailyFixture : public dungeonstest::ArenaFixture {
       if (gameui::Window* host = gameui::Window::existing()) host->removeWindow(type);
     };
     e.isCashCowOpen = [this] { return cashCowOpen_; };
-  }
-
-  void TearDown() override {
-    DailyItem::entries() = savedEntries_;
-    ArenaFixture::TearDown();
   }
 
   // The player: level, function mask and, when `guild`, a guild.
@@ -117,7 +112,7 @@ class DailyFixture : public dungeonstest::ArenaFixture {
 
   std::vector<std::string> calls_;
   bool cashCowOpen_ = true;
-  DailyItem::Entries savedEntries_;
+  KeptEventsHooks keptHooks_;
 };
 
 }  // namespace eventstest

@@ -16,6 +16,7 @@
 #include "events/installEventsUiHooks.h"
 #include "platform/image/PngCodec.h"
 #include "tests/dungeons/ArenaFixture.h"
+#include "tests/events/KeptEventsHooks.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "ui/AlertManager.h"
@@ -85,6 +86,7 @@ class MerchantFixture : public dungeonstest::ArenaFixture {
   }
 
   std::set<std::string> eventsMissing_;
+  KeptEventsHooks keptHooks_;
 };
 
 }  // namespace eventstest

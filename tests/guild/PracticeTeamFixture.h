@@ -154,16 +154,7 @@ class PracticeTeamFixture : public vxtest::OverlayFixture {
   }
   // Answers the newest request of an action that waits for a reply.
   void answer(std::string_view action, std::string_view reply) {
-    const auto& live = GameConnectionRequest::liveRequests();
-    for (auto it = live.rbegin(); it != live.rend(); ++it) {
-      if ((*it)->target() == nullptr) continue;
-      const Value request = gamelinktest::writtenRequest((*it)->requestData());
-      if (platform::stringValue(platform::get(request, "f")) != action) continue;
-      link().socket(&socket_, gamelinktest::replyFrame(static_cast<std::uint16_t>((*it)->tag()), reply), 0);
-      platform::RunLoop::main().runOnce();
-      return;
-    }
-    ADD_FAILURE() << "no " << action << " waits for a reply";
+    gamelinktest::answerNewest(socket_, action, reply);
   }
 
   static std::string text(std::string_view key) { return gameui::localizedText(key); }

@@ -22,6 +22,7 @@
 #include "heroes/installHeroesUiHooks.h"
 #include "platform/foundation/PendingDispatch.h"
 #include "platform/text/FontRasterizer.h"
+#include "tests/heroes/KeptHeroesHooks.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
@@ -135,6 +136,7 @@ class GuanXingMergeTest : public PhalanxFixture {
   }
 
   Ref<GuanXing> window_;
+  heroestest::KeptHeroesHooks keptHooks_;
 };
 
 TEST_F(GuanXingMergeTest, AGridFateDroppedOnAWornFateMergesIntoTheSlot) {

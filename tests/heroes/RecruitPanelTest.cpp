@@ -18,6 +18,7 @@
 #include "data/playerRecord.h"
 #include "heroes/installHeroesUiHooks.h"
 #include "heroes/recruitRules.h"
+#include "tests/heroes/KeptHeroesHooks.h"
 #include "tests/heroes/RecruitFixture.h"
 #include "tests/quest/questIcons.h"
 #include "tests/support/Placeholders.h"
@@ -85,6 +86,8 @@ class RecruitPanelTest : public RecruitFixture {
     VxSprite* middle = detail()->scrollMiddle();
     return middle->contentSize().width * middle->scaleX();
   }
+
+  heroestest::KeptHeroesHooks keptHooks_;
 };
 
 TEST_F(RecruitPanelTest, PagesFollowTheLargestVisibleIndexAndTheListOpensOnTheLastHeroPage) {

@@ -21,6 +21,7 @@
 #include "engine/input/VxMenuItemToggle.h"
 #include "heroes/installHeroesUiHooks.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/heroes/KeptHeroesHooks.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/WorldBox.h"
@@ -148,6 +149,7 @@ class SacrificePanelTest : public PhalanxFixture {
   Ref<SacrificePanel> window_;
   std::size_t enterFetesBefore_ = 0;
   bool touchedPlayer_[2] = {false, false};
+  heroestest::KeptHeroesHooks keptHooks_;
 };
 
 // The same window without the bundle's pictures: no animation to play.

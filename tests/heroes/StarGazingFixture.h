@@ -179,19 +179,7 @@ class StarGazingFixture : public worldtest::RolesFixture {
   }
   // Answers the newest request of that action still waiting.
   void answerTo(std::string_view action, std::string_view reply) {
-    const std::vector<Value> written = sent();
-    const auto& live = GameConnectionRequest::liveRequests();
-    for (std::size_t i = written.size(); i-- > 0;) {
-      if (platform::stringValue(platform::get(written[i], "f")) != action) continue;
-      const std::int64_t tag = socket_.writes[i].second;
-      for (const auto& request : live) {
-        if (request->tag() == tag && request->target() != nullptr) {
-          link().socket(&socket_, gamelinktest::replyFrame(static_cast<std::uint16_t>(tag), reply), 0);
-          return;
-        }
-      }
-    }
-    ADD_FAILURE() << "no " << action << " waits for a reply";
+    gamelinktest::answerNewest(socket_, action, reply);
   }
 
   // A touch at a point of the room's own space.

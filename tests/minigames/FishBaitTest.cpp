@@ -18,6 +18,7 @@
 #include "minigames/fishBatchSetting.h"
 #include "minigames/installMinigamesUiHooks.h"
 #include "tests/minigames/BaitFixture.h"
+#include "tests/support/KeptGlobals.h"
 #include "ui/localizedFormat.h"
 
 namespace {
@@ -87,6 +88,7 @@ class FishBaitTest : public baittest::BaitFixture {
 
   Ref<VxLayer> layer_;
   Ref<RecordingBaitTarget> target_;
+  vxtest::KeptGlobals keptMakers_;
 };
 
 TEST_F(FishBaitTest, BatchFishingCapsTheCountsAndTheBaitsATurnUses) {
@@ -227,6 +229,7 @@ TEST_F(FishBaitTest, OneCurrentPanelThatSwallowsTheTouchesBelow) {
 TEST_F(FishBaitTest, TheFishingTurnOpensThePanelOnItsLayerButNotWhileTheBiteGameIsShown) {
   start(Idiom::Pad);
   const FishingParts saved = fishingParts();
+  keptMakers_.keepPanelMakers(minigamesWindowMakers());
   installMinigamesUiHooks();
   Ref<FishingManager> manager = FishingManager::node();
   ASSERT_NE(manager, nullptr);

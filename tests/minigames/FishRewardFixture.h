@@ -116,19 +116,7 @@ class FishRewardWindowFixture : public vxtest::OverlayFixture {
   }
   // Answers the newest request of that action (with a target or not).
   void answer(std::string_view action, std::string_view reply) {
-    const auto& live = GameConnectionRequest::liveRequests();
-    for (auto it = live.rbegin(); it != live.rend(); ++it) {
-      for (const auto& [bytes, tag] : socket_.writes) {
-        if (tag != (*it)->tag()) continue;
-        const platform::Value request = gamelinktest::writtenRequest(bytes);
-        if (platform::stringValue(platform::get(request, "f")) != action) continue;
-        GameConnection::share().socket(
-            &socket_, gamelinktest::replyFrame(static_cast<std::uint16_t>((*it)->tag()), reply), 0);
-        platform::RunLoop::main().runOnce();
-        return;
-      }
-    }
-    ADD_FAILURE() << "no " << action << " waits for a reply";
+    gamelinktest::answerNewest(socket_, action, reply, gamelinktest::Waiting::AnyLive);
   }
   static bool waitsWithTarget() {
     for (const auto& request : GameConnectionRequest::liveRequests()) {

@@ -23,6 +23,7 @@
 #include "minigames/installMinigamesUiHooks.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/minigames/LakeNpcs.h"
+#include "tests/support/KeptGlobals.h"
 #include "tests/support/SampleMaps.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/hud/HudOnScene.h"
@@ -84,6 +85,7 @@ class FishingFixture : public worldtest::RolesFixture {
     hooks_->isArenaOpen = [this] { return arenaOpen_; };
     // Window 23, the fish exchange, opens from the convert button; the
     // fishing parts are the recording fakes.
+    keptMakers_.keepPanelMakers(minigamesWindowMakers());
     installMinigamesUiHooks();
     parts_.install();
     ASSERT_TRUE(GameDB::shared()->writeDB(
@@ -224,6 +226,7 @@ class FishingFixture : public worldtest::RolesFixture {
 
   FishingPartsRecord parts_;
   bool arenaOpen_ = false;
+  vxtest::KeptGlobals keptMakers_;
 };
 
 }  // namespace minigamestest

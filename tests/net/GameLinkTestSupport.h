@@ -20,6 +20,7 @@
 #include "net/GameConnectionRequest.h"
 #include "net/GameLinkSocket.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
 #include "tests/support/TempDir.h"
@@ -184,6 +185,31 @@ inline std::vector<Value> parametersOf(const std::vector<Value>& requests, std::
       out.push_back(platform::get(request, "d"));
   }
   return out;
+}
+
+// Which live requests answerNewest may answer: those whose caller still
+// waits for the reply (it has a target), or any still live (a request whose
+// layer left has none).
+enum class Waiting { WithTarget, AnyLive };
+
+// Answers the newest live request of `action` written to `socket` with the
+// reply `reply`, and runs the main loop once; a failure of the test when no
+// such request waits.
+inline bool answerNewest(FakeSocket& socket, std::string_view action, std::string_view reply,
+                         Waiting waiting = Waiting::WithTarget) {
+  const auto& live = GameConnectionRequest::liveRequests();
+  for (auto it = live.rbegin(); it != live.rend(); ++it) {
+    if (waiting == Waiting::WithTarget && (*it)->target() == nullptr) continue;
+    for (const auto& [bytes, tag] : socket.writes) {
+      if (tag != (*it)->tag()) continue;
+      if (platform::stringValue(platform::get(writtenRequest(bytes), "f")) != action) continue;
+      GameConnection::share().socket(&socket, replyFrame(static_cast<std::uint16_t>(tag), reply), 0);
+      platform::RunLoop::main().runOnce();
+      return true;
+    }
+  }
+  ADD_FAILURE() << "no " << action << " waits for a reply";
+  return false;
 }
 
 }  // namespace gamelinktest

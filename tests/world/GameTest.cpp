@@ -27,6 +27,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/KeptGlobals.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/OverlayFixture.h"
 #include "ui/AlertManager.h"
@@ -95,6 +96,7 @@ class GameSceneTest : public vxtest::OverlayFixture {
     platform::FileLocations::shared().reset();
     vxtest::OverlayFixture::SetUp();
     if (HasFatalFailure()) return;
+    keptMakers_.keepPanelMakers(worldWindowMakers());
     installWorldUiHooks();
     installWorldAppHooks();
     SNSHelper::resetShared();
@@ -163,6 +165,7 @@ class GameSceneTest : public vxtest::OverlayFixture {
   vxtest::ScopedHome home_;
   gameapp::ScopedAppHooks appHooks_{{}};
   gameworld::ScopedWorldHooks worldHooks_;
+  vxtest::KeptGlobals keptMakers_;
 };
 
 TEST_F(GameSceneTest, EnteringWipesTheCachesOnANewVersionOnlyAndStoresTheVersion) {

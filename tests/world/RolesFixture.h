@@ -237,19 +237,7 @@ class RolesFixture : public vxtest::OverlayFixture {
   // Answers the newest live request of that action, whether or not it still
   // has a target (a request whose layer left has none), and runs the loop once.
   void answerAction(std::string_view action, std::string_view reply) {
-    const auto& live = GameConnectionRequest::liveRequests();
-    const std::vector<platform::Value> requests = sent();
-    for (auto it = live.rbegin(); it != live.rend(); ++it) {
-      // The request's action: the written frame of the same tag.
-      for (std::size_t i = 0; i < socket_.writes.size(); ++i) {
-        if (socket_.writes[i].second != (*it)->tag()) continue;
-        if (platform::stringValue(platform::get(requests[i], "f")) != action) continue;
-        link().socket(&socket_, gamelinktest::replyFrame(static_cast<std::uint16_t>((*it)->tag()), reply), 0);
-        platform::RunLoop::main().runOnce();
-        return;
-      }
-    }
-    ADD_FAILURE() << "no " << action << " waits for a reply";
+    gamelinktest::answerNewest(socket_, action, reply, gamelinktest::Waiting::AnyLive);
   }
   // How often an action was sent.
   int sentCount(std::string_view action) const {
