@@ -597,9 +597,9 @@ TEST_F(LowerLeftChatTest, HeadlessScreenshotsOfTheHeadAndTheStrip) {
       clearScreen(0.2f, 0.3f, 0.2f, 1);
       scene_->visit();
       readScreen();
-      const std::filesystem::path shot = folder / "chat-channels-faces-pad.png";
-      vxtest::expectFinishedScreen(scene_.get(), shot);
-      EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
+      const std::filesystem::path padShot = folder / "chat-channels-faces-pad.png";
+      vxtest::expectFinishedScreen(scene_.get(), padShot);
+      EXPECT_TRUE(platform::writePng(padShot, pixels_.data(), w, h, w * 4));
     }
     // The next device's picture shows its own gain alone.
     gameui::AlertManager::stopAll();
