@@ -145,7 +145,9 @@ void PlayerSitManager::setIsInSitting(bool sitting) {
 
 bool PlayerSitManager::checkCanSitOnGame() const {
   RolePlayer* player = ownPlayer();
-  if (!player || player->state() != 0 || player->isRunning()) return false;
+  // A walk whose path is still sought counts as running: the figure runs as
+  // soon as the path comes back, and sitting down would cancel the walk.
+  if (!player || player->state() != 0 || player->isRunning() || player->isSeekingPath()) return false;
   const gameworld::WorldHooks& hooks = gameworld::worldHooks();
   if (gameworld::askHook(hooks.isFishing, false)) return false;
   if (WorldMap::isShow()) return false;

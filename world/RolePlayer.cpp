@@ -758,6 +758,7 @@ void RolePlayer::searchPath(const CGPoint& point, std::function<void(RolePlayer&
   if (!map) return;
   MapManager::RunSnapshot snapshot = map->runSnapshot();
   const CGPoint from = position();
+  soughtGeneration_ = generation;
   finderQueue().async(
       [snapshot, from, point, hook = searchHooks().beforeSearch] {
         if (hook) hook(point);
@@ -766,10 +767,11 @@ void RolePlayer::searchPath(const CGPoint& point, std::function<void(RolePlayer&
       [role = platform::WeakRef<RolePlayer>(this), generation, released = snapshot.search.released,
        found = std::move(found)](MapManager::RunPath path) {
         if (const auto& delivered = searchHooks().delivered) delivered();
+        Ref<RolePlayer> self = role.lock();
+        if (self && self->soughtGeneration_ == generation) self->soughtGeneration_ = 0;
         // A map removed meanwhile cancelled its finder; a role gone, hidden
         // or walking elsewhere since gets nothing.
         if (released && released->load()) return;
-        Ref<RolePlayer> self = role.lock();
         if (!self || self->walkGeneration_ != generation || !self->isShow_ || path.empty()) return;
         found(*self, std::move(path));
       });

@@ -165,6 +165,9 @@ class RolePlayer : public VxSprite, public VxTouchOneByOneDelegate, public Anima
   bool isRunning() const;
   // A walk is under way.
   bool isMoving() const { return actionMove_ && actionMove_->isMove(); }
+  // A walk was asked for and its path is still being sought: the figure
+  // runs as soon as the path comes back.
+  bool isSeekingPath() const { return soughtGeneration_ != 0 && soughtGeneration_ == walkGeneration_; }
 
   // ---- Touch (another player's tap binds the action ring)
   bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
@@ -265,6 +268,8 @@ class RolePlayer : public VxSprite, public VxTouchOneByOneDelegate, public Anima
   std::int32_t roleDir_ = 0;
   float speed_ = 0;
   std::uint64_t walkGeneration_ = 0;
+  // The walk whose path is being sought (0: none).
+  std::uint64_t soughtGeneration_ = 0;
   bool touchRegistered_ = false;
   bool updating_ = false;
   std::uint64_t jumps_ = 0;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,30 @@ TEST_F(PlayerSitManagerTest, WhatKeepsThePlayerBusyResetsTheIdleCount) {
     advance(1.0);
     EXPECT_EQ(sit()->timerCount(), 1);
   }
+  EXPECT_EQ(count("startSit"), 0);
+}
+
+TEST_F(PlayerSitManagerTest, AWalkWhosePathIsStillSoughtIsNotIdlenessAndGoesOn) {
+  RolePlayer* player = showPlayer();
+  ASSERT_NE(player, nullptr);
+  countSearches();
+  // The search waits until the test lets it go, long past the idle time.
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+  RolePlayer::searchHooks().beforeSearch = [gate](const CGPoint&) { gate.wait(); };
+  sit()->start();
+  advance(25.0);
+  player->moveTo(centre(8, 3));
+  EXPECT_TRUE(player->isSeekingPath());
+  advance(40.0);
+  EXPECT_EQ(sit()->timerCount(), 0);
+  EXPECT_FALSE(sit()->isInSitting());
+  release.set_value();
+  ASSERT_TRUE(searched(1));
+  EXPECT_FALSE(player->isSeekingPath());
+  ASSERT_TRUE(player->isMoving()) << "sitting down would have cancelled the walk";
+  ASSERT_TRUE(stepUntil([player] { return !player->isMoving(); }));
+  EXPECT_EQ(player->position(), centre(8, 3));
   EXPECT_EQ(count("startSit"), 0);
 }
 

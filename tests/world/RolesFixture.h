@@ -268,14 +268,27 @@ class RolesFixture : public vxtest::OverlayFixture {
   void countSearches() {
     RolePlayer::searchHooks().delivered = [this] { ++delivered_; };
   }
-  // Steps the frames until `done` holds (the searches run on their own
-  // threads; this gives up after a generous bound of frames).
+  // Steps the frames until `done` holds; gives up after a generous bound of
+  // frames. The path searches run on their own threads: while the own
+  // player's path is sought no frame passes (in the game a search takes a
+  // few milliseconds, while the frames here are far quicker than the
+  // game's), so the walk starts at the same virtual time in every build.
   bool stepUntil(const std::function<bool()>& done, int frames = 20000) {
     for (int i = 0; i < frames; ++i) {
       if (done()) return true;
+      awaitOwnPath();
       step();
     }
     return done();
+  }
+  // Runs the main queue, without time passing, until the own player's path
+  // search has come back (at most 10 s).
+  static void awaitOwnPath() {
+    RoleManager* roles = RoleManager::existing();
+    RolePlayer* player = roles ? roles->player() : nullptr;
+    if (!player || !player->isSeekingPath()) return;
+    const Ref<RolePlayer> held(player);
+    platform::RunLoop::main().runUntil([&held] { return !held->isSeekingPath(); }, 10.0);
   }
   // Steps until `n` search results have come back.
   bool searched(int n) {
