@@ -25,11 +25,20 @@ std::string readText(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The rows of a list of rows, by their "id" as text.
-std::map<std::string, platform::Dict> rowsById(const platform::List& rows) {
+// The column a table's rows are stored by in the client's store: "id" but
+// for the few tables keyed otherwise.
+std::string_view keyColumn(std::string_view table) {
+  if (table == "tips") return "stype";
+  if (table == "direct_shop") return "iid";
+  if (table == "gem_level") return "level";
+  return "id";
+}
+
+// The rows of a list of rows, by their key as text.
+std::map<std::string, platform::Dict> rowsById(const platform::List& rows, std::string_view key) {
   std::map<std::string, platform::Dict> out;
   for (const platform::Value& row : rows) {
-    const platform::Value& id = platform::get(row, "id");
+    const platform::Value& id = platform::get(row, key);
     if (!row.is_object() || id.is_null()) continue;
     out.emplace(platform::stringValue(id), row.as_object());
   }
@@ -52,12 +61,13 @@ const SampleWorld& sampleWorld() {
       if (!json) continue;
       const std::string table = entry.path().stem().string();
       if (json->is_array()) {
-        w.records[table] = rowsById(json->as_array());
+        w.records[table] = rowsById(json->as_array(), keyColumn(table));
       } else if (json->is_object()) {
         // A grouped table: the client stores each group as a record of its own.
         for (const auto& group : json->as_object()) {
           if (group.value().is_array()) {
-            w.records[table + "_" + std::string(group.key())] = rowsById(group.value().as_array());
+            w.records[table + "_" + std::string(group.key())] =
+                rowsById(group.value().as_array(), keyColumn(table));
           }
         }
       }
@@ -84,15 +94,16 @@ const std::set<std::string, std::less<>>& allowedNames() {
 }
 
 std::size_t codePoints(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
 
 std::string ForeignText::line() const {
   return record + " " + id + " " + column + " \"" + text + "\"" +
-         (world.empty() ? std::string(", a row the sample world does not have") : ", the world's \"" + world + "\"");
+         (world.empty() ? std::string(", a row the sample world does not have")
+                        : ", the world's \"" + world + "\"");
 }
 
 const std::map<std::string, platform::Dict>* sampleWorldRows(std::string_view record) {
@@ -117,8 +128,9 @@ std::vector<ForeignText> foreignTexts(std::string_view record, const platform::D
       const platform::Value& value = platform::get(entry.value(), column);
       if (!value.is_string() || value.as_string().empty()) continue;
       const std::string text(value.as_string());
-      const std::string given =
-          worldRow == world->end() ? std::string() : platform::stringValue(platform::get(worldRow->second, column));
+      const std::string given = worldRow == world->end()
+                                    ? std::string()
+                                    : platform::stringValue(platform::get(worldRow->second, column));
       if (text == given || isAllowedName(text)) continue;
       out.push_back({std::string(record), id, std::string(column), text, given});
     }
@@ -132,6 +144,8 @@ bool showsText(std::string_view shown, std::string_view foreign) {
   return codePoints(foreign) >= 2 && shown.find(foreign) != std::string_view::npos;
 }
 
-bool holdsMarkupSeparators(std::string_view text) { return text.find_first_of("*|^") != std::string_view::npos; }
+bool holdsMarkupSeparators(std::string_view text) {
+  return text.find_first_of("*|^") != std::string_view::npos;
+}
 
 }  // namespace vxtest
