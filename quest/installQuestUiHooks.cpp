@@ -5,6 +5,7 @@
 #include "quest/TaskManager.h"
 #include "quest/TaskPanel.h"
 #include "quest/TaskTalk.h"
+#include "quest/UnlockAlert.h"
 #include "ui/AlertManager.h"
 #include "ui/GameHooks.h"
 #include "ui/Window.h"
@@ -18,6 +19,10 @@ std::vector<gameui::Window::TypedPanelMaker> questWindowMakers() {
 void installQuestUiHooks() {
   gameui::GameHooks& hooks = gameui::gameHooks();
   hooks.isQuestTalking = [] { return TaskTalk::isTalking(); };
+  hooks.isUnlockAlertShown = [] {
+    const UnlockAlert* alert = UnlockAlert::shared();
+    return alert && alert->parent() && alert->visible();
+  };
   hooks.stopQuest = [] {
     if (TaskManager* tasks = TaskManager::existing()) tasks->stopTask();
   };

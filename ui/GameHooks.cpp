@@ -47,6 +47,7 @@ void fillDefaults(GameHooks& hooks) {
   orNothing(hooks.playClick);
   orDefault(hooks.isFighting, false);
   orDefault(hooks.isQuestTalking, false);
+  orDefault(hooks.isUnlockAlertShown, false);
   orNothing(hooks.stopQuest);
   orNothing(hooks.checkQuestStepOnWindowClose);
   orDefault(hooks.isArenaOpen, false);

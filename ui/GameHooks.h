@@ -80,6 +80,7 @@ struct GameHooks {
   // ---- Battle, quests, dungeons, guild ----
   std::function<bool()> isFighting;      // default NO
   std::function<bool()> isQuestTalking;  // a quest dialogue on screen; NO
+  std::function<bool()> isUnlockAlertShown;  // a function unlock alert on screen; NO
   std::function<void()> stopQuest;       // the running quest step stops
   std::function<void()> checkQuestStepOnWindowClose;
   std::function<bool()> isArenaOpen;               // default NO

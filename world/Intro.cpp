@@ -203,6 +203,10 @@ bool Intro::vxTouchBegan(VxTouch* touch, VxEvent* /*event*/) {
   // A tip that is not on screen blocks nothing: the player could not see
   // what to press.
   if (!isForce_ || !visible() || !touch) return false;
+  // A function's unlock alert stands over the tip and waits for a tap: a
+  // step pointed at as one function opened must not keep the player from
+  // the next function's alert.
+  if (gameui::gameHooks().isUnlockAlertShown()) return false;
   if (touchInTarget(touch)) return false;
   if (pointsAtNode_) {
     VxNode* target = currenTager();

@@ -337,9 +337,13 @@ TEST_F(QuestRoadTest, TheChaptersLastQuestEndsItOnTheServerAndTheNextOpensWithIt
   ASSERT_TRUE(talkThrough());
 
   // The quest opens the formations: their unlock alert shows at once, and
-  // its tap (after its pause) adds their button.
+  // its tap (after its pause) adds their button. Its end has opened the
+  // chapter challenge too, whose alert follows and takes its own tap.
   ASSERT_TRUE(pumpUntil([] { return unlockAlertShown(); }));
   EXPECT_EQ(UnlockAlert::shared()->unlockId(), 1);
+  advance(3.1);
+  tap(CGPoint{viewWidth_ / 2.0f, viewHeight_ / 2.0f});
+  ASSERT_TRUE(pumpUntil([] { return unlockAlertShown() && UnlockAlert::shared()->unlockId() == 8; }));
   advance(3.1);
   tap(CGPoint{viewWidth_ / 2.0f, viewHeight_ / 2.0f});
   ASSERT_TRUE(pumpUntil([] { return !UnlockAlert::isUnlocking(); }));

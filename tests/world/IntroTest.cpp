@@ -27,6 +27,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/world/RolesFixture.h"
+#include "ui/GameHooks.h"
 #include "ui/ShowItem.h"
 #include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
@@ -680,6 +681,17 @@ TEST_F(IntroTest, BlockingModeLetsOnlyTheTargetBeTouched) {
     EXPECT_EQ(probe->began, expected);
   }
   EXPECT_EQ(gameui::ShowItem::queuedCount() + gameui::ShowItem::tipsOnScreen(), toasts + toasted);
+
+  // A function's unlock alert over the tip takes its tap: the next
+  // function's alert after the one that pointed the tip is never locked out.
+  {
+    gameui::ScopedGameHooks hooks;
+    hooks->isUnlockAlertShown = [] { return true; };
+    tap(CGPoint{100, 100});
+    EXPECT_EQ(probe->began, ++expected);
+  }
+  tap(CGPoint{100, 100});
+  EXPECT_EQ(probe->began, expected) << "blocking again once the alert has gone";
 
   // Leaving the scene it lets go.
   Ref<Intro> left(intro);

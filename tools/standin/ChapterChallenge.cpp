@@ -93,7 +93,71 @@ class ChallengeState {
   std::int64_t day_;
 };
 
+// The enemies of a chapter, as ChapterChallenge::enemiesLocked lists them.
+std::vector<std::int64_t> challengeEnemies(const SampleWorld& tables, std::int64_t chapter) {
+  std::vector<std::int64_t> ids;
+  const value* rows = tables.table("tbox");
+  if (!rows || !rows->is_array()) return ids;
+  for (const value& row : rows->get_array()) {
+    if (row.is_object() && jsonField(row.get_object(), "chapter") == chapter) {
+      ids.push_back(jsonField(row.get_object(), "id"));
+    }
+  }
+  std::sort(ids.begin(), ids.end());
+  if (ids.size() > kChallengeEnemiesPerChapter) ids.resize(kChallengeEnemiesPerChapter);
+  return ids;
+}
+
 }  // namespace
+
+bool challengeFightOpen(const SampleWorld& tables, const object& record, std::int64_t fightId) {
+  const value* challengeAt = record.if_contains("challenge");
+  const object* challenge = challengeAt ? challengeAt->if_object() : nullptr;
+  const value* starsAt = challenge ? challenge->if_contains("stars") : nullptr;
+  const object* stars = starsAt ? starsAt->if_object() : nullptr;
+  const value* downAt = challenge ? challenge->if_contains("down") : nullptr;
+  const array* down = downAt ? downAt->if_array() : nullptr;
+  auto beaten = [&](std::int64_t enemy) { return stars && jsonField(*stars, challengeEnemyKey(enemy)) > 0; };
+  auto standing = [&](std::int64_t enemy) {
+    return !down || std::none_of(down->begin(), down->end(), [&](const value& v) { return jsonInteger(v) == enemy; });
+  };
+  const value* playerAt = record.if_contains("player");
+  const object empty;
+  const object& player = playerAt && playerAt->is_object() ? playerAt->get_object() : empty;
+  const std::int64_t story = jsonField(player, "chapter");
+  const std::int64_t level = jsonField(player, "level");
+  const std::optional<std::int64_t> openLevel = textWhole(worldSetting(&tables, "tboxLevel"));
+  if (story < kFirstChallengeChapter && !(openLevel && level >= *openLevel)) return false;
+  for (std::int64_t chapter = kFirstChallengeChapter; chapter <= kLastChallengeChapter; ++chapter) {
+    const std::vector<std::int64_t> enemies = challengeEnemies(tables, chapter);
+    if (enemies.empty()) break;
+    if (chapter != kFirstChallengeChapter && chapter > story) {
+      const std::vector<std::int64_t> before = challengeEnemies(tables, chapter - 1);
+      if (!std::all_of(before.begin(), before.end(), beaten)) break;
+    }
+    for (std::int64_t enemy : enemies) {
+      const object* row = tables.row("tbox", enemy);
+      if (!row || !standing(enemy)) continue;
+      const value* fids = row->if_contains("fids");
+      const std::string text = fids && fids->is_string() ? std::string(fids->get_string()) : std::string();
+      std::optional<std::int64_t> chosen;
+      std::size_t start = 0;
+      while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('|', start), text.size());
+        const std::string_view pair = std::string_view(text).substr(start, end - start);
+        const std::size_t colon = pair.find(':');
+        if (colon != std::string_view::npos) {
+          const std::optional<std::int64_t> from = textWhole(pair.substr(0, colon));
+          const std::optional<std::int64_t> fight = textWhole(pair.substr(colon + 1));
+          if (from && fight && *fight > 0 && *from <= level) chosen = *fight;
+        }
+        start = end + 1;
+      }
+      if (chosen == fightId) return true;
+    }
+  }
+  return false;
+}
 
 struct ChapterChallenge::Request {
   const std::string& action;

@@ -101,6 +101,12 @@ inline constexpr std::size_t kChallengeRanked = 3;
 // The most submission text "tBoxSub" takes.
 inline constexpr std::size_t kChallengeMostRecordText = 1u << 20;
 
+// Whether `fightId` is a battle the character of `record` can be in now in
+// the chapter challenge: that of an enemy still standing in a chapter open to
+// him, chosen for his level as the client chooses it (the last "fids" pair
+// "level:fight" whose level he has reached).
+bool challengeFightOpen(const SampleWorld& tables, const boost::json::object& record, std::int64_t fightId);
+
 class ChapterChallenge {
  public:
   // Works on `world` (its tables, sessions and database) and keeps the

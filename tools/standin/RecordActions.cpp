@@ -3,6 +3,7 @@
 #include "tools/standin/AchievementActions.h"
 #include "tools/standin/BountyActions.h"
 #include "tools/standin/CashCowActions.h"
+#include "tools/standin/ChapterChallenge.h"
 #include "tools/standin/DeepActions.h"
 #include "tools/standin/FishingActions.h"
 #include "tools/standin/GemActions.h"
@@ -931,7 +932,8 @@ bool questStillAt(const object& record, std::int64_t quest, std::int64_t step) {
 // "d", as the client merges them. A fight id without a row, or a row
 // without monsters and rewards, is refused. The battle itself is the
 // client's, so what the stand-in checks is that the character can be in it
-// now (kErrorFightNotHere, kErrorFightStepPaid) and that no win comes
+// now (kErrorFightNotHere, kErrorFightStepPaid: a battle of his map, of a
+// running quest step, or of an enemy standing in his chapter challenge) and that no win comes
 // sooner than a battle plays (kErrorFightTooSoon). The record keeps the
 // time of the last win paid and the running quest steps whose battle was
 // paid ("fightWins": {"at", "steps": [{"quest", "step"}]}).
@@ -976,7 +978,8 @@ Reply fightWin(Context& c) {
   auto unpaid = std::find_if(fighting.begin(), fighting.end(), [&](const QuestBattleStep& step) {
     return std::find(paidSteps.begin(), paidSteps.end(), step) == paidSteps.end();
   });
-  if (unpaid == fighting.end() && !fightOfCurrentMap(c, fightId)) {
+  if (unpaid == fighting.end() && !fightOfCurrentMap(c, fightId) &&
+      !(c.tables.world() && challengeFightOpen(*c.tables.world(), c.record, fightId))) {
     return refuse(fighting.empty() ? kErrorFightNotHere : kErrorFightStepPaid);
   }
   const std::int64_t now = c.ground.milliseconds.value_or(systemMilliseconds());

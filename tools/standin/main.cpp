@@ -80,7 +80,8 @@ without them. It serves:
     of the characters and 120 made-up players, ten pages at most, with
     "mine" and "next"), "fightWin" {"fid"} (the reward of the stand-in's own
     fight row, for a battle of the character's map, its stages' monsters
-    and battling NPCs, or of a running quest step, once a step, and never
+    and battling NPCs, of a running quest step, once a step, or of an
+    enemy standing in an open chapter of the challenge, and never
     sooner than a battle plays after the last), "stageUpdate" {"stage"} (the stage text: known stages,
     counts within their monsters, a count rising by one only after the
     battle of that monster was rewarded by "fightWin"), "speedUp" {"mul"}

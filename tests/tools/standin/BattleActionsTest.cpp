@@ -369,6 +369,17 @@ class StandinFightWinTest : public ::testing::Test, public standintest::WorldBen
     };
   }
 
+  // The story's chapter, the level, and the challenge's enemies beaten down
+  // (chapter 2's are 1, 2 and 5: fights 1, 4 and 2 at level 1, 5 from level 8).
+  static std::function<void(object&)> challenge(std::int64_t chapter, std::int64_t level,
+                                                std::vector<std::int64_t> down) {
+    return [=](object& r) {
+      r["player"].as_object()["chapter"] = chapter;
+      r["player"].as_object()["level"] = level;
+      r["challenge"] = object{{"down", array(down.begin(), down.end())}};
+    };
+  }
+
   std::int64_t id_ = 0;
 };
 
@@ -399,12 +410,22 @@ TEST_F(StandinFightWinTest, AWinIsPaidOnlyForABattleOfTheCharactersMapOrOfARunni
       {"the running branch quest's battle in the town", 1, branchQuest(0, true), 1, 0},
       {"the branch quest held, not running", 1, branchQuest(0, false), 1, standin::kErrorFightNotHere},
       {"the branch quest past its battle", 1, branchQuest(1, true), 1, standin::kErrorFightNotHere},
+      {"the challenge's first enemy, chapter 2 open with the story", 1, challenge(2, 1, {}), 1, 0},
+      {"the challenge's second enemy", 1, challenge(2, 1, {}), 4, 0},
+      {"the challenge's first chapter opened by the level alone", 1, challenge(1, 3, {}), 1, 0},
+      {"the challenge not open yet", 1, challenge(1, 1, {}), 1, standin::kErrorFightNotHere},
+      {"the challenge's first enemy already down", 1, challenge(2, 1, {1}), 1, standin::kErrorFightNotHere},
+      {"a challenge enemy's battle of a higher level", 1, challenge(2, 1, {}), 5, standin::kErrorFightNotHere},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     edit([&](object& r) {
       r["task"].as_object()["tasks"] = array{};
       r["map"] = array{};
+      // The wins' experience would open the chapter challenge (at level 3),
+      // whose enemies fight 1 and 4 as well: closed unless the case opens it.
+      r["player"].as_object()["level"] = 1;
+      r.erase("challenge");
       if (c.setUp) c.setUp(r);
     });
     goToMap(1, c.mapId);
