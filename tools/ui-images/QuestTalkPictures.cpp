@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "tools/ui-images/Pictures.h"
@@ -84,14 +86,23 @@ void drawQuestTalkPictures(Painter& p) {
            [frame](Canvas& c, double u) { drawTalkArrow(c, u, frame); });
   }
   for (int id = 1; id <= 10; ++id) {
-    p.both({fmt::format("images/talk/n/npc_big_{}.png", 100 + id), 80, 104, 160, 208},
-           [id](Canvas& c, double u) { drawTalkPortrait(c, u, colourOf(100 + id), true); });
     p.both({fmt::format("images/talk/r/player_big_{}.png", id), 80, 104, 160, 208},
            [id](Canvas& c, double u) { drawTalkPortrait(c, u, colourOf(id), false); });
   }
-  // The food hall's host.
-  p.both({"images/talk/n/npc_big_14.png", 80, 104, 160, 208},
-         [](Canvas& c, double u) { drawTalkPortrait(c, u, colourOf(14), true); });
+  // Every NPC of the sample world (tools/standin/world/npc.json) who may
+  // speak in a dialogue, the bandits of the stages among them, and the food
+  // hall's host.
+  std::vector<int> speakers{14, 21, 62, 66, 77, 78, 130, 140, 141, 142, 303};
+  for (int id = 101; id <= 111; ++id) speakers.push_back(id);
+  for (int id = 201; id <= 206; ++id) speakers.push_back(id);
+  for (int group = 62; group <= 66; ++group) {
+    for (int one = 1; one <= 3; ++one) speakers.push_back(group * 10 + one);
+  }
+  for (int id = 1001; id <= 1005; ++id) speakers.push_back(id);
+  for (int id : speakers) {
+    p.both({fmt::format("images/talk/n/npc_big_{}.png", id), 80, 104, 160, 208},
+           [id](Canvas& c, double u) { drawTalkPortrait(c, u, colourOf(id), true); });
+  }
 }
 
 }  // namespace uiimages
