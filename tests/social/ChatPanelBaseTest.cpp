@@ -280,6 +280,15 @@ TEST_F(ChatPanelBaseTest, NothingIsSentOrTypedWhileAChapterIsPlayed) {
     socket_.writes.clear();
     panel->setChatInterval(1000);
     EXPECT_EQ(panel->textFieldShouldBeginEditing(panel->textBox()), !onChapter);
+    // What a tap on the field asks for: the field's editing, past the
+    // chapters only.
+    panel->loadTextBox();
+    ASSERT_NE(panel->textBox(), nullptr);
+    panel->textBox()->addToView();
+    panel->textBox()->setFrame(CGRect{{65, 720}, {260, 30}});
+    panel->beginEditingTextBox();
+    EXPECT_EQ(panel->textBox()->isFirstResponder(), !onChapter);
+    panel->textBox()->resignFirstResponder();
     panel->sendChatEvent("hi");
     EXPECT_EQ(sentChats().size(), onChapter ? 0u : 1u);
     EXPECT_EQ(panel->chatInterval() < 150, !onChapter);

@@ -348,6 +348,39 @@ TEST_F(LowerLeftChatTest, ThePadsHintStandsInsideTheFieldWhereTypedTextStarts) {
   GameUI::stopAll();
 }
 
+// A tap on the shown field begins editing; where the field lies hidden a
+// tap begins nothing and is not taken from what lies under it.
+TEST_F(LowerLeftChatTest, ATapBeginsEditingOnlyWhereTheFieldShows) {
+  startHud(Idiom::Pad);
+  LowerLeftChat* strip = LowerLeftChat::share();
+  ASSERT_NE(strip, nullptr);
+  strip->EventOpenChat(nullptr);
+  advance(0.7);
+  VxTextField* field = strip->textBox();
+  ASSERT_NE(field, nullptr);
+  ASSERT_FALSE(field->isHidden());
+  const CGRect box = vxtest::worldBox(field);
+  const CGPoint centre{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+  // What takes a touch on the shown field: the field's own tap, last.
+  const std::vector<platform::Object*> onShown = claimantsAt(centre);
+  ASSERT_FALSE(onShown.empty());
+  platform::Object* fieldTap = onShown.back();
+
+  strip->hideInputTextField();
+  ASSERT_TRUE(field->isHidden());
+  const std::vector<platform::Object*> onHidden = claimantsAt(centre);
+  EXPECT_EQ(std::count(onHidden.begin(), onHidden.end(), fieldTap), 0) << "the hidden field takes no touch";
+  tap(centre);
+  advance(0.2);
+  EXPECT_FALSE(field->isFirstResponder()) << "a tap where the hidden field lies";
+
+  strip->showInputTextField();
+  tap(centre);
+  advance(0.2);
+  EXPECT_TRUE(field->isFirstResponder()) << "a tap on the shown field";
+  GameUI::stopAll();
+}
+
 // Text put in the field without a tap on it (a line kept after a refused
 // send, a name set for a whisper) does not stand over the hint: the hint
 // goes within a tick.
