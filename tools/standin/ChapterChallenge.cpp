@@ -119,7 +119,8 @@ bool challengeFightOpen(const SampleWorld& tables, const object& record, std::in
   const array* down = downAt ? downAt->if_array() : nullptr;
   auto beaten = [&](std::int64_t enemy) { return stars && jsonField(*stars, challengeEnemyKey(enemy)) > 0; };
   auto standing = [&](std::int64_t enemy) {
-    return !down || std::none_of(down->begin(), down->end(), [&](const value& v) { return jsonInteger(v) == enemy; });
+    return !down ||
+           std::none_of(down->begin(), down->end(), [&](const value& v) { return jsonInteger(v) == enemy; });
   };
   const value* playerAt = record.if_contains("player");
   const object empty;
@@ -233,20 +234,9 @@ const boost::json::object* ChapterChallenge::enemyRowLocked(std::int64_t enemy) 
 }
 
 std::vector<std::int64_t> ChapterChallenge::enemiesLocked(std::int64_t chapter) const {
-  std::vector<std::int64_t> ids;
   const SampleWorld* tables = world_.tables_;
-  const value* rows = tables ? tables->table("tbox") : nullptr;
-  if (!rows || !rows->is_array() || chapter < kFirstChallengeChapter || chapter > kLastChallengeChapter) {
-    return ids;
-  }
-  for (const value& row : rows->get_array()) {
-    if (row.is_object() && jsonField(row.get_object(), "chapter") == chapter) {
-      ids.push_back(jsonField(row.get_object(), "id"));
-    }
-  }
-  std::sort(ids.begin(), ids.end());
-  if (ids.size() > kChallengeEnemiesPerChapter) ids.resize(kChallengeEnemiesPerChapter);
-  return ids;
+  if (!tables || chapter < kFirstChallengeChapter || chapter > kLastChallengeChapter) return {};
+  return challengeEnemies(*tables, chapter);
 }
 
 namespace {

@@ -852,21 +852,30 @@ std::int64_t cellMonsterLevel(const Tables& tables, const value& cell, std::int6
 // newest ones.
 constexpr std::size_t kKeptStageWins = 32;
 
-// The fight ids of a stage row's monster entries ("monster:{x, y}:fight"),
-// by index; 0 for an entry without three parts.
-std::vector<std::int64_t> stageFights(const object& stageRow) {
-  std::vector<std::int64_t> fights;
+// A stage row's monster entries ("monster:{x, y}:fight" joined by "|"), in
+// order; none when the row has no monster text.
+std::vector<std::string> stageMonsterEntries(const object& stageRow) {
+  std::vector<std::string> entries;
   auto found = stageRow.find("monster");
-  if (found == stageRow.end() || !found->value().is_string()) return fights;
+  if (found == stageRow.end() || !found->value().is_string()) return entries;
   const std::string text(found->value().get_string());
   for (std::size_t start = 0; start <= text.size();) {
     const std::size_t end = std::min(text.find('|', start), text.size());
-    const std::string entry = text.substr(start, end - start);
+    entries.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return entries;
+}
+
+// The fight ids of a stage row's monster entries, by index; 0 for an entry
+// without three parts.
+std::vector<std::int64_t> stageFights(const object& stageRow) {
+  std::vector<std::int64_t> fights;
+  for (const std::string& entry : stageMonsterEntries(stageRow)) {
     const std::size_t first = entry.find(':');
     const std::size_t last = entry.rfind(':');
     const bool threeParts = first != std::string::npos && last != first && entry.find(':', first + 1) == last;
     fights.push_back(threeParts ? jsonInteger(value(entry.substr(last + 1))) : 0);
-    start = end + 1;
   }
   return fights;
 }
@@ -1017,14 +1026,9 @@ Reply fightWin(Context& c) {
 // entry without one.
 std::vector<std::int64_t> stageMonsters(const object& stageRow) {
   std::vector<std::int64_t> monsters;
-  auto found = stageRow.find("monster");
-  if (found == stageRow.end() || !found->value().is_string()) return monsters;
-  const std::string text(found->value().get_string());
-  for (std::size_t start = 0; start <= text.size();) {
-    const std::size_t end = std::min(text.find('|', start), text.size());
-    const std::string entry = text.substr(start, std::min(text.find(':', start), end) - start);
-    monsters.push_back(entry.empty() ? 0 : jsonInteger(value(entry)));
-    start = end + 1;
+  for (const std::string& entry : stageMonsterEntries(stageRow)) {
+    const std::string id = entry.substr(0, entry.find(':'));
+    monsters.push_back(id.empty() ? 0 : jsonInteger(value(id)));
   }
   return monsters;
 }
