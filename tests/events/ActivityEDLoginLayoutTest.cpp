@@ -27,6 +27,8 @@
 #include "tests/quest/questIcons.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
+#include "tests/support/SampleRecords.h"
 #include "tests/support/WorldBox.h"
 #include "ui/iconLoaderSupport.h"
 
@@ -42,14 +44,7 @@ class ActivityEDLoginLayoutTest : public dungeonstest::ArenaFixture,
     ActivityPanel::contents().luckDraw = [] { return Ref<VxNode>(ActivityEDLogin::node()); };
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
     // The sample world's rewards and the icons its stand-in serves.
-    GameDB& db = *GameDB::shared();
-    ASSERT_TRUE(
-        db.writeDB(platform::Dict{{"203", platform::Dict{{"name", "强化石"}, {"quality", 2}}}}, "item"));
-    ASSERT_TRUE(db.writeDB(platform::Dict{{"101", platform::Dict{{"name", "青云盔"}, {"sid", 1}}}}, "equip"));
-    ASSERT_TRUE(db.writeDB(platform::Dict{{"1", platform::Dict{{"quality", 3}}}}, "eq_set"));
-    ASSERT_TRUE(db.writeDB(platform::Dict{{"1", platform::Dict{{"name", "青骢马"}, {"quality", 2}}}}, "car"));
-    ASSERT_TRUE(
-        db.writeDB(platform::Dict{{"3", platform::Dict{{"name", "天玑星魂"}, {"quality", 3}}}}, "fate"));
+    ASSERT_TRUE(vxtest::storeSampleRecords({"item", "equip", "eq_set", "car", "fate"}));
     const auto items = questtest::copySampleResources("images/ui/item", "sample-item-icons");
     const auto equipment = questtest::copySampleResources("images/ui/equipment", "sample-equipment-icons");
     const auto fates = questtest::copySampleResources("images/ui/fate", "sample-fate-icons");
@@ -76,6 +71,7 @@ class ActivityEDLoginLayoutTest : public dungeonstest::ArenaFixture,
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
     const std::filesystem::path shot =
         vxtest::testOutputDir() / "layout" / GetParam().profile / ("luck-draw-" + screen + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
     writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge({panel})) ADD_FAILURE() << finding.line();
     // Its words read: large enough on a phone, standing off what lies under them.

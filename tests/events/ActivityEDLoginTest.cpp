@@ -23,6 +23,7 @@
 #include "events/installEventsUiHooks.h"
 #include "tests/dungeons/ArenaFixture.h"
 #include "tests/events/KeptEventsHooks.h"
+#include "tests/support/engine/TouchCounterLayer.h"
 #include "ui/localizedFormat.h"
 #include "world/GameEffects.h"
 #include "world/WorldHooks.h"
@@ -90,6 +91,25 @@ class ActivityEDLoginTest : public dungeonstest::ArenaFixture {
     return face->frontsp()->getChildByTag(PockerFace::kVeilTag) != nullptr;
   }
   static bool faceUp(PockerFace* face) { return face->frontsp()->visible() && !face->backsp()->visible(); }
+  // The day's one draw made on card 6 and answered with all nine cards, a
+  // touch counter (game_) under the window: the rest are being revealed and
+  // the window waits to close by itself.
+  void drawTheDaysLastCard() {
+    ActivityEDLogin* luck = openLuck();
+    ASSERT_NE(luck, nullptr);
+    game_ = addTouchCounter(0);
+    answer("dayLuckEnter", luckReply("dayLuckEnter", 1, 0, {}));
+    tapCard(luck, 6);
+    answer("dayLuckDraw", luckReply("dayLuckDraw", 1, 1, luckAllNine({6}), R"(,"update":{"coin1":1100})"));
+  }
+  // The toasts shown so far that remind of the draw.
+  long reminders() {
+    const std::string reminder = gameui::localizedText(ActivityEDLogin::kReminderKey);
+    const std::vector<std::string> texts = toastTexts();
+    return std::count(texts.begin(), texts.end(), reminder);
+  }
+
+  Ref<vxtest::TouchCounterLayer> game_;
 
   eventstest::KeptEventsHooks keptHooks_;
   gameworld::ScopedWorldHooks worldHooks_;
@@ -240,44 +260,30 @@ TEST_F(ActivityEDLoginTest, TheDaysLastDrawRevealsTheRestVeiledAfterTwoSecondsAn
 // The block lasts through the reveal of the day's last draw; once the window
 // has closed by itself, touches reach the game again and remind nothing.
 TEST_F(ActivityEDLoginTest, AfterTheWindowClosesByItselfTouchesReachTheGameAgain) {
-  const std::string reminder = gameui::localizedText(ActivityEDLogin::kReminderKey);
-  ActivityEDLogin* luck = openLuck();
-  ASSERT_NE(luck, nullptr);
-  Ref<vxtest::TouchCounterLayer> game = addTouchCounter(0);
-  answer("dayLuckEnter", luckReply("dayLuckEnter", 1, 0, {}));
-  tapCard(luck, 6);
-  answer("dayLuckDraw", luckReply("dayLuckDraw", 1, 1, luckAllNine({6}), R"(,"update":{"coin1":1100})"));
-  EXPECT_TRUE(luck->touchBlocked()) << "the cards are still being turned";
+  ASSERT_NO_FATAL_FAILURE(drawTheDaysLastCard());
+  EXPECT_TRUE(shownLuck()->touchBlocked()) << "the cards are still being turned";
   advance(4.5);
   ASSERT_EQ(ActivityPanel::shared(), nullptr);
   advance(5);  // past any reminder's wait
-  const int before = game->touches;
+  const int before = game_->touches;
   tap(CGPoint{512, 384});
   advance(0.1);
-  EXPECT_EQ(game->touches, before + 1) << "the touch reaches the game";
-  const std::vector<std::string> texts = toastTexts();
-  EXPECT_EQ(std::count(texts.begin(), texts.end(), reminder), 0);
+  EXPECT_EQ(game_->touches, before + 1) << "the touch reaches the game";
+  EXPECT_EQ(reminders(), 0);
 }
 
 // While the day's last draw is revealed and the window waits to close by
 // itself, no draw is left: a tap is held but reminds of none.
 TEST_F(ActivityEDLoginTest, ATapWhileTheLastDrawIsRevealedRemindsOfNoDraw) {
-  const std::string reminder = gameui::localizedText(ActivityEDLogin::kReminderKey);
-  ActivityEDLogin* luck = openLuck();
-  ASSERT_NE(luck, nullptr);
-  Ref<vxtest::TouchCounterLayer> game = addTouchCounter(0);
-  answer("dayLuckEnter", luckReply("dayLuckEnter", 1, 0, {}));
-  tapCard(luck, 6);
-  answer("dayLuckDraw", luckReply("dayLuckDraw", 1, 1, luckAllNine({6}), R"(,"update":{"coin1":1100})"));
+  ASSERT_NO_FATAL_FAILURE(drawTheDaysLastCard());
   for (const double wait : {0.5, 2.0}) {
     advance(wait);
     ASSERT_NE(ActivityPanel::shared(), nullptr) << "still waiting to close";
-    const int before = game->touches;
+    const int before = game_->touches;
     tap(CGPoint{1000, 740});
     advance(0.1);
-    EXPECT_EQ(game->touches, before) << "held while the cards turn";
-    const std::vector<std::string> texts = toastTexts();
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), reminder), 0);
+    EXPECT_EQ(game_->touches, before) << "held while the cards turn";
+    EXPECT_EQ(reminders(), 0);
   }
 }
 
@@ -297,17 +303,12 @@ TEST_F(ActivityEDLoginTest, AFinishedDayShowsEveryCardAtOnceWithoutBlockAndStays
 }
 
 TEST_F(ActivityEDLoginTest, TheBlockRemindsAtMostOnceInFiveSecondsAndGoesWhenNothingIsLeftToTap) {
-  const std::string reminder = gameui::localizedText(ActivityEDLogin::kReminderKey);
   ActivityEDLogin* luck = openLuck();
   ASSERT_NE(luck, nullptr);
   answer("dayLuckEnter", luckReply("dayLuckEnter", 1, 0, {}));
   // A touch away from the cards (the window's top-right corner, where its
   // close button is) only reminds; the window stays.
   const CGPoint corner{1000, 740};
-  const auto reminders = [&] {
-    const std::vector<std::string> texts = toastTexts();
-    return std::count(texts.begin(), texts.end(), reminder);
-  };
   tap(corner);
   advance(0.1);
   EXPECT_EQ(reminders(), 1);

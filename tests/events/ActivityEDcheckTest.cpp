@@ -21,6 +21,7 @@
 #include "events/RoleInfo.h"
 #include "tests/events/MerchantFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/SampleRecords.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "ui/ClipLayer.h"
@@ -343,18 +344,15 @@ class ActivityEDcheckLayoutTest : public ActivityEDcheckTest,
   void SetUp() override {
     ActivityEDcheckTest::SetUp();
     if (HasFatalFailure()) return;
-    // The days bring silver, whose icon the sample world serves; the hero's
-    // row is read from the tables as the game reads it, and its battle
-    // figure is downloaded.
-    Dict rewards;
-    for (int rid = 61; rid <= 75; ++rid) {
-      rewards[std::to_string(rid)] =
-          Dict{{"info", "银两×" + std::to_string(rid * 10)}, {"reward", silver(rid * 10)}};
-    }
-    ASSERT_TRUE(GameDB::shared()->writeDB(rewards, "reward"));
+    // The days bring the sample world's rewards, with the icons it serves;
+    // the hero's row is the world's, read from the tables as the game reads
+    // it, and its battle figure is downloaded.
+    ASSERT_TRUE(vxtest::storeSampleRecords({"reward", "role", "skill", "item", "fate", "equip", "car"}));
     installDataUiHooks();
     ASSERT_TRUE(vxtest::useSampleStore(
-        *hooks_, {{"images/ui/item", {"item1"}},
+        *hooks_, {{"images/ui/item", {}},
+                  {"images/ui/fate", {}},
+                  {"images/ui/equipment", {}},
                   {"images/fight/ani", {"r" + std::to_string(ActivityEDcheck::kShowcaseRole)}}}));
   }
   static std::string silver(int count) { return R"([{"t":"i","i":1,"c":)" + std::to_string(count) + "}]"; }

@@ -1,6 +1,6 @@
 // The activity window on the pad and both retina phones, judged by the
-// layout check's probe: the four fixed tabs and three server activities
-// with the luck draw selected, then the daily achievements, then the column
+// layout check's probe: the four fixed tabs and the sample world's four
+// activities with the luck draw selected, then the daily achievements, then the column
 // scrolled to the last server tab; the server tabs' second lines as the eye
 // sees them, their strokes 3:1 at least against the tab. Each screen leaves
 // its picture under <build>/test-output/layout/<device>/activity-*.png.
@@ -30,8 +30,11 @@
 #include "tests/quest/questIcons.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
+#include "tests/support/SampleRecords.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/WindowContentBox.h"
+#include "tools/standin/SampleActivities.h"
 #include "ui/Frame.h"
 #include "ui/RuleButton.h"
 #include "ui/iconLoaderSupport.h"
@@ -45,15 +48,10 @@ class ActivityPanelLayoutTest : public dungeonstest::ArenaFixture,
     ArenaFixture::SetUp();
     if (HasFatalFailure()) return;
     installEventsUiHooks();
-    auto row = [](const char* name, const char* info) {
-      return platform::Dict{{"name", name}, {"info", info}};
-    };
-    ASSERT_TRUE(GameDB::shared()->writeDB(
-        platform::Dict{{"2", row("勤勉", "完成三次悬赏")}, {"9", row("垂钓", "钓到十条鱼")}}, "achi_day"));
+    // The sample world's daily achievements, and its items for the luck
+    // draw's card, with the icons its stand-in serves.
+    ASSERT_TRUE(vxtest::storeSampleRecords({"achi_day", "item"}));
     vxSetMissingImageObserver([this](const std::string& path) { missing_.insert(path); });
-    // The luck draw's card: a sample world item with the icon its stand-in serves.
-    ASSERT_TRUE(GameDB::shared()->writeDB(
-        platform::Dict{{"203", platform::Dict{{"name", "强化石"}, {"quality", 2}}}}, "item"));
     const auto items = questtest::copySampleResources("images/ui/item", "sample-item-icons");
     hooks_->resourcePath = [items](int type, const std::string& name) {
       return type == gameui::iconloader::kItemType ? (items / name).string() : std::string();
@@ -73,6 +71,7 @@ class ActivityPanelLayoutTest : public dungeonstest::ArenaFixture,
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
     const std::filesystem::path shot =
         vxtest::testOutputDir() / "layout" / GetParam().profile / ("activity-" + screen + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
     writeScreen(shot);
     // The tab column scrolls: a tab entering or leaving it crosses its clip.
     const std::vector<vxlayout::Allowance> scrolling{
@@ -120,22 +119,15 @@ class ActivityPanelLayoutTest : public dungeonstest::ArenaFixture,
 };
 
 TEST_P(ActivityPanelLayoutTest, TheActivityWindowFitsTheDevice) {
-  platform::List activities;
-  const char* names[] = {"开服狂欢", "首充大礼", "兑换码领奖"};
-  for (int i = 0; i < 3; ++i) {
-    activities.push_back(platform::Dict{{"id", 101 + i},
-                                        {"type", i == 1 ? 4 : 2},
-                                        {"name", names[i]},
-                                        {"info", "限时活动"},
-                                        {"bg", "a.png"}});
-  }
-  GameConnection::share().setServerInfo(platform::Dict{{"activity", activities}});
+  // The sample world's four activities, as its server list announces them.
+  GameConnection::share().setServerInfo(
+      platform::Dict{{"activity", standin::sampleActivities("http://127.0.0.1/")}});
   start(GetParam().idiom, GetParam().tall);
   gameui::Window::shared()->showWindow(ActivityPanel::kWindowType, true);
   advance(0.5);
   ActivityPanel* panel = ActivityPanel::shared();
   ASSERT_NE(panel, nullptr);
-  ASSERT_EQ(panel->tabsManager()->menuUIData().size(), 7u);
+  ASSERT_EQ(panel->tabsManager()->menuUIData().size(), 8u) << "the four fixed tabs and the world's four";
   // The tab column and the content area stand in the middle of the frame
   // (they stood against its left side on the pad, a wide field at their right).
   {
@@ -145,6 +137,13 @@ TEST_P(ActivityPanelLayoutTest, TheActivityWindowFitsTheDevice) {
     // The caption stands clear of both.
     vxtest::expectCaptionClearOfContent(*panel, areas);
   }
+  // The window opens on the reward code's tab; the luck draw is chosen as a
+  // tap would choose it.
+  for (const Ref<ActivityTab>& tab : panel->tabsManager()->menuUIData()) {
+    if (tab->activityId() == ActivityPanel::kLuckDrawTab) setFocus(*panel->tabsManager()->canvas(), tab.get());
+  }
+  ASSERT_EQ(panel->selectRecord(), ActivityPanel::kLuckDrawTab);
+  advance(0.2);
   answer(
       "dayLuckEnter",
       R"({"s":1,"f":"dayLuckEnter","d":{"mdraws":3,"draws":1,"state":0,"items":[{"index":2,"t":"i","i":203,"c":1}]}})");
@@ -171,7 +170,7 @@ TEST_P(ActivityPanelLayoutTest, TheActivityWindowFitsTheDevice) {
   setFocus(*panel->tabsManager()->canvas(), panel->tabsManager()->menuUIData()[2].get());
   ASSERT_EQ(panel->selectRecord(), ActivityPanel::kDailyAchievementsTab);
   answer("achiEnter",
-         R"({"s":1,"f":"achiEnter","d":{"day":{"2":{"c":1,"n":3,"s":0},"9":{"c":10,"n":10,"s":1}}}})");
+         R"({"s":1,"f":"achiEnter","d":{"day":{"1":{"c":1,"n":3,"s":0},"2":{"c":10,"n":10,"s":1}}}})");
   check("achievements", {panel});
   const std::vector<std::array<std::uint8_t, 3>> overBefore = overTheColumn(*panel);
   ASSERT_FALSE(overBefore.empty());

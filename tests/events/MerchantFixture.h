@@ -19,6 +19,8 @@
 #include "tests/events/KeptEventsHooks.h"
 #include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FinishedPicture.h"
+#include "tests/support/SampleRecords.h"
 #include "ui/AlertManager.h"
 #include "ui/MessageAlert.h"
 
@@ -71,6 +73,7 @@ class MerchantFixture : public dungeonstest::ArenaFixture {
     advance(1.0);
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
     const std::filesystem::path shot = vxtest::testOutputDir() / "layout" / profile / (file + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
     writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge({root})) ADD_FAILURE() << finding.line();
     const bool phone = std::string_view(profile) != "pad";
