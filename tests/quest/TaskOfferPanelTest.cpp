@@ -22,6 +22,7 @@
 
 #include <boost/json/serialize.hpp>
 
+#include "app/GameResourceLoader.h"
 #include "data/GameConfigure.h"
 #include "data/GameConnectionHelper.h"
 #include "data/GameDB.h"
@@ -35,6 +36,9 @@
 #include "quest/taskPanelState.h"
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
+#include "tests/support/SampleStore.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
@@ -128,6 +132,7 @@ class TaskOfferPanelTest : public vxtest::OverlayFixture {
     link().dropReceiveData();
     GameConnectionRequest::removeAll();
     platform::RunLoop::main().runOnce();
+    GameResourceLoader::purgeShared();
     OverlayFixture::TearDown();
   }
 
@@ -158,9 +163,9 @@ class TaskOfferPanelTest : public vxtest::OverlayFixture {
 
   // The client enters with the stand-in's record, then the board shows on
   // its host (the quest window's place) on the device.
-  TaskOfferPanel* showBoard(Idiom idiom = Idiom::Pad) {
+  TaskOfferPanel* showBoard(Idiom idiom = Idiom::Pad, bool tall = false) {
     store().initPlayerData(record_);
-    start(idiom);
+    start(idiom, tall);
     host_ = OfferBoardHost::node();
     scene_->addChild(host_);
     board_ = TaskOfferPanel::node();
@@ -872,10 +877,13 @@ void expectCardTextsStandOff(TaskOfferPanel* board, const std::vector<std::uint8
 TEST_F(TaskOfferPanelTest, HeadlessScreenshotsOnPadAndPhone) {
   const auto folder = vxtest::testOutputDir() / "quest";
   std::filesystem::create_directories(folder);
+  // The rewards' icons as the sample world serves them.
+  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/item", {}}}));
   setPlayer("vip", 3);
-  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
-    const bool pad = idiom == Idiom::Pad;
-    TaskOfferPanel* board = showBoard(idiom);
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    const bool pad = device.idiom == Idiom::Pad;
+    TaskOfferPanel* board = showBoard(device.idiom, device.tall);
     board->setPosition(CGPoint{(width_ - board->contentSize().width) / 2, (height_ - board->contentSize().height) / 2});
     board->loadDataByServer();
     reply(Dict{{"s", 1},
@@ -889,7 +897,8 @@ TEST_F(TaskOfferPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
-    const std::filesystem::path shot = folder / (pad ? "board-pad.png" : "board-phone.png");
+    const std::filesystem::path shot = folder / ("board-" + std::string(device.picture) + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
     EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
     EXPECT_EQ(cardStates(), "-+xx");
 

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/GameResourceLoader.h"
 #include "data/GameConnectionHelper.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "net/gameNotifications.h"
@@ -35,6 +36,10 @@
 #include "quest/installQuestUiHooks.h"
 #include "quest/taskPanelState.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
+#include "tests/support/SampleRecords.h"
+#include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
@@ -123,6 +128,7 @@ class TaskPanelTest : public worldtest::RolesFixture {
     TaskManager::stopAll();
     questwindow::setTaskPanelBusy(false);
     questwindow::setSelectedTaskType(0);
+    GameResourceLoader::purgeShared();
     RolesFixture::TearDown();
   }
 
@@ -148,8 +154,8 @@ class TaskPanelTest : public worldtest::RolesFixture {
   }
 
   // Window 5 through the host on the device.
-  TaskPanel* open(Idiom idiom) {
-    start(idiom);
+  TaskPanel* open(Idiom idiom, bool tall = false) {
+    start(idiom, tall);
     gameui::Window::setPanelMakers(questWindowMakers());
     EXPECT_EQ(gameui::Window::shared()->showWindow(TaskPanel::kWindowType, true), 1);
     advance(0.5);
@@ -635,10 +641,13 @@ TEST_F(TaskPanelTest, ABoxReplyAfterTheWindowClosedIsStillMergedWithoutTheWindow
   EXPECT_EQ(coin1(), 1500);
 }
 
-// Pictures of the window for a person to look at, on both devices: the main
-// tab with a quest locked by level selected, and the bounty tab with the
-// reward box landed over its mask.
+// Pictures of the window for a person to look at, on the pad and both phones, with the
+// sample world's quests, rewards and things: the main tab with a quest
+// locked by level selected, and the bounty tab with the reward box landed
+// over its mask.
 TEST_F(TaskPanelTest, HeadlessScreenshotsOnPadAndPhone) {
+  ASSERT_TRUE(vxtest::storeSampleRecords({"task_1", "task_2", "task_3", "task_4", "reward", "item", "equip", "fate"}));
+  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/item", {}}}));
   const auto folder = vxtest::testOutputDir() / "questwindow";
   std::filesystem::create_directories(folder);
   auto shoot = [&](const std::string& name) {
@@ -647,34 +656,41 @@ TEST_F(TaskPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
+    vxtest::expectFinishedScreen(scene_.get(), folder / name);
     EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
   };
-  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
-    const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
-    enter(25, {16}, {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 21, 0}});
-    TaskPanel* panel = open(idiom);
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    // A player of level 1 on the first main quest and on "出镇", which needs
+    // level 2, with a side quest: "出镇" is listed second.
+    enter(1, {16}, {{1, 1, 0}, {3, 3, 0}, {4, 21, 0}});
+    TaskPanel* panel = open(device.idiom, device.tall);
     ASSERT_NE(panel, nullptr);
     tap(centreOf(panel->taskDetailList()->items()[1].get()));
-    shoot("quests-" + device + ".png");
+    ASSERT_TRUE(panel->taskDetail()->mainLockLabel()->visible())
+        << "selected: " << panel->taskDetail()->titleLabel()->string();
+    shoot("quests-" + std::string(device.picture) + ".png");
     // The level label stands right of the title, inside the details.
     VxLabelTTF* lock = panel->taskDetail()->mainLockLabel();
     const CGPoint lockAt = lock->convertToWorldSpace(CGPoint{lock->contentSize().width, 0});
     EXPECT_LT(lockAt.x, centreOf(panel->taskDetail()).x + panel->taskDetail()->contentSize().width / 2);
     gameui::Window::stopAll();
     advance(0.1);
-
+  }
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
     // The bounty tab as the server fills it: the board's counts, the points
     // toward the box (50 fill it) and the reward box its reply puts up.
     ASSERT_TRUE(GameDB::shared()->writeDB(Dict{{"bfBoxNeedExp", "50"}}, "setting"));
     enter(25, {17}, {{1, 1, 0}});
-    panel = open(idiom);
+    TaskPanel* panel = open(device.idiom, device.tall);
     ASSERT_NE(panel, nullptr);
     ASSERT_FALSE(sentOf("bfTaskEnter").empty());
     answerNewest(R"({"s": 1, "f": "bfTaskEnter", "d": {"exp": 40, "boxes": 3, "bMax": 5, "n1": 2, "times": 0,
                      "isBox": 1, "tids": [31], "qualitys": [1], "status": [0]}})");
     ASSERT_TRUE(panel->hasBox());
     advance(1.1);
-    shoot("box-" + device + ".png");
+    shoot("box-" + std::string(device.picture) + ".png");
     TaskOfferPanel* board = panel->taskOfferPanel();
     EXPECT_EQ(board->offerCountLabel()->string(), "3/5");
     EXPECT_EQ(board->refreshCountLabel()->string(), "2");

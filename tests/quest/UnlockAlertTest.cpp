@@ -27,6 +27,9 @@
 #include "platform/image/PngCodec.h"
 #include "tests/quest/questIcons.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
+#include "tests/support/SampleRecords.h"
 #include "tests/support/hud/SampleTown.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
@@ -67,8 +70,8 @@ class UnlockAlertTest : public worldtest::RolesFixture {
   }
 
   // The player with these functions open, on the map with the HUD.
-  GameUI* enter(std::uint32_t funcs, Idiom idiom = Idiom::Pad) {
-    showMap(idiom);
+  GameUI* enter(std::uint32_t funcs, Idiom idiom = Idiom::Pad, bool tall = false) {
+    showMap(idiom, {}, tall);
     datatest::PlayerRecordBuilder record;
     record.player("id", kOwnId)
         .player("rid", 1)
@@ -331,12 +334,12 @@ TEST_F(UnlockAlertTest, TheAlertShowsTheFunctionsPictureAndCaptionOrTheJoiningHe
 }
 
 // Pictures of the alert for a person to look at: a function with its
-// caption and a joining hero, on both devices.
+// caption and a joining hero, on the pad and both phones.
 TEST_F(UnlockAlertTest, HeadlessScreenshotsOnPadAndPhone) {
   const auto folder = vxtest::testOutputDir() / "unlock";
   std::filesystem::create_directories(folder);
-  // The hero who joins is one of the sample world's, whose thumbnail the
-  // stand-in serves.
+  // The hero who joins is one of the sample world's (柳飞絮, from its role
+  // table), whose thumbnail the stand-in serves.
   questtest::useSampleQuestIconsAndThumbs(*hooks_);
   // The HUD behind it: the player's portrait from the bundle's heads, and
   // the place plaque naming the sample world's town the player stands in.
@@ -346,17 +349,14 @@ TEST_F(UnlockAlertTest, HeadlessScreenshotsOnPadAndPhone) {
                                                      : samples(type, name);
   };
   constexpr std::int32_t kJoiningRoleId = 12;
-  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
-    const bool pad = idiom == Idiom::Pad;
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
     GameUI::stopAll();
-    GameUI* hud = enter(0, idiom);
+    GameUI* hud = enter(0, device.idiom, device.tall);
     ASSERT_TRUE(hudtest::standOnSampleTown());
     hud->updateMapName();
     hudtest::expectPortraitAndPlaceName(*hud);
-    ASSERT_TRUE(GameDB::shared()->writeDB(
-        platform::Dict{{std::to_string(kJoiningRoleId),
-                        platform::Dict{{"id", kJoiningRoleId}, {"name", "神射"}, {"quality", 3}, {"office", "射手"}}}},
-        "role"));
+    ASSERT_TRUE(vxtest::storeSampleRecords({"role"}));
     const struct {
       const char* name;
       std::int32_t unlockId;
@@ -371,7 +371,8 @@ TEST_F(UnlockAlertTest, HeadlessScreenshotsOnPadAndPhone) {
       readScreen();
       const int w = static_cast<int>(viewWidth_ * scale_);
       const int h = static_cast<int>(viewHeight_ * scale_);
-      const std::string file = fmt::format("{}-{}.png", shot.name, pad ? "pad" : "phone");
+      const std::string file = fmt::format("{}-{}.png", shot.name, device.picture);
+      vxtest::expectFinishedScreen(scene_.get(), folder / file);
       EXPECT_TRUE(platform::writePng(folder / file, pixels_.data(), w, h, w * 4));
       if (shot.unlockId == 19) {
         // The card shows the hero's thumbnail.

@@ -105,8 +105,8 @@ class RolesFixture : public vxtest::OverlayFixture {
 
   // The device with the world layer on the scene and the map shown, with
   // the given tiles closed; the own player is not loaded.
-  MapManager* showMap(Idiom idiom = Idiom::Pad, const Tiles& closed = {}) {
-    start(idiom);
+  MapManager* showMap(Idiom idiom = Idiom::Pad, const Tiles& closed = {}, bool tall = false) {
+    start(idiom, tall);
     std::vector<std::uint32_t> gids(20 * 20, 1);
     for (const auto& [x, y] : closed) gids[static_cast<std::size_t>(y * 20 + x)] = 0;
     writeShownMap("town", gids);
