@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/GameLoading.h"
+#include "app/GameResourceLoader.h"
 #include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/input/VxLayer.h"
@@ -26,6 +27,9 @@
 #include "tests/data/WorldStoreTestSupport.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
+#include "tests/support/SampleRecords.h"
+#include "tests/support/hud/SampleTown.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/GameHooks.h"
 #include "ui/ShowItem.h"
@@ -858,11 +862,15 @@ TEST_F(IntroTest, UnlockingTheStrengtheningButtonPointsAtItASecondLater) {
   EXPECT_EQ(Intro::getCurrenStep(), Intro::kUnreadStep);
 }
 
-// Pictures of a bubble pointing at a HUD button (the skip-chapter button)
-// on every device, for a person to look at.
+// Pictures of a bubble pointing at a HUD button on every device, for a person
+// to look at: the sample world's step 13, which points at the strengthening
+// button once it opens, on the HUD of the world's first role in its town.
 TEST_F(IntroTest, HeadlessScreenshotsOfABubbleOnAHudButton) {
-  gameworld::ScopedWorldHooks world;
-  world->checkCanSkipChapter = [] { return true; };
+  ASSERT_TRUE(vxtest::storeSampleRecords({"intro"}));
+  // The role heads come from the bundle through the resource folders.
+  hooks_->resourcePath = [](int type, const std::string& name) {
+    return GameResourceLoader::getFilePathByType(type, name);
+  };
   const auto folder = vxtest::testOutputDir() / "intro";
   std::filesystem::create_directories(folder);
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
@@ -870,22 +878,35 @@ TEST_F(IntroTest, HeadlessScreenshotsOfABubbleOnAHudButton) {
     const bool pad = device.idiom == Idiom::Pad;
     start(device.idiom, device.tall);
     enterStep(Value(13));
+    datatest::PlayerRecordBuilder record;
+    record.player("id", kOwnId)
+        .player("rid", hudtest::kSampleRoleId)
+        .player("name", "云中君")
+        .player("level", 12)
+        .player("chapter", 2)
+        .set(playerrecord::kClientAttributes, Dict{{Intro::kStepKey, 13}});
+    GameConfigure::shared().initPlayerData(record.build());
+    ASSERT_TRUE(hudtest::standOnSampleTown());
     GameUI* hud = GameUI::shared();
     scene_->addChild(Ref<VxNode>(hud), 10);
     hud->displayUI();
-    VxSimpleButton* button = hud->skipChapterButton();
+    hud->unfoldMainMenu();
+    hud->addMenuItem(MainMenu::kStrengthening);
+    VxSimpleButton* button = hud->mainMenu()->getButtonWithTag(MainMenu::kStrengthening);
     ASSERT_NE(button, nullptr);
     openWindow();
     Intro* intro = Intro::share();
     intro->runIntroTager(button, 13);
     advance(1.0);
     ASSERT_TRUE(intro->visible());
+    hudtest::expectPortraitAndPlaceName(*hud);
     clearScreen(0.2f, 0.3f, 0.2f, 1);
     scene_->visit();
     readScreen();
     const int w = viewWidth_ * scale_;
     const int h = viewHeight_ * scale_;
     const std::filesystem::path shot = folder / ("bubble-" + std::string(device.picture) + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
     EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
     // The bubble's middle is its light field, not the cleared background.
     const CGPoint middle = intro->tips()->position();

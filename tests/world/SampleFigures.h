@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "data/GameDB.h"
 #include "platform/foundation/Value.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/SampleRecords.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/TempDir.h"
 
@@ -41,11 +41,7 @@ inline ::testing::AssertionResult sampleTableRows(const std::string& name, const
 // Writes the sample world's rows of each table named into the static data.
 inline ::testing::AssertionResult useSampleTables(const std::vector<std::string>& tables) {
   for (const std::string& name : tables) {
-    platform::Dict rows;
-    if (::testing::AssertionResult read = sampleTableRows(name, {}, rows); !read) return read;
-    if (!GameDB::shared()->writeDB(rows, name)) {
-      return ::testing::AssertionFailure() << "the table " << name << " is not written";
-    }
+    if (::testing::AssertionResult stored = vxtest::storeSampleRecords({name}); !stored) return stored;
   }
   return ::testing::AssertionSuccess();
 }

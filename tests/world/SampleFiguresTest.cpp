@@ -20,6 +20,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
@@ -318,9 +319,13 @@ TEST_F(SampleFiguresTest, TheGuildTagsRimKeepsCloseToItsLettersAndClearOfTheName
     RoleManager::stopAll();
     GameLayer::stopAll();
     start(device.idiom, device.tall);
-    ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/animations/role", {"r1"}}}));
+    // The player's figure and the town's NPCs' as the stand-in serves them.
+    ASSERT_TRUE(worldtest::useSampleFigures(
+        *hooks_, {{"images/animations/role", {"r1"}},
+                  {"images/npcs", {"npc_101", "npc_102", "npc_103", "npc_104", "npc_105", "npc_106"}}}));
     RolePlayer* own = showSampleMap("town01", kMapId, 1);
     ASSERT_NE(own, nullptr);
+    waitForFigures();
     for (std::size_t g = 0; g < std::size(guilds); ++g) {
       SCOPED_TRACE(guilds[g]);
       gameui::StringSprite* tag = guildTag(own, guilds[g]);
@@ -390,11 +395,13 @@ TEST_F(SampleFiguresTest, TheGuildTagsRimKeepsCloseToItsLettersAndClearOfTheName
         const std::vector<bool> letterPixels = marks(inked);
         for (VxNode* rim : rims) rim->setVisible(true);
         const std::vector<bool> both = rowsOf(bothPixels);
-        if (shift == 0) {
+        // The overlong names are the test's own: only the world's guild's
+        // tag is kept as a picture.
+        if (shift == 0 && g == 0) {
           draw(ground);
-          const std::filesystem::path shot = vxtest::testOutputDir() / "world" /
-                                             (std::string("guild-tag-") + device.name +
-                                              (g == 0 ? "" : "-long" + std::to_string(g)) + ".png");
+          const std::filesystem::path shot =
+              vxtest::testOutputDir() / "world" / (std::string("guild-tag-") + device.name + ".png");
+          vxtest::expectFinishedScreen(scene_.get(), shot);
           writeScreen(shot);
         }
         const auto first = [](const std::vector<bool>& marked, int from) {
