@@ -148,10 +148,18 @@ class TimeBoxFixture : public worldtest::RolesFixture {
   // A chapter reply's data: `lives` and `levels` per enemy of tbox ids 201..
   static std::string chapterData(int chapter, const std::vector<int>& lives, const std::vector<int>& levels,
                                  int re1, int re2, int maxc = 4, const std::string& extra = {}) {
+    std::vector<int> tbids;
+    for (std::size_t k = 0; k < lives.size(); ++k) tbids.push_back(201 + static_cast<int>(k));
+    return chapterDataOf(chapter, tbids, lives, levels, re1, re2, maxc, extra);
+  }
+  // The same with the enemies' "tbox" ids given (the sample world's rows).
+  static std::string chapterDataOf(int chapter, const std::vector<int>& tbids, const std::vector<int>& lives,
+                                   const std::vector<int>& levels, int re1, int re2, int maxc = 4,
+                                   const std::string& extra = {}) {
     std::string ids, levelText, liveText;
     for (std::size_t k = 0; k < lives.size(); ++k) {
       const std::string sep = k == 0 ? "" : ",";
-      ids += sep + std::to_string(201 + k);
+      ids += sep + std::to_string(k < tbids.size() ? tbids[k] : 0);
       levelText += sep + std::to_string(k < levels.size() ? levels[k] : 0);
       liveText += sep + std::to_string(lives[k]);
     }

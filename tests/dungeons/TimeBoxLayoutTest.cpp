@@ -29,6 +29,8 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
+#include "tests/support/SampleRecords.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/SampleMaps.h"
 #include "tests/support/SampleStore.h"
@@ -88,6 +90,7 @@ class TimeBoxLayoutTest : public TimeBoxFixture, public ::testing::WithParamInte
     const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
     const std::filesystem::path shot =
         vxtest::testOutputDir() / "layout" / GetParam().profile / ("timebox-" + screen + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
     writeScreen(shot);
     for (const vxlayout::Finding& finding : probe.judge(roots)) ADD_FAILURE() << finding.line();
     EXPECT_EQ(vxtest::placeholderLines(scene_.get()), "") << "placeholders in the picture";
@@ -100,14 +103,16 @@ class TimeBoxLayoutTest : public TimeBoxFixture, public ::testing::WithParamInte
     missing_.clear();
   }
 
-  // Steps to the next chapter, whose answer has a chest waiting.
-  void openChapterWithAChestWaiting(TimeBox* box) {
+  // Steps by the arrow to the chapter whose answer has a chest waiting (its
+  // enemies' "tbox" ids given).
+  void openChapterWithAChestWaiting(TimeBox* box, int arrow = TimeBox::kLeftArrowTag, int chapter = 2,
+                                    const std::vector<int>& tbids = {201, 202, 203}) {
     const std::string chest =
         ",\"wait\":[{\"id\":91,\"pid\":7,\"type\":2,\"items\":\"[{\\\"t\\\":\\\"i\\\",\\\"i\\\":0,\\\"c\\\":"
         "1}]"
         "\"}]";
-    tapMenu(box, TimeBox::kLeftArrowTag);
-    answerAction("tBoxEnter", ok("tBoxEnter", chapterData(2, {0, 1, 1}, {2, 0, 0}, 1, 3, 6, chest)));
+    tapMenu(box, arrow);
+    answerAction("tBoxEnter", ok("tBoxEnter", chapterDataOf(chapter, tbids, {0, 1, 1}, {2, 0, 0}, 1, 3, 6, chest)));
     advance(1.5);
   }
 
@@ -115,27 +120,21 @@ class TimeBoxLayoutTest : public TimeBoxFixture, public ::testing::WithParamInte
 };
 
 TEST_P(TimeBoxLayoutTest, TheChallengeScreenAndItsPanelsFitTheDevice) {
-  // The enemies wear figures the sample world serves (its own chapter
-  // enemies, 105 and 106), and the gate its own.
-  ASSERT_TRUE(vxtest::useSampleStore(
-      *hooks_, {{"images/animations/role", {"r1"}},
-                {"images/npcs", {"npc_105", "npc_106", "npc_" + std::to_string(TimeBox::kGateNpc)}}}));
+  // The enemies are the sample world's of its chapter 3 (its "tbox" rows 6,
+  // 7 and 8: 黑风刀客, 黑风枪手 and 黑风寨主), and those of chapter 2, 落雁坡
+  // (rows 1, 2 and 5), for the chest; they wear the figures the world
+  // serves, and the gate its own.
+  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/animations/role", {"r1"}},
+                                               {"images/npcs", {}},
+                                               {"images/ui/item", {"item203"}},
+                                               {"images/ui/fate", {}}}));
   showChallengeMap(GetParam().idiom, 5, true, GetParam().tall);
   loadSampleChallengeMap();
   // The bundle's start reads the tables afresh: the rows go in after it.
   writeChallengeTables();
-  platform::Dict enemies;
-  for (int k = 0; k < 5; ++k) {
-    const int id = 5001 + k;
-    enemies[std::to_string(id)] = platform::Dict{{"id", id}, {"res", k % 2 == 0 ? 105 : 106}};
-  }
-  enemies["5002"].as_object()["name"] = "黑风刀客";
-  GameDB::shared()->writeDB(enemies, "npc");
-  GameDB::shared()->writeDB(platform::Dict{{"301", platform::Dict{{"id", 301}, {"info", "银币、强化石"}}}},
-                            "reward");
-  GameDB::shared()->writeDB(platform::Dict{{"3", platform::Dict{{"id", 3}, {"name", "黑风寨"}}}}, "chapter");
-  TimeBox* box = enterWith(chapterData(3, {0, 1, 1, 1}, {3, 0, 0, 0}, 0, 3, 6));
-  ASSERT_EQ(box->bossNpc().size(), 4u);
+  ASSERT_TRUE(vxtest::storeSampleRecords({"tbox", "npc", "reward", "chapter", "item", "fate", "car"}));
+  TimeBox* box = enterWith(chapterDataOf(3, {6, 7, 8}, {0, 1, 1}, {3, 0, 0}, 0, 3, 6));
+  ASSERT_EQ(box->bossNpc().size(), 3u);
   ASSERT_NE(figure(101), nullptr) << platform::toJson(Value(box->bossNpc()));
   check("chapter", {box});
   ASSERT_NE(figure(101), nullptr);
@@ -155,11 +154,13 @@ TEST_P(TimeBoxLayoutTest, TheChallengeScreenAndItsPanelsFitTheDevice) {
     EXPECT_EQ(panel->opacity(), 255) << tag;
   }
 
+  // A chest of the world's things: its horse 黄骠马, five 强化石 and the
+  // fate 天玑星魂.
   const std::string chest =
-      ",\"wait\":[{\"id\":91,\"pid\":7,\"type\":2,\"items\":\"[{\\\"t\\\":\\\"c\\\",\\\"i\\\":3,\\\"c\\\":1},"
-      "{\\\"t\\\":\\\"r\\\",\\\"i\\\":99999,\\\"c\\\":1},{\\\"t\\\":\\\"i\\\",\\\"i\\\":0,\\\"c\\\":1}]\"}]";
+      R"(,"wait":[{"id":91,"pid":7,"type":2,"items":"[{\"t\":\"c\",\"i\":3,\"c\":1},)"
+      R"({\"t\":\"i\",\"i\":203,\"c\":5},{\"t\":\"f\",\"i\":3,\"c\":1}]"}])";
   tapMenu(box, TimeBox::kLeftArrowTag);
-  answerAction("tBoxEnter", ok("tBoxEnter", chapterData(2, {0, 1, 1}, {2, 0, 0}, 1, 3, 6, chest)));
+  answerAction("tBoxEnter", ok("tBoxEnter", chapterDataOf(2, {1, 2, 5}, {0, 1, 1}, {2, 0, 0}, 1, 3, 6, chest)));
   box->openbox(box->currenBox());
   check("reward", {box});
 }
@@ -404,15 +405,14 @@ bool timeBoxOverlap(const CGRect& a, const CGRect& b) {
 // player on the window too; so does the chest of a chapter with a chest
 // waiting.
 TEST_P(TimeBoxLayoutTest, TheGateAndItsNameShowInTheWindowClearOfTheTop) {
-  ASSERT_TRUE(vxtest::useSampleStore(
-      *hooks_,
-      {{"images/animations/role", {"r1"}}, {"images/npcs", {"npc_" + std::to_string(TimeBox::kGateNpc)}}}));
+  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/animations/role", {"r1"}}, {"images/npcs", {}}}));
   showChallengeMap(GetParam().idiom, 5, true, GetParam().tall);
   loadSampleChallengeMap();
   writeChallengeTables();
-  writeGateRow();
-  GameDB::shared()->writeDB(platform::Dict{{"3", platform::Dict{{"id", 3}, {"name", "落雁坡"}}}}, "chapter");
-  TimeBox* box = enterWith(chapterData(3, {1, 1, 1, 1}, {0, 0, 0, 0}, 0, 3, 6));
+  // The sample world's chapter 2, 落雁坡, its enemies (its "tbox" rows 1, 2
+  // and 5) and its gate; the chest waits in its chapter 3 (rows 6, 7, 8).
+  ASSERT_TRUE(vxtest::storeSampleRecords({"tbox", "npc", "chapter"}));
+  TimeBox* box = enterWith(chapterDataOf(2, {1, 2, 5}, {1, 1, 1}, {0, 0, 0}, 0, 3, 6));
   advance(1.5);
   GameNPC* gate = figure(TimeBox::kGateTag);
   ASSERT_NE(gate, nullptr);
@@ -427,6 +427,7 @@ TEST_P(TimeBoxLayoutTest, TheGateAndItsNameShowInTheWindowClearOfTheTop) {
   captureScreen<vxlayout::LayoutProbe>(scene_.get());
   const std::filesystem::path shot =
       vxtest::testOutputDir() / "layout" / GetParam().profile / "timebox-gate.png";
+  vxtest::expectFinishedScreen(scene_.get(), shot);
   writeScreen(shot);
   const float width = static_cast<float>(viewWidth_);
   const float height = static_cast<float>(viewHeight_);
@@ -453,7 +454,7 @@ TEST_P(TimeBoxLayoutTest, TheGateAndItsNameShowInTheWindowClearOfTheTop) {
   ASSERT_NE(own, nullptr);
   expectClear(own, "own player");
 
-  openChapterWithAChestWaiting(box);
+  openChapterWithAChestWaiting(box, TimeBox::kRightArrowTag, 3, {6, 7, 8});
   ASSERT_NE(box->currenBox(), nullptr);
   expectClear(box->currenBox(), "chest");
   expectClear(own, "own player by the chest");
