@@ -17,6 +17,7 @@
 #include "events/ExchangeParts.h"
 #include "tests/events/VipFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/SampleRecords.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/WindowContentBox.h"
 #include "ui/MessageBox.h"
@@ -100,6 +101,8 @@ class TopUpHalvesLayoutTest : public TopUpHalvesTest,
 
 TEST_P(TopUpHalvesLayoutTest, TheDetailAndTheListFitTheirBoxes) {
   watchEventsPictures();
+  // The VIP pages' rows as the sample world writes them.
+  ASSERT_TRUE(vxtest::storeSampleRecords({"rule"}));
   setVipPlayer(3, 250);
   // The halves as a player sees them: in the top-up window, framed and
   // centred on the screen, the list filled by the server's packages.
