@@ -1544,22 +1544,20 @@ void LayoutCheckTest::checkGuildListScreens() {
     list = made.get();
   }
   settle(0.5);
+  // Six guilds, each of its own name, leader, level and size: the list's
+  // rows, and the entry the viewer gets from the row tapped.
+  const auto guildRow = [](int n) {
+    const char* guilds[] = {"青龙白虎会", "朱雀玄武堂", "天下第一帮", "逍遥山庄", "铁血盟", "听雨楼"};
+    const char* leaders[] = {"诸葛孔明", "司马仲达", "周公瑾", "陆伯言", "赵子龙", "马孟起"};
+    return platform::Dict{{"rank", 100 + n}, {"n", guilds[n - 1]}, {"pn", leaders[n - 1]}, {"lv", 11 - n},
+                          {"c", 21 - 3 * n}, {"aid", 9000 + n},    {"pin", n % 2}};
+  };
+  // The dialogs stand over the list they open from, as in play.
   checkScreens({
       {"guild-list",
        [&]() -> Shown {
-         // Six guilds, each of its own name, leader, level and size.
-         const char* guilds[] = {"青龙白虎会", "朱雀玄武堂", "天下第一帮", "逍遥山庄", "铁血盟", "听雨楼"};
-         const char* leaders[] = {"诸葛孔明", "司马仲达", "周公瑾", "陆伯言", "赵子龙", "马孟起"};
          platform::List rows;
-         for (int n = 1; n <= 6; ++n) {
-           rows.push_back(platform::Dict{{"rank", 100 + n},
-                                         {"n", guilds[n - 1]},
-                                         {"pn", leaders[n - 1]},
-                                         {"lv", 11 - n},
-                                         {"c", 32 - 3 * n},
-                                         {"aid", 9000 + n},
-                                         {"pin", n % 2}});
-         }
+         for (int n = 1; n <= 6; ++n) rows.push_back(guildRow(n));
          if (list->rows().empty()) list->showUnionList(platform::Value(rows));
          settle(0.5);
          return shown.roots();
@@ -1576,14 +1574,9 @@ void LayoutCheckTest::checkGuildListScreens() {
        }},
       {"guild-viewer",
        [&]() -> Shown {
-         UnionViewer* viewer = UnionViewer::show(
-             platform::Value(platform::Dict{{"aid", 9001},
-                                            {"n", "青龙白虎会"},
-                                            {"pn", "诸葛孔明"},
-                                            {"lv", 2},
-                                            {"c", 18},
-                                            {"rank", 101},
-                                            {"info", "同心协力，共创辉煌。每晚八点公会首领，准时参加！"}}));
+         platform::Dict entry = guildRow(1);
+         entry["info"] = "同心协力，共创辉煌。每晚八点公会首领，准时参加！";
+         UnionViewer* viewer = UnionViewer::show(platform::Value(entry));
          if (!viewer) return std::nullopt;
          // The guild's eighteen members, its leader first, each of his own name.
          const char* names[] = {"诸葛孔明", "司马仲达", "周公瑾", "陆伯言", "赵子龙", "马孟起",
