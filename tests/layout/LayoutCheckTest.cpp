@@ -49,6 +49,7 @@
 #include "guild/UnionCreate.h"
 #include "guild/UnionCreateWin.h"
 #include "guild/UnionEngrave.h"
+#include "guild/UnionInfo.h"
 #include "guild/UnionManager.h"
 #include "guild/UnionPanel.h"
 #include "guild/UnionPractice.h"
@@ -92,6 +93,7 @@
 #include "tests/layout/ScreenJudge.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tools/standin/GuildActions.h"
 #include "tools/standin/RecordJson.h"
 #include "tools/standin/SocialActions.h"
 #include "tools/standin/World.h"
@@ -1635,8 +1637,8 @@ void LayoutCheckTest::checkGuildScreens() {
 }
 
 // The guild window's information face for a leader (every duty button)
-// with a long notice, its notice dialog, and its trends and activities
-// pages where their tabs show them.
+// with the guild's notice, its notice dialog over it, and its trends and
+// activities pages where their tabs show them.
 void LayoutCheckTest::checkLeaderGuildScreens() {
   ScreenScope shown(*this, UnionPanel::kWindowType);
   UnionPanel* panel = UnionPanel::instance();
@@ -1644,21 +1646,17 @@ void LayoutCheckTest::checkLeaderGuildScreens() {
     ADD_FAILURE() << "the guild window did not open on " << device();
     return;
   }
-  const platform::Dict guild{{"name", "青云剑宗"},
-                             {"rank", 12},
-                             {"mCount", 18},
-                             {"level", 1},
-                             {"exp", 120},
-                             {"pn", "布局巡查"},
-                             {"post", "今晚八点公会领地集合，一起招财猫和篆刻，不见不散！"},
-                             {"info", "欢迎各路豪杰加入。"}};
   checkScreens({
+      // The guild as the stand-in keeps it, its notice and introduction
+      // among its own data, asked as the window asks it.
       {"guild-info",
        [&]() -> Shown {
-         panel->didGetAllyOwn(
-             platform::Value(platform::Dict{{"s", 1}, {"d", platform::Dict{{"duty", 1}, {"ally", guild}}}}),
-             {});
+         panel->getUnionInfo();
          settle(0.5);
+         if (!panel->unionInfo() || !panel->unionInfo()->noticeLabel() ||
+             panel->unionInfo()->noticeLabel()->string() != standin::firstGuildNotice("青云剑宗")) {
+           ADD_FAILURE() << "the information face shows not the guild's notice on " << device();
+         }
          return shown.roots();
        }},
       {"guild-notice",
