@@ -5,6 +5,7 @@
 
 #include "data/GameConfigure.h"
 #include "engine/core/VxTouch.h"
+#include "engine/input/VxLayerColor.h"
 #include "engine/support/VxArray.h"
 #include "guild/UnionCreate.h"
 #include "guild/UnionInfo.h"
@@ -63,31 +64,38 @@ void UnionDialogCover::cover(VxNode* dialog) {
   if (!dialog) return;
   VxNode* window = dialog->parent();
   while (window && !dynamic_cast<UnionPanel*>(window)) window = window->parent();
-  VxNode* child = dialog;
-  for (VxNode* up = dialog->parent(); up && up != window; child = up, up = up->parent()) {
-    std::vector<VxNode*> siblings;
-    for (std::uint32_t i = 0; up->children() && i < up->children()->count(); ++i) {
-      if (auto* node = dynamic_cast<VxNode*>(up->children()->objectAtIndex(i)); node && node != child) {
-        siblings.push_back(node);
-      }
-    }
-    for (VxNode* node : siblings) hide(node);
-    // Outside a guild window only the dialog's own face.
-    if (!window) return;
-  }
-  // The window keeps its frame and caption; the touch recorder draws
-  // nothing.
   auto* panel = static_cast<UnionPanel*>(window);
-  if (child != panel->content()) hide(panel->content());
+  if (!panel) return;
   hide(panel->closeButton());
   hide(panel->ruleButton());
   hide(panel->getChildByTag(UnionPanel::kMemberPopupTag));
+  VxNode* frame = panel->background();
+  if (!frame) return;
+  // The frame's field less its rim, from the window's space into the
+  // dialog's, where the shade is drawn first of the dialog's children.
+  const CGRect box = frame->boundingBox();
+  const float rim = gameui::onPad() ? kPadRim : kPhoneRim;
+  const CGPoint low =
+      dialog->convertToNodeSpace(panel->convertToWorldSpace(CGPoint{box.origin.x + rim, box.origin.y + rim}));
+  const CGPoint high = dialog->convertToNodeSpace(panel->convertToWorldSpace(
+      CGPoint{box.origin.x + box.size.width - rim, box.origin.y + box.size.height - rim}));
+  Ref<VxLayerColor> shade = VxLayerColor::layerWithColor(
+      _vxColor4B{0, 0, 0, kShadeOpacity}, std::max(0.0f, high.x - low.x), std::max(0.0f, high.y - low.y));
+  if (!shade) return;
+  shade->setPosition(low);
+  dialog->addChild(shade, kShadeZ);
+  shade_ = shade;
 }
 
-void UnionDialogCover::uncover() {
+void UnionDialogCover::showHidden() {
   for (const platform::WeakRef<VxNode>& node : std::exchange(hidden_, {})) {
     if (Ref<VxNode> shown = node.lock()) shown->setVisible(true);
   }
+}
+
+void UnionDialogCover::uncover() {
+  showHidden();
+  if (Ref<VxNode> shade = std::exchange(shade_, {}).lock()) shade->removeFromParentAndCleanup(true);
 }
 
 // ---- UnionPanel ----

@@ -43,27 +43,40 @@ class UnionPanelTouchLayer : public VxLayer {
   bool vxTouchBegan(VxTouch* touch, VxEvent* event) override;
 };
 
-// A dialog over the guild window stands alone in it: while it shows, what
-// lies under it is hidden, namely the other children of every node between
-// the dialog and the window (the face it was opened from) and the window's
-// own close and rule buttons (the modal dialog takes every touch and brings
-// its own close button). The window's frame and caption stay, so the dialog
-// shows in the window under its title. Outside a guild window only the
-// other children of the dialog's parent hide. `uncover` shows again what
-// `cover` hid, but for nodes gone since.
+// A dialog over the guild window stands over the face it was opened from,
+// which stays in sight under a shade (a dark veil over the window's field,
+// drawn under the dialog), so that the dialog reads as a dialog over the
+// page and not as a card alone in an empty window. The window's own close
+// and rule buttons and a member row's menu hide while it shows (the modal
+// dialog takes every touch and brings its own close button). `uncover`
+// shows again what `cover` hid, but for nodes gone since, and takes the
+// shade away.
 class UnionDialogCover {
  public:
+  // The shade's darkness: the face reads through it, plainly behind.
+  static constexpr std::uint8_t kShadeOpacity = 110;
+  static constexpr int kShadeZ = -10000;
+  // The window frame's rim, in the window's points, which the shade leaves
+  // uncovered with the caption on it.
+  static constexpr float kPadRim = 14;
+  static constexpr float kPhoneRim = 9;
+
   UnionDialogCover() = default;
   UnionDialogCover(const UnionDialogCover&) = delete;
   UnionDialogCover& operator=(const UnionDialogCover&) = delete;
-  ~UnionDialogCover() { uncover(); }
+  // The shade, the dialog's child, goes with the dialog.
+  ~UnionDialogCover() { showHidden(); }
   void cover(VxNode* dialog);
   void uncover();
-  bool covering() const { return !hidden_.empty(); }
+  bool covering() const { return !hidden_.empty() || shade_.lock() != nullptr; }
+  // The shade under the dialog, while it covers.
+  VxNode* shade() const { return shade_.lock().get(); }
 
  private:
   void hide(VxNode* node);
+  void showHidden();
   std::vector<platform::WeakRef<VxNode>> hidden_;
+  platform::WeakRef<VxNode> shade_;
 };
 
 class UnionPanel : public gameui::WindowComponent {

@@ -182,6 +182,9 @@ TEST_P(GuildRoadTest, AnApplicationTheLeaderAcceptsShowsTheInfoFaceAndHisKickClo
   EXPECT_EQ(panel->listFace(), nullptr);
   EXPECT_EQ(panel->duty(), 6);
   EXPECT_EQ(platform::stringValue(platform::get(panel->info(), "name")), "青龙会");
+  // The notice the stand-in keeps for the guild, in the notice block.
+  ASSERT_NE(panel->unionInfo()->noticeLabel(), nullptr);
+  EXPECT_EQ(panel->unionInfo()->noticeLabel()->string(), standin::firstGuildNotice("青龙会"));
   saveScreen("guild-road-2-info" + suffix());
 
   // The leader expels him: the push closes the window and the record goes.

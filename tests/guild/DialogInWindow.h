@@ -1,7 +1,8 @@
 #pragma once
 // Where a dialog over the guild window stands against the window's bottom
 // border, as drawn: the window's face is followed down from beside the
-// dialog's middle until its colour ends, at the border's top edge.
+// dialog's middle until its colour ends, at the border's top edge; and the
+// shade the dialog lays over the face under it.
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "engine/core/VxNode.h"
 #include "engine/nodes/VxSprite.h"
+#include "guild/UnionPanel.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/WorldBox.h"
 
@@ -25,6 +27,16 @@ inline CGRect dialogFrameBox(VxNode* dialog) {
     if (box.size.width * box.size.height > best.size.width * best.size.height) best = box;
   }
   return best;
+}
+
+// The shade a dialog lays over the window's face under it (UnionDialogCover):
+// its child at the shade's depth; null when it has none.
+inline VxNode* shadeOf(VxNode* dialog) {
+  for (std::uint32_t i = 0; dialog && dialog->children() && i < dialog->children()->count(); ++i) {
+    auto* child = dynamic_cast<VxNode*>(dialog->children()->objectAtIndex(i));
+    if (child && child->zOrder() == UnionDialogCover::kShadeZ) return child;
+  }
+  return nullptr;
 }
 
 // The top edge (world points) of the window's bottom border under the

@@ -563,8 +563,10 @@ TEST_F(UnionCreateTest, TheCreateDialogIsModalAndRefusesPictographs) {
     }
     return true;
   };
-  EXPECT_FALSE(shown(list_->topButton())) << "the list hides under the dialog";
-  EXPECT_FALSE(shown(list_->moreButton()));
+  // The list stays in sight under the dialog (in the guild window, under
+  // its shade).
+  EXPECT_TRUE(shown(list_->topButton())) << "the list shows under the dialog";
+  EXPECT_TRUE(shown(list_->moreButton()));
   EXPECT_TRUE(shown(dialog()->cancelButton()));
   tapOn(dialog()->cancelButton());
   EXPECT_EQ(dialog(), nullptr);

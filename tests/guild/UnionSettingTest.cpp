@@ -86,9 +86,11 @@ TEST_F(UnionSettingTest, TheDialogOpensOverTheWindowWithTheRecordsTexts) {
   EXPECT_EQ(first->parent(), nullptr);
   EXPECT_EQ(first->postInput()->parent(), nullptr);
 
-  // The dialog stands alone in the window (also after a replacement): the
-  // info face and the window's close button hide under it, and come back.
-  EXPECT_FALSE(window->content()->visible());
+  // The dialog stands over the info face, which stays in sight under its
+  // shade (also after a replacement); the window's close button hides
+  // under it, and comes back.
+  EXPECT_TRUE(window->content()->visible());
+  EXPECT_NE(guildwindowtest::shadeOf(second), nullptr);
   EXPECT_FALSE(window->closeButton()->visible());
   UnionSetting::hide();
   EXPECT_TRUE(window->content()->visible());
@@ -247,15 +249,20 @@ TEST_F(UnionSettingTest, TheDialogMovesForAScreenKeyboardOnlyAndItsViewsFollow) 
 TEST_F(UnionSettingTest, TheDialogStandsClearOfTheWindowsBorderWithItsViewsInside) {
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
-    ASSERT_NE(openWindow(device.idiom, 1, 1, 100, device.tall), nullptr);
+    UnionPanel* window = openWindow(device.idiom, 1, 1, 100, device.tall);
+    ASSERT_NE(window, nullptr);
     UnionSetting* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     advance(0.5);
     const CGRect frame = dialogFrameBox(dialog);
     ASSERT_GT(frame.size.height, 0);
+    // The border is followed down the window's bare field: the face under
+    // the dialog's shade is left out of this drawing.
+    window->content()->setVisible(false);
     clearScreen(0, 0, 0, 1);
     scene_->visit();
     readScreen();
+    window->content()->setVisible(true);
     const float border = borderTopUnder(frame.origin.x - 12, frame.origin.y + frame.size.height / 2,
                                         [this](float x, float y) { return atPoint(x, y); });
     const float edge = device.idiom == Idiom::Pad ? 8 : 4;

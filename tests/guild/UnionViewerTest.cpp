@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/VxLayerColor.h"
 #include "guild/UnionPanel.h"
 #include "guild/unionDuty.h"
 #include "tests/guild/DialogInWindow.h"
@@ -159,10 +160,12 @@ TEST_F(UnionViewerTest, TheCardTakesEveryTouchButItsCloseButtons) {
   }
 }
 
-// The card stands alone in the window: the face under it and the window's
-// own buttons (which the modal card would leave without touches) hide while
-// it shows, and come back when it goes, but for what was hidden before.
-TEST_F(UnionViewerTest, TheCardHidesTheFaceAndTheWindowButtonsUntilItGoes) {
+// The card stands over the face it was opened from, which stays in sight
+// under a shade over the window's field (a card alone in an empty window
+// reads as a page left blank); the window's own buttons (which the modal
+// card would leave without touches) hide while it shows, and come back when
+// it goes, but for what was hidden before.
+TEST_F(UnionViewerTest, TheCardShadesTheFaceAndHidesTheWindowButtonsUntilItGoes) {
   start(Idiom::Pad);
   enter();
   UnionPanel::startOn(scene_.get());
@@ -181,12 +184,27 @@ TEST_F(UnionViewerTest, TheCardHidesTheFaceAndTheWindowButtonsUntilItGoes) {
     advance(0.1);
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->visible());
-    EXPECT_FALSE(window->content()->visible()) << "round " << round;
+    EXPECT_TRUE(window->content()->visible()) << "round " << round;
+    EXPECT_TRUE(shownPart->visible());
     EXPECT_FALSE(window->closeButton()->visible());
     if (window->ruleButton()) {
       EXPECT_FALSE(window->ruleButton()->visible());
     }
     EXPECT_TRUE(window->background() == nullptr || window->background()->visible()) << "the frame stays";
+    // The shade: drawn first of the card's parts, over the window's field
+    // inside its rim, dark enough to set the card off and light enough to
+    // let the page read through.
+    auto* shade = dynamic_cast<VxLayerColor*>(guildwindowtest::shadeOf(viewer));
+    ASSERT_NE(shade, nullptr);
+    EXPECT_EQ(shade->zOrder(), UnionDialogCover::kShadeZ);
+    EXPECT_GT(shade->displayedOpacity(), 60);
+    EXPECT_LT(shade->displayedOpacity(), 128);
+    const CGRect field = vxtest::worldBox(window->background());
+    const CGRect shaded = vxtest::worldBox(shade);
+    EXPECT_NEAR(shaded.origin.x, field.origin.x + UnionDialogCover::kPadRim, 1);
+    EXPECT_NEAR(shaded.origin.y, field.origin.y + UnionDialogCover::kPadRim, 1);
+    EXPECT_NEAR(shaded.size.width, field.size.width - 2 * UnionDialogCover::kPadRim, 1);
+    EXPECT_NEAR(shaded.size.height, field.size.height - 2 * UnionDialogCover::kPadRim, 1);
     tapOn(round == 0 ? viewer->lowerCloseButton() : viewer->closeButton());
     advance(0.1);
     EXPECT_EQ(UnionViewer::current(), nullptr);

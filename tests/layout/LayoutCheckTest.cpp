@@ -49,6 +49,7 @@
 #include "guild/UnionCreate.h"
 #include "guild/UnionCreateWin.h"
 #include "guild/UnionEngrave.h"
+#include "guild/UnionInfo.h"
 #include "guild/UnionManager.h"
 #include "guild/UnionPanel.h"
 #include "guild/UnionPractice.h"
@@ -92,6 +93,7 @@
 #include "tests/layout/ScreenJudge.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tools/standin/GuildActions.h"
 #include "tools/standin/RecordJson.h"
 #include "tools/standin/SocialActions.h"
 #include "tools/standin/World.h"
@@ -1544,22 +1546,20 @@ void LayoutCheckTest::checkGuildListScreens() {
     list = made.get();
   }
   settle(0.5);
+  // Six guilds, each of its own name, leader, level and size: the list's
+  // rows, and the entry the viewer gets from the row tapped.
+  const auto guildRow = [](int n) {
+    const char* guilds[] = {"青龙白虎会", "朱雀玄武堂", "天下第一帮", "逍遥山庄", "铁血盟", "听雨楼"};
+    const char* leaders[] = {"诸葛孔明", "司马仲达", "周公瑾", "陆伯言", "赵子龙", "马孟起"};
+    return platform::Dict{{"rank", 100 + n}, {"n", guilds[n - 1]}, {"pn", leaders[n - 1]}, {"lv", 11 - n},
+                          {"c", 21 - 3 * n}, {"aid", 9000 + n},    {"pin", n % 2}};
+  };
+  // The dialogs stand over the list they open from, as in play.
   checkScreens({
       {"guild-list",
        [&]() -> Shown {
-         // Six guilds, each of its own name, leader, level and size.
-         const char* guilds[] = {"青龙白虎会", "朱雀玄武堂", "天下第一帮", "逍遥山庄", "铁血盟", "听雨楼"};
-         const char* leaders[] = {"诸葛孔明", "司马仲达", "周公瑾", "陆伯言", "赵子龙", "马孟起"};
          platform::List rows;
-         for (int n = 1; n <= 6; ++n) {
-           rows.push_back(platform::Dict{{"rank", 100 + n},
-                                         {"n", guilds[n - 1]},
-                                         {"pn", leaders[n - 1]},
-                                         {"lv", 11 - n},
-                                         {"c", 32 - 3 * n},
-                                         {"aid", 9000 + n},
-                                         {"pin", n % 2}});
-         }
+         for (int n = 1; n <= 6; ++n) rows.push_back(guildRow(n));
          if (list->rows().empty()) list->showUnionList(platform::Value(rows));
          settle(0.5);
          return shown.roots();
@@ -1576,14 +1576,9 @@ void LayoutCheckTest::checkGuildListScreens() {
        }},
       {"guild-viewer",
        [&]() -> Shown {
-         UnionViewer* viewer = UnionViewer::show(
-             platform::Value(platform::Dict{{"aid", 9001},
-                                            {"n", "青龙白虎会"},
-                                            {"pn", "诸葛孔明"},
-                                            {"lv", 2},
-                                            {"c", 18},
-                                            {"rank", 101},
-                                            {"info", "同心协力，共创辉煌。每晚八点公会首领，准时参加！"}}));
+         platform::Dict entry = guildRow(1);
+         entry["info"] = "同心协力，共创辉煌。每晚八点公会首领，准时参加！";
+         UnionViewer* viewer = UnionViewer::show(platform::Value(entry));
          if (!viewer) return std::nullopt;
          // The guild's eighteen members, its leader first, each of his own name.
          const char* names[] = {"诸葛孔明", "司马仲达", "周公瑾", "陆伯言", "赵子龙", "马孟起",
@@ -1642,8 +1637,8 @@ void LayoutCheckTest::checkGuildScreens() {
 }
 
 // The guild window's information face for a leader (every duty button)
-// with a long notice, its notice dialog, and its trends and activities
-// pages where their tabs show them.
+// with the guild's notice, its notice dialog over it, and its trends and
+// activities pages where their tabs show them.
 void LayoutCheckTest::checkLeaderGuildScreens() {
   ScreenScope shown(*this, UnionPanel::kWindowType);
   UnionPanel* panel = UnionPanel::instance();
@@ -1651,21 +1646,17 @@ void LayoutCheckTest::checkLeaderGuildScreens() {
     ADD_FAILURE() << "the guild window did not open on " << device();
     return;
   }
-  const platform::Dict guild{{"name", "青云剑宗"},
-                             {"rank", 12},
-                             {"mCount", 18},
-                             {"level", 1},
-                             {"exp", 120},
-                             {"pn", "布局巡查"},
-                             {"post", "今晚八点公会领地集合，一起招财猫和篆刻，不见不散！"},
-                             {"info", "欢迎各路豪杰加入。"}};
   checkScreens({
+      // The guild as the stand-in keeps it, its notice and introduction
+      // among its own data, asked as the window asks it.
       {"guild-info",
        [&]() -> Shown {
-         panel->didGetAllyOwn(
-             platform::Value(platform::Dict{{"s", 1}, {"d", platform::Dict{{"duty", 1}, {"ally", guild}}}}),
-             {});
+         panel->getUnionInfo();
          settle(0.5);
+         if (!panel->unionInfo() || !panel->unionInfo()->noticeLabel() ||
+             panel->unionInfo()->noticeLabel()->string() != standin::firstGuildNotice("青云剑宗")) {
+           ADD_FAILURE() << "the information face shows not the guild's notice on " << device();
+         }
          return shown.roots();
        }},
       {"guild-notice",

@@ -13,6 +13,7 @@
 
 #include "engine/core/VxNode.h"
 #include "engine/core/vxVisitObserver.h"
+#include "engine/input/VxLayerColor.h"
 #include "engine/input/vxDrawnBox.h"
 #include "engine/nodes/VxLabelFX.h"
 #include "engine/nodes/VxLabelTTF.h"
@@ -400,6 +401,32 @@ std::vector<LayoutProbe::Drawn> LayoutProbe::drawnUnder(const std::vector<VxNode
   return out;
 }
 
+std::vector<LayoutProbe::Shade> LayoutProbe::shadesUnder(const std::vector<VxNode*>& roots) const {
+  std::vector<Shade> out;
+  const Box screen{0, 0, screen_.width, screen_.height};
+  for (const Drawn& d : drawnUnder(roots)) {
+    auto* colour = dynamic_cast<VxLayerColor*>(d.node);
+    if (!colour) continue;
+    const auto opacity = colour->displayedOpacity();
+    const auto tint = colour->displayedColor();
+    if (opacity < kShadeLeastOpacity || opacity > kShadeMostOpacity ||
+        std::max({tint.r, tint.g, tint.b}) > kShadeBrightest) {
+      continue;
+    }
+    const Box box = d.box.intersect(d.visible).intersect(screen);
+    if (box.area() >= kShadeLeastShare * screen.area()) out.push_back({box, d.order});
+  }
+  return out;
+}
+
+bool LayoutProbe::shadedBy(const Box& box, std::uint32_t order, const std::vector<Shade>& shades,
+                           std::uint32_t before) {
+  if (box.empty()) return false;
+  return std::any_of(shades.begin(), shades.end(), [&](const Shade& shade) {
+    return shade.order > order && shade.order < before && box.intersect(shade.box).area() * 2 >= box.area();
+  });
+}
+
 std::vector<Finding> LayoutProbe::judge(const std::vector<VxNode*>& roots) const {
   struct Drawn {
     VxNode* node;
@@ -494,7 +521,14 @@ std::vector<Finding> LayoutProbe::judge(const std::vector<VxNode*>& roots) const
     }
   }
 
-  // Pairs: labels over labels, pictures drawn over a label's text.
+  // Pairs: labels over labels, pictures drawn over a label's text; not the
+  // page under a dialog's shade against the dialog drawn over it.
+  const std::vector<Shade> shades = shadesUnder(roots);
+  const auto apart = [&](const Drawn& a, const Drawn& b) {
+    const Drawn& first = a.order <= b.order ? a : b;
+    const Drawn& last = a.order <= b.order ? b : a;
+    return shadedBy(first.box.intersect(first.visible), first.order, shades, last.order);
+  };
   for (const Drawn& l : drawn) {
     if (!l.label) continue;
     const Box text = l.box.intersect(l.visible);
@@ -502,7 +536,7 @@ std::vector<Finding> LayoutProbe::judge(const std::vector<VxNode*>& roots) const
     for (const Drawn& o : drawn) {
       if (&o == &l || isAncestor(o.node, l.node) || isAncestor(l.node, o.node)) continue;
       const Box over = text.intersect(o.box).intersect(o.visible);
-      if (over.width() <= 2 || over.height() <= 2) continue;
+      if (over.width() <= 2 || over.height() <= 2 || apart(l, o)) continue;
       if (o.label) {
         if (&o < &l) continue;  // each pair once
         // A shadow or outline drawn as a second label of the same text.
@@ -565,7 +599,8 @@ float contrastRatio(const std::uint8_t a[3], const std::uint8_t b[3]) {
 std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& roots,
                                                 const std::vector<std::uint8_t>* frame, bool phone,
                                                 const std::set<VxNode*>& unseen,
-                                                const std::vector<std::uint8_t>* ground) const {
+                                                const std::vector<std::uint8_t>* ground,
+                                                const std::set<VxNode*>& shaded) const {
   std::vector<Finding> findings;
   const Box screen{0, 0, screen_.width, screen_.height};
   const int w = static_cast<int>(screen_.width) * scale_;
@@ -666,7 +701,7 @@ std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& root
       if (phone && letters > 0 && letters < kMinPhonePoints) {
         findings.push_back({"small text", name, d.box, fmt::format("letters {:.1f} pt", letters)});
       }
-      if (!pixels || label->displayedOpacity() < 128 || hasTwin(label)) continue;
+      if (!pixels || label->displayedOpacity() < 128 || hasTwin(label) || shaded.count(d.node)) continue;
       if (strokes) {
         if (text.area() >= 0.5f * d.box.area()) judgeStrokes(text, name);
         continue;
@@ -717,7 +752,7 @@ std::vector<Finding> LayoutProbe::judgeReadable(const std::vector<VxNode*>& root
       findings.push_back({"small text", name, d.box, fmt::format("letters {:.1f} pt", letters)});
     }
     auto* sprite = dynamic_cast<VxSprite*>(d.node);
-    if (!pixels || !sprite || sprite->displayedOpacity() < 128) continue;
+    if (!pixels || !sprite || sprite->displayedOpacity() < 128 || shaded.count(d.node)) continue;
     if (strokes) {
       if (text.area() >= 0.5f * d.box.area()) judgeStrokes(text, name);
       continue;

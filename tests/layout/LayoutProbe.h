@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -121,10 +122,37 @@ class LayoutProbe {
   // that of the strokes as drawn instead: each pixel a text changes against
   // the pixel under it, the core of those that stand out (a quarter stand
   // out more) at kMinContrast at least.
+  // The texts in `shaded` (the page under a modal dialog's shade) are not
+  // judged for contrast: the shade dims them on purpose.
   std::vector<Finding> judgeReadable(const std::vector<VxNode*>& roots,
                                      const std::vector<std::uint8_t>* frame, bool phone,
                                      const std::set<VxNode*>& unseen = {},
-                                     const std::vector<std::uint8_t>* ground = nullptr) const;
+                                     const std::vector<std::uint8_t>* ground = nullptr,
+                                     const std::set<VxNode*>& shaded = {}) const;
+
+  // A modal dialog's shade: a dark colour box of the roots that lets what
+  // lies under it read through (its opacity kShadeLeastOpacity to
+  // kShadeMostOpacity, no channel of its colour above kShadeBrightest),
+  // over kShadeLeastShare of the screen at least. What the frame drew
+  // before it, inside its box, is the page the dialog was opened over: the
+  // player sees that page dimmed behind the dialog, so it is not judged
+  // against the dialog drawn after the shade (labels over each other, a
+  // picture over a label, a box over a text) nor for its contrast; the
+  // dialog itself is judged whole, and the page on its own screen.
+  static constexpr std::uint8_t kShadeLeastOpacity = 48;
+  static constexpr std::uint8_t kShadeMostOpacity = 230;
+  static constexpr std::uint8_t kShadeBrightest = 64;
+  static constexpr float kShadeLeastShare = 0.3f;
+  struct Shade {
+    Box box;  // what of it the screen shows
+    std::uint32_t order;
+  };
+  std::vector<Shade> shadesUnder(const std::vector<VxNode*>& roots) const;
+  // Whether what was drawn at `order` in `box` lies under one of `shades`
+  // drawn after it and before `before`: half of its box or more inside the
+  // shade's.
+  static bool shadedBy(const Box& box, std::uint32_t order, const std::vector<Shade>& shades,
+                       std::uint32_t before = std::numeric_limits<std::uint32_t>::max());
 
   // The node's name as findings give it: class, tag and text.
   static std::string nameOf(VxNode* node);

@@ -605,6 +605,77 @@ TEST_F(LayoutProbeTest, ALabelWhollyUnderAPopUpIsNotJudgedButOneShowingInPartIs)
   }
 }
 
+// A modal dialog over a page: the page reads dimmed through the dialog's
+// shade, a dark veil over most of the screen drawn first of the dialog. The
+// page under the shade is not judged against the dialog (its label under
+// the dialog's label and panel) nor for its contrast, which the shade lowers
+// on purpose; the dialog is judged whole (its own labels over each other,
+// its faint label). A light veil, or a dark one over a small part of the
+// screen, is no shade: the page under it is judged.
+TEST_F(LayoutProbeTest, ThePageUnderAModalDialogsShadeIsNotJudgedAgainstTheDialogButTheDialogIs) {
+  enum class Veil { kNone, kShade, kLight, kSmall };
+  const struct {
+    const char* name;
+    Veil veil;
+    bool pageJudged;
+    bool pageFaint;
+  } cases[] = {{"no veil", Veil::kNone, true, false},
+               {"under the dialog's shade", Veil::kShade, false, false},
+               {"under a light veil", Veil::kLight, true, true},
+               {"under a small dark veil", Veil::kSmall, true, true}};
+  const auto about = [](const std::vector<Finding>& findings, const std::string& kind, const std::string& text) {
+    return static_cast<int>(std::count_if(findings.begin(), findings.end(), [&](const Finding& f) {
+      return f.kind == kind && (f.node + f.detail).find(text) != std::string::npos;
+    }));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root_ = VxNode::node();
+    root_->addChild(VxLayerColor::layerWithColor({250, 250, 250, 255}, 200, 100), -1);
+    // The page: a grey caption, readable on its pale ground.
+    Ref<VxLabelTTF> page = label("公会公告", 20, 45, CGSize{});
+    page->setColor({130, 130, 130});
+    // The dialog over it: the veil first, then its dark panel, a caption
+    // over the page's, two labels over each other and a faint one.
+    Ref<VxNode> dialog = VxNode::node();
+    root_->addChild(dialog, 1);
+    if (c.veil != Veil::kNone) {
+      const GLubyte tone = c.veil == Veil::kLight ? 255 : 0;
+      const bool small = c.veil == Veil::kSmall;
+      Ref<VxLayerColor> veil =
+          VxLayerColor::layerWithColor({tone, tone, tone, 110}, small ? 60 : 200, small ? 40 : 100);
+      veil->setPosition(small ? CGPoint{10, 30} : CGPoint{0, 0});
+      dialog->addChild(veil, -10000);
+    }
+    Ref<VxSprite> panel = VxSprite::spriteWithTexture(solidTexture(100, 60, vxtest::Rgba{40, 40, 40, 255}));
+    panel->setAnchorPoint({0, 0});
+    panel->setPosition({50, 20});
+    dialog->addChild(panel);
+    label("公会简介", 55, 45, CGSize{}, 12, dialog.get())->setColor({255, 255, 255});
+    label("名称", 90, 62, CGSize{}, 12, dialog.get())->setColor({255, 255, 255});
+    label("成员", 96, 64, CGSize{}, 12, dialog.get())->setColor({255, 255, 255});
+    label("等级", 100, 24, CGSize{}, 12, dialog.get())->setColor({60, 60, 60});
+
+    const std::vector<Finding> paired = judge();
+    readScreen();
+    const std::vector<std::uint8_t> shown = pixels_;
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    vxlayout::ScreenInput input = screenOf(probe);
+    input.shown = &shown;
+    input.redraw = rootRedraw();
+    const std::vector<Finding> screen = vxlayout::judgeScreen(input);
+
+    const int judged = c.pageJudged ? 1 : 0;
+    EXPECT_EQ(about(paired, "labels overlap", "公会公告"), judged) << all(paired);
+    EXPECT_EQ(about(paired, "covers label", "公会公告"), judged) << all(paired);
+    EXPECT_EQ(about(screen, "low contrast", "公会公告"), c.pageFaint ? 1 : 0) << all(screen);
+    EXPECT_EQ(about(paired, "labels overlap", "名称"), 1) << all(paired);
+    EXPECT_EQ(about(screen, "low contrast", "等级"), 1) << all(screen);
+  }
+}
+
 // A world figure whose pack has not come stands as its viewer's grey statue
 // (a sprite of the placeholder tag): a placeholder. Another picture of the
 // viewer, and a sprite of the same tag under another node (a figure's name

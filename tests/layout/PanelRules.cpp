@@ -481,7 +481,7 @@ void judgeBoxesOver(const PanelLook& look, FindingList& out) {
       if (l.order >= u.order) break;
       if (under(l.node, u.node) || under(u.node, l.node) || !under(l.node, u.node->parent())) continue;
       const Box lb = look.seen(l);
-      if (lb.area() < 16) continue;
+      if (lb.area() < 16 || LayoutProbe::shadedBy(lb, l.order, look.shades, u.order)) continue;
       const Box over = lb.intersect(ub);
       if (over.width() <= kTol || over.height() <= kTol || inside(ub, lb)) continue;
       const float share = over.area() / lb.area();

@@ -24,7 +24,9 @@
 // it hide kWhollyHidden of its box, and its pixels stay the same whatever
 // colour its letters are drawn in, and without them: the rows under a row's
 // menu, a dialog's field under another dialog) is not judged by the text
-// rules; a text that shows in part is judged whole.
+// rules; a text that shows in part is judged whole. The page under a modal
+// dialog's shade (LayoutProbe::Shade) is seen dimmed behind the dialog: it
+// is not judged for contrast nor against the dialog drawn over it.
 
 #include <cstdint>
 #include <functional>

@@ -146,12 +146,16 @@ PanelLook::PanelLook(const LayoutProbe& probe, std::vector<VxNode*> roots, const
       drawn(probe.drawnUnder(this->roots)),
       unseen(std::move(unseen)),
       showsThrough(std::move(showsThrough)),
-      textPictures(cachedTextPictures()) {}
+      textPictures(cachedTextPictures()),
+      shades(probe.shadesUnder(this->roots)) {}
 
 ScreenLook::ScreenLook(const ScreenInput& in)
     : PanelLook(*in.probe, in.roots, Box{0, 0, in.screen.width, in.screen.height}), in(in) {
   covers = coversOf(drawn);
   unseen = unseenTexts(in, drawn, covers, screen);
+  for (const auto& d : drawn) {
+    if (isTextNode(d.node) && LayoutProbe::shadedBy(seen(d), d.order, shades)) shaded.insert(d.node);
+  }
   if (in.redraw) {
     showsThrough = [&in](VxNode* node, const Box& where) { return showsThroughIn(in, node, where); };
   }

@@ -54,6 +54,9 @@ struct PanelLook {
   ShowsThrough showsThrough;
   // The pictures our art generators wrote words into (isTextPicture).
   std::set<const VxTexture2D*> textPictures;
+  // The modal dialogs' shades (LayoutProbe::Shade): the page under one is
+  // not judged against the dialog drawn over it.
+  std::vector<LayoutProbe::Shade> shades;
 
   // A node's name as findings give it, with its path from the roots.
   std::string name(VxNode* node) const { return probe.pathOf(node, roots); }
@@ -95,6 +98,9 @@ struct ScreenLook : PanelLook {
 
   const ScreenInput& in;
   std::vector<Cover> covers;
+  // The texts of the page under a modal dialog's shade, dimmed by it on
+  // purpose: not judged for contrast.
+  std::set<VxNode*> shaded;
   std::vector<ShownButton> buttons;
 
   // The frame as shown and the roots alone over the backdrop, when their

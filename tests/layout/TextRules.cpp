@@ -111,7 +111,7 @@ void judgeReadability(const ScreenLook& look, FindingList& out) {
     if (!framesFit(&ground, look.in)) ground.clear();
   }
   for (auto& f : look.probe.judgeReadable(look.roots, shownFrame, look.in.phone, look.unseen,
-                                          ground.empty() ? nullptr : &ground)) {
+                                          ground.empty() ? nullptr : &ground, look.shaded)) {
     out.add(std::move(f));
   }
 }

@@ -171,6 +171,14 @@ GuildRights guildRights(const SampleWorld* tables, std::int64_t duty) {
   return {};
 }
 
+std::string firstGuildNotice(std::string_view name) {
+  return "欢迎加入" + std::string(name) + "！每晚八点公会领地集合，一起招财猫和篆刻，不见不散！";
+}
+
+std::string firstGuildIntro(std::string_view name) {
+  return std::string(name) + "广纳各路豪杰，同心协力。";
+}
+
 std::optional<int> guildNameRefusal(std::string_view name) {
   if (name.empty() || name.size() >= kGuildNameBytes || !wellFormedUtf8(name) || holdsPictograph(name) ||
       holdsControl(name, false)) {
@@ -437,7 +445,7 @@ Reply GuildActions::createLocked(const ListedPlayer& founder, const std::string&
     delta["coin1"] = silver - kGuildPrice;
   }
   const std::int64_t now = guildNow();
-  Guild guild{0, name, level, 0, "", "", now};
+  Guild guild{0, name, level, 0, firstGuildNotice(name), firstGuildIntro(name), now};
   change.writes = [&](WorldStore& store) {
     std::optional<std::int64_t> id = store.addGuild(guild);
     if (!id) return false;

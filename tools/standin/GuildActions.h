@@ -31,7 +31,8 @@
 //   "allyApply"        {"aid"}: an application; refused in a guild, to a full
 //                      guild, twice to one guild, or past kMostApplications.
 //                      "d" {"aid"}.
-//   "allyCreate"       {"name"}: a new guild led by the asker, for
+//   "allyCreate"       {"name"}: a new guild led by the asker (its notice and
+//                      introduction the first ones, firstGuildNotice), for
 //                      kGuildPrice silver; the name as the client checks it
 //                      (no spaces, under kGuildNameBytes bytes, no markup, no
 //                      pictographs) and not taken. The asker's applications
@@ -177,6 +178,12 @@ GuildRights guildRights(const SampleWorld* tables, std::int64_t duty);
 // no markup tokens or special characters (as character names), no
 // pictographs.
 std::optional<int> guildNameRefusal(std::string_view name);
+
+// The notice and the introduction a guild starts with, naming it, until a
+// member with the "post" right rewrites them ("allyCPost"): within
+// kMostNoticeBytes and kMostIntroBytes for any name guildNameRefusal passes.
+std::string firstGuildNotice(std::string_view name);
+std::string firstGuildIntro(std::string_view name);
 
 class GuildActions {
  public:

@@ -124,7 +124,8 @@ without them. It serves:
     "socialAddBlack" and "socialDelBlack" {"pid" or "name"}; the guilds,
     kept in the file: "allyOwn", "allyAllyList" {"page"} (six a page),
     "allyOtherMembers" {"aid"}, "allyApply" {"aid"}, "allyCreate" {"name"}
-    (2000 silver), "allyCPost" {"ct", "inf"}, "allyMembers", "allyCDuty"
+    (2000 silver; the guild starts with a first notice and introduction),
+    "allyCPost" {"ct", "inf"}, "allyMembers", "allyCDuty"
     {"pid", "duty"} (duty 1 hands the guild over), "allyKick" {"pid"},
     "allyQuit", "allyDismiss", "allyApplicants", "allyHDApply" {"pid",
     "state"}, "allyLog", each by the rights of the asker's duty

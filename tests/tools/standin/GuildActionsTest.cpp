@@ -385,6 +385,39 @@ TEST_F(StandinGuildActionsTest, NamesAndTextsAreBoundedInBytes) {
 
 // The list pages by six, by level and experience, with each guild's leader
 // and count; a player applies to five guilds at most.
+// A guild starts with its first notice and introduction, naming it, whether
+// a character founds it or the stand-in does; every member reads them from
+// the guild, the longest name's within the bounds; a member with the "post"
+// right rewrites them, and a guild founded after keeps its own.
+TEST_F(StandinGuildActionsTest, AGuildStartsWithItsFirstNoticeWhichAMemberWithThePostRightRewrites) {
+  ASSERT_TRUE(world.editRecord(a, [](object& r) { r["player"].as_object()["coin1"] = standin::kGuildPrice; }));
+  ASSERT_EQ(ask(1, "allyCreate", object{{"name", "青云剑宗"}}).status, 1);
+  const std::int64_t other = found(guildTestOutsider(1), "abcdefghijklmno");  // the longest name
+  admit(other, characterOf(b), 6);
+  const struct {
+    std::uint64_t connection;
+    const char* name;
+  } members[] = {{1, "青云剑宗"}, {2, "abcdefghijklmno"}};
+  for (const auto& m : members) {
+    SCOPED_TRACE(m.name);
+    const Reply own = ask(m.connection, "allyOwn");
+    ASSERT_EQ(own.status, 1);
+    const std::string notice(own.data.at("ally").at("post").as_string());
+    const std::string intro(own.data.at("ally").at("info").as_string());
+    EXPECT_EQ(notice, standin::firstGuildNotice(m.name));
+    EXPECT_EQ(intro, standin::firstGuildIntro(m.name));
+    EXPECT_NE(notice.find(m.name), std::string::npos);
+    EXPECT_LE(notice.size(), standin::kMostNoticeBytes);
+    EXPECT_LE(intro.size(), standin::kMostIntroBytes);
+  }
+  // The member of duty 6 may not rewrite them; the leader does.
+  EXPECT_EQ(codeOf(ask(2, "allyCPost", object{{"ct", "改"}, {"inf", "改"}})), standin::kErrorNoRight);
+  ASSERT_EQ(ask(1, "allyCPost", object{{"ct", "今晚集合"}, {"inf", "同心协力"}}).status, 1);
+  EXPECT_EQ(ask(1, "allyOwn").data.at("ally").at("post"), "今晚集合");
+  EXPECT_EQ(ask(1, "allyOwn").data.at("ally").at("info"), "同心协力");
+  EXPECT_EQ(ask(2, "allyOwn").data.at("ally").at("post"), value(standin::firstGuildNotice("abcdefghijklmno")));
+}
+
 TEST_F(StandinGuildActionsTest, TheListPagesBySixAndApplicationsAreBounded) {
   std::vector<std::int64_t> made;
   for (int i = 0; i < 13; ++i) {
