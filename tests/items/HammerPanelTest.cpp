@@ -39,6 +39,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/SampleStore.h"
@@ -887,6 +888,7 @@ TEST_F(HammerPanelTest, HeadlessScreenshotsOnEveryDevice) {
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
     const std::filesystem::path shot = folder / ("anvil-" + device + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
     EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
   }
 }

@@ -34,6 +34,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/SampleStore.h"
@@ -763,6 +764,7 @@ TEST_F(ItemSynthesizeTest, HeadlessScreenshotsOnEveryDevice) {
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
+    vxtest::expectFinishedScreen(scene_.get(), folder / name);
     EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
   };
   for (const vxtest::DeviceCase& each : vxtest::kEveryDevice) {
