@@ -24,7 +24,10 @@
 #include "platform/text/FontRasterizer.h"
 #include "tests/heroes/KeptHeroesHooks.h"
 #include "tests/heroes/PhalanxFixture.h"
+#include "tests/items/SampleTables.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/Placeholders.h"
+#include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "ui/CFDialog.h"
 #include "ui/MessageBox.h"
@@ -72,13 +75,13 @@ class GuanXingMergeTest : public PhalanxFixture {
   // Player 7, hero 1 (role 11) in the team wearing 601 (fate 22, 30 exp) in
   // slot 1, and the unworn fates given as (id, fid, exp).
   GuanXing* openWith(std::vector<std::tuple<int, int, int>> unworn, Idiom idiom = Idiom::Pad,
-                     bool tall = false) {
+                     bool tall = false, std::int32_t role = kMainRole, int worn = 22) {
     start(idiom, tall);
     datatest::PlayerRecordBuilder builder(7);
-    builder.player("level", 30).player("rid", kMainRole).hero(1, kMainRole).fate(601, 22).wearFate(1, 1, 601);
+    builder.player("level", 30).player("rid", role).hero(1, role).fate(601, worn).wearFate(1, 1, 601);
     for (const auto& [id, fid, exp] : unworn) builder.fate(id, fid);
     store().initPlayerData(builder.build());
-    List records{Dict{{"id", 601}, {"fid", 22}, {"level", 1}, {"exp", 30}, {"used", 1}, {"isTrade", 1}}};
+    List records{Dict{{"id", 601}, {"fid", worn}, {"level", 1}, {"exp", 30}, {"used", 1}, {"isTrade", 1}}};
     for (const auto& [id, fid, exp] : unworn) {
       records.push_back(
           Dict{{"id", id}, {"fid", fid}, {"level", 1}, {"exp", exp}, {"used", 0}, {"isTrade", 1}});
@@ -252,10 +255,14 @@ class GuanXingMergePicturesTest : public GuanXingMergeTest {
   }
 };
 
+// On the sample world's fates, their levels and settings: a character of
+// it (role 1) wearing a 天玑星魂 takes in a 天璇星魂 of 95 points.
 TEST_F(GuanXingMergePicturesTest, ThePreviewLiesOnEveryScreen) {
+  ASSERT_NO_FATAL_FAILURE(itemstest::writeSampleTables({"fate", "fate_level", "setting", "role"}));
+  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/fate", {}}, {"images/fight/ani", {"r1"}}}));
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
-    GuanXing* window = openWith({{602, 21, 95}}, device.idiom, device.tall);
+    GuanXing* window = openWith({{602, 2, 95}}, device.idiom, device.tall, 1, 3);
     ASSERT_TRUE(drop(gridCard(602), window->getPartCard(1), 1));
     advance(0.3);
     auto* dialog = dynamic_cast<gameui::CFDialog*>(window->getChildByTag(GuanXing::kBoxTag));
@@ -267,6 +274,7 @@ TEST_F(GuanXingMergePicturesTest, ThePreviewLiesOnEveryScreen) {
     EXPECT_LE(box.origin.y + box.size.height, height_);
     // The hero's tab in the column at the left shows the hero's head.
     EXPECT_THAT(cardsWithoutAHead(window->cards()), ::testing::IsEmpty());
+    EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); }));
     shoot(std::string("merge-preview-") + device.picture + ".png");
     // The question's letters, every one of them, show at a size a phone's
     // player can read.

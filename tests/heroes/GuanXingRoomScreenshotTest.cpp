@@ -1,7 +1,7 @@
 // Pictures of the star-gazing room for a person to look at, on the pad and
 // both retina phones, with the application's images, the stand-in's fate
 // icons and the star-gazer's figure pack: twelve waiting results (the arrows
-// out; counted names, a four-letter one among them), a batch draw's effect,
+// out; the world's fates, their four-letter names counted), a batch draw's effect,
 // and a result flying into the strip.
 
 #include <gtest/gtest.h>
@@ -17,6 +17,9 @@
 #include "tests/heroes/StarGazingFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
+#include "tests/support/Placeholders.h"
+#include "tests/support/SampleStore.h"
 
 namespace stargazetest {
 namespace {
@@ -30,16 +33,10 @@ class GuanXingRoomScreenshotTest : public StarGazingFixture {
     if (HasFatalFailure()) return;
     const std::filesystem::path samples = vxtest::resourcesDir().parent_path() / "tools/standin/resources";
     const std::filesystem::path documents = platform::FileLocations::shared().documentsDir();
-    // The fate icons where the icon loader reads them, the figure unpacked
-    // where downloads go.
-    const auto icons = documents / "sample-fate-icons";
-    std::error_code error;
-    std::filesystem::create_directories(icons, error);
-    std::filesystem::copy(samples / "images/ui/fate", icons,
-                          std::filesystem::copy_options::overwrite_existing, error);
-    hooks_->resourcePath = [icons](int type, const std::string& name) -> std::string {
-      return type == 32 ? (icons / name).string() : std::string();
-    };
+    // The fate icons in the store as their download leaves them, the figure
+    // unpacked where downloads go.
+    sampleMaps_ = true;
+    ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/fate", {}}}));
     downloads_ = documents / "sample-downloads";
     ASSERT_TRUE(platform::zip::unzipFile(samples / "images/animations/role/r1.qy",
                                          downloads_ / "images/animations/role")
@@ -55,11 +52,13 @@ class GuanXingRoomScreenshotTest : public StarGazingFixture {
   void shoot(const std::string& name) {
     const auto folder = vxtest::testOutputDir() / "heroes";
     std::filesystem::create_directories(folder);
+    EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); })) << name;
     clearScreen(0, 0, 0, 1);
     scene_->visit();
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
+    vxtest::expectFinishedScreen(scene_.get(), folder / name);
     EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
   }
 
@@ -68,16 +67,13 @@ class GuanXingRoomScreenshotTest : public StarGazingFixture {
 };
 
 TEST_F(GuanXingRoomScreenshotTest, WaitingResultsEffectAndAFlyingResultOnEveryDevice) {
-  // One fate of a four-letter name: counted, it is too wide for its slot.
-  ASSERT_TRUE(GameDB::shared()->writeDB(
-      Dict{{"1", Dict{{"id", 1}, {"name", "天机"}, {"quality", 1}}},
-           {"21", Dict{{"id", 21}, {"name", "破军"}, {"quality", 2}}},
-           {"31", Dict{{"id", 31}, {"name", "混沌星魂"}, {"quality", 3}}}},
-      "fate"));
+  // The world's fates (four-letter names: counted, too wide for their slot),
+  // prices and heroes.
+  ASSERT_NO_FATAL_FAILURE(writeWorldTables({"fate", "fate_cost", "role"}));
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
     List waiting;
-    const int fates[] = {1, 21, 31};
+    const int fates[] = {1, 2, 37};
     for (int id = 1; id <= 12; ++id) {
       waiting.push_back(starEntry(id, {{"f", fates[id % 3], id % 4 == 0 ? 2 : 1, id % 5 == 0 ? 1 : 0}}));
     }
@@ -89,7 +85,7 @@ TEST_F(GuanXingRoomScreenshotTest, WaitingResultsEffectAndAFlyingResultOnEveryDe
     r->menuCallbackBack(r->menuItem(GuanXingRoom::kSilverTag));
     answerTo("hitFate",
              platform::toJson(Value(Dict{
-                 {"s", 1}, {"d", Dict{{"wait", List{starEntry(40, {{"f", 21, 1, 0}, {"f", 31, 1, 1}})}}}}})));
+                 {"s", 1}, {"d", Dict{{"wait", List{starEntry(40, {{"f", 2, 1, 0}, {"f", 37, 1, 1}})}}}}})));
     advance(0.1);
     shoot(std::string("guanxingroom-effect-") + device.picture + ".png");
     for (int i = 0; i < 200 && r->state() != GuanXingRoom::kStateFlying; ++i) step();

@@ -3,7 +3,8 @@
 // a set worn once and four times, a name holding markup), and the panel on
 // the window host on every device: tabs, captions, slots, the power plate
 // (rid 10 shows it, 11 hides it), the tooltip beside the slot tapped, a
-// reply without a hero of the team, and a second panel replacing the first.
+// reply without a hero of the team, and a second panel replacing the first;
+// its picture on the sample world's rows.
 
 #include "heroes/OtherPlayerPanel.h"
 
@@ -21,6 +22,7 @@
 #include "heroes/OtherEquipmentTray.h"
 #include "heroes/otherPlayerInfo.h"
 #include "tests/heroes/PhalanxFixture.h"
+#include "tests/items/SampleTables.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleResources.h"
 #include "tests/support/WorldBox.h"
@@ -411,8 +413,6 @@ TEST_P(OtherPlayerPanelDeviceTest, ShowsTheTeamAndATooltipBesideTheSlotTapped) {
   }
   tap(panel->convertToWorldSpace(CGPoint{panel->contentSize().width / 2, 4}));
   EXPECT_FALSE(tip->visible()) << "a tap on the panel hides it";
-  // The picture: the first hero, as the panel opens.
-  shoot(std::string("other-player-panel-") + GetParam().picture + ".png");
 
   // The second hero: no power plate above rid 10.
   panel->selectRole(12);
@@ -430,6 +430,39 @@ TEST_P(OtherPlayerPanelDeviceTest, ShowsTheTeamAndATooltipBesideTheSlotTapped) {
   panel->doExit(nullptr);
   advance(0.5);
   EXPECT_EQ(OtherPlayerPanel::shown(), nullptr);
+}
+
+// The picture, on the sample world's rows: a character of it (role 1) in
+// its 青云 set, four pieces of it worn, two stars in its fate slots, and
+// recruit 12 in a 玄铁甲, as the panel opens on the first hero.
+TEST_P(OtherPlayerPanelDeviceTest, PictureOfAPlayerOfTheWorld) {
+  ASSERT_NO_FATAL_FAILURE(
+      itemstest::writeSampleTables({"role", "arm", "skill", "equip", "eq_set", "eq_level", "fate", "setting"}));
+  auto hero = [](int rid, std::vector<int> eqs, std::vector<int> fates, int armLevel) {
+    Dict role{{"rid", rid}, {"status", 1}, {"armLevel", armLevel}};
+    for (int slot = 1; slot <= 6; ++slot) {
+      role["eq" + std::to_string(slot)] = eqs[static_cast<std::size_t>(slot - 1)];
+      role["fate" + std::to_string(slot)] = fates[static_cast<std::size_t>(slot - 1)];
+    }
+    return role;
+  };
+  auto piece = [](int id, int eid, int level) {
+    return Dict{{"id", id}, {"eid", eid}, {"level", level}, {"isTrade", 0}};
+  };
+  const Dict reply{
+      {"player", Dict{{"name", "萧云飞"}, {"level", 20}}},
+      {"roles", List{hero(1, {11, 12, 13, 14, 0, 0}, {4, 5, 0, 0, 0, 0}, 3), hero(12, {0, 7, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, 2)}},
+      {"ilist", Dict{{"equip", List{piece(7, 1032, 2), piece(11, 101, 0), piece(12, 102, 3), piece(13, 103, 1),
+                                    piece(14, 104, 0)}},
+                     {"fate", List{Dict{{"id", 4}, {"fid", 1}, {"exp", 60}}, Dict{{"id", 5}, {"fid", 2}, {"exp", 7}}}}}},
+      {"CBE", Dict{{"CBE", 1234}, {"CBES", Dict{{"1", 1000}, {"12", 234}}}}}};
+  OtherPlayerPanel* panel = openOn(GetParam(), reply);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->tabRoleIds(), (std::vector<std::int32_t>{1, 12}));
+  std::vector<std::string> blank;
+  collectBlankPictures(panel, blank);
+  EXPECT_TRUE(blank.empty()) << "a " << blank.front() << " shows no picture";
+  shoot(std::string("other-player-panel-") + GetParam().picture + ".png");
 }
 
 TEST_P(OtherPlayerPanelDeviceTest, ASecondPanelReplacesTheFirstAndNothingOpensWithoutData) {

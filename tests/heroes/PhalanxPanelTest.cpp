@@ -20,6 +20,7 @@
 #include "heroes/PhalanxMemberMenu.h"
 #include "heroes/installHeroesUiHooks.h"
 #include "tests/heroes/PhalanxFixture.h"
+#include "tests/items/SampleTables.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/BakedWords.h"
 #include "tests/support/Placeholders.h"
@@ -193,8 +194,8 @@ TEST_F(PhalanxPanelTest, TheTutorialsCellIsTheOneAtItsIndexOrTheFirstThatIsNotTh
 }
 
 // With the application's own pictures: the heroes' heads from the bundle's
-// folder of resource type 62, and a party of the sample world's heroes (35
-// for 21, which has no pictures).
+// folder of resource type 62, and a party of the sample world's heroes on
+// its formations.
 class PhalanxScreenshotTest : public PhalanxFixture,
                               public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
@@ -239,13 +240,11 @@ class PhalanxScreenshotTest : public PhalanxFixture,
   void SetUp() override {
     PhalanxFixture::SetUp();
     if (HasFatalFailure()) return;
-    // The party's battle figures as the sample world serves them, with the
-    // heroes' rows that place them (their offsets).
-    ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/fight/ani", {"r11", "r12", "r13", "r15", "r35"}}}));
-    Dict roles;
-    for (const auto& [id, offset] : {std::pair{11, 12}, {12, 12}, {13, 12}, {15, 10}, {35, 10}})
-      roles[std::to_string(id)] = Dict{{"id", id}, {"offset", offset}};
-    ASSERT_TRUE(GameDB::shared()->writeDB(roles, "role"));
+    // The sample world's formations, their levels and its heroes (whose
+    // offsets place their figures), and the party's battle figures as the
+    // world serves them.
+    ASSERT_NO_FATAL_FAILURE(itemstest::writeSampleTables({"position", "pos_level", "role"}));
+    ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/fight/ani", {"r1", "r12", "r13", "r15", "r35"}}}));
     hooks_->staticRow = [](const std::string& table, int id) {
       return platform::dictValue(GameDB::shared()->getInfo(table, id));
     };
@@ -263,11 +262,15 @@ class PhalanxScreenshotTest : public PhalanxFixture,
       EXPECT_TRUE(figure->isLoaded()) << name << ": an empty figure on the grid";
     shoot(name);
   }
+  // A character of the world (role 1) with its recruits; its formation 1
+  // (slots 7, 8 and 9 open at level 1) holds recruit 12 in slot 7 and the
+  // character in the eye, slot 8.
+  static constexpr std::int32_t kSampleRole = 1;
   static datatest::PlayerRecordBuilder sampleParty() {
     datatest::PlayerRecordBuilder builder(7);
-    builder.player("level", 30).player("coin1", 1000).player("rid", kMainRole).player("posId", 5);
-    builder.hero(1, kMainRole).hero(2, 12).hero(3, 13).hero(4, 14, false).hero(5, 15).hero(6, 35);
-    builder.formation(5, 1, 1, {{2, 12}, {5, 13}, {8, kMainRole}});
+    builder.player("level", 30).player("coin1", 1000).player("rid", kSampleRole).player("posId", 5);
+    builder.hero(1, kSampleRole).hero(2, 12).hero(3, 13).hero(4, 14, false).hero(5, 15).hero(6, 35);
+    builder.formation(5, 1, 1, {{7, 12}, {8, kSampleRole}});
     return builder;
   }
 };
@@ -295,8 +298,8 @@ TEST_P(PhalanxScreenshotTest, HeadlessScreenshotsOfTheWindowAndADragWithItsTip) 
       EXPECT_LE(inner.origin.x + inner.size.width, box.origin.x + box.size.width + 0.5f) << entry->tag();
     }
   }
-  const CGPoint to = slotPoint(7);
-  press(slotPoint(2));
+  const CGPoint to = slotPoint(9);
+  press(slotPoint(7));
   moveTo(to);
   moveTo(to);
   advance(0.2);

@@ -37,8 +37,10 @@
 #include "net/gameNotifications.h"
 #include "platform/image/PngCodec.h"
 #include "tests/items/HeroPanelFixture.h"
+#include "tests/items/SampleTables.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
@@ -1328,36 +1330,49 @@ TEST_F(PlayerPanelTest, CaptionRowsStandApartAndATallFigureStandsUnderTheButtons
   }
 }
 
-// Pictures for a person to look at: the panel with a pop-up, on both devices.
+// Pictures for a person to look at: the panel with a pop-up, on every device.
 TEST_F(PlayerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
   bundleResources_ = true;
   VxFileUtils::sharedFileUtils()->setBundle(vxtest::resourcesDir());
   VxFileUtils::sharedFileUtils()->purgeCachedEntries();
   const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
+  // The sample world's rows in the store, read as the client reads them,
+  // and a character of it: role 1 at level 20 with recruit 11, both in its
+  // formation, the 玄铁盔 worn at level 8; in the bag a 龙鳞盔, a 精钢盔 and
+  // a 玄铁甲, 强化石, 玄铁盔碎片 in two stacks, a 铜宝箱, a 十级礼包 and a
+  // 天枢星魂.
+  ASSERT_NO_FATAL_FAILURE(itemstest::writeSampleTables({"role", "role_level", "role_exp", "equip", "eq_set",
+                                                        "eq_level", "str_eq", "item", "fate", "fate_level",
+                                                        "skill", "setting"}));
+  GameConfigure::shared().setStaticRows(GameConfigure::defaultStaticRows());
+  datatest::PlayerRecordBuilder record(7);
+  record.player("rid", 1)
+      .player("level", 20)
+      .player("coin1", 5000)
+      .player("vip", 0)
+      .player("posId", 5)
+      .hero(1, 1)
+      .hero(2, 11)
+      .formation(5, 1, 1, {{8, 1}, {7, 11}})
+      .equipment(501, 1031, 8)
+      .wear(1, 1, 501)
+      .equipment(601, 1041, 3)
+      .equipment(602, 1021)
+      .equipment(603, 1032)
+      .item(701, 203, 5)
+      .item(702, 301, 6)
+      .item(703, 301, 3)
+      .item(704, 311, 1)
+      .item(705, 322, 1)
+      .fate(801, 1);
   // The heroes' heads and the pieces', items' and fates' pictures as the
-  // sample world serves them (an id the sample does not draw wears the
-  // folder's first picture); the standing pictures are the application's own.
+  // sample world serves them; the standing pictures are the application's own.
   sampleMaps_ = true;
   ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/equipment", {}},
                                                {"images/ui/item", {}},
                                                {"images/ui/fate", {}},
                                                {"images/ui/characterIcon/team_icon", {}}}));
-  const std::filesystem::path store = GameResourceLoader::storePath();
-  hooks_->resourcePath = [store](int type, const std::string& name) {
-    const std::string path = GameResourceLoader::getFilePathByType(type, name);
-    if (std::filesystem::exists(store / path)) return path;
-    switch (type) {
-      case 31:
-        return GameResourceLoader::getFilePathByType(type, "equip1.png");
-      case 32:
-        return GameResourceLoader::getFilePathByType(type, "soul1.png");
-      case 33:
-        return GameResourceLoader::getFilePathByType(type, "item1.png");
-      default:
-        return path;
-    }
-  };
   auto shoot = [&](const std::string& name) {
     // The heads on the tabs and the pictures of the worn and the bag's
     // pieces, items and fates show, not empty frames.
@@ -1376,11 +1391,14 @@ TEST_F(PlayerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
+    vxtest::expectFinishedScreen(scene_.get(), folder / name);
     EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
   };
-  for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
-    const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
-    PlayerPanel* panel = open(idiom);
+  for (const vxtest::DeviceCase& each : vxtest::kEveryDevice) {
+    SCOPED_TRACE(each.name);
+    const Idiom idiom = each.idiom;
+    const std::string device = each.picture;
+    PlayerPanel* panel = open(idiom, record, each.tall);
     ASSERT_NE(panel, nullptr);
     // The hero stands in the middle, not its shadow alone.
     auto* figure =

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "heroes/starGazing.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/data/PlayerRecordFixture.h"
+#include "tests/support/WorldNames.h"
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/ShowItem.h"
@@ -102,6 +104,18 @@ class StarGazingFixture : public worldtest::RolesFixture {
     }
     ASSERT_TRUE(db.writeDB(costs, "fate_cost"));
     ASSERT_TRUE(db.writeDB(Dict{{"1", Dict{{"id", 1}, {"name", "林动"}, {"offset", 20}}}}, "role"));
+  }
+
+  // The sample world's rows of these records in the static store, in place
+  // of the fixture's own: what the pictures of the room show.
+  static void writeWorldTables(std::initializer_list<const char*> records) {
+    for (const char* record : records) {
+      const auto* rows = vxtest::sampleWorldRows(record);
+      ASSERT_NE(rows, nullptr) << record;
+      Dict table;
+      for (const auto& [id, row] : *rows) table[id] = row;
+      ASSERT_TRUE(GameDB::shared()->writeDB(table, record)) << record;
+    }
   }
 
   // The room's pictures, solid, at their sizes in phone points and under

@@ -19,6 +19,7 @@
 #include "platform/text/FontRasterizer.h"
 #include "tests/heroes/HeroColumn.h"
 #include "tests/heroes/PhalanxFixture.h"
+#include "tests/items/SampleTables.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleResources.h"
@@ -355,18 +356,31 @@ class WeaponScreenshotTest : public WeaponTest {
     const auto tablets = vxtest::copySampleResources("images/ui/spirits", "sample-weapons/spirits");
     hooks_->resourcePath = [weapons, tablets](int type, const std::string& name) -> std::string {
       if (type == 50) return (weapons / name).string();
-      if (type == 34 && name.starts_with("spirits20")) {
-        return (tablets / ("spirits" + name.substr(9))).string();
+      if (type == 34) {
+        return (tablets / (name.starts_with("spirits20") ? "spirits" + name.substr(9) : name)).string();
       }
       return GameResourceLoader::getFilePathByType(type, name);
     };
   }
+  // A character of the world (role 1) at level 30 with 5,000 training
+  // points and recruits 11, 12 and 13; its 青锋剑 at level 6 with its first
+  // rune (skill 1) active.
+  static datatest::PlayerRecordBuilder samplePlayer() {
+    datatest::PlayerRecordBuilder builder(7);
+    builder.player("level", 30).player("train", 5000).player("coin2", 100).player("coin1", 1000).player("rid", 1);
+    builder.hero(1, 1).hero(2, 11).hero(3, 12).hero(4, 13);
+    builder.heroField(1, "armLevel", 6).heroField(1, "sk", 1);
+    return builder;
+  }
 };
 
 TEST_F(WeaponScreenshotTest, HeadlessScreenshotsOnBothDevices) {
+  // The sample world's heroes, weapons, their levels and skills in place of
+  // the fixture's rows.
+  ASSERT_NO_FATAL_FAILURE(itemstest::writeSampleTables({"role", "arm", "arm_level", "arm_exp", "skill"}));
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
-    Weapon* w = openWeapon(idiom, player(30, 5000, 6, kRuneOne));
+    Weapon* w = openWeapon(idiom, samplePlayer());
     advance(0.5);
     ASSERT_NE(w->rune2(), nullptr);
     // Every tab of the column of heroes shows its hero's head.

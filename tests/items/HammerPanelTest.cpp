@@ -36,9 +36,11 @@
 #include "platform/foundation/WeakRef.h"
 #include "platform/image/PngCodec.h"
 #include "tests/heroes/HeroColumn.h"
+#include "tests/items/SampleTables.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/SampleStore.h"
@@ -849,10 +851,20 @@ TEST_F(HammerPanelTest, ThePiecesNameReadsOnTheAnvilsWood) {
 }
 
 // Pictures of the window for a person to look at, on every device: a piece
-// on the anvil with its information.
+// on the anvil with its information, on the sample world's rows.
 TEST_F(HammerPanelTest, HeadlessScreenshotsOnEveryDevice) {
   const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
+  ASSERT_NO_FATAL_FAILURE(itemstest::writeSampleTables({"equip", "eq_set", "eq_level", "str_eq", "item", "role"}));
+  // The character (role 1) wears the world's 玄铁 head at level 3, its body,
+  // sash and ring; recruit 11 wears nothing; two stacks of 强化石.
+  datatest::PlayerRecordBuilder worn(kOwnId);
+  worn.player("rid", 1).player("level", 20).player("coin1", 5000);
+  worn.set(playerrecord::kClientAttributes, Dict{{Intro::kStepKey, 100}});
+  worn.hero(11, 1).hero(12, 11);
+  worn.equipment(1, 1031, 3).equipment(2, 1032, 0).equipment(3, 1035, 0).equipment(4, 1036, 0);
+  worn.wear(11, 1, 1).wear(11, 2, 2).wear(11, 5, 3).wear(11, 6, 4);
+  worn.item(21, 203, 4).item(22, 203, 3);
   // The pieces' and the material's pictures as the sample world serves them.
   sampleMaps_ = true;
   ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/equipment", {}}, {"images/ui/item", {}}}));
@@ -860,7 +872,7 @@ TEST_F(HammerPanelTest, HeadlessScreenshotsOnEveryDevice) {
     SCOPED_TRACE(each.name);
     const Idiom idiom = each.idiom;
     const std::string device = each.picture;
-    enter(record(100, 3));
+    enter(worn);
     gameui::Window::stopAll();
     HammerPanel* panel = open(idiom, each.tall);
     ASSERT_NE(panel, nullptr);
@@ -869,15 +881,13 @@ TEST_F(HammerPanelTest, HeadlessScreenshotsOnEveryDevice) {
     EXPECT_TRUE(showsInformation(panel));
     // The material's icon has popped in to its size.
     EXPECT_FLOAT_EQ(panel->getChildByTag(HammerPanel::kMaterialIconTag)->scale(), idiom == Idiom::Pad ? 1.0f : 1.3f);
-    // Every piece the sample world draws shows its picture, the one on the
-    // anvil too (piece 4's kind has no row and no picture).
+    // Every piece shows its picture, the one on the anvil too.
     EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); }));
     EXPECT_EQ(vxtest::placeholderLines(scene_.get()), "");
     const auto pictures = vxtest::nodesOf<gameui::BaseLoaderViewerContent>(scene_.get());
     EXPECT_FALSE(pictures.empty());
     for (gameui::BaseLoaderViewerContent* picture : pictures) {
       auto* piece = dynamic_cast<gameui::EquipmentIconViewerContent*>(picture);
-      if (piece && piece->equip_id() == 999) continue;
       EXPECT_TRUE(vxtest::showsPicture(picture))
           << "an empty frame, piece " << (piece ? piece->equip_id() : 0);
     }
@@ -887,6 +897,7 @@ TEST_F(HammerPanelTest, HeadlessScreenshotsOnEveryDevice) {
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
     const std::filesystem::path shot = folder / ("anvil-" + device + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
     EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
   }
 }

@@ -30,10 +30,12 @@
 #include "net/GameConnectionRequest.h"
 #include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
+#include "tests/items/SampleTables.h"
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/SampleStore.h"
@@ -747,7 +749,9 @@ TEST_F(ItemSynthesizeTest, TheColumnsStandClearOfTheCaptionAndOfTheFramesBottomR
 TEST_F(ItemSynthesizeTest, HeadlessScreenshotsOnEveryDevice) {
   const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
-  // The items' pictures as the sample world serves them.
+  // The sample world's items and recipes, with the items' pictures as it
+  // serves them.
+  ASSERT_NO_FATAL_FAILURE(itemstest::writeSampleTables({"item", "fusion"}));
   ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/item", {}}}));
   auto shoot = [&](const std::string& name) {
     // Every result and material shows its picture, not an empty frame.
@@ -763,12 +767,14 @@ TEST_F(ItemSynthesizeTest, HeadlessScreenshotsOnEveryDevice) {
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
+    vxtest::expectFinishedScreen(scene_.get(), folder / name);
     EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
   };
   for (const vxtest::DeviceCase& each : vxtest::kEveryDevice) {
     const std::string device = each.picture;
     SCOPED_TRACE(each.name);
-    enter(100, 20, 30, {{301, 160}, {311, 9}});
+    // 小黄鱼 and 铜矿石, the first of the world's fish and ore.
+    enter(2000, 20, 30, {{211, 160}, {221, 9}});
     ItemSynthesize* window = open(each.idiom, each.tall);
     ASSERT_NE(window, nullptr);
     chooseFamily(window, ItemSynthesize::kOreTag);

@@ -41,6 +41,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/LayoutSettled.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/SampleStore.h"
@@ -880,24 +881,30 @@ TEST(JewelLooksTest, EverySampleJewelAndMountShowsItsQualitysColourOnNameFrameAn
   }
 }
 
+// The sample world's shop rows, gems, errors and settings in the game data,
+// in place of the tests' own.
+void writeJewelShopWorld() {
+  GameDB& db = *GameDB::shared();
+  for (const char* table : {"gem_shop", "gem", "error"}) {
+    Dict rows;
+    for (const Value& row : jewelShopWorld().table(table)->as_array()) {
+      rows[std::to_string(platform::intValue(platform::get(row, "id")))] = row;
+    }
+    ASSERT_TRUE(db.writeDB(rows, table));
+  }
+  Dict settings;
+  for (const Value& row : jewelShopWorld().table("setting")->as_array()) {
+    settings[platform::stringValue(platform::get(row, "key"))] = platform::get(row, "value");
+  }
+  ASSERT_TRUE(db.writeDB(settings, "setting"));
+}
+
 class JewelBuyStandInTest : public JewelBuyTest {
  protected:
   void SetUp() override {
     JewelBuyTest::SetUp();
     if (HasFatalFailure()) return;
-    GameDB& db = *GameDB::shared();
-    for (const char* table : {"gem_shop", "gem", "error"}) {
-      Dict rows;
-      for (const Value& row : jewelShopWorld().table(table)->as_array()) {
-        rows[std::to_string(platform::intValue(platform::get(row, "id")))] = row;
-      }
-      ASSERT_TRUE(db.writeDB(rows, table));
-    }
-    Dict settings;
-    for (const Value& row : jewelShopWorld().table("setting")->as_array()) {
-      settings[platform::stringValue(platform::get(row, "key"))] = platform::get(row, "value");
-    }
-    ASSERT_TRUE(db.writeDB(settings, "setting"));
+    ASSERT_NO_FATAL_FAILURE(writeJewelShopWorld());
   }
 
   // The stand-in answers the newest live request from its record.
@@ -1058,14 +1065,16 @@ TEST(JewelShopSettingsTest, RefreshPricesAndCountdownTexts) {
 TEST_F(JewelBuyTest, HeadlessScreenshotsOnPadAndPhone) {
   const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
-  // The gems' pictures as the sample world serves them.
+  // The sample world's offers and gems, with their pictures as it serves
+  // them: three for silver, two for ingots and a cell sold.
+  ASSERT_NO_FATAL_FAILURE(writeJewelShopWorld());
   ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/jewel", {}}}));
   for (const vxtest::DeviceCase& each : vxtest::kEveryDevice) {
     const Idiom idiom = each.idiom;
     const bool tall = each.tall;
     const std::string device = each.picture;
     SCOPED_TRACE(device);
-    showOffer(List{101, 0, 102, 103, 104, 105}, 2, 3725, idiom, tall);
+    showOffer(List{15, 0, 17, 3, 20, 1}, 2, 3725, idiom, tall);
     advance(2.5);  // past the scroll bar's fade
     // Every offer shows its gem: no loader left without its picture.
     EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); }));
@@ -1079,6 +1088,7 @@ TEST_F(JewelBuyTest, HeadlessScreenshotsOnPadAndPhone) {
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
     const std::filesystem::path shot = folder / ("jewel-shop-" + device + ".png");
+    vxtest::expectFinishedScreen(scene_.get(), shot);
     EXPECT_TRUE(platform::writePng(shot, pixels_.data(), w, h, w * 4));
     // The level glyph is a cell inside its strip on either device.
     auto* glyph = dynamic_cast<VxSprite*>(item(0)->getChildByTag(JewelBuyItem::kLevelGlyphTag));

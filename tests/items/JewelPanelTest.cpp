@@ -32,6 +32,7 @@
 #include "tests/items/JewelFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
@@ -437,6 +438,24 @@ TEST_F(JewelPanelTest, AReplyAfterTheWindowClosedIsAppliedToTheRecordFromItsArgu
   }
 }
 
+// The sample world's pieces, sets, jewels, heroes and settings in the game
+// data, in place of the fixture's own.
+void writeWorldRows(const standin::SampleWorld& world) {
+  GameDB& db = *GameDB::shared();
+  for (const char* name : {"equip", "eq_set", "gem", "role"}) {
+    Dict rows;
+    for (const Value& row : world.table(name)->as_array()) {
+      rows[platform::stringValue(platform::get(row, "id"))] = row;
+    }
+    ASSERT_TRUE(db.writeDB(rows, name));
+  }
+  Dict settings;
+  for (const Value& entry : world.table("setting")->as_array()) {
+    settings[platform::stringValue(platform::get(entry, "key"))] = platform::get(entry, "value");
+  }
+  ASSERT_TRUE(db.writeDB(settings, "setting"));
+}
+
 // Against the stand-in's own answers, on the sample world's rows: a reply
 // that reaches the client after the window closed leaves the client's record
 // as the stand-in's next "init" would send it.
@@ -448,19 +467,7 @@ class JewelStandinTest : public jeweltest::JewelFixture {
     std::optional<standin::SampleWorld> loaded = standin::SampleWorld::load();
     ASSERT_TRUE(loaded);
     world_ = std::move(*loaded);
-    GameDB& db = *GameDB::shared();
-    for (const char* name : {"equip", "eq_set", "gem"}) {
-      Dict rows;
-      for (const Value& row : world_.table(name)->as_array()) {
-        rows[platform::stringValue(platform::get(row, "id"))] = row;
-      }
-      ASSERT_TRUE(db.writeDB(rows, name));
-    }
-    Dict settings;
-    for (const Value& entry : world_.table("setting")->as_array()) {
-      settings[platform::stringValue(platform::get(entry, "key"))] = platform::get(entry, "value");
-    }
-    ASSERT_TRUE(db.writeDB(settings, "setting"));
+    ASSERT_NO_FATAL_FAILURE(writeWorldRows(world_));
 
     // The hero wears a 玄铁盔 (limit 20: two slots) with a 蓝宝石 (parts 1|3)
     // in slot 1; a second 蓝宝石 is free.
@@ -606,24 +613,36 @@ TEST_F(JewelPanelPicturesTest, CaptionButtonsRingAndBagLieApartOnTheScreen) {
   }
 }
 
-// Pictures of the window for a person to look at, on both devices: the first
-// hero's head piece with its jewel.
+// Pictures of the window for a person to look at, on every device: the
+// first hero's head piece with its jewel, on the sample world's rows.
 TEST_F(JewelPanelPicturesTest, HeadlessScreenshotsOnPadAndPhone) {
   const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
-  // The gems' and the pieces' pictures as the sample world serves them; the
-  // fixture's gems 51 to 53 wear the sample's 1 to 3, and a piece the sample
-  // does not draw wears its first.
+  const std::optional<standin::SampleWorld> world = standin::SampleWorld::load();
+  ASSERT_TRUE(world);
+  ASSERT_NO_FATAL_FAILURE(writeWorldRows(*world));
+  // The character (role 2) and two recruits of the world; the first wears
+  // its 玄铁 head, body, boots and chain (limit 20: two slots), a 蓝宝石 of
+  // level 12 in the head's first slot; the bag holds 琥珀, 蓝玉 and 紫宝石.
+  datatest::PlayerRecordBuilder record(kOwnId);
+  record.player("rid", 2).player("level", 30).hero(1, 2).hero(2, 11).hero(3, 12);
+  for (int part = 1; part <= 4; ++part) {
+    record.equipment(500 + part, 1030 + part, 3).wear(1, static_cast<std::size_t>(part), 500 + part);
+  }
+  record.jewel(5, 13, 12).jewel(6, 3, 2).jewel(7, 1).jewel(8, 14);
+  Dict built = record.build();
+  for (Value& piece : built[playerrecord::kBag].as_object()["equip"].as_array()) {
+    if (platform::intValue(platform::get(piece, "id")) == 501) piece.as_object()["gem"] = Dict{{"1", 5}};
+  }
+  for (Value& jewel : built[playerrecord::kBag].as_object()["gem"].as_array()) {
+    if (platform::intValue(platform::get(jewel, "id")) == 5) jewel.as_object()["used"] = 1;
+  }
+  // The gems', the pieces' and the recruits' pictures as the sample world
+  // serves them; the character's head is the application's own.
   sampleMaps_ = true;
-  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/jewel", {}}, {"images/ui/equipment", {}}}));
-  const std::filesystem::path store = GameResourceLoader::storePath();
-  hooks_->resourcePath = [store](int type, const std::string& name) {
-    std::string shown = name;
-    if (type == 82 && name.starts_with("jewel5")) shown = "jewel" + name.substr(6);
-    if (type == 31 && !std::filesystem::exists(store / GameResourceLoader::getFilePathByType(type, name)))
-      shown = "equip1.png";
-    return GameResourceLoader::getFilePathByType(type, shown);
-  };
+  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/jewel", {}},
+                                               {"images/ui/equipment", {}},
+                                               {"images/ui/characterIcon/team_icon", {}}}));
   auto shoot = [&](const std::string& name) {
     EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); })) << name;
     EXPECT_EQ(vxtest::placeholderLines(scene_.get()), "") << name;
@@ -635,13 +654,14 @@ TEST_F(JewelPanelPicturesTest, HeadlessScreenshotsOnPadAndPhone) {
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
+    vxtest::expectFinishedScreen(scene_.get(), folder / name);
     EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
   };
   for (const vxtest::DeviceCase& each : vxtest::kEveryDevice) {
     const Idiom idiom = each.idiom;
     const bool tall = each.tall;
     const std::string device = each.picture;
-    enterJewels();
+    GameConfigure::shared().initPlayerData(built);
     JewelPanel* panel = open(idiom, tall);
     ASSERT_NE(panel, nullptr);
     shoot("jewels-" + device + ".png");

@@ -783,6 +783,16 @@ TEST_F(LayoutProbeTest, ANameTheSampleWorldDoesNotGiveIsNotOfTheWorld) {
       {"a description of the test's own", "daily_1", R"({"1": {"id": 1, "name": "时辰挑战", "info": "说明"}})",
        "说明", 1},
       {"a player's name with the markup's separators", "role", "{}", "阿乙*#|^", 1},
+      // A description of several lines ("|" breaks it) is shown a line a label.
+      {"a line of a description of the test's own", "position",
+       R"({"1": {"id": 1, "name": "一字阵", "info": "一字阵之效|第二行"}})", "一字阵之效", 1},
+      {"a line of the world's description", "position",
+       R"({"3": {"id": 3, "name": "鹤翼阵", "info": "两翼包抄，速度提升。|开启一号与三号阵位。"}})",
+       "两翼包抄，速度提升。", 0},
+      // Level rows are stored by their level.
+      {"the world's row of a level", "pos_level_1", R"({"1": {"level": 1, "info": "基础阵法"}})", "基础阵法", 0},
+      {"a level's description of the test's own", "pos_level_1", R"({"1": {"level": 1, "info": "初学"}})", "初学",
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

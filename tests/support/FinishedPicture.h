@@ -85,7 +85,7 @@ inline std::vector<ForeignText> storeTextsNotOfTheWorld() {
 // the markup separators a label shows; empty when it is.
 inline std::string whyNotOfTheWorld(const ShownText& shown, const std::vector<ForeignText>& foreign) {
   for (const ForeignText& text : foreign) {
-    if (showsText(shown.text, text.text)) return text.line();
+    if (showsText(shown.text, text.text) || showsLineOf(shown.text, text)) return text.line();
   }
   if (shown.label && holdsMarkupSeparators(shown.text) && !isAllowedName(shown.text)) {
     return "the markup's separators, which no name of the world holds";

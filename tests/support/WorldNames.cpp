@@ -26,12 +26,26 @@ std::string readText(const std::filesystem::path& file) {
 }
 
 // The column a table's rows are stored by in the client's store: "id" but
-// for the few tables keyed otherwise.
+// for the tables keyed otherwise (the level tables by their level).
 std::string_view keyColumn(std::string_view table) {
   if (table == "tips") return "stype";
   if (table == "direct_shop") return "iid";
-  if (table == "gem_level") return "level";
+  for (const std::string_view byLevel : {"role_level", "role_exp", "fate_level", "arm_exp", "arm_level", "eq_level",
+                                         "str_eq", "str_move", "monster_level", "pos_level", "gem_level"}) {
+    if (table == byLevel) return "level";
+  }
   return "id";
+}
+
+// The lines of a text the client shows broken at its "|".
+std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0;;) {
+    const std::size_t bar = text.find('|', start);
+    lines.push_back(text.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+    if (bar == std::string_view::npos) return lines;
+    start = bar + 1;
+  }
 }
 
 // The rows of a list of rows, by their key as text.
@@ -142,6 +156,17 @@ bool showsText(std::string_view shown, std::string_view foreign) {
   if (foreign.empty()) return false;
   if (shown == foreign) return true;
   return codePoints(foreign) >= 2 && shown.find(foreign) != std::string_view::npos;
+}
+
+bool showsLineOf(std::string_view shown, const ForeignText& text) {
+  const std::vector<std::string_view> lines = linesOf(text.text);
+  if (lines.size() < 2) return false;
+  const std::vector<std::string_view> worlds = linesOf(text.world);
+  for (const std::string_view line : lines) {
+    if (codePoints(line) < 2 || std::find(worlds.begin(), worlds.end(), line) != worlds.end()) continue;
+    if (shown.find(line) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 bool holdsMarkupSeparators(std::string_view text) {

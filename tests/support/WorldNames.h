@@ -53,6 +53,11 @@ std::vector<ForeignText> foreignTexts(std::string_view record, const platform::D
 // or a part of it for a text of two letters or more.
 bool showsText(std::string_view shown, std::string_view foreign);
 
+// Whether `shown` holds a line of a text of several lines (the client breaks
+// a description at its "|" and shows each line apart) that is not a line of
+// the world's text there.
+bool showsLineOf(std::string_view shown, const ForeignText& text);
+
 // Whether a text holds the rich text markup's separators ("*", "|", "^"):
 // no name of the world holds them (a character's name may not, and names go
 // into markup escaped), so a text showing them is a test's string.
