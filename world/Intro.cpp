@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 #include "engine/actions/VxRepeatForever.h"
 #include "engine/actions/VxSequence.h"
 #include "engine/core/VxTouchDispatcher.h"
+#include "engine/input/VxMenuItem.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
 #include "engine/support/VxArray.h"
@@ -408,15 +410,115 @@ void Intro::clearTips() {
 }
 
 Ref<VxSprite> Intro::makeBubble() {
+  // A bubble beside a control of a window keeps clear of the window's other
+  // controls (its close and rule buttons, its caption): when the row's side
+  // would hide one at any point of the bob, the first other side that hides
+  // none and stays on the screen takes it; with none, the row's side.
+  const std::vector<CGRect> others = isIntoNode_ ? std::vector<CGRect>{} : otherWindowControls();
+  const std::int32_t sides[] = {dir_, kDirAbove, kDirBelow, kDirLeft, kDirRight};
+  Ref<VxSprite> bubble;
+  CGPoint place{0, 0};
+  CGPoint first{0, 0};
+  for (const std::int32_t side : sides) {
+    if (side == dir_ && bubble) continue;
+    CGPoint at{0, 0};
+    CGPoint bob{0, 0};
+    Ref<VxSprite> made = makeBubbleFacing(side, at, bob);
+    if (!made) continue;
+    if (!bubble) {
+      bubble = made;
+      place = at;
+      first = bob;
+    }
+    if (others.empty()) break;
+    if (bubbleClears(made->contentSize(), at, bob, others)) {
+      bubble = made;
+      place = at;
+      first = bob;
+      break;
+    }
+  }
+  if (!bubble) return nullptr;
+  tipsPlace_ = place;
+  tipsBob_ = first;
+  const CGPoint second{-first.x, -first.y};
+  bubble->runAction(VxRepeatForever::actionWithAction(VxSequence::actionOne(
+      VxMoveBy::actionWithDuration(kBobTime, first), VxMoveBy::actionWithDuration(kBobTime, second))));
+  return bubble;
+}
+
+std::vector<CGRect> Intro::otherWindowControls() const {
+  std::vector<CGRect> out;
+  VxNode* target = currenTager();
+  gameui::WindowComponent* window = nullptr;
+  for (VxNode* n = target; n && !window; n = n->parent()) window = dynamic_cast<gameui::WindowComponent*>(n);
+  if (!window) return out;
+  const auto holds = [](VxNode* ancestor, VxNode* node) {
+    for (VxNode* n = node; n; n = n->parent()) {
+      if (n == ancestor) return true;
+    }
+    return false;
+  };
+  const auto shown = [window](VxNode* node) {
+    for (VxNode* n = node; n && n != window->parent(); n = n->parent()) {
+      if (!n->visible()) return false;
+    }
+    return true;
+  };
+  const auto add = [&](VxNode* node) {
+    if (!node || !shown(node) || holds(node, target) || holds(target, node)) return;
+    const CGSize size = node->contentSize();
+    const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
+    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
+    out.push_back(CGRect{CGPoint{std::min(a.x, b.x), std::min(a.y, b.y)},
+                         CGSize{std::abs(b.x - a.x), std::abs(b.y - a.y)}});
+  };
+  add(window->caption());
+  std::vector<VxNode*> pending{window};
+  while (!pending.empty()) {
+    VxNode* node = pending.back();
+    pending.pop_back();
+    if (!node->visible()) continue;
+    if (dynamic_cast<VxSimpleButton*>(node) || dynamic_cast<VxMenuItem*>(node)) {
+      add(node);
+      continue;
+    }
+    if (const VxArray* kids = node->children()) {
+      for (std::uint32_t i = 0; i < kids->count(); ++i) {
+        if (auto* kid = dynamic_cast<VxNode*>(kids->objectAtIndex(i))) pending.push_back(kid);
+      }
+    }
+  }
+  return out;
+}
+
+bool Intro::bubbleClears(CGSize bubble, CGPoint place, CGPoint bob, const std::vector<CGRect>& others) {
+  // From its rest to the far end of its bob, in the layer's space (the
+  // scene's).
+  const float x0 = place.x - bubble.width / 2 + std::min(0.0f, bob.x);
+  const float x1 = place.x + bubble.width / 2 + std::max(0.0f, bob.x);
+  const float y0 = place.y - bubble.height / 2 + std::min(0.0f, bob.y);
+  const float y1 = place.y + bubble.height / 2 + std::max(0.0f, bob.y);
+  const CGSize screen = gameui::windowSize();
+  if (x0 < -1 || y0 < -1 || x1 > screen.width + 1 || y1 > screen.height + 1) return false;
+  for (const CGRect& r : others) {
+    const float w = std::min(x1, r.origin.x + r.size.width) - std::max(x0, r.origin.x);
+    const float h = std::min(y1, r.origin.y + r.size.height) - std::max(y0, r.origin.y);
+    if (w > 0 && h > 0 && w * h >= kControlShareHidden * r.size.width * r.size.height) return false;
+  }
+  return true;
+}
+
+Ref<VxSprite> Intro::makeBubbleFacing(std::int32_t dir, CGPoint& place, CGPoint& first) {
   const bool pad = gameui::onPad();
-  const char* image = dir_ == kDirAbove                       ? kBubbleUpImage
-                      : dir_ == kDirBelow                     ? kBubbleDownImage
-                      : dir_ == kDirRight || dir_ == kDirLeft ? kBubbleSideImage
+  const char* image = dir == kDirAbove                       ? kBubbleUpImage
+                      : dir == kDirBelow                     ? kBubbleDownImage
+                      : dir == kDirRight || dir == kDirLeft ? kBubbleSideImage
                                                               : nullptr;
   if (!image) return nullptr;
   Ref<VxSprite> bubble = VxSprite::spriteWithFile(image);
   if (!bubble) return nullptr;
-  if (dir_ == kDirRight) bubble->setFlipX(true);
+  if (dir == kDirRight) bubble->setFlipX(true);
   const float w = bubble->contentSize().width;
   const float h = bubble->contentSize().height;
 
@@ -441,9 +543,9 @@ Ref<VxSprite> Intro::makeBubble() {
   const float textHeight = text ? text->contentSize().height * textScale : 0;
   const float step = pad ? 10 : 5;
   CGPoint textAt{w / 2, h / 2};
-  CGPoint place{X, Y};
-  CGPoint first{0, 0};
-  switch (dir_) {
+  place = CGPoint{X, Y};
+  first = CGPoint{0, 0};
+  switch (dir) {
     case kDirAbove:
       textAt = CGPoint{w / 2, h / 2 - textHeight / 2};
       place = CGPoint{X, Y - H - (pad ? 30.0f : 15.0f)};
@@ -473,7 +575,7 @@ Ref<VxSprite> Intro::makeBubble() {
     const auto onScreen = [](float along, float half, float length) {
       return length < 2 * half ? along : std::clamp(along, half, length - half);
     };
-    if (dir_ == kDirAbove || dir_ == kDirBelow) {
+    if (dir == kDirAbove || dir == kDirBelow) {
       place.x = onScreen(place.x, w / 2, screen.width);
     } else {
       place.y = onScreen(place.y, h / 2, screen.height);
@@ -484,9 +586,6 @@ Ref<VxSprite> Intro::makeBubble() {
     bubble->addChild(text);
   }
   bubble->setPosition(place);
-  const CGPoint second{-first.x, -first.y};
-  bubble->runAction(VxRepeatForever::actionWithAction(VxSequence::actionOne(
-      VxMoveBy::actionWithDuration(kBobTime, first), VxMoveBy::actionWithDuration(kBobTime, second))));
   return bubble;
 }
 

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/input/VxLayer.h"
 #include "engine/nodes/VxSprite.h"
@@ -71,6 +72,8 @@ class Intro : public VxLayer {
   static constexpr float kBobTime = 0.5f;
   static constexpr float kFingerWait = 1.0f;
   static constexpr float kFingerMove = 1.0f;
+  // A window's control the bubble covers this share of is hidden by it.
+  static constexpr float kControlShareHidden = 0.1f;
   // Directions of "dir".
   static constexpr std::int32_t kDirAbove = 1;
   static constexpr std::int32_t kDirBelow = 2;
@@ -178,6 +181,10 @@ class Intro : public VxLayer {
   const std::string& content() const { return content_; }
   // The bubble of the current step; null when it shows none.
   VxSprite* tips() const { return tips_.get(); }
+  // Where the bubble rests (in its parent's space) and its bob's first
+  // move from there: it sweeps between the two.
+  CGPoint tipsPlace() const { return tipsPlace_; }
+  CGPoint tipsBob() const { return tipsBob_; }
   // The finger of the current step; null when it has no drop position.
   VxSprite* finger() const { return finger_.get(); }
   // The fire of the current logo step; null otherwise.
@@ -207,7 +214,20 @@ class Intro : public VxLayer {
   void cancelShow();
   void cancelUnlock();
   bool touchInTarget(VxTouch* touch) const;
+  // The bubble of the current step, on the row's side of its target or,
+  // beside a window's control, on the first side that hides none of the
+  // window's other controls.
   Ref<VxSprite> makeBubble();
+  // The bubble on `dir`'s side of the target: its rest in `place` and its
+  // bob's first move in `first` (not started).
+  Ref<VxSprite> makeBubbleFacing(std::int32_t dir, CGPoint& place, CGPoint& first);
+  // The boxes (in world points) of the buttons, menu items and caption of
+  // the window holding the target, less the target and what holds it.
+  std::vector<CGRect> otherWindowControls() const;
+  // Whether a bubble of `bubble`'s size resting at `place` and bobbing by
+  // `bob` stays on the screen and hides kControlShareHidden of none of
+  // `others`.
+  static bool bubbleClears(CGSize bubble, CGPoint place, CGPoint bob, const std::vector<CGRect>& others);
 
   platform::WeakRef<VxNode> currenTager_;
   // The step points at a node (not at the fixed point).
@@ -225,6 +245,8 @@ class Intro : public VxLayer {
   std::optional<CGPoint> fingerDrop_;
   std::string content_;
   Ref<VxSprite> tips_;
+  CGPoint tipsPlace_{0, 0};
+  CGPoint tipsBob_{0, 0};
   Ref<VxSprite> finger_;
   Ref<VxNode> fire_;
   std::uint64_t showTimer_ = 0;

@@ -44,6 +44,8 @@
 #include "social/ChatPanelBase.h"
 #include "social/LowerLeftChat.h"
 #include "tests/client/ClientRoadFixture.h"
+#include "tests/layout/BubbleRule.h"
+#include "tests/layout/LayoutProbe.h"
 #include "tests/support/EveryDevice.h"
 #include "ui/ClipLayer.h"
 #include "ui/RoleCard.h"
@@ -425,6 +427,13 @@ TEST_P(NewPlayerWindowStepsTest, EachStepInsideAWindowPointsAtItsControlWhoseGes
             bubble->convertToWorldSpace(CGPoint{bubble->contentSize().width, bubble->contentSize().height});
         EXPECT_TRUE(low.x >= 0 && low.y >= 0 && high.x <= viewWidth_ && high.y <= viewHeight_)
             << "the bubble from " << low.x << "," << low.y << " to " << high.x << "," << high.y;
+      }
+    }
+    {
+      // The bubble hides none of the window's other controls.
+      const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+      for (const vxlayout::Finding& finding : vxlayout::judgeTutorialBubble(probe, {window})) {
+        ADD_FAILURE() << finding.line();
       }
     }
     saveScreen(named("newplayer-tutorial-window-step-" + std::to_string(c.step)));

@@ -11,6 +11,7 @@
 #include "engine/nodes/VxLabelTTF.h"
 #include "quest/MessageNPCAlert.h"
 #include "quest/TaskAlert.h"
+#include "tests/layout/BubbleRule.h"
 #include "tests/layout/ScreenRules.h"
 #include "ui/AnimationPlayer.h"
 #include "ui/MessageAlert.h"
@@ -60,6 +61,10 @@ void judgeButtonsOffScreen(const ScreenLook& look, FindingList& out) {
       out.add({"unreachable button", shown.name, shown.box, "its centre is off the screen"});
     }
   }
+}
+
+void judgeTutorialBubbleOver(const ScreenLook& look, FindingList& out) {
+  for (Finding& finding : judgeTutorialBubble(look.probe, look.roots)) out.add(std::move(finding));
 }
 
 void judgeCoveredButtons(const ScreenLook& look, FindingList& out) {

@@ -57,6 +57,7 @@ const std::vector<ScreenRule>& screenRules() {
       // Reach, without touching.
       {"buttons off screen", judgeButtonsOffScreen},
       {"buttons on window frames", judgeButtonsOnWindowFrames},
+      {"tutorial bubble", judgeTutorialBubbleOver},
       // Layers.
       {"see-through texts", judgeSeeThroughTexts},
       {"full-screen layers", judgeFullScreenLayers},

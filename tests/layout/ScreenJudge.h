@@ -6,8 +6,9 @@
 //   "text cut", "broken word", the counts ("impossible count", "count over
 //   cap") and "see-through text";
 // - reach: "unreachable button" (off the screen, under an opaque node of
-//   another layer, or its touch handed to someone else) and "button
-//   straddles frame";
+//   another layer, or its touch handed to someone else), "button
+//   straddles frame" and "bubble over control" (the tutorial's bubble over
+//   a control other than its step's target);
 // - layers: "over full screen" / "around full screen", "no background",
 //   "cuts HUD text" / "cuts HUD button", "under HUD" (a panel standing
 //   under the HUD beside the map, such as the seated hero's, partly hidden

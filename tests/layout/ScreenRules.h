@@ -183,6 +183,9 @@ void judgeButtonsOffScreen(const ScreenLook& look, FindingList& out);
 // "unreachable button": an opaque node of another layer drawn over a
 // button's centre (the HUD, a panel), which hides it though it may take no
 // touches itself; toasts and effects excepted.
+// "bubble over control" (BubbleRule.h): the tutorial's bubble over a control
+// of the screen other than its step's target.
+void judgeTutorialBubbleOver(const ScreenLook& look, FindingList& out);
 void judgeCoveredButtons(const ScreenLook& look, FindingList& out);
 // "unreachable button": the touch dispatch hands a touch at a button's
 // centre to someone else, unless a modal layer takes every touch, or the

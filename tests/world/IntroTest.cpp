@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@
 #include "hud/MainMenu.h"
 #include "platform/image/PngCodec.h"
 #include "tests/data/WorldStoreTestSupport.h"
+#include "tests/layout/BubbleRule.h"
+#include "tests/layout/LayoutProbe.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/FinishedPicture.h"
@@ -606,6 +609,47 @@ TEST_F(IntroTest, ABubbleThatWouldStickOutPastAScreenEdgeSlidesAlongItBackOn) {
   }
 }
 
+TEST_F(IntroTest, ABubbleBesideAWindowsCloseButtonHidesNotItsRuleButtonOrCaption) {
+  // Step 7's row puts its bubble left of its target; left of a window's
+  // close button stands the window's rule button. On every device the
+  // bubble goes where it hides neither that button nor the caption, still
+  // beside the close button, wholly on the screen.
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    SCOPED_TRACE(device.name);
+    start(device.idiom, device.tall);
+    enterStep(Value(7));
+    Ref<gameui::WindowComponent> window = gameui::WindowComponent::node();
+    window->setWindowType(6);
+    const CGSize screen = gameui::windowSize();
+    window->setPosition(CGPoint{screen.width / 2, screen.height / 2});
+    gameui::Window::shared()->addChild(window, 10, 6);
+    ASSERT_NE(window->closeButton(), nullptr);
+    ASSERT_NE(window->ruleButton(), nullptr);
+    Intro* intro = Intro::share();
+    intro->runIntroTager(window->closeButton(), 7);
+    advance(1.2);
+    ASSERT_TRUE(intro->visible());
+    ASSERT_NE(intro->tips(), nullptr);
+    const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+    const std::vector<vxlayout::Finding> findings = vxlayout::judgeTutorialBubble(probe, {window.get()});
+    for (const vxlayout::Finding& finding : findings) ADD_FAILURE() << finding.line();
+    // Beside its target: the bubble's box at rest reaches to within its bob
+    // of the close button's.
+    VxSprite* bubble = intro->tips();
+    const CGSize size = bubble->contentSize();
+    const CGPoint rest = intro->tipsPlace();
+    const CGPoint at = intro->point();
+    const CGSize target = intro->size();
+    const float reach = 25;
+    EXPECT_LE(std::abs(rest.x - at.x), size.width / 2 + target.width / 2 + reach);
+    EXPECT_LE(std::abs(rest.y - at.y), size.height / 2 + target.height / 2 + reach);
+    EXPECT_TRUE(rest.x - size.width / 2 >= -1 && rest.x + size.width / 2 <= screen.width + 1 &&
+                rest.y - size.height / 2 >= -1 && rest.y + size.height / 2 <= screen.height + 1);
+    Intro::stopAll();
+    gameui::Window::stopAll();
+  }
+}
+
 TEST_F(IntroTest, ALogoStepShowsItsFireOnlyWhileTheFunctionBarIsOpen) {
   enterStep(Value(12));
   GameUI* hud = GameUI::shared();
@@ -900,6 +944,13 @@ TEST_F(IntroTest, HeadlessScreenshotsOfABubbleOnAHudButton) {
     advance(1.0);
     ASSERT_TRUE(intro->visible());
     hudtest::expectPortraitAndPlaceName(*hud);
+    {
+      // The bubble hides none of the HUD's other buttons.
+      const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+      for (const vxlayout::Finding& finding : vxlayout::judgeTutorialBubble(probe, {hud})) {
+        ADD_FAILURE() << finding.line();
+      }
+    }
     clearScreen(0.2f, 0.3f, 0.2f, 1);
     scene_->visit();
     readScreen();
