@@ -57,6 +57,7 @@ const std::vector<ScreenRule>& screenRules() {
       // Reach, without touching.
       {"buttons off screen", judgeButtonsOffScreen},
       {"buttons on window frames", judgeButtonsOnWindowFrames},
+      {"world buttons", judgeWorldButtons},
       // Layers.
       {"see-through texts", judgeSeeThroughTexts},
       {"full-screen layers", judgeFullScreenLayers},
