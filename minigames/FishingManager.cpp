@@ -336,9 +336,11 @@ void FishingManager::onEnter() {
     addChild(rules, 0, kRuleButtonTag);
   }
   showFishObtain();
+  scheduleUpdate();
 }
 
 void FishingManager::onExit() {
+  unscheduleUpdate();
   fishingInProgress() = false;
   fishGearPoints_.clear();
   removeGear();

@@ -65,6 +65,13 @@ void installFishingParts();
 // again when no place does.
 CGPoint fishingClearMiddle(CGSize size, CGSize box, const std::vector<CGRect>& clear, float gap, float step);
 
+// Where a box, wanted with its corner at `box`'s origin, lies in a window of
+// `size`: there, when it lies whole in the window and `gap` points off every
+// box of `clear` (window points); else the nearest place, on a grid of
+// `step` points around it, that does; else the wanted place moved whole
+// into the window. The box's corner there.
+CGPoint fishingClearNear(CGSize size, CGRect box, const std::vector<CGRect>& clear, float gap, float step);
+
 class FishingManager : public VxLayer {
  public:
   static constexpr std::int32_t kMapId = 1003;
@@ -135,6 +142,13 @@ class FishingManager : public VxLayer {
   void checkRestart();
   void showButton();
   void removeButton();
+  // Each NPC button where it lies whole on the screen and clear of the
+  // HUD's controls and pictures (its buttons, menu items, panels and bars,
+  // this layer's own and the catch box): over its NPC when the camera lets
+  // it, else the nearest place that is. A button whose NPC stands out of
+  // view is hidden (over it, it would show cut at the screen's edge). Run
+  // every frame, as the camera follows the player.
+  void placeButtons();
   void showBack();
   void removeGear();
 
@@ -182,6 +196,7 @@ class FishingManager : public VxLayer {
   // ---- The layer.
   void onEnter() override;
   void onExit() override;
+  void update(float dt) override;
 
   // ---- State.
   int baitQuality() const { return baitQuality_; }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "data/GameConfigure.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/input/VxMenu.h"
+#include "engine/input/VxMenuItem.h"
 #include "engine/input/VxMenuItemImage.h"
 #include "engine/nodes/VxSprite.h"
 #include "hud/GameUI.h"
@@ -57,6 +59,48 @@ CGPoint fishingClearMiddle(CGSize size, CGSize box, const std::vector<CGRect>& c
     }
   }
   return best.value_or(middle);
+}
+
+CGPoint fishingClearNear(CGSize size, CGRect box, const std::vector<CGRect>& clear, float gap, float step) {
+  const float w = box.size.width, h = box.size.height;
+  const auto inWindow = [&](CGPoint at) {
+    return CGPoint{std::clamp(at.x, 0.0f, std::max(0.0f, size.width - w)),
+                   std::clamp(at.y, 0.0f, std::max(0.0f, size.height - h))};
+  };
+  const auto freeAt = [&](CGPoint at) {
+    if (at.x < 0 || at.y < 0 || at.x + w > size.width || at.y + h > size.height) return false;
+    for (const CGRect& r : clear) {
+      if (at.x < r.origin.x + r.size.width + gap && r.origin.x - gap < at.x + w &&
+          at.y < r.origin.y + r.size.height + gap && r.origin.y - gap < at.y + h)
+        return false;
+    }
+    return true;
+  };
+  const CGPoint wanted = box.origin;
+  if (freeAt(wanted)) return wanted;
+  const CGPoint fallback = inWindow(wanted);
+  if (step <= 0) return fallback;
+  // Rings of the grid around the wanted corner, the nearest first: the
+  // first ring holding a free place holds the nearest one, or one within a
+  // step of it.
+  const int rings = static_cast<int>(std::ceil(std::max(size.width, size.height) / step)) + 1;
+  for (int ring = 1; ring <= rings; ++ring) {
+    std::optional<CGPoint> best;
+    float nearest = 0;
+    for (int i = -ring; i <= ring; ++i) {
+      for (int j = -ring; j <= ring; ++j) {
+        if (std::abs(i) != ring && std::abs(j) != ring) continue;
+        const CGPoint at{wanted.x + static_cast<float>(i) * step, wanted.y + static_cast<float>(j) * step};
+        const float away = std::hypot(at.x - wanted.x, at.y - wanted.y);
+        if (best && away >= nearest) continue;
+        if (!freeAt(at)) continue;
+        best = at;
+        nearest = away;
+      }
+    }
+    if (best) return *best;
+  }
+  return fallback;
 }
 
 namespace {
@@ -164,7 +208,57 @@ void FishingManager::showButton() {
     button->setPosition(CGPoint{at.x, at.y + static_cast<float>(npc->getNpcHeight())});
     content->addChild(button, kButtonZ, wanted.tag);
   }
+  placeButtons();
 }
+
+void FishingManager::placeButtons() {
+  VxNode* content = fishingMapContent();
+  NPCManager* npcs = NPCManager::shared();
+  if (!content || !npcs) return;
+  // What a button must not lie under: the HUD's controls (this layer's
+  // among them) and the pictures the HUD draws over the map (its panels,
+  // its bars, this layer's catch box); a backdrop of the whole view is none.
+  const CGSize win = gameui::windowSize();
+  std::vector<CGRect> clear;
+  std::function<void(VxNode*)> hudBoxes = [&](VxNode* node) {
+    if (!node->visible()) return;
+    const CGSize size = node->contentSize();
+    const CGRect box = platform::affineApply(CGRect{CGPointZero, size}, node->nodeToWorldTransform());
+    auto* sprite = dynamic_cast<VxSprite*>(node);
+    auto* colour = dynamic_cast<VxLayerColor*>(node);
+    const bool control = dynamic_cast<VxSimpleButton*>(node) || dynamic_cast<VxMenuItem*>(node);
+    const bool picture = ((sprite && sprite->texture() && sprite->displayedOpacity() >= 128) ||
+                          (colour && colour->displayedOpacity() >= 128)) &&
+                         box.size.width * box.size.height < 0.9f * win.width * win.height;
+    if ((control || picture) && size.width > 0 && size.height > 0) clear.push_back(box);
+    for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i)
+      hudBoxes(static_cast<VxNode*>(node->children()->objectAtIndex(i)));
+  };
+  if (GameUI* hud = GameUI::existing(); hud && hud->visible()) hudBoxes(hud);
+  for (const auto& [tag, npcId] : {std::pair{kBeginButtonTag, kBeginNpc}, std::pair{kConvertButtonTag, kConvertNpc}}) {
+    VxNode* button = content->getChildByTag(tag);
+    GameNPC* npc = npcs->getNPCById(npcId);
+    if (!button || !npc) continue;
+    const CGPoint at = npc->position();
+    const CGPoint over{at.x, at.y + static_cast<float>(npc->getNpcHeight())};
+    button->setPosition(over);
+    // The button shows while its NPC stands in view; over an NPC out of
+    // view it would show cut at the screen's edge.
+    const CGPoint foot = content->convertToWorldSpace(at);
+    const bool inView = foot.x >= 0 && foot.y >= 0 && foot.x <= win.width && foot.y <= win.height;
+    button->setVisible(inView);
+    if (!inView) continue;
+    const CGRect box =
+        platform::affineApply(CGRect{CGPointZero, button->contentSize()}, button->nodeToWorldTransform());
+    const CGPoint corner = fishingClearNear(win, box, clear, fishingBoxGap(), fishingBoxStep());
+    if (corner.x == box.origin.x && corner.y == box.origin.y) continue;
+    const CGPoint anchor = content->convertToWorldSpace(over);
+    button->setPosition(content->convertToNodeSpace(
+        CGPoint{anchor.x + corner.x - box.origin.x, anchor.y + corner.y - box.origin.y}));
+  }
+}
+
+void FishingManager::update(float /*dt*/) { placeButtons(); }
 
 void FishingManager::removeButton() {
   VxNode* content = fishingMapContent();

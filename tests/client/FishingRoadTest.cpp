@@ -6,7 +6,7 @@
 // free baits and its OK takes one; the rod casts, the bite game opens and an injected tap grades the
 // catch; the rod reels in and "fishUp" goes out. The stand-in's catch waits
 // in the catch box, whose button bags it; the back button returns to the
-// town. On the pad and on the retina phone,
+// town. On the pad and on both retina phones,
 // by the virtual clock; the screens are kept under
 // <build>/test-output/client-road/.
 
@@ -17,6 +17,7 @@
 #include "minigames/FishingManager.h"
 #include "quest/MessageNPCAlert.h"
 #include "tests/client/ClientRoadFixture.h"
+#include "tests/support/EveryDevice.h"
 #include "tools/standin/FishingActions.h"
 #include "ui/AlertManager.h"
 #include "ui/uiDevice.h"
@@ -26,12 +27,18 @@
 namespace {
 
 class FishingRoadTest : public vxtest::ClientRoadFixture,
-                        public ::testing::WithParamInterface<platform::DeviceProfile::Idiom> {
+                        public ::testing::WithParamInterface<vxtest::DeviceCase> {
  protected:
   static constexpr std::int32_t kBoyNpc = 140;
 
-  FishingRoadTest() { device_ = GetParam(); }
-  std::string suffix() const { return device_ == platform::DeviceProfile::Idiom::Pad ? "" : "-phone"; }
+  FishingRoadTest() {
+    device_ = GetParam().idiom;
+    tallPhone_ = GetParam().tall;
+  }
+  std::string suffix() const {
+    if (device_ == platform::DeviceProfile::Idiom::Pad) return "";
+    return tallPhone_ ? "-phone568" : "-phone";
+  }
   static MessageNPCAlert* npcMessage() {
     gameui::AlertManager* alerts = gameui::AlertManager::shared();
     return alerts ? dynamic_cast<MessageNPCAlert*>(alerts->runningAlert()) : nullptr;
@@ -129,11 +136,7 @@ TEST_P(FishingRoadTest, ATurnFromTheTownToTheCatchInTheBag) {
   EXPECT_FALSE(gameworld::worldHooks().isFishing());
 }
 
-INSTANTIATE_TEST_SUITE_P(OnThePadAndThePhone, FishingRoadTest,
-                         ::testing::Values(platform::DeviceProfile::Idiom::Pad,
-                                           platform::DeviceProfile::Idiom::Phone),
-                         [](const ::testing::TestParamInfo<platform::DeviceProfile::Idiom>& device) {
-                           return device.param == platform::DeviceProfile::Idiom::Pad ? "Pad" : "Phone";
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryDevice, FishingRoadTest, ::testing::ValuesIn(vxtest::kEveryDevice),
+                         vxtest::DeviceTestName());
 
 }  // namespace

@@ -67,6 +67,7 @@
 #include "items/ItemSizer.h"
 #include "main/olderScreens.h"
 #include "minigames/CashCowManager.h"
+#include "minigames/FishingManager.h"
 #include "net/GameConnection.h"
 #include "net/gameNotifications.h"
 #include "platform/foundation/Random.h"
@@ -317,6 +318,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
     input.alone = &overA;
     input.hitTest = [this](CGPoint at, VxNode* target) { return hitAt(at, target); };
     input.hud = GameUI::existing();
+    input.map = GameLayer::isShowing() && GameLayer::shared()->parent() ? GameLayer::shared()->content() : nullptr;
     input.namesWindow = expect.namesWindow;
     input.wrongState = expect.wrongState;
     input.redraw = [this, scene] {
@@ -529,6 +531,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   static VxNode* friendRow(SocialityPanel* panel, bool lowest);
   void checkMailScreens();
   void checkGuildMapScreens();
+  void checkFishingLake();
   void checkPracticeScreens();
   void checkPracticeTeam();
   void checkGuildListScreens();
@@ -1737,6 +1740,42 @@ void LayoutCheckTest::checkLeaderGuildScreens() {
   });
 }
 
+// The fishing lake, its buttons over the angler and the fishmonger: where
+// the player comes in, and where the camera stands once he has walked to a
+// spot at the water (the view follows him down to the lake).
+void LayoutCheckTest::checkFishingLake() {
+  const std::int32_t self = GameConfigure::shared().playerId();
+  const std::uint32_t funcs = GameConfigure::withFunction(
+      static_cast<std::uint32_t>(platform::int64Value(platform::get(GameConfigure::shared().getPlayerInfo(), "funcs"))),
+      FishingManager::kFunctionId);
+  EXPECT_TRUE(servers_.world().editRecord(self, [funcs](boost::json::object& r) {
+    standin::jsonObject(r, "player")["funcs"] = static_cast<std::int32_t>(funcs);
+  }));
+  GameConfigure::shared().updatePlayerFuncs(funcs);
+  Game::shared()->trunToMap(FishingManager::kMapId);
+  const auto lakeSetUp = [this] {
+    return mapShown(FishingManager::kMapId) && FishingManager::existing() &&
+           FishingManager::existing()->parent() &&
+           GameLayer::shared()->content()->getChildByTag(FishingManager::kConvertButtonTag);
+  };
+  if (!pumpUntil(lakeSetUp, 30.0)) {
+    ADD_FAILURE() << "the fishing lake was not set up on " << device();
+    return;
+  }
+  settle(1.5);
+  check("fishing-lake", {FishingManager::existing()});
+  RolePlayer* player = RoleManager::existing() ? RoleManager::existing()->player() : nullptr;
+  const CGPoint spot = FishingManager::existing()->getFishPoint();
+  if (!player || (spot.x == 0 && spot.y == 0)) {
+    ADD_FAILURE() << "no player or no spot on the fishing lake on " << device();
+    return;
+  }
+  player->setPosition(spot);
+  GameLayer::shared()->updatePlayerView();
+  settle(1.0);
+  check("fishing-lake-at-the-water", {FishingManager::existing()});
+}
+
 TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   ASSERT_NO_FATAL_FAILURE(checkStartScreens());
   ASSERT_NO_FATAL_FAILURE(checkWorldScreens());
@@ -1757,6 +1796,7 @@ TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   checkWorldMap();
   checkPracticeTeam();
   checkBattle();
+  checkFishingLake();
   expectListedFindingsStillShow();
 }
 

@@ -964,6 +964,68 @@ TEST_F(LayoutProbeTest, AButtonWhoseTouchesAModalDialogTakesIsNotUnreachableButO
   }
 }
 
+// A button over a figure of the world moves with the camera: one the
+// screen shows in part past its edge, or partly under a HUD button or menu
+// item, is cut; one whole and clear, one the camera left wholly off the
+// screen, a disabled one, and one on a screen that names no map pass.
+TEST_F(LayoutProbeTest, AWorldButtonPastTheScreensEdgeOrUnderAHudControlIsCut) {
+  enum class Hud { Button, MenuItem };
+  const struct {
+    const char* name;
+    float x, y;  // the world button's corner; it is 40 x 20, the HUD control 40 x 40 at (150, 10)
+    Hud hud;
+    bool enabled, named;
+    int cut;
+  } cases[] = {{"whole and clear", 60, 40, Hud::Button, true, true, 0},
+               {"half past the right edge", 180, 70, Hud::Button, true, true, 1},
+               {"half past the lower edge", 20, -10, Hud::Button, true, true, 1},
+               {"under a HUD button", 130, 30, Hud::Button, true, true, 1},
+               {"under a HUD menu item", 130, 30, Hud::MenuItem, true, true, 1},
+               {"beside the HUD button", 100, 30, Hud::Button, true, true, 0},
+               {"wholly off the screen", 230, 40, Hud::Button, true, true, 0},
+               {"disabled, half past the edge", 180, 70, Hud::Button, false, true, 0},
+               {"no map named", 180, 70, Hud::Button, true, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root_ = VxNode::node();
+    Ref<VxNode> map = VxNode::node();
+    root_->addChild(map);
+    Ref<VxSimpleButton> button = VxSimpleButton::spriteWithNode(VxSprite::spriteWithTexture(solidTexture(40, 20)));
+    button->setIsEnabled(c.enabled);
+    button->setAnchorPoint({0, 0});
+    button->setPosition({c.x, c.y});
+    map->addChild(button);
+    Ref<VxNode> hud = VxNode::node();
+    root_->addChild(hud);
+    if (c.hud == Hud::Button) {
+      Ref<VxSimpleButton> control =
+          VxSimpleButton::spriteWithNode(VxSprite::spriteWithTexture(solidTexture(40, 40)));
+      control->setAnchorPoint({0, 0});
+      control->setPosition({150, 10});
+      hud->addChild(control);
+    } else {
+      Ref<VxMenu> menu = VxMenu::node();
+      menu->setPosition({0, 0});
+      hud->addChild(menu);
+      Ref<VxMenuItemSprite> item = VxMenuItemSprite::itemWithNormalSprite(
+          VxSprite::spriteWithTexture(solidTexture(40, 40)), VxSprite::spriteWithTexture(solidTexture(40, 40)));
+      item->setAnchorPoint({0, 0});
+      item->setPosition({150, 10});
+      menu->addChild(item);
+    }
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    vxlayout::ScreenInput input = screenOf(probe);
+    input.roots = {hud.get()};
+    input.hud = hud.get();
+    if (c.named) input.map = map.get();
+    vxlayout::FindingList out;
+    vxlayout::judgeWorldButtons(vxlayout::ScreenLook(input), out);
+    EXPECT_EQ(count(out.findings(), "world button cut"), c.cut) << all(out.findings());
+  }
+}
+
 // A button scrolled out of its strip's clip is not drawn: nothing to
 // reach, whatever takes a touch where it lies. One partly in view is judged.
 TEST_F(LayoutProbeTest, AButtonScrolledWhollyOutOfItsClipIsNotJudgedForReach) {

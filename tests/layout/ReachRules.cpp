@@ -8,6 +8,7 @@
 #include <functional>
 #include <utility>
 
+#include "engine/input/VxMenuItem.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "quest/MessageNPCAlert.h"
 #include "quest/TaskAlert.h"
@@ -15,6 +16,7 @@
 #include "tests/layout/ScreenRules.h"
 #include "ui/AnimationPlayer.h"
 #include "ui/MessageAlert.h"
+#include "ui/VxSimpleButton.h"
 #include "ui/WindowComponent.h"
 
 namespace vxlayout {
@@ -65,6 +67,50 @@ void judgeButtonsOffScreen(const ScreenLook& look, FindingList& out) {
 
 void judgeTutorialBubbleOver(const ScreenLook& look, FindingList& out) {
   for (Finding& finding : judgeTutorialBubble(look.probe, look.roots)) out.add(std::move(finding));
+}
+
+void judgeWorldButtons(const ScreenLook& look, FindingList& out) {
+  // A button over a figure of the world moves with the camera: wherever it
+  // stands, a button the player sees lies whole on the screen and clear of
+  // the HUD's controls, which would take its touches or hide its words.
+  if (!look.in.map) return;
+  std::vector<std::pair<VxNode*, Box>> controls;  // the HUD's shown buttons and menu items
+  std::function<void(VxNode*)> controlWalk = [&](VxNode* node) {
+    if (!node->visible()) return;
+    if ((dynamic_cast<VxSimpleButton*>(node) || dynamic_cast<VxMenuItem*>(node)) && look.probe.reached(node)) {
+      const Box box = LayoutProbe::contentBox(node).intersect(look.probe.visibleFor(node));
+      if (!box.empty()) controls.emplace_back(node, box);
+    }
+    for (VxNode* child : nodeKids(node)) controlWalk(child);
+  };
+  if (look.in.hud && shownWithAncestors(look.in.hud)) controlWalk(look.in.hud);
+  std::function<void(VxNode*)> buttonWalk = [&](VxNode* node) {
+    if (!node->visible()) return;
+    auto* button = dynamic_cast<VxSimpleButton*>(node);
+    if (button && button->isEnabled() && button->displayedOpacity() > 0 && look.probe.reached(node)) {
+      const Box box = LayoutProbe::contentBox(node);
+      const Box shown = box.intersect(look.screen);
+      if (!box.empty() && shown.width() > 0 && shown.height() > 0) {
+        const std::string name = LayoutProbe::nameOf(node);
+        const float tol = 0.5f;
+        if (box.x0 < look.screen.x0 - tol || box.y0 < look.screen.y0 - tol || box.x1 > look.screen.x1 + tol ||
+            box.y1 > look.screen.y1 + tol) {
+          out.add({"world button cut", name, box,
+                   fmt::format("{:.0f}% of it past the screen's edge", 100.0f * (1 - shown.area() / box.area()))});
+        }
+        for (const auto& [control, over] : controls) {
+          const Box both = box.intersect(over);
+          if (both.width() > 2 && both.height() > 2) {
+            out.add({"world button cut", name, box,
+                     "under the HUD's " + look.probe.pathOf(control, {look.in.hud}) + " " + over.text()});
+            break;
+          }
+        }
+      }
+    }
+    for (VxNode* child : nodeKids(node)) buttonWalk(child);
+  };
+  buttonWalk(look.in.map);
 }
 
 void judgeCoveredButtons(const ScreenLook& look, FindingList& out) {

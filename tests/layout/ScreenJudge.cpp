@@ -58,6 +58,7 @@ const std::vector<ScreenRule>& screenRules() {
       {"buttons off screen", judgeButtonsOffScreen},
       {"buttons on window frames", judgeButtonsOnWindowFrames},
       {"tutorial bubble", judgeTutorialBubbleOver},
+      {"world buttons", judgeWorldButtons},
       // Layers.
       {"see-through texts", judgeSeeThroughTexts},
       {"full-screen layers", judgeFullScreenLayers},

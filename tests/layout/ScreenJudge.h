@@ -58,6 +58,9 @@ struct ScreenInput {
   std::function<VxNode*(CGPoint, VxNode*)> hitTest;
   // The HUD, when the screen stands over it (not one of its roots).
   VxNode* hud = nullptr;
+  // The world map's content, when the screen shows the map: the buttons it
+  // holds (over its figures) are the player's wherever the camera stands.
+  VxNode* map = nullptr;
   // A screen that names a window of its own: it must show one.
   bool namesWindow = false;
   // The screen's own expectation of its state: a description of what is

@@ -180,6 +180,11 @@ void judgeSeeThroughTexts(const ScreenLook& look, FindingList& out);
 void judgeButtonsOnWindowFrames(const ScreenLook& look, FindingList& out);
 // "unreachable button": an enabled button whose centre is off the screen.
 void judgeButtonsOffScreen(const ScreenLook& look, FindingList& out);
+// "world button cut": an enabled button the map holds (over a figure of
+// the world), shown in part, that reaches past the screen's edge or lies
+// partly under a control of the HUD (a button or a menu item it shows),
+// wherever the camera stands.
+void judgeWorldButtons(const ScreenLook& look, FindingList& out);
 // "unreachable button": an opaque node of another layer drawn over a
 // button's centre (the HUD, a panel), which hides it though it may take no
 // touches itself; toasts and effects excepted.

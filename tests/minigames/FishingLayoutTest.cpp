@@ -30,6 +30,8 @@
 #include "tests/support/WorldBox.h"
 #include "ui/uiDevice.h"
 #include "world/AnimationHelper.h"
+#include "world/MapManager.h"
+#include "world/NPCManager.h"
 #include "world/RoleManager.h"
 #include "world/RolePlayer.h"
 
@@ -142,37 +144,69 @@ TEST_P(FishingLayoutTest, TheLakeScreenWithItsCatchBoxFitsTheDevice) {
 }
 
 // The buttons over the angler and the fishmonger on the sample lake, with
-// the HUD on the scene and the player where the lake starts him: each lies
-// whole on the screen and takes a touch at its centre and near its corners
-// through the real touch dispatch (nothing of the HUD or the layer lies over
-// it).
+// the HUD on the scene, wherever the camera stands: the player where the
+// lake starts him, at each fishing spot (the view follows him down to the
+// water) and at the map's corners. Each button the screen shows lies whole
+// on it and takes a touch at its centre and near its corners through the
+// real touch dispatch (nothing of the HUD or the layer lies over it); one
+// whose NPC stands out of view is hidden.
 TEST_P(FishingLayoutTest, TheNpcButtonsTakeATouchAtTheirCentres) {
   showGround({}, GetParam().idiom, kGroundId, FishingManager::kMapType, kFishingOpen, {}, GetParam().tall);
   loadSampleLake();
   playerAtTheStart();
-  ASSERT_NE(enterGround(), nullptr);
+  FishingManager* manager = enterGround();
+  ASSERT_NE(manager, nullptr);
   GameUI::shared()->displayUI();
   advance(1.5);
   saveLake("buttons");
+  RolePlayer* player = RoleManager::shared()->player();
+  ASSERT_NE(player, nullptr);
+  const CGSize map = MapManager::shared()->size();
+  std::vector<std::pair<std::string, CGPoint>> stands{{"the start", player->position()}};
+  for (const CGRect& spot : manager->fishGearPoints()) {
+    stands.emplace_back("a spot", CGPoint{spot.origin.x + spot.size.width / 2, spot.origin.y + spot.size.height / 2});
+  }
+  for (const CGPoint corner : {CGPoint{0, 0}, CGPoint{map.width, 0}, CGPoint{0, map.height}, CGPoint{map.width, map.height}})
+    stands.emplace_back("a corner", corner);
   const CGSize win = gameui::windowSize();
-  for (const int tag : {FishingManager::kBeginButtonTag, FishingManager::kConvertButtonTag}) {
-    SCOPED_TRACE(tag == FishingManager::kBeginButtonTag ? "钓鱼" : "换鱼");
-    VxNode* button = mapContent()->getChildByTag(tag);
-    ASSERT_NE(button, nullptr);
-    const CGRect box = vxtest::worldBox(button);
-    const CGPoint low = box.origin;
-    const CGPoint high{box.origin.x + box.size.width, box.origin.y + box.size.height};
-    EXPECT_TRUE(low.x >= 0 && low.y >= 0 && high.x <= win.width && high.y <= win.height)
-        << "(" << low.x << ", " << low.y << ") - (" << high.x << ", " << high.y << ")";
-    // The centre, and the corners a tenth in, land on the button.
-    for (const auto& [across, up] :
-         {std::pair{0.5f, 0.5f}, {0.1f, 0.1f}, {0.9f, 0.1f}, {0.1f, 0.9f}, {0.9f, 0.9f}}) {
-      const CGPoint at{low.x + (high.x - low.x) * across, low.y + (high.y - low.y) * up};
-      const std::vector<platform::Object*> claimants = claimantsAt(at);
-      ASSERT_FALSE(claimants.empty()) << at.x << ", " << at.y;
-      EXPECT_EQ(claimants.back(), button) << at.x << ", " << at.y;
+  for (const auto& [where, at] : stands) {
+    SCOPED_TRACE(where + " (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")");
+    player->setPosition(at);
+    GameLayer::shared()->updatePlayerView();
+    advance(0.1);
+    for (const int tag : {FishingManager::kBeginButtonTag, FishingManager::kConvertButtonTag}) {
+      SCOPED_TRACE(tag == FishingManager::kBeginButtonTag ? "钓鱼" : "换鱼");
+      VxNode* button = mapContent()->getChildByTag(tag);
+      ASSERT_NE(button, nullptr);
+      const CGRect box = vxtest::worldBox(button);
+      const CGPoint low = box.origin;
+      const CGPoint high{box.origin.x + box.size.width, box.origin.y + box.size.height};
+      GameNPC* npc = NPCManager::shared()->getNPCById(tag == FishingManager::kBeginButtonTag
+                                                          ? FishingManager::kBeginNpc
+                                                          : FishingManager::kConvertNpc);
+      ASSERT_NE(npc, nullptr);
+      const CGPoint foot = mapContent()->convertToWorldSpace(npc->position());
+      if (foot.x < 0 || foot.y < 0 || foot.x > win.width || foot.y > win.height) {
+        EXPECT_FALSE(button->visible()) << "over an NPC out of view, yet shown at (" << low.x << ", " << low.y << ")";
+        continue;
+      }
+      EXPECT_TRUE(button->visible());
+      EXPECT_TRUE(low.x >= 0 && low.y >= 0 && high.x <= win.width && high.y <= win.height)
+          << "(" << low.x << ", " << low.y << ") - (" << high.x << ", " << high.y << ")";
+      // The centre, and the corners a tenth in, land on the button.
+      for (const auto& [across, up] :
+           {std::pair{0.5f, 0.5f}, {0.1f, 0.1f}, {0.9f, 0.1f}, {0.1f, 0.9f}, {0.9f, 0.9f}}) {
+        const CGPoint touch{low.x + (high.x - low.x) * across, low.y + (high.y - low.y) * up};
+        const std::vector<platform::Object*> claimants = claimantsAt(touch);
+        ASSERT_FALSE(claimants.empty()) << touch.x << ", " << touch.y;
+        EXPECT_EQ(claimants.back(), button) << touch.x << ", " << touch.y;
+      }
     }
   }
+  player->setPosition(manager->getFishPoint());
+  GameLayer::shared()->updatePlayerView();
+  advance(0.1);
+  saveLake("buttons-at-the-water");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, FishingLayoutTest, ::testing::ValuesIn(vxtest::kEveryDevice),

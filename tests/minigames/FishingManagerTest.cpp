@@ -11,6 +11,7 @@
 #include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/minigames/FishingFixture.h"
+#include "ui/uiDevice.h"
 #include "world/GameEffects.h"
 #include "world/PlayerSit.h"
 #include "world/PlayerSitManager.h"
@@ -56,6 +57,11 @@ TEST_F(FishingManagerTest, EnteringNeedsFunctionTenAndSetsTheGroundUpOnce) {
   VxNode* begin = mapContent()->getChildByTag(FishingManager::kBeginButtonTag);
   ASSERT_NE(begin, nullptr);
   GameNPC* npc = NPCManager::shared()->getNPCById(FishingManager::kBeginNpc);
+  // With the view on the angler, room above him, the button stands over
+  // his head (near the screen's edge it keeps whole on the screen).
+  const CGSize win = gameui::windowSize();
+  mapContent()->setPosition(CGPoint{win.width / 2 - npc->position().x, win.height / 3 - npc->position().y});
+  manager->placeButtons();
   EXPECT_FLOAT_EQ(begin->position().x, npc->position().x);
   EXPECT_FLOAT_EQ(begin->position().y, npc->position().y + static_cast<float>(npc->getNpcHeight()));
   EXPECT_NE(mapContent()->getChildByTag(FishingManager::kConvertButtonTag), nullptr);
