@@ -122,6 +122,9 @@ void RoleManager::movePlayerTo(const CGPoint& point, platform::Object* target, c
     if (const MapManager* map = MapManager::existing()) checkTaskWalk(map->getPositionToTile(point));
   }
   if (playerIsOnPoint(point)) {
+    // He walks nowhere: a walk under way (or still sought) stops here, and
+    // its arrival call with it, before the call is made where he stands.
+    if (player_->isMoving() || player_->isSeekingPath()) player_->stopMove();
     if (target && call) call(target);
     return;
   }
