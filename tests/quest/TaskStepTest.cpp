@@ -399,8 +399,8 @@ TEST_F(TaskStepTest, AWalkElsewhereDuringAQuestWalkLeavesTheStepToTheTap) {
 
 // The tracker's walk to the NPC of a talk step: the dialogue opens when the
 // player stands by the NPC, never on the way; a walk the player cuts short
-// (a tap beside him stops him, a tap on a tile no path reaches leaves him
-// going on) opens no dialogue, and the tracker's next tap walks again.
+// (a tap beside him, a tap on a tile no path reaches) opens no dialogue,
+// and the tracker's next tap walks again.
 TEST_F(TaskStepTest, ATalkStepsDialogueOpensOnlyWhereThePlayerStandsByItsNpc) {
   GameNPC* npc = placeNpc(7, CGPoint{14, 2});
   ASSERT_NE(npc, nullptr);

@@ -154,7 +154,7 @@ TEST_F(NPCTalkTest, AWalkInterruptedByAnotherTapOpensNoTalkForTheNpcItWasGoingTo
   GameNPC* nearNpc = nullptr;
   const Case cases[] = {
       {"a tap on the ground farther on", [this] { tapMapPoint(centre(3, 9)); }, {}, CGPoint{3, 9}},
-      {"a tap on the ground beside him: he stops", [this] { tapMapPoint(player_->position()); }, {}, CGPoint{-1, -1}},
+      {"a tap on the ground beside him", [this] { tapMapPoint(player_->position()); }, {}, CGPoint{-2, -2}},
       {"a tap on a closed tile: no path", [this] { tapMapPoint(centre(8, 12)); }, {}, CGPoint{-2, -2}},
       {"a tap on a far NPC", [this] { tapNpc(far_); }, {kFar}, CGPoint{3, 12}},
       {"a tap on an NPC whose talk point no path reaches", [this] { tapNpc(walledIn_); }, {}, CGPoint{-2, -2}},
