@@ -212,7 +212,8 @@ void GameLoading::showFight(const std::string& message, platform::Object* target
   layer->loadBackground();
   layer->showTips();
   layer->showMessage(message);
-  if (loading) layer->showPercent(1.0f);
+  // The bar shows from the start: the battle's loads fill it (fightPercent).
+  layer->showPercent(loading ? 1.0f : 0.0f);
   layer->showFightLoadingStep1Target(target, call);
 }
 
@@ -222,6 +223,12 @@ void GameLoading::showFight(const std::string& message, bool loading) {
 
 void GameLoading::downloadPercent(double fraction) {
   if (GameLoading* layer = existing()) layer->updateDownPercent(static_cast<float>(fraction));
+}
+
+void GameLoading::fightPercent(double fraction) {
+  GameLoading* layer = existing();
+  if (!layer || !layer->isShowFight_ || !(fraction > layer->percent_)) return;  // also NaN
+  layer->showPercent(static_cast<float>(fraction));
 }
 
 void GameLoading::hide() {

@@ -83,14 +83,20 @@ class GameLoading : public VxLayerColor {
   static void showMessage(const std::string& message, std::function<void()> call, bool loading);
   // Shows the layer with the message only (no background, no tip).
   static void showError(const std::string& message);
-  // Shows the layer with the message (the bar full when `loading`) and
-  // starts the battle transition's first step; the target (held) gets the
-  // call 0.3 s after the white-out frames end.
+  // Shows the layer with the message and the bar (full when `loading`,
+  // else empty for the battle's loads to fill, fightPercent) and starts the
+  // battle transition's first step; the target (held) gets the call 0.3 s
+  // after the white-out frames end.
   static void showFight(const std::string& message, platform::Object* target, const Call& call, bool loading);
   static void showFight(const std::string& message, bool loading);
   // The resource downloader's progress (0 to 1; 0 or less removes the
   // percentage), when the layer exists.
   static void downloadPercent(double fraction);
+  // How far the battle's own loads have come (0 to 1), on the bar while a
+  // battle transition runs; the bar never goes back. The downloader's
+  // percentages (downloadPercent) are not shown then: the battle counts its
+  // resources at hand, whether shipped, kept or fetched.
+  static void fightPercent(double fraction);
   // delayHide 0.8 s later, when the layer exists.
   static void hide();
   // Removes the layer from the game scene and forgets it; 1.5 s later

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <utility>
 
 #include "app/GameLoaderHelper.h"
@@ -164,6 +165,7 @@ void FightPlayer::onExit() {
   fightAry_.clear();
   for (const Ref<GameLoaderHelper>& helper : loaders_) helper->free();
   loaders_.clear();
+  fetching_ = false;
   background_ = nullptr;
   particles_ = nullptr;
   removeAllChildrenWithCleanup(true);
@@ -190,8 +192,12 @@ void FightPlayer::play(const platform::Dict& record) {
   for (const Ref<GameLoaderHelper>& helper : loaders_) helper->free();
   loaders_.clear();
   std::vector<Ref<GameLoaderHelper>> missing;
-  auto absent = [](const std::string& path) {
-    return !path.empty() && platform::isAcceptableRelativeName(path) && !VxFileUtils::hasFilePathByTarget(path);
+  // Every resource the record needs, once: two members of one figure wait
+  // for one pack.
+  std::set<std::string> needed;
+  auto absent = [&needed](const std::string& path) {
+    if (path.empty() || !platform::isAcceptableRelativeName(path) || !needed.insert(path).second) return false;
+    return !VxFileUtils::hasFilePathByTarget(path);
   };
 
   const std::string background = FightRecord::textOf(original_, "a");
@@ -236,7 +242,10 @@ void FightPlayer::play(const platform::Dict& record) {
     }
   }
 
+  resourceCount_ = needed.size();
   if (missing.empty()) {
+    fetching_ = false;
+    showFetchProgress();
     setTimer(kFetchedDelay, VX_SEL_OF(FightPlayer, play));
     return;
   }
@@ -247,12 +256,27 @@ void FightPlayer::play(const platform::Dict& record) {
     helper->bondOthers(missing);
   }
   loaders_ = missing;
+  fetching_ = true;
+  showFetchProgress();
   GameResourceLoader::shared()->syncDownloadHelpers(missing);
+}
+
+void FightPlayer::showFetchProgress() {
+  if (resourceCount_ == 0) return;
+  // A failed fetch counts as done: the battle goes on without the file.
+  const auto fired = static_cast<std::size_t>(std::count_if(
+      loaders_.begin(), loaders_.end(), [](const Ref<GameLoaderHelper>& helper) { return helper->isFire(); }));
+  const std::size_t waiting = fetching_ ? loaders_.size() - fired : 0;
+  GameLoading::fightPercent(static_cast<double>(resourceCount_ - waiting) / static_cast<double>(resourceCount_));
 }
 
 // ---- Building ----
 
 void FightPlayer::play() {
+  // Everything is at hand: the loading screen's bar is full as the battle
+  // is built.
+  fetching_ = false;
+  GameLoading::fightPercent(1.0);
   isEndPlay_ = false;
   endString_.clear();
   hasEndString_ = false;
@@ -477,6 +501,7 @@ void FightPlayer::setTimer(float seconds, platform::Object* target, const Action
 
 void FightPlayer::checkTimer(float dt) {
   Ref<FightPlayer> self(this);
+  if (fetching_) showFetchProgress();
   // Timers added by a firing action wait for the next frame.
   const std::vector<Ref<FightTimer>> pending = todoTimers_;
   for (const Ref<FightTimer>& timer : pending) {

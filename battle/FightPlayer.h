@@ -25,6 +25,7 @@
 // screen and the reward).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -175,6 +176,9 @@ class FightPlayer : public VxLayer {
   void play(const platform::Dict& record);
   // Builds and plays the record in `original` from the start.
   void play();
+  // The share of the record's resources at hand (shipped, kept, or fetched
+  // since, failed fetches counted) on the loading screen's bar.
+  void showFetchProgress();
   // The white transition of the loading screen, whose end starts the entries.
   void showTransition();
   void startPlayFight();
@@ -283,6 +287,9 @@ class FightPlayer : public VxLayer {
   bool entered_ = false;
   // Downloads asked for the record; freed when the layer leaves.
   std::vector<Ref<GameLoaderHelper>> loaders_;
+  // The resources the record needs, and whether some are still being fetched.
+  std::size_t resourceCount_ = 0;
+  bool fetching_ = false;
   Ref<VxNode> background_;
   Ref<VxNode> particles_;
   bool shaking_ = false;

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "battle/FightManager.h"
+#include "battle/FightPlayer.h"
 #include "data/GameConfigure.h"
 #include "data/GameDB.h"
 #include "engine/core/VxTouchDispatcher.h"
@@ -218,7 +219,13 @@ void Arena::showWindowAgain() {
 void Arena::staticDidrequestConnection(const platform::Value& reply) {
   if (platform::intValue(platform::get(reply, "s")) != 1) return;
   if (platform::stringValue(platform::get(reply, "f")) != "arenaEnd") return;
-  GameConfigure::shared().updatePackage(platform::get(reply, "d"));
+  const platform::Value& d = platform::get(reply, "d");
+  // The window that comes back shows the place and the log line; what the
+  // battle paid shows nowhere else, so it is told, as the battle's result
+  // panel tells a reward.
+  const std::string earned = FightPlayer::rewardText(d, GameConfigure::shared().getPlayerInfo());
+  GameConfigure::shared().updatePackage(d);
+  gameui::ShowItem::showItemAct(earned);
 }
 
 void Arena::stopAll() {

@@ -88,7 +88,8 @@ class Arena : public VxLayer {
   static void didRecordFigth();
   // The sit panel when seated, then window 25.
   static void showWindowAgain();
-  // The "arenaEnd" reply: on success its "d" is merged into the player record.
+  // The "arenaEnd" reply: on success its "d" is merged into the player
+  // record, and what it paid (the currencies that grew) is toasted.
   static void staticDidrequestConnection(const platform::Value& reply);
   // Cancels the reopening timer and forgets the rival (a sign-out).
   static void stopAll();

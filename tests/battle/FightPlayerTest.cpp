@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "net/GameConnectionRequest.h"
 #include "tests/battle/FightPlayerFixture.h"
 #include "tests/support/WorldBox.h"
+#include "tools/standin/Servers.h"
 #include "ui/uiDevice.h"
 
 namespace {
@@ -264,6 +266,81 @@ TEST_F(FightPlayerLoopTest, MissingPicturesAreFetchedAsOneGroupBeforeThePlayback
         return layer->fightAry().size() == 1;
       },
       10.0));
+  GameResourceLoader::purgeShared();
+}
+
+// The battle's loading screen fills its bar with the record's loads: empty
+// as the battle is asked for, then the share of the record's resources at
+// hand (shipped, or fetched from the stand-in's resource server; a failed
+// fetch counts as done), never going back; one file held back on the server
+// keeps it short of full and the battle unbuilt; full as the battle is built,
+// until the white-out takes the bar away.
+TEST_F(FightPlayerLoopTest, TheLoadingBarFillsWithTheRecordsLoadsAndIsFullWhenTheBattleIsBuilt) {
+  standin::Servers servers;
+  GameResourceLoader::purgeShared();
+  GameResourceLoader::shared()->setDownloadPath(std::string(servers.serverList().at("res_url").as_string()));
+  // Six resources: the monster's figure (in the bundle), the background, the
+  // role's figure pack, its skill name and two effect packs. The skill name
+  // stalls on the server after a byte.
+  const std::string role = "0:r5:1000:1:2:Hero:0:100:5:1:0:1.000000:4:1:0:2:7:8:1000:";
+  platform::Dict played = record("99:1:0", {member(0), member(1)}, {role});
+  played["a"] = "bgx";
+  const std::string held = "images/fight/sname/skilltxt4.png";
+  servers.resources().put(held, std::string(64, 's'));
+  servers.resources().setFault(held, {.holdAfter = 1});
+
+  for (const char* piece : {"p", "p-1", "p-2", "p-3", "p-4"}) {
+    writeSolid(std::string("images/start/loading/") + piece + ".png", 20, 10, {200, 150, 0, 255});
+  }
+  GameLoading::showFight("", false);
+  GameLoading* loading = GameLoading::existing();
+  ASSERT_NE(loading, nullptr);
+  VxNode* fill = loading->getChildByTag(GameLoading::kTagBarFill);
+  ASSERT_NE(fill, nullptr);
+  EXPECT_TRUE(fill->visible());
+  EXPECT_EQ(loading->percent(), 0.0f);
+
+  FightPlayer::showByDict(played);
+  FightPlayer* layer = FightPlayer::shared();
+  ASSERT_NE(layer, nullptr);
+  std::vector<float> seen{loading->percent()};
+  const auto sample = [&] {
+    tick();
+    if (seen.back() != loading->percent()) seen.push_back(loading->percent());
+  };
+  const float allButOne = 5.0f / 6.0f;
+  ASSERT_TRUE(platform::RunLoop::main().runUntil(
+      [&] {
+        sample();
+        return loading->percent() >= allButOne - 1e-6f;
+      },
+      10.0));
+  // The held file keeps the bar there and the battle waits.
+  for (int i = 0; i < 256; ++i) sample();
+  EXPECT_FLOAT_EQ(loading->percent(), allButOne);
+  EXPECT_EQ(layer->group1(), nullptr);
+  EXPECT_FLOAT_EQ(fill->scaleX(), allButOne * GameLoading::kFillScale);
+
+  servers.web().release();
+  ASSERT_TRUE(platform::RunLoop::main().runUntil(
+      [&] {
+        sample();
+        return layer->group1() != nullptr;
+      },
+      10.0));
+  EXPECT_EQ(loading->percent(), 1.0f);
+  // The bar stays full until the white-out removes it.
+  float lastScale = fill->scaleX();
+  Ref<VxNode> heldFill(fill);
+  const double until = now() + 5;
+  while (heldFill->parent() != nullptr && now() < until) {
+    lastScale = heldFill->scaleX();
+    sample();
+  }
+  EXPECT_EQ(heldFill->parent(), nullptr);
+  EXPECT_FLOAT_EQ(lastScale, GameLoading::kFillScale);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << ::testing::PrintToString(seen);
+  EXPECT_GE(seen.size(), 3u) << "the bar went from empty to full in one step";
   GameResourceLoader::purgeShared();
 }
 

@@ -2,7 +2,8 @@
 // (1007), its master's window opens with the stand-in's ladder, a rival above
 // is challenged (battle kind 4 against his player id), the battle is played
 // at speed factor 2 and its outcome reported with its record, and 0.8 s after
-// the map is back the arena window is there again with the new log line.
+// the map is back the arena window is there again with the new log line,
+// and a toast says what the challenge paid.
 // The screens are kept as pictures under <build>/test-output/client-road/.
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "data/GameConfigure.h"
 #include "dungeons/Arena.h"
 #include "tests/client/ClientRoadFixture.h"
+#include "tools/standin/ArenaActions.h"
 #include "ui/Window.h"
 #include "world/Game.h"
 #include "world/MapManager.h"
@@ -59,6 +61,7 @@ TEST_F(ArenaRoadTest, AChallengeIsReportedAndTheArenaIsBackAfterTheBattle) {
   ASSERT_NE(rival, nullptr) << "the new player stands below others on the ladder";
   const std::int32_t rivalId = rival->playerId;
   const std::int32_t placeBefore = arena->currenRank();
+  const std::int64_t silver = platform::int64Value(platform::get(GameConfigure::shared().getPlayerInfo(), "coin1"));
   arena->btnCallBackFigth(rival->button.get());
   ASSERT_TRUE(pumpUntil([] { return FightManager::isFighting() != nullptr; }));
   EXPECT_EQ(Arena::rivalId(), rivalId);
@@ -93,6 +96,12 @@ TEST_F(ArenaRoadTest, AChallengeIsReportedAndTheArenaIsBackAfterTheBattle) {
   ASSERT_NE(mine, ladder.end());
   EXPECT_EQ(arena->currenRank(), mine - ladder.begin() + 1);
   advance(1.0);
+  // Over the window, a toast says what the challenge paid.
+  const std::int64_t paid = won ? standin::ArenaActions::kArenaWinSilver : standin::ArenaActions::kArenaLossSilver;
+  const std::vector<std::string> toasts = toastTexts();
+  EXPECT_NE(std::find(toasts.begin(), toasts.end(), "获得： 银两X" + std::to_string(paid)), toasts.end())
+      << ::testing::PrintToString(toasts);
+  EXPECT_EQ(platform::int64Value(platform::get(GameConfigure::shared().getPlayerInfo(), "coin1")), silver + paid);
   saveScreen("arena-3-after-the-battle");
 }
 

@@ -7,6 +7,7 @@
 // lists the reward the stand-in pays for it on the victory panel. The screens are kept
 // as pictures under <build>/test-output/client-road/.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,22 @@ TEST_P(BattleRoadTest, TappingTheBullyFightsHisBattleAndTheMapComesBack) {
     return loading && loading->runSpwRoot() && loading->runSpwRoot()->scale() == 1.0f;
   }));
   saveScreen(named("8-battle-loading-emblem"));
+  // The bar fills with the battle's loads and never goes back; it is full
+  // as the battle is built, and shows so until the white-out.
+  std::vector<float> bar;
+  ASSERT_TRUE(pumpUntil([&bar] {
+    GameLoading* loading = GameLoading::existing();
+    if (loading && (bar.empty() || bar.back() != loading->percent())) bar.push_back(loading->percent());
+    return FightPlayer::shared() != nullptr && FightPlayer::shared()->group1() != nullptr;
+  }));
+  EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end())) << ::testing::PrintToString(bar);
+  ASSERT_NE(GameLoading::existing(), nullptr);
+  EXPECT_EQ(GameLoading::existing()->percent(), 1.0f);
+  advance(GameLoading::kGrowTime + 0.01);
+  VxNode* fill = GameLoading::existing()->getChildByTag(GameLoading::kTagBarFill);
+  ASSERT_NE(fill, nullptr) << "the white-out came before the bar was seen full";
+  EXPECT_FLOAT_EQ(fill->scaleX(), GameLoading::kFillScale);
+  saveScreen(named("8-battle-loading-full"));
   // The first entries have played.
   ASSERT_TRUE(pumpUntil(
       [] { return FightPlayer::shared() != nullptr && FightPlayer::shared()->parentAction() != 0; }));

@@ -156,6 +156,30 @@ TEST_F(ArenaTest, TheOutcomeReplyIsMergedIntoThePlayerRecord) {
   EXPECT_EQ(platform::int64Value(platform::get(GameConfigure::shared().getPlayerInfo(), "coin1")), 1500);
 }
 
+// The silver a challenge paid shows nowhere on the window that comes back:
+// the reply's gain over the player's record is toasted; a reply that paid
+// nothing, or failed, toasts nothing.
+TEST_F(ArenaTest, WhatTheOutcomeReplyPaidIsToasted) {
+  start(Idiom::Pad);
+  const struct {
+    const char* reply;
+    bool toasted;
+  } cases[] = {
+      {R"({"s":1,"f":"arenaEnd","d":{"coin1":1300}})", true},
+      {R"({"s":1,"f":"arenaEnd","d":{"coin1":1300}})", false},
+      {R"({"s":0,"f":"arenaEnd","d":{"coin1":1400}})", false},
+  };
+  for (const auto& c : cases) {
+    const std::size_t before = toastCount();
+    Arena::staticDidrequestConnection(gamelinktest::json(c.reply));
+    EXPECT_EQ(toastCount() - before, c.toasted ? 1u : 0u) << c.reply;
+  }
+  advance(0.2);
+  const std::vector<std::string> paid = {gameui::localizedText("fight_get") + " " +
+                                         gameui::localizedText("fight_coin1") + "X300"};
+  EXPECT_EQ(toastTexts(), paid);
+}
+
 TEST_F(ArenaTest, WhileARequestIsOutTheButtonsAndLinksDoNothingAndAnyReplyMakesThemLive) {
   Arena* arena = openArena();
   ASSERT_NE(arena, nullptr);

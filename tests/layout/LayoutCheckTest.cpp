@@ -1134,7 +1134,13 @@ void LayoutCheckTest::checkBattle() {
     ADD_FAILURE() << "no battle on " << device();
     return;
   }
-  check("battle-loading", addedSince(before));
+  // The battle's loading screen shows how far its loads have come.
+  check("battle-loading", addedSince(before),
+        Expect{.namesWindow = false, .wrongState = [] {
+                 GameLoading* loading = GameLoading::existing();
+                 VxNode* bar = loading ? loading->getChildByTag(GameLoading::kTagBarFill) : nullptr;
+                 return bar && bar->visible() ? std::string() : std::string("the loading screen shows no progress");
+               }});
   // Pictured as the loading screen leaves, before the first entry plays:
   // every figure stands at its place under its name, none moving, striking
   // or falling. The playback runs on the virtual clock, so this is the same
