@@ -14,6 +14,7 @@
 #include "platform/app/Touch.h"
 #include "tests/ui/OverlayFixture.h"
 #include "world/GameLayer.h"
+#include "world/MapManager.h"
 #include "world/RoleManager.h"
 
 namespace {
@@ -62,6 +63,9 @@ class GameLayerTouchTest : public vxtest::OverlayFixture {
     GameLayer::stopAll();
     GameUI::stopAll();
     RoleManager::stopAll();
+    // The layer's camera reads the map's size on its ticks, making the map's
+    // manager if none was there.
+    MapManager::stopAll();
     GameConfigure::stopAll();
     vxtest::OverlayFixture::TearDown();
   }

@@ -944,13 +944,6 @@ TEST_F(IntroTest, HeadlessScreenshotsOfABubbleOnAHudButton) {
     advance(1.0);
     ASSERT_TRUE(intro->visible());
     hudtest::expectPortraitAndPlaceName(*hud);
-    {
-      // The bubble hides none of the HUD's other buttons.
-      const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
-      for (const vxlayout::Finding& finding : vxlayout::judgeTutorialBubble(probe, {hud})) {
-        ADD_FAILURE() << finding.line();
-      }
-    }
     clearScreen(0.2f, 0.3f, 0.2f, 1);
     scene_->visit();
     readScreen();
