@@ -122,7 +122,16 @@ void RoleManager::movePlayerTo(const CGPoint& point, platform::Object* target, c
     if (const MapManager* map = MapManager::existing()) checkTaskWalk(map->getPositionToTile(point));
   }
   if (playerIsOnPoint(point)) {
-    if (target && call) call(target);
+    // A walk under way (or still sought) is not wanted any more: its arrival
+    // call goes; one with a call of its own here walks nowhere, so it stops
+    // before the call is made where he stands.
+    if (target && call) {
+      if (player_->isMoving() || player_->isSeekingPath()) player_->stopMove();
+      call(target);
+      return;
+    }
+    player_->setTarget(nullptr);
+    player_->setMoveEndCall({});
     return;
   }
   player_->moveTo(point, target, call);

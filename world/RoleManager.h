@@ -47,8 +47,9 @@ class RoleManager : public platform::Object {
   void loadPlayer();
   void movePlayerToStartPoint();
   void movePlayerTo(const CGPoint& point);
-  // Next to the point (one tile, diagonals too): the call at once, no walk,
-  // no request. Otherwise the own player's walk.
+  // Next to the point (one tile, diagonals too): a walk under way loses its
+  // arrival call (and stops, when a call is given here); then the call at
+  // once, no walk, no request. Otherwise the own player's walk.
   void movePlayerTo(const CGPoint& point, platform::Object* target, const Call& call);
   void stopMovePlayer();
   // The own player's tile and the point's differ by at most 1 in x and in y.

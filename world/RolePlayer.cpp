@@ -791,11 +791,11 @@ void RolePlayer::moveTo(const CGPoint& point) {
     setPosition(point);
     return;
   }
-  // This walk replaces the one before, and with it that walk's arrival call.
-  searchPath(point, [](RolePlayer& self, MapManager::RunPath path) {
-    self.forgetArrival();
-    self.walkPath(path);
-  });
+  // This walk replaces the one before, and with it that walk's arrival call,
+  // at once: the walk before may end while this path is sought, or this
+  // one may find none, and either way it does not end where it was asked to.
+  forgetArrival();
+  searchPath(point, [](RolePlayer& self, MapManager::RunPath path) { self.walkPath(path); });
 }
 
 void RolePlayer::forgetArrival() {
@@ -818,6 +818,9 @@ void RolePlayer::moveTo(const CGPoint& point, platform::Object* target, Call cal
     }
     return;
   }
+  // The walk before is no longer wanted: its arrival call goes now, not
+  // when this path is found (see moveTo above).
+  forgetArrival();
   platform::WeakRef<platform::Object> weak(target);
   searchPath(point, [point, weak, call = std::move(call)](RolePlayer& self, MapManager::RunPath path) {
     self.target_ = weak;
@@ -831,8 +834,10 @@ void RolePlayer::stopMove() {
   if (isMoving() && isOwnPlayer()) {
     if (MapManager* map = MapManager::existing()) map->setPlayerLocation(map->getPositionToTile(position()));
   }
-  // A search still under way would start the walk again.
+  // A search still under way would start the walk again; the walk's
+  // arrival call is not performed, now or later.
   cancelSearches();
+  forgetArrival();
   if (actionMove_) actionMove_->stop();
   if (state_ != 1 && viewer_) viewer_->showStand();
 }

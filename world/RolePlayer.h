@@ -144,14 +144,18 @@ class RolePlayer : public VxSprite, public VxTouchOneByOneDelegate, public Anima
 
   // ---- Walking
   // Walks to a map point (a hidden role is put there at once). An earlier
-  // walk's arrival call is dropped: that walk will not end where it meant to.
+  // walk's arrival call is dropped at once: that walk will not end where it
+  // meant to, even when this one finds no path.
   void moveTo(const CGPoint& point);
   // The own player's walk: when a path is found the destination tile is
   // recorded ("move" sent) before the figure moves, and `call` is performed
   // on `target` when the walk ends. A hidden role jumps there and performs
-  // the call 0.002 s later. No path: nothing at all.
+  // the call 0.002 s later. An earlier walk's arrival call is dropped at
+  // once, as by moveTo above. No path: nothing else (an earlier walk still
+  // under way goes on, without its arrival call).
   void moveTo(const CGPoint& point, platform::Object* target, Call call);
-  // Stops the walk without its completion; the own player's tile is recorded.
+  // Stops the walk without its completion, which is dropped; the own
+  // player's tile is recorded.
   void stopMove();
   // The "moving_alert_find" banner goes, then stopMove (only while walking).
   void stopMoveAndTask();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -394,6 +395,61 @@ TEST_F(TaskStepTest, AWalkElsewhereDuringAQuestWalkLeavesTheStepToTheTap) {
   ASSERT_TRUE(walkUntil([&] { return task->currentAction() != 2; }));
   EXPECT_EQ(playerTile().x, 15);
   EXPECT_EQ(playerTile().y, 3);
+}
+
+// The tracker's walk to the NPC of a talk step: the dialogue opens when the
+// player stands by the NPC, never on the way; a walk the player cuts short
+// (a tap beside him, a tap on a tile no path reaches) opens no dialogue,
+// and the tracker's next tap walks again.
+TEST_F(TaskStepTest, ATalkStepsDialogueOpensOnlyWhereThePlayerStandsByItsNpc) {
+  GameNPC* npc = placeNpc(7, CGPoint{14, 2});
+  ASSERT_NE(npc, nullptr);
+  const CGPoint standPoint = npc->getPlayerPoint();
+  const Value talk = Dict{{"action", 1},
+                          {"auto", 0},
+                          {"data", List{Dict{{"nid", 7}, {"rid", 0}, {"msg", "hello"}}}},
+                          {"ret", Dict{{"mid", kMapId}, {"nid", 7}}}};
+  struct Case {
+    const char* what;
+    // Where the player taps on the way; none: he goes all the way.
+    std::optional<CGPoint> tapAt;
+  };
+  const Case cases[] = {
+      {"all the way", std::nullopt},
+      {"a tap beside him", CGPoint{-1, -1}},
+      {"a tap on a tile no path reaches", CGPoint{40, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TaskTalk::stopAll();
+    RolePlayer* player = RoleManager::shared()->player();
+    player->stopMove();
+    player->setPosition(centre(3, 3));
+    Task* task = running({talk, stepOf(2, Dict{{"mapId", kMapId}, {"point", "{15, 3}"}})});
+    task->start();
+    task->doTask();
+    advance(Task::kStepOperationDelay + kStep);
+    ASSERT_TRUE(walkUntil([player] { return player->isMoving(); }));
+    advance(0.3);
+    if (c.tapAt) {
+      const CGPoint at = c.tapAt->x < 0 ? player->position() : centre(c.tapAt->x, c.tapAt->y);
+      RoleManager::shared()->movePlayerTo(at);
+      ASSERT_TRUE(walkUntil([player] { return !player->isMoving() && !player->isSeekingPath(); }));
+      advance(1.0);
+      EXPECT_FALSE(TaskTalk::isTalking()) << "the dialogue opened where the player did not stand by the NPC";
+      EXPECT_EQ(task->currentAction(), 1);
+      // The tracker's tap walks to the NPC again.
+      task->doTask();
+      advance(Task::kStepOperationDelay + kStep);
+    }
+    ASSERT_TRUE(walkUntil([&standPoint] {
+      EXPECT_FALSE(TaskTalk::isTalking() && !RoleManager::shared()->playerIsOnPoint(standPoint))
+          << "the dialogue opened on the way";
+      return TaskTalk::isTalking();
+    }));
+    EXPECT_TRUE(RoleManager::shared()->playerIsOnPoint(standPoint));
+    EXPECT_FALSE(player->isMoving());
+  }
 }
 
 TEST_F(TaskStepTest, AWalkToAMissingNpcWaitsForTheTap) {
