@@ -13,6 +13,7 @@
 
 #include "tests/world/RolesFixture.h"
 #include "ui/AlertManager.h"
+#include "ui/Window.h"
 #include "world/GameNPC.h"
 
 namespace {
@@ -62,6 +63,8 @@ class NPCTalkTest : public worldtest::RolesFixture {
     RolePlayer::searchHooks() = {};
     gameui::AlertManager::setNpcAlertMaker(nullptr);
     GameNPC::setRowSource(nullptr);
+    gameui::AlertManager::stopAll();
+    gameui::Window::stopAll();
     RolesFixture::TearDown();
   }
 
