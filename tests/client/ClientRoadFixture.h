@@ -35,6 +35,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/image/PngCodec.h"
 #include "platform/net/ActiveHttp.h"
+#include "quest/TaskPattern.h"
 #include "social/ListenChatData.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/FinishedPicture.h"
@@ -226,6 +227,18 @@ class ClientRoadFixture : public vxtest::OverlayFixture {
       step();
     }
     return true;
+  }
+  // A tap on the HUD's quest tracker, once it is on screen (taps within
+  // half a second of the last are its own to ignore).
+  void tapTracker() {
+    ASSERT_TRUE(pumpUntil([] {
+      TaskPattern* tracker = TaskPattern::shared();
+      return tracker && tracker->parent() && tracker->visible();
+    }));
+    advance(0.6);
+    TaskPattern* tracker = TaskPattern::shared();
+    const CGSize size = tracker->contentSize();
+    tap(tracker->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
   }
   // Real seconds after which outstanding work lets the clock go on; none:
   // it holds the clock for as long as it lasts.

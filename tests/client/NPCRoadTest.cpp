@@ -37,18 +37,6 @@ class NPCRoadTest : public vxtest::ClientRoadFixture, public ::testing::WithPara
     TaskManager::stopAll();
     ClientRoadFixture::TearDown();
   }
-  // A tap on the HUD's quest tracker, once it is on screen (taps within
-  // half a second of the last are its own to ignore).
-  void tapTracker() {
-    ASSERT_TRUE(pumpUntil([] {
-      TaskPattern* tracker = TaskPattern::shared();
-      return tracker && tracker->parent() && tracker->visible();
-    }));
-    advance(0.6);
-    TaskPattern* tracker = TaskPattern::shared();
-    const CGSize size = tracker->contentSize();
-    tap(tracker->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
-  }
   // A tap on the ground at the own player's feet.
   void tapBesideThePlayer() {
     RolePlayer* player = RoleManager::shared()->player();

@@ -75,18 +75,6 @@ class QuestRoadTest : public vxtest::ClientRoadFixture {
     Task* quest = manager ? manager->runingTask() : nullptr;
     return quest && quest->taskId() == questId && quest->step() == step;
   }
-  // A tap on the HUD's quest tracker, once it is on screen (taps within
-  // half a second of the last are its own to ignore).
-  void tapTracker() {
-    ASSERT_TRUE(pumpUntil([] {
-      TaskPattern* tracker = TaskPattern::shared();
-      return tracker && tracker->parent() && tracker->visible();
-    }));
-    advance(0.6);
-    TaskPattern* tracker = TaskPattern::shared();
-    const CGSize size = tracker->contentSize();
-    tap(tracker->convertToWorldSpace(CGPoint{size.width / 2, size.height / 2}));
-  }
   static bool unlockAlertShown() {
     UnlockAlert* alert = UnlockAlert::shared();
     return alert && alert->parent() && alert->visible();
