@@ -5,6 +5,7 @@
 
 #include "data/GameConfigure.h"
 #include "data/PlayerDataHelper.h"
+#include "engine/nodes/VxLabelTTF.h"
 #include "heroes/PlayerPanel.h"
 #include "items/EquipmentTray.h"
 #include "items/ItemManager.h"
@@ -58,16 +59,17 @@ CGRect playerPanelWorldBox(VxNode* node) {
 // The worn piece's tooltip beside the bag's pop-up, for the two to be read
 // side by side: when they would overlap, the tooltip moves the least way
 // (to the pop-up's left or right, else under or over it) that clears the
-// pop-up by a point and keeps it on the screen. Where no way does, it stays.
-void playerPanelClearOfPopup(VxNode* tooltip, VxNode* popup) {
+// pop-up by a point and keeps it on the screen. Where no way does, it stays;
+// false then.
+bool playerPanelClearOfPopup(VxNode* tooltip, VxNode* popup) {
   VxNode* holder = tooltip->parent();
   const CGSize screen = gameui::windowSize();
-  if (!holder || screen.width <= 0 || screen.height <= 0) return;
+  if (!holder || screen.width <= 0 || screen.height <= 0) return false;
   const CGRect t = playerPanelWorldBox(tooltip);
   const CGRect p = playerPanelWorldBox(popup);
   const bool apart = t.origin.x >= p.origin.x + p.size.width || p.origin.x >= t.origin.x + t.size.width ||
                      t.origin.y >= p.origin.y + p.size.height || p.origin.y >= t.origin.y + t.size.height;
-  if (apart) return;
+  if (apart) return true;
   const auto onScreen = [&](float x, float y) {
     return x >= 0 && y >= 0 && x + t.size.width <= screen.width && y + t.size.height <= screen.height;
   };
@@ -87,11 +89,35 @@ void playerPanelClearOfPopup(VxNode* tooltip, VxNode* popup) {
       bestMove = move;
     }
   }
-  if (!best) return;
+  if (!best) return false;
   const CGPoint from = holder->convertToNodeSpace(t.origin);
   const CGPoint to = holder->convertToNodeSpace(*best);
   const CGPoint at = tooltip->position();
   tooltip->setPosition(CGPoint{at.x + to.x - from.x, at.y + to.y - from.y});
+  return true;
+}
+
+// The box reckons its width a full square a character, which leaves a blank
+// band right of rows of digits and Latin letters: narrowed to its widest row
+// and the margin it keeps on the left. Never widened; true when it narrowed.
+bool playerPanelNarrowToRows(gameui::MessageBox* box) {
+  if (!box->children()) return false;
+  float right = 0;
+  for (std::size_t i = 0; i < box->children()->count(); ++i) {
+    auto* label = dynamic_cast<VxLabelTTF*>(box->children()->objectAtIndex(i));
+    if (!label || !label->visible() || label->string().empty()) continue;
+    // Each segment's label has the reckoned cell; its letters take what the
+    // same text at the same size takes without one.
+    Ref<VxLabelTTF> letters = VxLabelTTF::labelWithString(label->string(), label->fontName(), label->fontSize());
+    if (!letters) continue;
+    const CGRect b = label->boundingBox();
+    right = std::max(right, b.origin.x + std::min(b.size.width, letters->contentSize().width * label->scaleX()));
+  }
+  const CGSize size = box->contentSize();
+  const float width = std::ceil(right + box->offset().x);
+  if (right <= 0 || width >= size.width) return false;
+  box->setContentSize(CGSize{width, size.height});
+  return true;
 }
 
 // Static item kinds the panel uses: chips merge, chests open, level-bound
@@ -218,17 +244,26 @@ void PlayerPanel::requestShowEquipmentDescribe(std::int32_t ueid, std::int32_t p
   if (!text) return;
   msgMgr_->message(*text);
   const CGPoint slot = equipmentSlotPosition(part);
-  const CGSize box = msgMgr_->contentSize();
   const bool left = part <= 3;
-  if (onPadLayout()) {
-    msgMgr_->setPosition(left ? CGPoint{slot.x + 50, slot.y - box.height / 2}
-                              : CGPoint{slot.x - 50 - box.width, slot.y - box.height / 2});
-  } else {
-    msgMgr_->setPosition(left ? CGPoint{slot.x - box.width / 4 + 30, slot.y - box.height / 2}
-                              : CGPoint{slot.x - 3 * box.width / 4 - 30, slot.y - box.height / 2});
-  }
+  const auto placeBesideSlot = [&] {
+    const CGSize box = msgMgr_->contentSize();
+    if (onPadLayout()) {
+      msgMgr_->setPosition(left ? CGPoint{slot.x + 50, slot.y - box.height / 2}
+                                : CGPoint{slot.x - 50 - box.width, slot.y - box.height / 2});
+    } else {
+      msgMgr_->setPosition(left ? CGPoint{slot.x - box.width / 4 + 30, slot.y - box.height / 2}
+                                : CGPoint{slot.x - 3 * box.width / 4 - 30, slot.y - box.height / 2});
+    }
+  };
+  placeBesideSlot();
   if (VxNode* popup = getChildByTag(kDescribetionTag); popup && popup->visible()) {
-    playerPanelClearOfPopup(msgMgr_.get(), popup);
+    // A long description (a set's rows) beside the pop-up on the narrow
+    // phone finds no place clear of it at the box's reckoned width; at the
+    // width its rows take it does.
+    if (!playerPanelClearOfPopup(msgMgr_.get(), popup) && playerPanelNarrowToRows(msgMgr_.get())) {
+      placeBesideSlot();
+      playerPanelClearOfPopup(msgMgr_.get(), popup);
+    }
   }
   msgMgr_->setVisible(true);
 }

@@ -1412,7 +1412,26 @@ TEST_F(PlayerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
     tap(panel->convertToWorldSpace(CGPoint{bagAt.x + cell / 2, bagAt.y + cell * 3.5f}));
     EXPECT_NE(panel->getChildByTag(PlayerPanel::kDescribetionTag), nullptr);
     shoot("hero-panel-popup-" + device + ".png");
+    // The worn helmet's tooltip, its set's rows and all, read beside the
+    // offered one's pop-up: the two apart and wholly on the screen.
     panel->requestShowEquipmentDescribe(501, 1);
+    {
+      VxNode* popup = panel->getChildByTag(PlayerPanel::kDescribetionTag);
+      gameui::MessageBox* tooltip = panel->equipmentTooltip();
+      ASSERT_NE(popup, nullptr);
+      ASSERT_NE(tooltip, nullptr);
+      ASSERT_TRUE(tooltip->visible());
+      const CGSize screen = director_->winSize();
+      const CGRect t = vxtest::worldBox(tooltip);
+      const CGRect p = vxtest::worldBox(popup);
+      EXPECT_FALSE(vxtest::overlap(t, p)) << device << ": the worn piece's tooltip over the pop-up";
+      for (const CGRect& box : {t, p}) {
+        EXPECT_GE(box.origin.x, -0.01f) << device;
+        EXPECT_GE(box.origin.y, -0.01f) << device;
+        EXPECT_LE(box.origin.x + box.size.width, screen.width + 0.01f) << device;
+        EXPECT_LE(box.origin.y + box.size.height, screen.height + 0.01f) << device;
+      }
+    }
     shoot("hero-panel-worn-" + device + ".png");
     close();
   }
