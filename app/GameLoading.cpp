@@ -38,6 +38,8 @@ constexpr const char* kFont = "STHeitiTC-Medium";
 constexpr const char* kBarImages[] = {"images/start/loading/p.png", "images/start/loading/p-1.png",
                                       "images/start/loading/p-2.png", "images/start/loading/p-3.png",
                                       "images/start/loading/p-4.png"};
+// The bar's height on a phone (its back picture's centre).
+constexpr float kPhoneBarY = 80.5f;
 constexpr const char* kWhiteOutFolder = "images/loading/towhite/";
 constexpr float kWhiteOutDelay = 0.125f;
 constexpr double kStep1CallDelay = 0.3;
@@ -430,7 +432,7 @@ void GameLoading::updatePercent() {
   VxNode* end = getChildByTag(kTagBarEnd);
   VxNode* spark = getChildByTag(kTagBarSpark);
   if (!back || !start || !fill || !end || !spark) return;
-  back->setPosition(CGPoint{win.width / 2, pad ? 211.0f : 80.5f});
+  back->setPosition(CGPoint{win.width / 2, pad ? 211.0f : kPhoneBarY});
   const CGPoint b = back->position();
   start->setPosition(
       CGPoint{b.x - back->contentSize().width / 2 + (pad ? 80.0f : 40.0f), pad ? 210.0f : 80.0f});
@@ -455,7 +457,16 @@ void GameLoading::updateDownPercent(float fraction) {
   if (!sprite) return;
   const CGSize win = windowSize();
   sprite->setAnchorPoint(CGPoint{0.5f, 0});
-  sprite->setPosition(CGPoint{win.width / 2, onPad() ? 115.0f : 16.0f});
+  // On a phone the percentage stands over the bar: at 16 points up, under
+  // the message, it ran into the title at the bottom of the screen, and the
+  // tip and the message leave no line free between them.
+  float y = 115;
+  if (!onPad()) {
+    y = kPhoneBarY;
+    if (VxNode* bar = getChildByTag(kTagBarBack)) y += bar->contentSize().height * bar->scaleY() / 2;
+    y += 2;
+  }
+  sprite->setPosition(CGPoint{win.width / 2, y});
   addChild(sprite, 100, kTagDownload);
 }
 

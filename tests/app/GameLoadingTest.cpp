@@ -16,6 +16,8 @@
 #include "app/AppHooks.h"
 #include "platform/image/PngCodec.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/EveryDevice.h"
+#include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
 
 namespace {
@@ -309,6 +311,41 @@ TEST_F(GameLoadingTest, TheScreenDrawsItsBackgroundBarAndOutlinedTexts) {
   const auto p = at(x, static_cast<int>(fill->position().y));
   EXPECT_GT(p.r, 190);
   EXPECT_GT(p.r, p.b + 60);
+}
+
+// The download percentage stands clear of the title, the message and the
+// bar, and on the screen, on every device, before the world (the start-up
+// download) and in it.
+TEST_F(GameLoadingTest, TheDownloadPercentageStandsClearOfTheTitleMessageAndBar) {
+  for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
+    for (const bool inGame : {false, true}) {
+      SCOPED_TRACE(std::string(device.name) + (inGame ? ", in the world" : ", at start-up"));
+      start(device.idiom, device.tall);
+      GameLoading::isInGameing(inGame);
+      GameLoading::showMessage("正在进入游戏", false);
+      GameLoading::downloadPercent(0.421);
+      advance(0.25);
+      GameLoading* layer = GameLoading::existing();
+      ASSERT_NE(layer, nullptr);
+      VxNode* percentage = layer->getChildByTag(GameLoading::kTagDownload);
+      ASSERT_NE(percentage, nullptr);
+      const CGRect p = vxtest::worldBox(percentage);
+      const CGSize screen = director_->winSize();
+      EXPECT_GE(p.origin.x, 0);
+      EXPECT_GE(p.origin.y, 0);
+      EXPECT_LE(p.origin.x + p.size.width, screen.width);
+      EXPECT_LE(p.origin.y + p.size.height, screen.height);
+      for (const std::int32_t tag :
+           {GameLoading::kTagTitle, GameLoading::kTagMessage, GameLoading::kTagBarBack, GameLoading::kTagTip}) {
+        VxNode* other = layer->getChildByTag(tag);
+        if (tag == GameLoading::kTagTip && !other) continue;  // no tip row in the store
+        ASSERT_NE(other, nullptr) << tag;
+        EXPECT_FALSE(vxtest::overlap(p, vxtest::worldBox(other))) << "the percentage over " << tag;
+      }
+      GameLoading::urgentHide();
+      GameLoading::isInGameing(false);
+    }
+  }
 }
 
 // A bundle without the white-out frames (the UI test images only).

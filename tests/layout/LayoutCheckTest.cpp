@@ -556,6 +556,12 @@ void LayoutCheckTest::checkStartScreens() {
   if (pumpUntil([] { return GameLoading::isShowing() || GameStart::isOpen(); }) && GameLoading::isShowing()) {
     advance(0.5);
     check("start-loading", {GameLoading::existing()});
+    // The same screen while a download reports how far it has come: the
+    // percentage over the bar, clear of the title and the message.
+    GameLoading::downloadPercent(0.421);
+    advance(0.25);
+    check("start-download", {GameLoading::existing()});
+    GameLoading::downloadPercent(0);
   }
   ASSERT_TRUE(pumpUntil([] { return GameStart::isOpen() && SNSHelper::shared()->isLogined(); }));
   settle(1.0);

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "app/GameLoading.h"
 #include "engine/nodes/VxLabelProtocol.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
@@ -54,6 +55,7 @@ const std::vector<ScreenRule>& screenRules() {
       {"cut rich texts", judgeCutRichTexts},
       {"broken words", judgeBrokenWords},
       {"counts", judgeCounts},
+      {"words over words", judgeWordsOverWords},
       // Reach, without touching.
       {"buttons off screen", judgeButtonsOffScreen},
       {"buttons on window frames", judgeButtonsOnWindowFrames},
@@ -160,8 +162,19 @@ std::set<const VxTexture2D*> cachedTextPictures() {
   return out;
 }
 
+bool loadingScreenWords(VxNode* node) {
+  for (VxNode* n = node; n && n->parent(); n = n->parent()) {
+    if (!dynamic_cast<GameLoading*>(n->parent())) continue;
+    const std::int32_t tag = n->tag();
+    return n != node &&
+           (tag == GameLoading::kTagTip || tag == GameLoading::kTagMessage || tag == GameLoading::kTagDownload);
+  }
+  return false;
+}
+
 bool drawsText(VxNode* node, const std::set<const VxTexture2D*>& textPictures) {
   if (!node) return false;
+  if (loadingScreenWords(node)) return true;
   if (dynamic_cast<VxLabelProtocol*>(node) || dynamic_cast<gameui::StringSprite*>(node)) return true;
   // A rich text shows its words through the one sprite it rendered them to.
   auto* rich = dynamic_cast<gameui::StringSprite*>(node->parent());

@@ -168,8 +168,12 @@ std::vector<Finding> judgePanels(const LayoutProbe& probe, const std::vector<VxN
 bool isTextPicture(const std::string& key);
 // The cached textures of those pictures.
 std::set<const VxTexture2D*> cachedTextPictures();
+// Whether a drawn node shows the words the loading screen wrote, outlined,
+// into a texture of their own: its tip, message or download percentage.
+bool loadingScreenWords(VxNode* node);
 // Whether a drawn node shows words: a label, the sprite a rich text
-// rendered its words to, or a sprite showing one of `textPictures`.
+// rendered its words to, a sprite showing one of `textPictures`, or the
+// texture the loading screen wrote an outlined text into.
 bool drawsText(VxNode* node, const std::set<const VxTexture2D*>& textPictures);
 
 // The "a/b" pairs of a text (not parts of a date or a longer chain).

@@ -150,6 +150,12 @@ float shareHidden(const Box& box, std::uint32_t order, const std::vector<Cover>&
                   const Cover** most = nullptr);
 
 // ---- Texts (TextRules.cpp).
+// "words overlap": words written, outlined, into a texture of their own
+// (the loading screen's tip, message and download percentage) whose
+// letters run into other words the player sees. Labels over labels are the
+// probe's "labels overlap"; a picture over most of a label its "covers
+// label", which a short line over part of a long title escapes.
+void judgeWordsOverWords(const ScreenLook& look, FindingList& out);
 // "mirrored text": a label drawn with a negative scale or flipped.
 void judgeMirroredTexts(const ScreenLook& look, FindingList& out);
 // "text past box": a label's text past the picture or colour box it stands

@@ -179,6 +179,33 @@ void judgeCounts(const ScreenLook& look, FindingList& out) {
   }
 }
 
+void judgeWordsOverWords(const ScreenLook& look, FindingList& out) {
+  std::vector<const LayoutProbe::Drawn*> words;
+  for (const auto& d : look.drawn) {
+    if (drawsText(d.node, look.textPictures) && !look.unseen.count(d.node) && !look.inToast(d.node))
+      words.push_back(&d);
+  }
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    for (std::size_t j = i + 1; j < words.size(); ++j) {
+      const LayoutProbe::Drawn& a = *words[i];
+      const LayoutProbe::Drawn& b = *words[j];
+      if (!loadingScreenWords(a.node) && !loadingScreenWords(b.node)) continue;
+      if (textOwner(a.node) == textOwner(b.node) || under(a.node, b.node) || under(b.node, a.node)) continue;
+      const LayoutProbe::Drawn& first = a.order <= b.order ? a : b;
+      const LayoutProbe::Drawn& last = a.order <= b.order ? b : a;
+      if (LayoutProbe::shadedBy(look.seen(first), first.order, look.shades, last.order)) continue;
+      const Box over = look.probe.lettersBox(a.node)
+                           .intersect(look.seen(a))
+                           .intersect(look.probe.lettersBox(b.node))
+                           .intersect(look.seen(b));
+      if (over.width() > 2 && over.height() > 2) {
+        out.add({"words overlap", look.name(last.node), last.box,
+                 "over " + look.name(first.node) + " " + first.box.text()});
+      }
+    }
+  }
+}
+
 void judgeSeeThroughTexts(const ScreenLook& look, FindingList& out) {
   // The backdrop between a label's letters when the roots are drawn alone
   // (where the frame as shown has something else there).
