@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/GameLoading.h"
+#include "engine/input/VxLayer.h"
 #include "engine/input/VxLayerColor.h"
 #include "engine/input/VxMenu.h"
 #include "engine/input/VxMenuItemSprite.h"
@@ -389,6 +391,44 @@ TEST_F(LayoutProbeTest, ALineStartingWithTheMarkThatClosesAPhraseIsABrokenWord) 
     vxlayout::FindingList out;
     vxlayout::judgeBrokenWords(look, out);
     EXPECT_EQ(count(out.findings(), "broken word"), c.broken) << all(out.findings());
+  }
+}
+
+// The loading screen's outlined words are a texture's sprite, not a label:
+// its download percentage running into the title's letters is words over
+// words, as is any of its outlined texts; apart, or a plain picture (not
+// under the loading screen) over the title, is not.
+TEST_F(LayoutProbeTest, TheLoadingScreensOutlinedWordsOverATitleAreWordsOverWords) {
+  const struct {
+    const char* name;
+    std::int32_t tag;
+    float y;  // the outlined words' bottom; the title's letters stand at 10..22
+    bool loading;
+    int overlaps;
+  } cases[] = {
+      {"the percentage over the title", GameLoading::kTagDownload, 16, true, 1},
+      {"the message over the title", GameLoading::kTagMessage, 12, true, 1},
+      {"the percentage above the title", GameLoading::kTagDownload, 40, true, 0},
+      {"a picture with no words over the title", GameLoading::kTagDownload, 16, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root_ = VxNode::node();
+    Ref<VxNode> holder = c.loading ? Ref<VxNode>(make<GameLoading>()) : Ref<VxNode>(VxLayer::node());
+    ASSERT_TRUE(holder->init());
+    root_->addChild(holder);
+    label("Loading, please wait", 20, 10, CGSize{160, 14}, 12, holder.get());
+    Ref<VxNode> words = VxNode::node();
+    holder->addChild(words, 100, c.tag);
+    sprite(60, c.y, 80, 12, words.get());
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    const vxlayout::ScreenInput input = screenOf(probe);
+    const vxlayout::ScreenLook look(input);
+    vxlayout::FindingList out;
+    vxlayout::judgeWordsOverWords(look, out);
+    EXPECT_EQ(count(out.findings(), "words overlap"), c.overlaps) << all(out.findings());
   }
 }
 
