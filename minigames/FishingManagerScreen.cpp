@@ -119,7 +119,9 @@ float fishingSize(float phone, float pad) { return gameui::onPad() ? pad : phone
 float fishingBoxGap() { return gameui::onPad() ? 8.0f : 4.0f; }
 float fishingBoxStep() { return gameui::onPad() ? 4.0f : 2.0f; }
 
-CGRect fishingUnion(const std::optional<CGRect>& a, const CGRect& b) { return a ? platform::rectUnion(*a, b) : b; }
+CGRect fishingUnion(const std::optional<CGRect>& a, const CGRect& b) {
+  return a ? platform::rectUnion(*a, b) : b;
+}
 
 // What a node draws, in window points: the boxes of its shown pictures and
 // colour layers, one box around them all; nothing when it draws nothing.
@@ -209,8 +211,9 @@ void FishingManager::showButton() {
 
 namespace {
 
-constexpr std::pair<int, std::int32_t> kFishingButtons[] = {{FishingManager::kBeginButtonTag, FishingManager::kBeginNpc},
-                                                            {FishingManager::kConvertButtonTag, FishingManager::kConvertNpc}};
+constexpr std::pair<int, std::int32_t> kFishingButtons[] = {
+    {FishingManager::kBeginButtonTag, FishingManager::kBeginNpc},
+    {FishingManager::kConvertButtonTag, FishingManager::kConvertNpc}};
 
 // What an NPC button must not lie under, in window points: the HUD's
 // controls (the fishing layer's among them) and the pictures the HUD draws

@@ -48,8 +48,8 @@ class GXRCardLayerTest : public StarGazingFixture {
     List records;
     for (std::size_t i = 1; i <= n; ++i) {
       const int count = i <= counts.size() ? counts[i - 1] : 1;
-      records.push_back(
-          Dict{{"type", 2}, {"id", static_cast<int>(i)}, {"bid", stripFate_}, {"count", count}, {"isTrade", 0}});
+      records.push_back(Dict{
+          {"type", 2}, {"id", static_cast<int>(i)}, {"bid", stripFate_}, {"count", count}, {"isTrade", 0}});
     }
     strip_->updateItemWithDictArr(records);
     advance(0.6);
@@ -316,8 +316,8 @@ TEST_F(GXRCardLayerTest, CountedNamesKeepTheirSizeAndTheirCountsOnEveryDevice) {
         ASSERT_EQ(platform::stringValue(platform::get(GameDB::shared()->getFateInfo(37), "name")), fate);
         stripFate_ = 37;
       } else {
-        ASSERT_TRUE(
-            GameDB::shared()->writeDB(Dict{{"21", Dict{{"id", 21}, {"name", fate}, {"quality", 2}}}}, "fate"));
+        ASSERT_TRUE(GameDB::shared()->writeDB(Dict{{"21", Dict{{"id", 21}, {"name", fate}, {"quality", 2}}}},
+                                              "fate"));
         stripFate_ = 21;
       }
       GXRCardLayer* s = strip(counts.size(), device.idiom, device.tall, counts);

@@ -113,7 +113,8 @@ TEST_F(FishingManagerTest, FramesPlaceTheButtonsOnlyWhenTheViewOrWhatTheyAvoidMo
   begin->setPosition(aside);
   step();
   EXPECT_EQ(begin->position(), aside);
-  const CGRect box = platform::affineApply(CGRect{CGPointZero, begin->contentSize()}, begin->nodeToWorldTransform());
+  const CGRect box =
+      platform::affineApply(CGRect{CGPointZero, begin->contentSize()}, begin->nodeToWorldTransform());
   Ref<VxSimpleButton> cover = VxSimpleButton::node();
   cover->setContentSize(box.size);
   cover->setAnchorPoint(CGPoint{0, 0});
