@@ -24,11 +24,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/input/VxLayer.h"
 #include "engine/input/VxMenu.h"
+#include "engine/support/vxTypes.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
@@ -213,6 +215,26 @@ class FishingManager : public VxLayer {
  private:
   enum class GearStage { None, Casting, Reeling };
 
+  // An NPC's foot and the point over its head, on the map's content.
+  struct NpcMark {
+    CGPoint foot;
+    CGPoint over;
+    friend bool operator==(const NpcMark&, const NpcMark&) = default;
+  };
+  // What the NPC buttons are placed for: the map's view on the screen, the
+  // window, the marks of the two NPCs (none for one missing) and the boxes
+  // the buttons keep clear of, in window points.
+  struct ButtonsPlacement {
+    CGAffineTransform view;
+    CGSize window;
+    std::vector<std::optional<NpcMark>> npcs;
+    std::vector<CGRect> clear;
+    friend bool operator==(const ButtonsPlacement&, const ButtonsPlacement&) = default;
+  };
+  // None without the map's content or the NPCs.
+  std::optional<ButtonsPlacement> buttonsPlacement() const;
+  void placeButtons(const ButtonsPlacement& placement);
+
   int baitQuality_ = 0;
   int fishCount_ = 0;
   int fishUpType_ = 0;
@@ -222,4 +244,5 @@ class FishingManager : public VxLayer {
   Ref<platform::Object> fishGear_;
   Ref<VxMenu> menu_;
   Ref<VxMenu> boxmenu_;
+  std::optional<ButtonsPlacement> buttonsPlacedFor_;
 };

@@ -20,6 +20,7 @@
 #include "minigames/FishingManager.h"
 #include "net/GameConnection.h"
 #include "platform/foundation/AffineTransform.h"
+#include "platform/foundation/Geometry.h"
 #include "ui/AlertManager.h"
 #include "ui/ShowItem.h"
 #include "ui/VxSimpleButton.h"
@@ -31,17 +32,23 @@
 #include "world/MapScreenParts.h"
 #include "world/NPCManager.h"
 
+namespace {
+
+// Whether a box keeps `gap` points off every box of `clear`: the box widened
+// by the gap on every side overlaps none of them.
+bool fishingKeepsClear(const CGRect& box, const std::vector<CGRect>& clear, float gap) {
+  const CGRect widened{CGPoint{box.origin.x - gap, box.origin.y - gap},
+                       CGSize{box.size.width + 2 * gap, box.size.height + 2 * gap}};
+  return std::none_of(clear.begin(), clear.end(),
+                      [&](const CGRect& r) { return platform::rectsOverlap(widened, r); });
+}
+
+}  // namespace
+
 CGPoint fishingClearMiddle(CGSize size, CGSize box, const std::vector<CGRect>& clear, float gap, float step) {
   const CGPoint middle{size.width / 2, size.height / 2};
   const auto freeAt = [&](CGPoint at) {
-    const float x0 = at.x - box.width / 2, y0 = at.y - box.height / 2;
-    const float x1 = x0 + box.width, y1 = y0 + box.height;
-    for (const CGRect& r : clear) {
-      if (x0 < r.origin.x + r.size.width + gap && r.origin.x - gap < x1 &&
-          y0 < r.origin.y + r.size.height + gap && r.origin.y - gap < y1)
-        return false;
-    }
-    return true;
+    return fishingKeepsClear(CGRect{CGPoint{at.x - box.width / 2, at.y - box.height / 2}, box}, clear, gap);
   };
   if (freeAt(middle) || step <= 0) return middle;
   std::optional<CGPoint> best;
@@ -69,12 +76,7 @@ CGPoint fishingClearNear(CGSize size, CGRect box, const std::vector<CGRect>& cle
   };
   const auto freeAt = [&](CGPoint at) {
     if (at.x < 0 || at.y < 0 || at.x + w > size.width || at.y + h > size.height) return false;
-    for (const CGRect& r : clear) {
-      if (at.x < r.origin.x + r.size.width + gap && r.origin.x - gap < at.x + w &&
-          at.y < r.origin.y + r.size.height + gap && r.origin.y - gap < at.y + h)
-        return false;
-    }
-    return true;
+    return fishingKeepsClear(CGRect{at, box.size}, clear, gap);
   };
   const CGPoint wanted = box.origin;
   if (freeAt(wanted)) return wanted;
@@ -118,11 +120,7 @@ float fishingBoxGap() { return gameui::onPad() ? 8.0f : 4.0f; }
 float fishingBoxStep() { return gameui::onPad() ? 4.0f : 2.0f; }
 
 CGRect fishingUnion(const std::optional<CGRect>& a, const CGRect& b) {
-  if (!a) return b;
-  const float x0 = std::min(a->origin.x, b.origin.x), y0 = std::min(a->origin.y, b.origin.y);
-  const float x1 = std::max(a->origin.x + a->size.width, b.origin.x + b.size.width);
-  const float y1 = std::max(a->origin.y + a->size.height, b.origin.y + b.size.height);
-  return CGRect{CGPoint{x0, y0}, CGSize{x1 - x0, y1 - y0}};
+  return a ? platform::rectUnion(*a, b) : b;
 }
 
 // What a node draws, in window points: the boxes of its shown pictures and
@@ -211,46 +209,75 @@ void FishingManager::showButton() {
   placeButtons();
 }
 
-void FishingManager::placeButtons() {
+namespace {
+
+constexpr std::pair<int, std::int32_t> kFishingButtons[] = {
+    {FishingManager::kBeginButtonTag, FishingManager::kBeginNpc},
+    {FishingManager::kConvertButtonTag, FishingManager::kConvertNpc}};
+
+// What an NPC button must not lie under, in window points: the HUD's
+// controls (the fishing layer's among them) and the pictures the HUD draws
+// over the map (its panels, its bars, the catch box); a backdrop of the
+// whole view is none.
+void fishingHudBoxes(VxNode* node, CGSize win, std::vector<CGRect>& clear) {
+  if (!node->visible()) return;
+  const CGSize size = node->contentSize();
+  const CGRect box = platform::affineApply(CGRect{CGPointZero, size}, node->nodeToWorldTransform());
+  auto* sprite = dynamic_cast<VxSprite*>(node);
+  auto* colour = dynamic_cast<VxLayerColor*>(node);
+  const bool control = dynamic_cast<VxSimpleButton*>(node) || dynamic_cast<VxMenuItem*>(node);
+  const bool picture = ((sprite && sprite->texture() && sprite->displayedOpacity() >= 128) ||
+                        (colour && colour->displayedOpacity() >= 128)) &&
+                       box.size.width * box.size.height < 0.9f * win.width * win.height;
+  if ((control || picture) && size.width > 0 && size.height > 0) clear.push_back(box);
+  for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i)
+    fishingHudBoxes(static_cast<VxNode*>(node->children()->objectAtIndex(i)), win, clear);
+}
+
+}  // namespace
+
+std::optional<FishingManager::ButtonsPlacement> FishingManager::buttonsPlacement() const {
   VxNode* content = fishingMapContent();
   NPCManager* npcs = NPCManager::shared();
-  if (!content || !npcs) return;
-  // What a button must not lie under: the HUD's controls (this layer's
-  // among them) and the pictures the HUD draws over the map (its panels,
-  // its bars, this layer's catch box); a backdrop of the whole view is none.
-  const CGSize win = gameui::windowSize();
-  std::vector<CGRect> clear;
-  std::function<void(VxNode*)> hudBoxes = [&](VxNode* node) {
-    if (!node->visible()) return;
-    const CGSize size = node->contentSize();
-    const CGRect box = platform::affineApply(CGRect{CGPointZero, size}, node->nodeToWorldTransform());
-    auto* sprite = dynamic_cast<VxSprite*>(node);
-    auto* colour = dynamic_cast<VxLayerColor*>(node);
-    const bool control = dynamic_cast<VxSimpleButton*>(node) || dynamic_cast<VxMenuItem*>(node);
-    const bool picture = ((sprite && sprite->texture() && sprite->displayedOpacity() >= 128) ||
-                          (colour && colour->displayedOpacity() >= 128)) &&
-                         box.size.width * box.size.height < 0.9f * win.width * win.height;
-    if ((control || picture) && size.width > 0 && size.height > 0) clear.push_back(box);
-    for (std::uint32_t i = 0; node->children() && i < node->children()->count(); ++i)
-      hudBoxes(static_cast<VxNode*>(node->children()->objectAtIndex(i)));
-  };
-  if (GameUI* hud = GameUI::existing(); hud && hud->visible()) hudBoxes(hud);
-  for (const auto& [tag, npcId] : {std::pair{kBeginButtonTag, kBeginNpc}, std::pair{kConvertButtonTag, kConvertNpc}}) {
-    VxNode* button = content->getChildByTag(tag);
+  if (!content || !npcs) return std::nullopt;
+  ButtonsPlacement placement{content->nodeToWorldTransform(), gameui::windowSize(), {}, {}};
+  for (const auto& [tag, npcId] : kFishingButtons) {
     GameNPC* npc = npcs->getNPCById(npcId);
-    if (!button || !npc) continue;
+    if (!npc) {
+      placement.npcs.emplace_back();
+      continue;
+    }
     const CGPoint at = npc->position();
-    const CGPoint over{at.x, at.y + static_cast<float>(npc->getNpcHeight())};
+    placement.npcs.emplace_back(NpcMark{at, CGPoint{at.x, at.y + static_cast<float>(npc->getNpcHeight())}});
+  }
+  if (GameUI* hud = GameUI::existing(); hud && hud->visible())
+    fishingHudBoxes(hud, placement.window, placement.clear);
+  return placement;
+}
+
+void FishingManager::placeButtons() {
+  if (const std::optional<ButtonsPlacement> placement = buttonsPlacement()) placeButtons(*placement);
+}
+
+void FishingManager::placeButtons(const ButtonsPlacement& placement) {
+  buttonsPlacedFor_ = placement;
+  VxNode* content = fishingMapContent();
+  if (!content) return;
+  const CGSize win = placement.window;
+  for (std::size_t i = 0; i < std::size(kFishingButtons) && i < placement.npcs.size(); ++i) {
+    VxNode* button = content->getChildByTag(kFishingButtons[i].first);
+    if (!button || !placement.npcs[i]) continue;
+    const CGPoint over = placement.npcs[i]->over;
     button->setPosition(over);
     // The button shows while its NPC stands in view; over an NPC out of
     // view it would show cut at the screen's edge.
-    const CGPoint foot = content->convertToWorldSpace(at);
+    const CGPoint foot = content->convertToWorldSpace(placement.npcs[i]->foot);
     const bool inView = foot.x >= 0 && foot.y >= 0 && foot.x <= win.width && foot.y <= win.height;
     button->setVisible(inView);
     if (!inView) continue;
     const CGRect box =
         platform::affineApply(CGRect{CGPointZero, button->contentSize()}, button->nodeToWorldTransform());
-    const CGPoint corner = fishingClearNear(win, box, clear, fishingBoxGap(), fishingBoxStep());
+    const CGPoint corner = fishingClearNear(win, box, placement.clear, fishingBoxGap(), fishingBoxStep());
     if (corner.x == box.origin.x && corner.y == box.origin.y) continue;
     const CGPoint anchor = content->convertToWorldSpace(over);
     button->setPosition(content->convertToNodeSpace(
@@ -258,7 +285,11 @@ void FishingManager::placeButtons() {
   }
 }
 
-void FishingManager::update(float /*dt*/) { placeButtons(); }
+void FishingManager::update(float /*dt*/) {
+  std::optional<ButtonsPlacement> placement = buttonsPlacement();
+  if (!placement || placement == buttonsPlacedFor_) return;
+  placeButtons(*placement);
+}
 
 void FishingManager::removeButton() {
   VxNode* content = fishingMapContent();

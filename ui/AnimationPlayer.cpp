@@ -78,8 +78,23 @@ AnimationPlayer::Frames AnimationPlayer::loadFileByFileFullPath(const std::strin
   return frames;
 }
 
+void AnimationPlayer::onEnter() {
+  VxSprite::onEnter();
+  if (waitingFrames_.empty()) return;
+  Frames frames = std::move(waitingFrames_);
+  waitingFrames_.clear();
+  AnimationPlayer::playAnimation(frames, kEffectDelay);
+}
+
+void AnimationPlayer::cleanup() {
+  load_ = nullptr;
+  waitingFrames_.clear();
+  VxSprite::cleanup();
+}
+
 void AnimationPlayer::playAnimation(const Frames& frames, float delay) {
   if (frames.empty()) return;
+  waitingFrames_.clear();
   stopAllActions();
   setDisplayFrame(frames.front());
   if (frames.size() < 2) return;
@@ -89,6 +104,7 @@ void AnimationPlayer::playAnimation(const Frames& frames, float delay) {
 
 void AnimationPlayer::playAnimation(const Frames& frames, float delay, const Ref<VxFiniteTimeAction>& call) {
   if (frames.empty()) return;
+  waitingFrames_.clear();
   setDisplayFrame(frames.front());
   stopAllActions();
   if (frames.size() < 2) return;
@@ -101,6 +117,7 @@ void AnimationPlayer::playAnimation(const Frames& frames, float delay, const Ref
 void AnimationPlayer::showAnimationByPathForever(const std::string& path) {
   auto load = std::make_shared<Load>();
   load_ = load;
+  waitingFrames_.clear();
   if (!frameName(path, 0).empty()) {
     VxSpriteFrameCache* cache = VxSpriteFrameCache::sharedSpriteFrameCache();
     VxFileUtils* files = VxFileUtils::sharedFileUtils();
@@ -140,6 +157,13 @@ void AnimationPlayer::finishLoad(const std::shared_ptr<Load>& load) {
   for (auto& frame : load->slots) {
     if (!frame) break;
     frames.push_back(std::move(frame));
+  }
+  if (frames.empty()) return;
+  // Off the scene an action would wait in the action manager, holding the
+  // node; the frames wait here instead until the node enters.
+  if (!isRunning()) {
+    waitingFrames_ = std::move(frames);
+    return;
   }
   AnimationPlayer::playAnimation(frames, kEffectDelay);
 }

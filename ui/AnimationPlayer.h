@@ -53,10 +53,17 @@ class AnimationPlayer : public VxSprite {
   // background and, once all are loaded, loops them at 0.125 s per frame;
   // nothing when the folder has none. A newer call drops a load still
   // running; a load that ends after the node has gone delivers nothing.
+  // Frames that arrive while the node is off the scene wait for it to enter
+  // (as the engine keeps a node's actions paused until then); its cleanup
+  // drops the load and the frames that wait, so that nothing is added to an
+  // action manager for a node that has left for good.
   virtual void showAnimationByPathForever(const std::string& path);
 
   // Whether a background load is running (tests).
   virtual bool isLoading() const { return load_ != nullptr; }
+
+  void onEnter() override;
+  void cleanup() override;
 
  private:
   struct Load;
@@ -65,6 +72,8 @@ class AnimationPlayer : public VxSprite {
   void finishLoad(const std::shared_ptr<Load>& load);
 
   std::shared_ptr<Load> load_;
+  // A finished load's frames that wait for the node to enter the scene.
+  Frames waitingFrames_;
 };
 
 }  // namespace gameui

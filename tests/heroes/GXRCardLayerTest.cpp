@@ -12,6 +12,9 @@
 #include "tests/heroes/StarGazingFixture.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/FinishedPicture.h"
+#include "tests/support/Placeholders.h"
+#include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 
 namespace stargazetest {
@@ -45,8 +48,8 @@ class GXRCardLayerTest : public StarGazingFixture {
     List records;
     for (std::size_t i = 1; i <= n; ++i) {
       const int count = i <= counts.size() ? counts[i - 1] : 1;
-      records.push_back(
-          Dict{{"type", 2}, {"id", static_cast<int>(i)}, {"bid", 21}, {"count", count}, {"isTrade", 0}});
+      records.push_back(Dict{
+          {"type", 2}, {"id", static_cast<int>(i)}, {"bid", stripFate_}, {"count", count}, {"isTrade", 0}});
     }
     strip_->updateItemWithDictArr(records);
     advance(0.6);
@@ -67,6 +70,7 @@ class GXRCardLayerTest : public StarGazingFixture {
   Ref<VxNode> frame_;
   Ref<GXRCardLayer> strip_;
   Ref<StripReceiver> receiver_ = platform::make<StripReceiver>();
+  int stripFate_ = 21;  // the fate the strip's records hold
 };
 
 TEST_F(GXRCardLayerTest, FillingPutsTheFirstRecordFurthestRightAndTheNewestAtTheStart) {
@@ -291,8 +295,13 @@ TEST_F(GXRCardLayerTest, FourLetterNamesKeepTheirSizeAndAGapOnEveryDevice) {
 // gap: a counted name too wide for its slot shows its count in the card's
 // corner, as large as the name, inside the card's slot and clear of the
 // name and of the neighbours; a short counted name keeps its count. On
-// every device, the phone's room fitted to the 480-point screen too.
+// every device, the phone's room fitted to the 480-point screen too. The
+// long names are the world's fate 37 with its icon, pictured; the world
+// has no short name, so the short one is a row of the test's own and kept
+// out of the pictures.
 TEST_F(GXRCardLayerTest, CountedNamesKeepTheirSizeAndTheirCountsOnEveryDevice) {
+  sampleMaps_ = true;
+  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/fate", {"soul37"}}}));
   // Entries 1..5, the newest (at the start) last.
   const std::vector<int> counts{2, 12, 1, 3, 99};
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
@@ -301,8 +310,16 @@ TEST_F(GXRCardLayerTest, CountedNamesKeepTheirSizeAndTheirCountsOnEveryDevice) {
     retinaPhone_ = !pad;
     for (const char* fate : {"混沌星魂", "破军"}) {
       SCOPED_TRACE(fate);
-      ASSERT_TRUE(
-          GameDB::shared()->writeDB(Dict{{"21", Dict{{"id", 21}, {"name", fate}, {"quality", 2}}}}, "fate"));
+      const bool world = std::string(fate) != "破军";
+      if (world) {
+        ASSERT_NO_FATAL_FAILURE(writeWorldTables({"fate"}));
+        ASSERT_EQ(platform::stringValue(platform::get(GameDB::shared()->getFateInfo(37), "name")), fate);
+        stripFate_ = 37;
+      } else {
+        ASSERT_TRUE(GameDB::shared()->writeDB(Dict{{"21", Dict{{"id", 21}, {"name", fate}, {"quality", 2}}}},
+                                              "fate"));
+        stripFate_ = 21;
+      }
       GXRCardLayer* s = strip(counts.size(), device.idiom, device.tall, counts);
       frame_->setScale(pad || device.tall ? 1.0f : 480.0f / 568);
       scene_->visit();
@@ -359,19 +376,22 @@ TEST_F(GXRCardLayerTest, CountedNamesKeepTheirSizeAndTheirCountsOnEveryDevice) {
         EXPECT_EQ(cards[0]->countLabel(), nullptr);
         cards[0]->setCount(2);
       }
-      clearScreen(0, 0, 0, 1);
-      scene_->visit();
-      readScreen();
-      const std::filesystem::path shot =
-          vxtest::testOutputDir() / "heroes" /
-          (std::string("strip-counted-") + (std::string(fate) == "破军" ? "short-" : "") + device.picture +
-           ".png");
-      writeScreen(shot);
+      if (world) {
+        EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); }));
+        clearScreen(0, 0, 0, 1);
+        scene_->visit();
+        readScreen();
+        const std::filesystem::path shot =
+            vxtest::testOutputDir() / "heroes" / (std::string("strip-counted-") + device.picture + ".png");
+        vxtest::expectFinishedScreen(scene_.get(), shot);
+        writeScreen(shot);
+      }
       frame_->removeFromParentAndCleanup(true);
       frame_ = nullptr;
       writeTables();
     }
   }
+  stripFate_ = 21;
 }
 
 TEST_F(GXRCardLayerTest, CardsShowNamesCountsAndTheTradeMark) {

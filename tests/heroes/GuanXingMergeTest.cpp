@@ -24,9 +24,9 @@
 #include "platform/text/FontRasterizer.h"
 #include "tests/heroes/KeptHeroesHooks.h"
 #include "tests/heroes/PhalanxFixture.h"
-#include "tests/items/SampleTables.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/Placeholders.h"
+#include "tests/support/SampleRecords.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "ui/CFDialog.h"
@@ -258,7 +258,7 @@ class GuanXingMergePicturesTest : public GuanXingMergeTest {
 // On the sample world's fates, their levels and settings: a character of
 // it (role 1) wearing a 天玑星魂 takes in a 天璇星魂 of 95 points.
 TEST_F(GuanXingMergePicturesTest, ThePreviewLiesOnEveryScreen) {
-  ASSERT_NO_FATAL_FAILURE(itemstest::writeSampleTables({"fate", "fate_level", "setting", "role"}));
+  ASSERT_NO_FATAL_FAILURE(vxtest::storeSampleTables({"fate", "fate_level", "setting", "role"}));
   ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/fate", {}}, {"images/fight/ani", {"r1"}}}));
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);

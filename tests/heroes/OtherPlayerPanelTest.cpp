@@ -22,8 +22,8 @@
 #include "heroes/OtherEquipmentTray.h"
 #include "heroes/otherPlayerInfo.h"
 #include "tests/heroes/PhalanxFixture.h"
-#include "tests/items/SampleTables.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/SampleRecords.h"
 #include "tests/support/SampleResources.h"
 #include "tests/support/WorldBox.h"
 #include "ui/BaseLoaderViewerContent.h"
@@ -437,7 +437,7 @@ TEST_P(OtherPlayerPanelDeviceTest, ShowsTheTeamAndATooltipBesideTheSlotTapped) {
 // recruit 12 in a 玄铁甲, as the panel opens on the first hero.
 TEST_P(OtherPlayerPanelDeviceTest, PictureOfAPlayerOfTheWorld) {
   ASSERT_NO_FATAL_FAILURE(
-      itemstest::writeSampleTables({"role", "arm", "skill", "equip", "eq_set", "eq_level", "fate", "setting"}));
+      vxtest::storeSampleTables({"role", "arm", "skill", "equip", "eq_set", "eq_level", "fate", "setting"}));
   auto hero = [](int rid, std::vector<int> eqs, std::vector<int> fates, int armLevel) {
     Dict role{{"rid", rid}, {"status", 1}, {"armLevel", armLevel}};
     for (int slot = 1; slot <= 6; ++slot) {

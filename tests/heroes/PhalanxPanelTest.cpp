@@ -20,10 +20,10 @@
 #include "heroes/PhalanxMemberMenu.h"
 #include "heroes/installHeroesUiHooks.h"
 #include "tests/heroes/PhalanxFixture.h"
-#include "tests/items/SampleTables.h"
-#include "tests/support/EveryDevice.h"
 #include "tests/support/BakedWords.h"
+#include "tests/support/EveryDevice.h"
 #include "tests/support/Placeholders.h"
+#include "tests/support/SampleRecords.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "ui/RoleViewerContent.h"
@@ -243,7 +243,7 @@ class PhalanxScreenshotTest : public PhalanxFixture,
     // The sample world's formations, their levels and its heroes (whose
     // offsets place their figures), and the party's battle figures as the
     // world serves them.
-    ASSERT_NO_FATAL_FAILURE(itemstest::writeSampleTables({"position", "pos_level", "role"}));
+    ASSERT_NO_FATAL_FAILURE(vxtest::storeSampleTables({"position", "pos_level", "role"}));
     ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/fight/ani", {"r1", "r12", "r13", "r15", "r35"}}}));
     hooks_->staticRow = [](const std::string& table, int id) {
       return platform::dictValue(GameDB::shared()->getInfo(table, id));

@@ -37,11 +37,11 @@
 #include "net/gameNotifications.h"
 #include "platform/image/PngCodec.h"
 #include "tests/items/HeroPanelFixture.h"
-#include "tests/items/SampleTables.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/FinishedPicture.h"
 #include "tests/support/Placeholders.h"
+#include "tests/support/SampleRecords.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "ui/ButtonGroup.h"
@@ -1342,30 +1342,21 @@ TEST_F(PlayerPanelTest, HeadlessScreenshotsOnPadAndPhone) {
   // formation, the 玄铁盔 worn at level 8; in the bag a 龙鳞盔, a 精钢盔 and
   // a 玄铁甲, 强化石, 玄铁盔碎片 in two stacks, a 铜宝箱, a 十级礼包 and a
   // 天枢星魂.
-  ASSERT_NO_FATAL_FAILURE(itemstest::writeSampleTables({"role", "role_level", "role_exp", "equip", "eq_set",
-                                                        "eq_level", "str_eq", "item", "fate", "fate_level",
-                                                        "skill", "setting"}));
+  ASSERT_NO_FATAL_FAILURE(
+      vxtest::storeSampleTables({"role", "role_level", "role_exp", "equip", "eq_set", "eq_level", "str_eq",
+                                 "item", "fate", "fate_level", "skill", "setting"}));
   GameConfigure::shared().setStaticRows(GameConfigure::defaultStaticRows());
-  datatest::PlayerRecordBuilder record(7);
-  record.player("rid", 1)
-      .player("level", 20)
-      .player("coin1", 5000)
-      .player("vip", 0)
-      .player("posId", 5)
-      .hero(1, 1)
-      .hero(2, 11)
-      .formation(5, 1, 1, {{8, 1}, {7, 11}})
-      .equipment(501, 1031, 8)
-      .wear(1, 1, 501)
-      .equipment(601, 1041, 3)
-      .equipment(602, 1021)
-      .equipment(603, 1032)
-      .item(701, 203, 5)
-      .item(702, 301, 6)
-      .item(703, 301, 3)
-      .item(704, 311, 1)
-      .item(705, 322, 1)
-      .fate(801, 1);
+  datatest::PlayerRecordBuilder record = heroPanelRecord(HeroPanelCharacter{.role = 1,
+                                                                            .level = 20,
+                                                                            .recruit = 11,
+                                                                            .wornPiece = 1031,
+                                                                            .bagPieces = {1041, 1021, 1032},
+                                                                            .material = 203,
+                                                                            .chip = 301,
+                                                                            .chest = 311,
+                                                                            .gift = 322,
+                                                                            .fate = 1});
+  record.player("posId", 5).formation(5, 1, 1, {{8, 1}, {7, 11}});
   // The heroes' heads and the pieces', items' and fates' pictures as the
   // sample world serves them; the standing pictures are the application's own.
   sampleMaps_ = true;

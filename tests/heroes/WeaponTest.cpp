@@ -19,9 +19,9 @@
 #include "platform/text/FontRasterizer.h"
 #include "tests/heroes/HeroColumn.h"
 #include "tests/heroes/PhalanxFixture.h"
-#include "tests/items/SampleTables.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/SampleRecords.h"
 #include "tests/support/SampleResources.h"
 #include "tests/support/WorldBox.h"
 #include "ui/MessageBox.h"
@@ -377,7 +377,7 @@ class WeaponScreenshotTest : public WeaponTest {
 TEST_F(WeaponScreenshotTest, HeadlessScreenshotsOnBothDevices) {
   // The sample world's heroes, weapons, their levels and skills in place of
   // the fixture's rows.
-  ASSERT_NO_FATAL_FAILURE(itemstest::writeSampleTables({"role", "arm", "arm_level", "arm_exp", "skill"}));
+  ASSERT_NO_FATAL_FAILURE(vxtest::storeSampleTables({"role", "arm", "arm_level", "arm_exp", "skill"}));
   for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
     const std::string device = idiom == Idiom::Pad ? "pad" : "phone";
     Weapon* w = openWeapon(idiom, samplePlayer());

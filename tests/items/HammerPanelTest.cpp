@@ -36,13 +36,13 @@
 #include "platform/foundation/WeakRef.h"
 #include "platform/image/PngCodec.h"
 #include "tests/heroes/HeroColumn.h"
-#include "tests/items/SampleTables.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/FinishedPicture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/Placeholders.h"
+#include "tests/support/SampleRecords.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "tests/world/RolesFixture.h"
@@ -855,7 +855,8 @@ TEST_F(HammerPanelTest, ThePiecesNameReadsOnTheAnvilsWood) {
 TEST_F(HammerPanelTest, HeadlessScreenshotsOnEveryDevice) {
   const auto folder = vxtest::testOutputDir() / "items";
   std::filesystem::create_directories(folder);
-  ASSERT_NO_FATAL_FAILURE(itemstest::writeSampleTables({"equip", "eq_set", "eq_level", "str_eq", "item", "role"}));
+  ASSERT_NO_FATAL_FAILURE(
+      vxtest::storeSampleTables({"equip", "eq_set", "eq_level", "str_eq", "item", "role"}));
   // The character (role 1) wears the world's 玄铁 head at level 3, its body,
   // sash and ring; recruit 11 wears nothing; two stacks of 强化石.
   datatest::PlayerRecordBuilder worn(kOwnId);

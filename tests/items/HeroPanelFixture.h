@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -92,26 +94,59 @@ inline GameConfigure::StaticRows heroPanelRows() {
   return rows;
 }
 
-inline datatest::PlayerRecordBuilder heroPanelRecord(std::int32_t silver = 5000) {
+// What a hero panel's character is made of, by the rows' ids: the player's
+// role and level, the recruit, the piece worn on the head at level 8, the
+// three free pieces (the first at level 3), the stacks' items (material x 5,
+// chips x 6 and x 3, a chest, a gift) and the fate.
+struct HeroPanelCharacter {
+  std::int32_t role;
+  std::int32_t level;
+  std::int32_t recruit;
+  std::int32_t wornPiece;
+  std::array<std::int32_t, 3> bagPieces;
+  std::int32_t material;
+  std::int32_t chip;
+  std::int32_t chest;
+  std::int32_t gift;
+  std::int32_t fate;
+};
+// The character over the fixture's own rows (the header's comment).
+inline constexpr HeroPanelCharacter kHeroPanelCharacter{.role = 11,
+                                                        .level = 30,
+                                                        .recruit = 12,
+                                                        .wornPiece = 3001,
+                                                        .bagPieces = {3011, 3021, 3002},
+                                                        .material = 41,
+                                                        .chip = 42,
+                                                        .chest = 43,
+                                                        .gift = 44,
+                                                        .fate = 21};
+
+inline datatest::PlayerRecordBuilder heroPanelRecord(const HeroPanelCharacter& c,
+                                                     std::int32_t silver = 5000) {
   datatest::PlayerRecordBuilder record(7);
-  record.player("rid", 11)
-      .player("level", 30)
+  record.player("rid", c.role)
+      .player("level", c.level)
       .player("coin1", silver)
       .player("vip", 0)
-      .hero(1, 11)
-      .hero(2, 12)
-      .equipment(501, 3001, 8)
+      .hero(1, c.role)
+      .hero(2, c.recruit)
+      .equipment(501, c.wornPiece, 8)
       .wear(1, 1, 501)
-      .equipment(601, 3011, 3)
-      .equipment(602, 3021)
-      .equipment(603, 3002)
-      .item(701, 41, 5)
-      .item(702, 42, 6)
-      .item(703, 42, 3)
-      .item(704, 43, 1)
-      .item(705, 44, 1)
-      .fate(801, 21);
+      .equipment(601, c.bagPieces[0], 3)
+      .equipment(602, c.bagPieces[1])
+      .equipment(603, c.bagPieces[2])
+      .item(701, c.material, 5)
+      .item(702, c.chip, 6)
+      .item(703, c.chip, 3)
+      .item(704, c.chest, 1)
+      .item(705, c.gift, 1)
+      .fate(801, c.fate);
   return record;
+}
+
+inline datatest::PlayerRecordBuilder heroPanelRecord(std::int32_t silver = 5000) {
+  return heroPanelRecord(kHeroPanelCharacter, silver);
 }
 
 // The hero panel as the items code sees it: notes every call.

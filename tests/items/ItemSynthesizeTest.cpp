@@ -30,7 +30,6 @@
 #include "net/GameConnectionRequest.h"
 #include "platform/image/PngCodec.h"
 #include "tests/data/PlayerRecordFixture.h"
-#include "tests/items/SampleTables.h"
 #include "tests/net/GameLinkTestSupport.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Contrast.h"
@@ -38,6 +37,7 @@
 #include "tests/support/FinishedPicture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/Placeholders.h"
+#include "tests/support/SampleRecords.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/OverlayFixture.h"
@@ -751,7 +751,7 @@ TEST_F(ItemSynthesizeTest, HeadlessScreenshotsOnEveryDevice) {
   std::filesystem::create_directories(folder);
   // The sample world's items and recipes, with the items' pictures as it
   // serves them.
-  ASSERT_NO_FATAL_FAILURE(itemstest::writeSampleTables({"item", "fusion"}));
+  ASSERT_NO_FATAL_FAILURE(vxtest::storeSampleTables({"item", "fusion"}));
   ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/item", {}}}));
   auto shoot = [&](const std::string& name) {
     // Every result and material shows its picture, not an empty frame.

@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "hud/GameUI.h"
+#include "platform/foundation/AffineTransform.h"
+#include "platform/foundation/Geometry.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/minigames/FishingFixture.h"
+#include "ui/VxSimpleButton.h"
 #include "ui/uiDevice.h"
 #include "world/GameEffects.h"
 #include "world/PlayerSit.h"
@@ -78,6 +82,49 @@ TEST_F(FishingManagerTest, EnteringNeedsFunctionTenAndSetsTheGroundUpOnce) {
     if (child && child->tag() == FishingManager::kBeginButtonTag) ++buttons;
   }
   EXPECT_EQ(buttons, 1);
+}
+
+// A frame places the NPC buttons again only when something they follow has
+// moved: the map's view, or what they keep clear of on the HUD. A button
+// set aside by hand shows whether a frame placed it.
+TEST_F(FishingManagerTest, FramesPlaceTheButtonsOnlyWhenTheViewOrWhatTheyAvoidMoves) {
+  showGround({{256, 256}, {768, 256}});
+  ASSERT_NE(enterGround(), nullptr);
+  VxNode* begin = mapContent()->getChildByTag(FishingManager::kBeginButtonTag);
+  ASSERT_NE(begin, nullptr);
+  GameNPC* npc = NPCManager::shared()->getNPCById(FishingManager::kBeginNpc);
+  const CGPoint over{npc->position().x, npc->position().y + static_cast<float>(npc->getNpcHeight())};
+  const CGSize win = gameui::windowSize();
+  mapContent()->setPosition(CGPoint{win.width / 2 - npc->position().x, win.height / 3 - npc->position().y});
+  step();
+  EXPECT_EQ(begin->position(), over);
+
+  const CGPoint aside{over.x + 7, over.y + 3};
+  begin->setPosition(aside);
+  step();
+  step();
+  EXPECT_EQ(begin->position(), aside) << "placed again with nothing moved";
+
+  mapContent()->setPosition(CGPoint{mapContent()->position().x + 10, mapContent()->position().y});
+  step();
+  EXPECT_EQ(begin->position(), over) << "the view moved";
+
+  // A control of the HUD comes where the button stands: the button moves off it.
+  begin->setPosition(aside);
+  step();
+  EXPECT_EQ(begin->position(), aside);
+  const CGRect box =
+      platform::affineApply(CGRect{CGPointZero, begin->contentSize()}, begin->nodeToWorldTransform());
+  Ref<VxSimpleButton> cover = VxSimpleButton::node();
+  cover->setContentSize(box.size);
+  cover->setAnchorPoint(CGPoint{0, 0});
+  cover->setPosition(box.origin);
+  GameUI::shared()->addChild(cover);
+  step();
+  const CGRect placed =
+      platform::affineApply(CGRect{CGPointZero, begin->contentSize()}, begin->nodeToWorldTransform());
+  EXPECT_FALSE(platform::rectsOverlap(placed, box));
+  cover->removeFromParentAndCleanup(true);
 }
 
 TEST_F(FishingManagerTest, AnEntryReplyWithoutRecordOrRefusedLeavesTheGroundUnset) {

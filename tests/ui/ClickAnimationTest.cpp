@@ -203,6 +203,50 @@ TEST_F(ClickAnimationTest, AFolderLoadedInTheBackgroundLoopsOnceAllFramesAreIn) 
   EXPECT_TRUE(replaced->isFrameDisplayed(cache->spriteFrameByName("fx/spin/0.png")));
 }
 
+// Frames that arrive while the player is off the scene put no action in the
+// action manager (which would hold the player, and a manager left behind by
+// the scene's end with it): they wait for the player to enter, or are
+// dropped with its cleanup.
+TEST_F(ClickAnimationTest, AFolderThatArrivesOffTheSceneWaitsForTheEntryOrGoesWithTheCleanup) {
+  struct Case {
+    const char* name;
+    bool addedBefore;  // on the scene while the load starts
+    bool cleanup;      // then removed with cleanup (else without)
+  };
+  const Case cases[] = {
+      {"never-added", false, false},
+      {"removed", true, false},
+      {"cleaned", true, true},
+  };
+  auto* cache = VxSpriteFrameCache::sharedSpriteFrameCache();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = std::string("fx/late-") + c.name + "/";
+    writeFrames(folder, 3);
+    auto player = AnimationPlayer::node();
+    if (c.addedBefore) scene_->addChild(player);
+    player->showAnimationByPathForever(folder + "%d.png");
+    ASSERT_TRUE(player->isLoading());  // nothing cached: the textures come later
+    if (c.addedBefore) player->removeFromParentAndCleanup(c.cleanup);
+    ASSERT_TRUE(platform::RunLoop::main().runUntil(
+        [&] { return cache->spriteFrameByName(folder + "2.png") != nullptr; }, 10.0));
+    platform::RunLoop::main().runUntil([] { return false; }, 0.1);
+    EXPECT_FALSE(player->isLoading());
+    EXPECT_EQ(player->numberOfRunningActions(), 0u);
+    scene_->addChild(player);
+    if (c.cleanup) {
+      EXPECT_EQ(player->numberOfRunningActions(), 0u);
+      EXPECT_EQ(player->texture(), nullptr);
+    } else {
+      EXPECT_TRUE(player->isFrameDisplayed(cache->spriteFrameByName(folder + "0.png")));
+      ASSERT_EQ(player->numberOfRunningActions(), 1u);
+      advance(0.25 + kStep);
+      EXPECT_TRUE(player->isFrameDisplayed(cache->spriteFrameByName(folder + "2.png")));
+    }
+    player->removeFromParentAndCleanup(true);
+  }
+}
+
 TEST_F(ClickAnimationTest, AOneShotMovingSpriteFadesOutThenRunsTheActionAndLeaves) {
   writeSolid("fx/hint.png", 8, 8, {0, 255, 0, 255});
   int calls = 0;
