@@ -1767,6 +1767,9 @@ void LayoutCheckTest::checkToastsOverWindows() {
   };
   for (const auto& [type, screen] : windows) {
     ScreenScope window(*this, type);
+    // A new burst: the toasts of the screens before, taken off with their
+    // scopes, no longer count.
+    gameui::ShowItem::stopAll();
     platform::List rewards;
     for (const auto& [name, count] : {std::pair{"银两", 500}, std::pair{"强化石", 3}, std::pair{"经验丹", 2},
                                       std::pair{"元宝", 20}, std::pair{"体力", 10}}) {
