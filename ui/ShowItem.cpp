@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -175,12 +176,23 @@ Box alertPartBox(VxNode* part, VxNode* alert) {
   return Box{r.origin.x, r.origin.y, r.origin.x + r.size.width, r.origin.y + r.size.height};
 }
 
-// What a toast must leave uncovered: the whole box of every alert shown
-// (its question and its buttons, short of a shade over the whole screen),
-// the band kept clear (the horn banner's bar) and, in the windows, every
-// text, rich text and button (rows, headings, column names, tabs), their
-// captions and their item pictures.
-std::vector<Box> obstacles(VxNode* scene, const CGSize& window) {
+// Which of what lies under the toasts obstacles() gives.
+enum class Kept {
+  // What a toast leaves uncovered where it can: the whole box of every
+  // alert shown (its question and its buttons, short of a shade over the
+  // whole screen), the band kept clear (the horn banner's bar) and, in the
+  // windows, every text, rich text and button (rows, headings, column
+  // names, tabs), their captions and their item pictures.
+  kEverything,
+  // What a toast may never hide: the alerts, the band kept clear, the
+  // windows' captions and buttons (a title, a control the player means to
+  // press), for a toast that finds no height clear of everything.
+  kFirm,
+  // The alerts, the band kept clear and the windows' words (their texts and
+  // rich texts): what such a toast covers as little of as it can.
+  kWords,
+};
+std::vector<Box> obstacles(VxNode* scene, const CGSize& window, Kept kept = Kept::kEverything) {
   std::vector<Box> out;
   const auto onScreen = [&](const Box& box) {
     return !box.empty() && box.x1 > 0 && box.y1 > 0 && box.x0 < window.width && box.y0 < window.height;
@@ -202,7 +214,10 @@ std::vector<Box> obstacles(VxNode* scene, const CGSize& window) {
       const bool text =
           dynamic_cast<VxLabelProtocol*>(node) || dynamic_cast<StringSprite*>(node) || isCaption(node);
       const bool button = dynamic_cast<VxMenuItem*>(node) || dynamic_cast<VxSimpleButton*>(node);
-      if (!text && !button && !isItemPicture(node)) return;
+      const bool taken = kept == Kept::kFirm    ? button || isCaption(node)
+                         : kept == Kept::kWords ? text && !isCaption(node)
+                                                : text || button || isItemPicture(node);
+      if (!taken) return;
       const Box box = sceneBox(node);
       if (onScreen(box)) out.push_back(box);
     });
@@ -234,9 +249,9 @@ bool clearAt(float y, float below, float above, float x0, float x1, const std::v
 
 // The height nearest `wanted` at which such a toast stays clear, its band
 // under `ceiling` when it can be (a toast of its burst started before it
-// stands there); `wanted` when nothing is clear.
-float clearHeight(float wanted, float below, float above, float x0, float x1, const std::vector<Box>& taken,
-                  float screenHeight, std::optional<float> ceiling) {
+// stands there); nothing when no height is clear.
+std::optional<float> clearHeight(float wanted, float below, float above, float x0, float x1,
+                                 const std::vector<Box>& taken, float screenHeight, std::optional<float> ceiling) {
   const auto under = [&](float y) { return !ceiling || y + above + kClearance <= *ceiling + 0.01f; };
   std::vector<float> candidates{wanted};
   for (const Box& box : taken) {
@@ -254,19 +269,80 @@ float clearHeight(float wanted, float below, float above, float x0, float x1, co
     if (nearer(best)) best = y;
     if (under(y) && nearer(bestUnder)) bestUnder = y;
   }
-  return bestUnder ? *bestUnder : best.value_or(wanted);
+  return bestUnder ? bestUnder : best;
 }
 
-// Where the toast rests: `wanted`, or the nearest height clear of the
-// dialogs and of the toasts placed before it (`placed`).
-float restFor(VxNode* toast, float wanted, const std::vector<Box>& dialogs, const std::vector<Box>& placed,
+// With no height clear of every box: the height at which such a toast
+// stays clear of `taken` and covers the fewest of `words`, then of
+// `covered`, under `ceiling` when it can be, then the nearest `wanted`;
+// nothing when no height is clear of `taken`.
+std::optional<float> leastCoveringHeight(float wanted, float below, float above, float x0, float x1,
+                                         const std::vector<Box>& taken, const std::vector<Box>& words,
+                                         const std::vector<Box>& covered, float screenHeight,
+                                         std::optional<float> ceiling) {
+  const auto under = [&](float y) { return !ceiling || y + above + kClearance <= *ceiling + 0.01f; };
+  std::vector<float> candidates{wanted};
+  for (const std::vector<Box>* boxes : {&taken, &covered}) {
+    for (const Box& box : *boxes) {
+      candidates.push_back(box.y0 - kClearance - above);
+      candidates.push_back(box.y1 + kClearance + below);
+    }
+  }
+  if (ceiling) candidates.push_back(*ceiling - kClearance - above);
+  const auto coveredAt = [&](float y, const std::vector<Box>& boxes) {
+    int count = 0;
+    for (const Box& box : boxes) {
+      if (!clearAt(y, below, above, x0, x1, {box}, screenHeight)) ++count;
+    }
+    return count;
+  };
+  std::optional<std::tuple<int, int, bool, float>> bestRank;
+  std::optional<float> best;
+  for (const float y : candidates) {
+    if (!clearAt(y, below, above, x0, x1, taken, screenHeight)) continue;
+    const std::tuple<int, int, bool, float> rank{coveredAt(y, words), coveredAt(y, covered), !under(y),
+                                                 std::fabs(y - wanted)};
+    if (!bestRank || rank < *bestRank) {
+      bestRank = rank;
+      best = y;
+    }
+  }
+  return best;
+}
+
+// What lies under the toasts, as each kind of obstacles() gives it.
+struct Under {
+  std::vector<Box> everything, firm, words;
+};
+
+Under underToasts(VxNode* scene, const CGSize& window) {
+  return Under{obstacles(scene, window), obstacles(scene, window, Kept::kFirm),
+               obstacles(scene, window, Kept::kWords)};
+}
+
+// Where the toast rests: `wanted`, or the nearest height clear of what lies
+// under it and of the toasts placed before it (`placed`); where none is, a
+// height clear of the firm obstacles and the toasts placed that covers the
+// fewest of the windows' words, then of the rest (it may stand over a
+// window's plain texts and pictures, never over its caption or its
+// buttons); else `wanted`.
+float restFor(VxNode* toast, float wanted, const Under& under, const std::vector<Box>& placed,
               const CGSize& window, std::optional<float> ceiling) {
   const Box box = toastBox(toast);
   if (box.empty()) return wanted;
   const float y = toast->position().y;
-  std::vector<Box> taken = dialogs;
+  const float below = y - box.y0;
+  const float above = box.y1 - y;
+  std::vector<Box> taken = under.everything;
   taken.insert(taken.end(), placed.begin(), placed.end());
-  return clearHeight(wanted, y - box.y0, box.y1 - y, box.x0, box.x1, taken, window.height, ceiling);
+  if (const std::optional<float> clear =
+          clearHeight(wanted, below, above, box.x0, box.x1, taken, window.height, ceiling))
+    return *clear;
+  taken = under.firm;
+  taken.insert(taken.end(), placed.begin(), placed.end());
+  return leastCoveringHeight(wanted, below, above, box.x0, box.x1, taken, under.words, under.everything,
+                             window.height, ceiling)
+      .value_or(wanted);
 }
 
 // The band a toast takes where it rests.
@@ -393,8 +469,9 @@ bool startToast(const std::string& text, int slot) {
     wanted += before.rest - ShowItem::restingHeight(before.slot, window.height);
     ceiling = restingBox(before.node.get(), before.rest).y0;
   }
-  const std::vector<Box> dialogs = obstacles(scene, window);
-  const float rest = restFor(toast.get(), wanted, dialogs, others, window, ceiling);
+  const Under under = underToasts(scene, window);
+  const std::vector<Box>& dialogs = under.everything;
+  const float rest = restFor(toast.get(), wanted, under, others, window, ceiling);
   state().shown.push_back(Shown{toast, slot, rest});
   state().placedAgainst = dialogs;
 
@@ -532,7 +609,8 @@ void ShowItem::stepAside() {
   VxDirector* director = VxDirector::sharedDirector();
   if (!scene || !director) return;
   const CGSize window = director->winSize();
-  const std::vector<Box> dialogs = obstacles(scene, window);
+  const Under under = underToasts(scene, window);
+  const std::vector<Box>& dialogs = under.everything;
   state().placedAgainst = dialogs;
   otherToasts(nullptr);  // drops the toasts gone
   std::vector<Shown>& shown = state().shown;
@@ -574,7 +652,7 @@ void ShowItem::stepAside() {
   for (std::size_t i = 0; i < shown.size(); ++i) {
     Shown& s = shown[i];
     const float rest = shift ? bands[i].slotHeight + *shift
-                             : restFor(s.node.get(), bands[i].slotHeight, dialogs, placed, window, ceiling);
+                             : restFor(s.node.get(), bands[i].slotHeight, under, placed, window, ceiling);
     if (rest != s.rest) {
       // The rise, rest and drift still to come keep their course from here
       // (moves stack).

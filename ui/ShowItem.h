@@ -67,7 +67,10 @@ class ShowItem {
   // height nearest its slot's where its band stays clear of the alerts
   // shown (their whole box), of the texts, captions and buttons of the windows and of
   // the toasts before it; a toast started later is placed so as it starts.
-  // Where nothing is clear it keeps its slot's height. One still rising
+  // Where nothing is clear, a height clear of the alerts, the windows'
+  // captions and buttons and the toasts before it that covers the fewest of
+  // the windows' texts, then of their pictures (over a window's plain texts
+  // where it must); where not even that is, its slot's height. One still rising
   // goes on from where the rest of its way up is clear.
   static void stepAside();
   // A band in scene points that the toasts keep clear of, as of an alert's

@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <set>
 
 #include "engine/input/VxLayerColor.h"
+#include "engine/input/VxMenuItem.h"
 #include "tests/layout/ScreenRules.h"
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
+#include "ui/VxSimpleButton.h"
+#include "ui/WindowComponent.h"
 
 namespace vxlayout {
 
@@ -51,6 +56,46 @@ void judgeToastsOverlap(const ScreenLook& look, FindingList& out) {
       const Box over = toasts[i].box.intersect(d.box.intersect(d.visible));
       if (over.width() > 2 && over.height() > 2) {
         out.add({"toasts overlap", LayoutProbe::nameOf(toasts[i].node), toasts[i].box, "over " + look.name(d.node)});
+      }
+    }
+  }
+}
+
+void judgeToastsOverWindows(const ScreenLook& look, FindingList& out) {
+  // The windows' captions and controls stay in sight under the toasts: a
+  // band over them hides the window's title or a button the player means
+  // to press.
+  VxNode* scene = look.in.scene;
+  if (!scene) return;
+  std::vector<std::pair<VxNode*, Box>> kept;
+  std::set<VxNode*> seen;
+  std::function<void(VxNode*)> walk = [&](VxNode* node) {
+    if (!seen.insert(node).second || look.inToast(node)) return;
+    if (!node->visible()) return;
+    auto* framed = dynamic_cast<gameui::WindowComponent*>(node->parent());
+    const bool caption = framed && framed->caption() == node;
+    auto* button = dynamic_cast<VxSimpleButton*>(node);
+    auto* item = dynamic_cast<VxMenuItem*>(node);
+    const bool control = (button && button->isEnabled()) || (item && item->isEnabled());
+    if ((caption || control) && look.probe.reached(node)) {
+      const Box box = LayoutProbe::contentBox(node).intersect(look.probe.visibleFor(node)).intersect(look.screen);
+      if (!box.empty()) kept.emplace_back(node, box);
+    }
+    for (VxNode* child : nodeKids(node)) walk(child);
+  };
+  for (VxNode* root : look.roots) {
+    if (root) walk(root);
+  }
+  for (VxNode* toast : toastsOn(scene)) {
+    for (const auto& d : look.probe.drawnUnder({toast})) {
+      const Box band = look.seen(d);
+      for (const auto& [node, box] : kept) {
+        const Box over = band.intersect(box);
+        if (over.width() > 2 && over.height() > 2) {
+          out.add({"toast over window control", LayoutProbe::nameOf(toast), band,
+                   "over " + look.name(node) + " " + box.text()});
+          break;
+        }
       }
     }
   }

@@ -43,6 +43,8 @@
 #include "engine/input/VxLayerColor.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/render/vxMissingImages.h"
+#include "events/ActivityPanel.h"
+#include "events/Businessman.h"
 #include "events/DailyPanel.h"
 #include "guild/UnionActivity.h"
 #include "guild/UnionCat.h"
@@ -59,12 +61,14 @@
 #include "guild/UnionTab.h"
 #include "guild/UnionTrends.h"
 #include "guild/UnionViewer.h"
+#include "heroes/GuanXingRoom.h"
 #include "heroes/OtherEquipmentTray.h"
 #include "heroes/OtherPlayerPanel.h"
 #include "heroes/PlayerPanel.h"
 #include "hud/GameUI.h"
 #include "items/ItemManager.h"
 #include "items/ItemSizer.h"
+#include "items/JewelBuy.h"
 #include "main/olderScreens.h"
 #include "minigames/CashCowManager.h"
 #include "minigames/FishingManager.h"
@@ -74,6 +78,7 @@
 #include "quest/MessageNPCAlert.h"
 #include "quest/TaskAlert.h"
 #include "quest/TaskManager.h"
+#include "quest/TaskPanel.h"
 #include "quest/TaskPattern.h"
 #include "quest/TaskTalk.h"
 #include "quest/UnlockAlert.h"
@@ -532,6 +537,7 @@ class LayoutCheckTest : public vxtest::ClientRoadFixture,
   void checkMailScreens();
   void checkGuildMapScreens();
   void checkFishingLake();
+  void checkToastsOverWindows();
   void checkPracticeScreens();
   void checkPracticeTeam();
   void checkGuildListScreens();
@@ -1752,6 +1758,45 @@ void LayoutCheckTest::checkLeaderGuildScreens() {
   });
 }
 
+// A burst of "获得…" toasts that a reply brings while its window is open
+// (a quest's reward, a draw or a sign-in, a purchase), risen and resting
+// over the window: its caption, tabs and buttons stay in sight.
+void LayoutCheckTest::checkToastsOverWindows() {
+  const std::pair<int, const char*> windows[] = {
+      {TaskPanel::kWindowType, "toasts-over-quests"},
+      {ActivityPanel::kWindowType, "toasts-over-activities"},
+      {Businessman::kWindowType, "toasts-over-merchant"},
+      {JewelBuy::kWindowType, "toasts-over-jewel-shop"},
+      {PlayerPanel::kWindowType, "toasts-over-heroes"},
+      {RewardPanel::kWindowType, "toasts-over-rewards"},
+      {GuanXingRoom::kWindowType, "toasts-over-star-gazing"},
+  };
+  for (const auto& [type, screen] : windows) {
+    ScreenScope window(*this, type);
+    // A new burst: the toasts of the screens before, taken off with their
+    // scopes, no longer count.
+    gameui::ShowItem::stopAll();
+    platform::List rewards;
+    for (const auto& [name, count] : {std::pair{"银两", 500}, std::pair{"强化石", 3}, std::pair{"经验丹", 2},
+                                      std::pair{"元宝", 20}, std::pair{"体力", 10}}) {
+      rewards.push_back(platform::Value(platform::Dict{{"name", name}, {"count", count}, {"quality", 2}}));
+    }
+    gameui::AlertManager::shared()->showReceiveItemWithArray(rewards);
+    if (!pumpUntil([] { return gameui::ShowItem::tipsOnScreen() >= 5; }, 20.0)) {
+      ADD_FAILURE() << gameui::ShowItem::tipsOnScreen() << " toasts over " << screen << " on " << device();
+    }
+    // Risen, and resting.
+    advance(1.5);
+    settle(0.5);
+    check(screen, window.roots());
+    // The toasts drift off and end before the window closes: taken off
+    // with the scope's nodes, they would keep their places in the burst.
+    advance(4.0);
+    settle(0.5);
+    EXPECT_EQ(gameui::ShowItem::tipsOnScreen(), 0) << "toasts left over " << screen << " on " << device();
+  }
+}
+
 // The fishing lake, its buttons over the angler and the fishmonger: where
 // the player comes in, and where the camera stands once he has walked to a
 // spot at the water (the view follows him down to the lake).
@@ -1795,6 +1840,7 @@ TEST_P(LayoutCheckTest, EveryScreenFitsTheDevice) {
   checkAlertsAndToasts();
   checkHornBanner();
   checkWindows();
+  checkToastsOverWindows();
   checkChatWindowFriends();
   checkSocialScreens();
   checkBagScreens();

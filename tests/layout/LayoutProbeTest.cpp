@@ -1655,6 +1655,68 @@ TEST_F(PanelJudgeTest, ASceneEndingShortOfTheEdgeItsFrameReachesIsFound) {
   }
 }
 
+// A toast resting on an open window: over its caption or an enabled button
+// it hides what the player reads the window by or means to press; over a
+// disabled button, a plain text (the toasts' own rule) or nothing it does
+// not.
+TEST_F(PanelJudgeTest, AToastOverAWindowsCaptionOrButtonIsFound) {
+  class CaptionedWindow : public PlainWindow<180, 80, 30, 40, 90> {
+   public:
+    std::optional<std::string> getCaptionPath() const override { return std::string("layout-caption.png"); }
+  };
+  const platform::DecodedImage plaque{60, 14, std::vector<std::uint8_t>(60 * 14 * 4, 200), false};
+  ASSERT_NE(VxTextureCache::sharedTextureCache()->addCGImage(&plaque, std::string("layout-caption.png")), nullptr);
+  enum class Under { kCaption, kButton, kDisabledButton, kLabel, kNothing };
+  const struct Case {
+    const char* what;
+    Under under;
+    int found;
+  } cases[] = {
+      {"over the caption", Under::kCaption, 1},       {"over a button", Under::kButton, 1},
+      {"over a disabled button", Under::kDisabledButton, 0}, {"over a plain text", Under::kLabel, 0},
+      {"over the window's ground", Under::kNothing, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ref<CaptionedWindow> window = enteredWindow<CaptionedWindow>();
+    ASSERT_NE(window, nullptr);
+    window->setPosition({100, 50});
+    ASSERT_NE(window->caption(), nullptr);
+    Ref<VxSimpleButton> button = VxSimpleButton::spriteWithNode(VxSprite::spriteWithTexture(solidTexture(40, 20)));
+    button->setPosition({30, 20});
+    window->addChild(button, 5);
+    button->setIsEnabled(c.under != Under::kDisabledButton);
+    Ref<VxLabelTTF> text = label("今日还可招财3次", 110, 15, CGSize{}, 12, window.get());
+    const auto middleOf = [](VxNode* node) {
+      const Box box = LayoutProbe::contentBox(node);
+      return CGPoint{(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2};
+    };
+    CGPoint at{100, 48};
+    if (c.under == Under::kCaption) at = middleOf(window->caption());
+    if (c.under == Under::kButton || c.under == Under::kDisabledButton) at = middleOf(button.get());
+    if (c.under == Under::kLabel) at = middleOf(text.get());
+    // The toast: its band, and its letters on it, about its middle.
+    Ref<gameui::StringSprite> toast = gameui::StringSprite::node();
+    ASSERT_TRUE(toast);
+    toast->setContentSize(CGSize{50, 12});
+    toast->setAnchorPoint({0.5f, 0.5f});
+    toast->setPosition(at);
+    root_->addChild(toast, gameui::ShowItem::kZ);
+    toast->addChild(VxLayerColor::layerWithColor(_vxColor4B{0, 0, 0, 255}, 50, 12), -1);
+    Ref<VxSprite> letters = VxSprite::spriteWithTexture(solidTexture(38, 8, vxtest::Rgba{255, 255, 0, 255}));
+    letters->setAnchorPoint({0, 0});
+    letters->setPosition({6, 2});
+    toast->addChild(letters);
+    LayoutProbe probe(CGSize{200, 100}, 1);
+    clearScreen();
+    probe.capture(root_.get());
+    const auto findings = vxlayout::judgeScreen(screenOf(probe));
+    EXPECT_EQ(count(findings, "toast over window control"), c.found) << all(findings);
+    window->onExit();
+  }
+  VxTextureCache::sharedTextureCache()->removeTextureForKey("layout-caption.png");
+}
+
 // Thin strokes blend with what lies under them: letters of a colour that
 // stands apart from the board read less than it where their strokes are a
 // pixel wide. Read as drawn (against the board drawn without them), small

@@ -78,6 +78,7 @@ const std::vector<ScreenRule>& screenRules() {
       {"expected state", judgeExpectedState},
       // Floating texts.
       {"toasts overlap", judgeToastsOverlap},
+      {"toasts over windows", judgeToastsOverWindows},
       {"toast margins", judgeToastMargins},
       // The HUD under the screen.
       {"HUD cuts", judgeHudCuts},

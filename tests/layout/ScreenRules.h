@@ -254,6 +254,10 @@ void judgeExpectedState(const ScreenLook& look, FindingList& out);
 // "toasts overlap": floating texts over each other, or over the screen's
 // words the player sees (its labels, rich texts, pictures with words).
 void judgeToastsOverlap(const ScreenLook& look, FindingList& out);
+// "toast over window control": a floating text's band over the caption of
+// a window of the screen (its plaque with the title) or over one of the
+// screen's enabled buttons or menu items, which it hides from the player.
+void judgeToastsOverWindows(const ScreenLook& look, FindingList& out);
 // "toast text at band end": a toast's letters closer than
 // kToastMarginPoints to an end of its band.
 void judgeToastMargins(const ScreenLook& look, FindingList& out);

@@ -24,6 +24,7 @@
 #include "ui/ItemIconViewerContent.h"
 #include "ui/ShowItem.h"
 #include "ui/StringSprite.h"
+#include "ui/VxSimpleButton.h"
 #include "ui/Window.h"
 #include "ui/WindowComponent.h"
 
@@ -346,6 +347,39 @@ TEST_P(ToastPlacementTest, ToastsPushedUpLeaveAWindowsCaptionClear) {
   advance(1.5);
   ASSERT_EQ(toasts().size(), 2u);
   expectClear({vxtest::worldBox(framed->caption()), vxtest::worldBox(rows.get())});
+}
+
+// A window whose texts fill the toasts' column from its foot to its
+// caption leaves no height clear of them: the toasts then rest clear of its
+// caption and of its buttons (a control on the first toast's line, one on
+// the second's), over its plain texts.
+TEST_P(ToastPlacementTest, ToastsWithNoHeightClearOfAWindowsTextsLeaveItsCaptionAndButtonsClear) {
+  const float h = static_cast<float>(height_);
+  Ref<gameui::WindowComponent> framed = gameui::WindowComponent::node();
+  ASSERT_NE(framed, nullptr);
+  framed->setWindowType(27);
+  gameui::Window* host = gameui::Window::shared();
+  ASSERT_NE(host, nullptr);
+  host->addChild(framed);
+  ASSERT_NE(framed->caption(), nullptr);
+  const CGRect caption = vxtest::worldBox(framed->caption());
+  Ref<VxLabelTTF> rows = VxLabelTTF::labelWithString("每日抽奖", "Verdana-Bold", 18);
+  rows->setDimensions(CGSize{300, caption.origin.y});
+  rows->setAnchorPoint(CGPoint{0.5f, 0});
+  rows->setPosition(CGPoint{static_cast<float>(width_) / 2, 0});
+  framed->addChild(rows);
+  std::vector<CGRect> kept{caption};
+  for (const int slot : {1, 2}) {
+    Ref<VxSimpleButton> button = VxSimpleButton::spriteWithNode(VxSprite::spriteWithTexture(solidTexture(60, 24)));
+    button->setAnchorPoint(CGPoint{0.5f, 0.5f});
+    button->setPosition(CGPoint{static_cast<float>(width_) / 2, ShowItem::restingHeight(slot, h)});
+    framed->addChild(button, 5);
+    kept.push_back(vxtest::worldBox(button.get()));
+  }
+  showGains();
+  advance(1.5);
+  ASSERT_EQ(toasts().size(), 2u);
+  expectClear(kept);
 }
 
 // A window whose rows stand between where toasts start and where they rest:
