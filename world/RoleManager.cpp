@@ -137,6 +137,15 @@ void RoleManager::movePlayerTo(const CGPoint& point, platform::Object* target, c
   player_->moveTo(point, target, call);
 }
 
+void RoleManager::dropPlayerArrival(const CGPoint& point) {
+  if (!player_) return;
+  if (const auto& checkTaskWalk = gameworld::worldHooks().checkTaskWalk) {
+    if (const MapManager* map = MapManager::existing()) checkTaskWalk(map->getPositionToTile(point));
+  }
+  player_->setTarget(nullptr);
+  player_->setMoveEndCall({});
+}
+
 void RoleManager::stopMovePlayer() {
   MapManager* map = MapManager::existing();
   if (!player_ || !map) return;

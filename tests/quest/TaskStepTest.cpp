@@ -397,6 +397,39 @@ TEST_F(TaskStepTest, AWalkElsewhereDuringAQuestWalkLeavesTheStepToTheTap) {
   EXPECT_EQ(playerTile().y, 3);
 }
 
+// A tap on an NPC that a tap only selects starts no walk, but the player has
+// tapped elsewhere: the quest walk goes on without ending the step, which
+// waits for the tracker's tap, as after a tap on the ground.
+TEST_F(TaskStepTest, ATapOnAnNpcThatOnlySelectsDuringAQuestWalkLeavesTheStepToTheTap) {
+  gameworld::ScopedWorldHooks hooks;
+  hooks->checkTaskWalk = [](const platform::Point& tile) {
+    if (Task* task = TaskManager::shared()->runingTask()) task->checkPlayerWalk(tile);
+  };
+  GameNPC::setRowSource([](std::int32_t) {
+    return Value(Dict{{"name", "npc"}, {"offset", 10}, {"dir", 2}, {"body", 1}, {"func", "6:0"}});
+  });
+  GameNPC* npc = placeNpc(8, CGPoint{5, 9});
+  ASSERT_NE(npc, nullptr);
+  advance(1.5);  // the world layer takes touches a moment after it shows
+  Task* task = running({stepOf(2, Dict{{"mapId", kMapId}, {"point", "{15, 3}"}}), stepOf(1)});
+  task->start();
+  task->doTask();
+  advance(Task::kStepOperationDelay + kStep);
+  RolePlayer* player = RoleManager::shared()->player();
+  ASSERT_TRUE(walkUntil([player] { return player->isMoving(); }));
+  ASSERT_TRUE(task->isDoingStep());
+
+  const CGPoint content = GameLayer::shared()->content()->position();
+  tap(CGPoint{npc->position().x + content.x, npc->position().y + 30 + content.y});
+  ASSERT_TRUE(npc->isSelected());
+  EXPECT_FALSE(task->isDoingStep());
+  EXPECT_FALSE(gameui::MovingAlert::isShowing());
+  ASSERT_TRUE(walkUntil([player] { return !player->isMoving() && !player->isSeekingPath(); }));
+  advance(1.0);
+  EXPECT_EQ(task->step(), 0) << "the walk the player turned from ended the step";
+  EXPECT_EQ(task->currentAction(), 2);
+}
+
 // The tracker's walk to the NPC of a talk step: the dialogue opens when the
 // player stands by the NPC, never on the way; a walk the player cuts short
 // (a tap beside him, a tap on a tile no path reaches) opens no dialogue,

@@ -29,6 +29,8 @@ class NPCTalkTest : public worldtest::RolesFixture {
   static constexpr std::int32_t kFar = 2;
   static constexpr std::int32_t kWalledIn = 3;
   static constexpr std::int32_t kNear = 4;
+  // A tap on this one only selects it (function 6).
+  static constexpr std::int32_t kSelectOnly = 5;
 
   void SetUp() override {
     RolesFixture::SetUp();
@@ -36,7 +38,12 @@ class NPCTalkTest : public worldtest::RolesFixture {
     // Talk sides: 2 is five tiles below the NPC, 1 five above.
     GameNPC::setRowSource([](std::int32_t id) {
       const int dir = id == kFar || id == kNear ? 1 : 2;
-      return Value(Dict{{"name", "npc"}, {"offset", 10}, {"dir", dir}, {"body", 1}, {"msg", "line " + std::to_string(id)}});
+      return Value(Dict{{"name", "npc"},
+                        {"offset", 10},
+                        {"dir", dir},
+                        {"body", 1},
+                        {"msg", "line " + std::to_string(id)},
+                        {"func", id == kSelectOnly ? "6:0" : ""}});
     });
     gameui::AlertManager::setNpcAlertMaker(
         [this](const std::string&, std::int32_t npcId, platform::Object*, const gameui::AlertManager::Call&,
@@ -171,6 +178,16 @@ TEST_F(NPCTalkTest, AWalkInterruptedByAnotherTapOpensNoTalkForTheNpcItWasGoingTo
        },
        {kNear},
        CGPoint{-1, -1}},
+      {"a tap on an NPC a tap only selects: the walk goes on and ends in no talk",
+       [this] {
+         GameNPC* selectOnly = NPCManager::shared()->addNPCById(kSelectOnly, CGPoint{6, 16}, 1);
+         tapNpc(selectOnly);
+         EXPECT_TRUE(selectOnly->isSelected());
+         EXPECT_FALSE(first_->isSelected());
+         EXPECT_TRUE(player_->isMoving());
+       },
+       {},
+       CGPoint{14, 7}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,6 +207,7 @@ TEST_F(NPCTalkTest, AWalkInterruptedByAnotherTapOpensNoTalkForTheNpcItWasGoingTo
       NPCManager::shared()->removeNPCById(kNear);
       nearNpc = nullptr;
     }
+    if (NPCManager::shared()->getNPCById(kSelectOnly)) NPCManager::shared()->removeNPCById(kSelectOnly);
   }
 }
 
