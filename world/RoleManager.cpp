@@ -130,8 +130,7 @@ void RoleManager::movePlayerTo(const CGPoint& point, platform::Object* target, c
       call(target);
       return;
     }
-    player_->setTarget(nullptr);
-    player_->setMoveEndCall({});
+    player_->dropArrival();
     return;
   }
   player_->moveTo(point, target, call);
@@ -142,8 +141,7 @@ void RoleManager::dropPlayerArrival(const CGPoint& point) {
   if (const auto& checkTaskWalk = gameworld::worldHooks().checkTaskWalk) {
     if (const MapManager* map = MapManager::existing()) checkTaskWalk(map->getPositionToTile(point));
   }
-  player_->setTarget(nullptr);
-  player_->setMoveEndCall({});
+  player_->dropArrival();
 }
 
 void RoleManager::stopMovePlayer() {

@@ -1,8 +1,10 @@
 // An NPC's talk on a shown map, tapped as a player taps: the own player
 // walks to the NPC's talk point and the NPC's message opens when he stands
 // within reach of it (on arrival, or at once when he stands there already);
-// a walk that another tap interrupts, or whose replacement finds no path,
-// opens nothing for the NPC it was going to.
+// a walk that another tap interrupts (one that walks elsewhere, or none: on
+// the ground beside the player, on an NPC a tap only selects), even while its
+// path is still sought, or whose replacement finds no path, opens nothing
+// for the NPC it was going to.
 
 #include <gtest/gtest.h>
 
@@ -240,6 +242,53 @@ TEST_F(NPCTalkTest, TheFirstWalkArrivingWhileTheNextPathIsSoughtOpensNoTalk) {
   ASSERT_NO_FATAL_FAILURE(walkOut());
   EXPECT_TRUE(talks_.empty());
   EXPECT_EQ(tileOf(player_->position()), (CGPoint{3, 9}));
+}
+
+// The first NPC's path is still being sought when the player taps where no
+// walk starts (on the ground beside him, on an NPC a tap only selects): the
+// walk starts once its path is found, but it opens no talk on arrival.
+TEST_F(NPCTalkTest, ATapThatStartsNoWalkWhileThePathIsSoughtDropsTheTalk) {
+  struct Case {
+    const char* what;
+    std::function<void()> interrupt;
+  };
+  const Case cases[] = {
+      {"a tap on the ground beside him", [this] { tapMapPoint(player_->position()); }},
+      {"a tap on an NPC a tap only selects",
+       [this] {
+         GameNPC* selectOnly = NPCManager::shared()->addNPCById(kSelectOnly, CGPoint{6, 16}, 1);
+         tapNpc(selectOnly);
+         EXPECT_TRUE(selectOnly->isSelected());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    home();
+    // Let go however the case ends, so that no search thread is left waiting.
+    struct Gate {
+      std::promise<void> promise;
+      bool open = false;
+      void letGo() {
+        if (!open) promise.set_value();
+        open = true;
+      }
+      ~Gate() { letGo(); }
+    } release;
+    std::shared_future<void> gate = release.promise.get_future().share();
+    const CGPoint talkPoint = first_->getPlayerPoint();
+    RolePlayer::searchHooks().beforeSearch = [gate, talkPoint](const CGPoint& to) {
+      if (to == talkPoint) gate.wait();
+    };
+    tapNpc(first_);
+    ASSERT_TRUE(player_->isSeekingPath());
+    c.interrupt();
+    release.letGo();
+    ASSERT_NO_FATAL_FAILURE(walkOut());
+    RolePlayer::searchHooks() = {};
+    EXPECT_TRUE(talks_.empty()) << "the first NPC talked though the player had tapped elsewhere";
+    EXPECT_EQ(tileOf(player_->position()), (CGPoint{14, 7})) << "the walk goes on";
+    if (NPCManager::shared()->getNPCById(kSelectOnly)) NPCManager::shared()->removeNPCById(kSelectOnly);
+  }
 }
 
 }  // namespace
