@@ -152,21 +152,30 @@ void Task::doStepTalk() {
   isDoingStep_ = true;
   const Value& ret = platform::get(runingStepData_, "ret");
   const std::int32_t mapId = platform::intValue(platform::get(ret, "mid"));
+  std::int32_t npcId = platform::intValue(platform::get(ret, "nid"));
   if (mapId > 0) {
     if (taskStepCurrentMapId() != mapId) {
       manager->proxy_TaskTurnToMap(mapId, this);
       return;
     }
-    NPCManager* npcs = NPCManager::shared();
-    if (GameNPC* npc = npcs->getNPCById(platform::intValue(platform::get(ret, "nid")))) {
-      if (RolePlayer* player = taskStepPlayer()) player->setTargetPoint(npc->position());
-      npcs->unSelectNPC();
-      npc->setIsSelected(true);
-      manager->proxy_TaskPlayerMove(npc->getPlayerPoint(), this);
-      return;
-    }
+  } else if (npcId < 1) {
+    // A talk that names neither map nor NPC right after the walk to an NPC
+    // is that NPC's talk (the walk's step may have ended before the game was
+    // entered again, with the player back at the map's start).
+    const auto [walkMapId, walkNpcId] = parentMoveToNpcPlace();
+    if (walkMapId == taskStepCurrentMapId()) npcId = walkNpcId;
   }
-  // No place to go to, or its NPC is missing: the dialogue opens here.
+  // The NPC on the map the player is on, whether the talk names that map or
+  // none: the dialogue opens when he stands by it.
+  NPCManager* npcs = NPCManager::shared();
+  if (GameNPC* npc = npcId > 0 ? npcs->getNPCById(npcId) : nullptr) {
+    if (RolePlayer* player = taskStepPlayer()) player->setTargetPoint(npc->position());
+    npcs->unSelectNPC();
+    npc->setIsSelected(true);
+    manager->proxy_TaskPlayerMove(npc->getPlayerPoint(), this);
+    return;
+  }
+  // No NPC to go to, or it is not on this map: the dialogue opens here.
   endDoStepTalk();
 }
 

@@ -493,7 +493,12 @@ void GameNPC::vxTouchEnded(VxTouch* touch, VxEvent*) {
   gameworld::callHook(gameworld::worldHooks().bindRoleOption, nullptr);
   NPCManager::shared()->unSelectNPC();
   setIsSelected(true);
-  if (funcType_ == 6) return;
+  if (funcType_ == 6) {
+    // Nothing more for this one, but the player has tapped elsewhere: a walk
+    // to another NPC no longer ends in its talk.
+    if (RoleManager* roles = RoleManager::existing()) roles->dropPlayerArrival(position());
+    return;
+  }
   if (bTouchDelay_) return;
   bTouchDelay_ = true;
   scheduleOnce(VX_SEL(GameNPC::updateTouchDelay), kTouchDelay);

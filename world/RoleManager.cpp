@@ -130,11 +130,18 @@ void RoleManager::movePlayerTo(const CGPoint& point, platform::Object* target, c
       call(target);
       return;
     }
-    player_->setTarget(nullptr);
-    player_->setMoveEndCall({});
+    player_->dropArrival();
     return;
   }
   player_->moveTo(point, target, call);
+}
+
+void RoleManager::dropPlayerArrival(const CGPoint& point) {
+  if (!player_) return;
+  if (const auto& checkTaskWalk = gameworld::worldHooks().checkTaskWalk) {
+    if (const MapManager* map = MapManager::existing()) checkTaskWalk(map->getPositionToTile(point));
+  }
+  player_->dropArrival();
 }
 
 void RoleManager::stopMovePlayer() {

@@ -51,6 +51,11 @@ class RoleManager : public platform::Object {
   // arrival call (and stops, when a call is given here); then the call at
   // once, no walk, no request. Otherwise the own player's walk.
   void movePlayerTo(const CGPoint& point, platform::Object* target, const Call& call);
+  // A tap at the point that starts no walk of its own (on an NPC that a tap
+  // only selects): the walk under way goes on without its arrival call, as
+  // after a tap beside the player, and a quest walk that does not lead
+  // there is no longer under way.
+  void dropPlayerArrival(const CGPoint& point);
   void stopMovePlayer();
   // The own player's tile and the point's differ by at most 1 in x and in y.
   bool playerIsOnPoint(const CGPoint& point) const;

@@ -822,12 +822,20 @@ void RolePlayer::moveTo(const CGPoint& point, platform::Object* target, Call cal
   // when this path is found (see moveTo above).
   forgetArrival();
   platform::WeakRef<platform::Object> weak(target);
-  searchPath(point, [point, weak, call = std::move(call)](RolePlayer& self, MapManager::RunPath path) {
-    self.target_ = weak;
-    self.moveEndCall_ = call;
+  const std::uint64_t dropped = arrivalsDropped_;
+  searchPath(point, [point, weak, call = std::move(call), dropped](RolePlayer& self, MapManager::RunPath path) {
+    if (self.arrivalsDropped_ == dropped) {
+      self.target_ = weak;
+      self.moveEndCall_ = call;
+    }
     if (MapManager* map = MapManager::existing()) map->setPlayerLocation(map->getPositionToTile(point));
     self.walkPath(path);
   });
+}
+
+void RolePlayer::dropArrival() {
+  forgetArrival();
+  ++arrivalsDropped_;
 }
 
 void RolePlayer::stopMove() {

@@ -154,6 +154,9 @@ class RolePlayer : public VxSprite, public VxTouchOneByOneDelegate, public Anima
   // once, as by moveTo above. No path: nothing else (an earlier walk still
   // under way goes on, without its arrival call).
   void moveTo(const CGPoint& point, platform::Object* target, Call call);
+  // The walk under way, or the one whose path is still sought, goes on
+  // without its arrival call.
+  void dropArrival();
   // Stops the walk without its completion, which is dropped; the own
   // player's tile is recorded.
   void stopMove();
@@ -272,6 +275,9 @@ class RolePlayer : public VxSprite, public VxTouchOneByOneDelegate, public Anima
   std::int32_t roleDir_ = 0;
   float speed_ = 0;
   std::uint64_t walkGeneration_ = 0;
+  // Counts the arrival calls dropped: a path found after a drop starts its
+  // walk without the call it was asked with.
+  std::uint64_t arrivalsDropped_ = 0;
   // The walk whose path is being sought (0: none).
   std::uint64_t soughtGeneration_ = 0;
   bool touchRegistered_ = false;

@@ -6,8 +6,11 @@
 // replaced whole by the next quest's); the find-road button and the close
 // button; the reward box (its drop, the shake, "bfTaskBox" only on the bounty
 // tab and once at a time, the opened box shown one second per reward, a
-// failure leaving the box up) and a box reply that comes after the window
-// closed still merged into the record. Screenshots on both devices.
+// failure leaving the box up), a box reply that comes after the window
+// closed still merged into the record, and the window closed with its box up
+// (by its button at each stage of the box, by the host's end) leaving no touch
+// handler behind, the next window's tabs and list taking taps. Screenshots on
+// both devices.
 
 #include "quest/TaskPanel.h"
 
@@ -23,6 +26,7 @@
 
 #include "app/GameResourceLoader.h"
 #include "data/GameConnectionHelper.h"
+#include "engine/core/VxDirector.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "net/gameNotifications.h"
 #include "platform/foundation/WeakRef.h"
@@ -639,6 +643,92 @@ TEST_F(TaskPanelTest, ABoxReplyAfterTheWindowClosedIsStillMergedWithoutTheWindow
   EXPECT_EQ(closed.lock(), nullptr);
   answerNewest(boxReply(true));
   EXPECT_EQ(coin1(), 1500);
+}
+
+// The window closed with its reward box up, however it is closed: opened
+// again, its tabs and quest list take taps as before.
+TEST_F(TaskPanelTest, AfterClosingWithTheBoxUpTheNextWindowsListTakesTaps) {
+  struct Case {
+    const char* what;
+    std::function<void(TaskPanel*)> close;
+  };
+  const Case cases[] = {
+      {"the close button, the box landed",
+       [this](TaskPanel* panel) {
+         advance(3);
+         tap(centreOf(panel->closeButton()));
+       }},
+      {"the close button, the box falling",
+       [this](TaskPanel* panel) {
+         advance(0.3);
+         tap(centreOf(panel->closeButton()));
+       }},
+      {"the close button, the window shaking",
+       [this](TaskPanel* panel) {
+         advance(1.1);
+         ASSERT_TRUE(GameEffects::checkIsEffects());
+         tap(centreOf(panel->closeButton()));
+       }},
+      {"the close button, the box opened",
+       [this](TaskPanel* panel) {
+         advance(3);
+         tap(centreOf(panel->boxMenuItem()));
+         ASSERT_EQ(sentOf("bfTaskBox").size(), 1u);
+         answer(boxReply(true));
+         ASSERT_NE(panel->getChildByTag(TaskPanel::kOpenedBoxTag), nullptr);
+         tap(centreOf(panel->closeButton()));
+       }},
+      {"every window stopped, the box landed",
+       [this](TaskPanel*) {
+         advance(3);
+         gameui::Window::stopAll();
+       }},
+      {"every window removed and the host gone (a dialogue begins), the box landed",
+       [this](TaskPanel*) {
+         advance(3);
+         gameui::Window::shared()->removeAllWindows();
+         gameui::Window::destroy();
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const Idiom idiom : {Idiom::Pad, Idiom::Phone}) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(idiom == Idiom::Pad ? "pad" : "phone");
+      socket_.writes.clear();
+      enter(40, {17}, {{1, 1, 0}, {2, 3, 0}});
+      TaskPanel* panel = open(idiom);
+      ASSERT_NE(panel, nullptr);
+      panel->setRewardBox();
+      c.close(panel);
+      advance(3);
+      ASSERT_EQ(TaskPanel::current(), nullptr);
+      // No touch handler is left to a node off the scene.
+      VxTouchDispatcher* touches = VxDirector::sharedDirector()->touchDispatcher();
+      const auto onScene = [](platform::Object* delegate) {
+        const auto* node = dynamic_cast<VxNode*>(delegate);
+        return !node || node->VxNode::isRunning();
+      };
+      for (const auto& handler : touches->targetedHandlers()) {
+        EXPECT_TRUE(onScene(handler->delegate())) << "a targeted handler at " << handler->priority();
+      }
+      for (const auto& handler : touches->standardHandlers()) {
+        EXPECT_TRUE(onScene(handler->delegate())) << "a standard handler at " << handler->priority();
+      }
+
+      panel = open(idiom);
+      ASSERT_NE(panel, nullptr);
+      EXPECT_FALSE(panel->hasBox());
+      advance(0.1);
+      tap(centreOf(panel->taskList()->itemOfType(1)));
+      ASSERT_EQ(selectedTab(panel), 1) << "the tab took no tap";
+      ASSERT_EQ(listed(panel), (std::vector<std::string>{"初到小镇", "守夜"}));
+      tap(centreOf(panel->taskDetailList()->items()[1].get()));
+      EXPECT_TRUE(panel->taskDetailList()->items()[1]->isMenuSelect()) << "the list took no tap";
+      EXPECT_EQ(shownTitle(panel), "守夜");
+      gameui::Window::stopAll();
+      advance(0.5);
+    }
+  }
 }
 
 // Pictures of the window for a person to look at, on the pad and both phones, with the

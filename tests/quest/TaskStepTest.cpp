@@ -397,6 +397,39 @@ TEST_F(TaskStepTest, AWalkElsewhereDuringAQuestWalkLeavesTheStepToTheTap) {
   EXPECT_EQ(playerTile().y, 3);
 }
 
+// A tap on an NPC that a tap only selects starts no walk, but the player has
+// tapped elsewhere: the quest walk goes on without ending the step, which
+// waits for the tracker's tap, as after a tap on the ground.
+TEST_F(TaskStepTest, ATapOnAnNpcThatOnlySelectsDuringAQuestWalkLeavesTheStepToTheTap) {
+  gameworld::ScopedWorldHooks hooks;
+  hooks->checkTaskWalk = [](const platform::Point& tile) {
+    if (Task* task = TaskManager::shared()->runingTask()) task->checkPlayerWalk(tile);
+  };
+  GameNPC::setRowSource([](std::int32_t) {
+    return Value(Dict{{"name", "npc"}, {"offset", 10}, {"dir", 2}, {"body", 1}, {"func", "6:0"}});
+  });
+  GameNPC* npc = placeNpc(8, CGPoint{5, 9});
+  ASSERT_NE(npc, nullptr);
+  advance(1.5);  // the world layer takes touches a moment after it shows
+  Task* task = running({stepOf(2, Dict{{"mapId", kMapId}, {"point", "{15, 3}"}}), stepOf(1)});
+  task->start();
+  task->doTask();
+  advance(Task::kStepOperationDelay + kStep);
+  RolePlayer* player = RoleManager::shared()->player();
+  ASSERT_TRUE(walkUntil([player] { return player->isMoving(); }));
+  ASSERT_TRUE(task->isDoingStep());
+
+  const CGPoint content = GameLayer::shared()->content()->position();
+  tap(CGPoint{npc->position().x + content.x, npc->position().y + 30 + content.y});
+  ASSERT_TRUE(npc->isSelected());
+  EXPECT_FALSE(task->isDoingStep());
+  EXPECT_FALSE(gameui::MovingAlert::isShowing());
+  ASSERT_TRUE(walkUntil([player] { return !player->isMoving() && !player->isSeekingPath(); }));
+  advance(1.0);
+  EXPECT_EQ(task->step(), 0) << "the walk the player turned from ended the step";
+  EXPECT_EQ(task->currentAction(), 2);
+}
+
 // The tracker's walk to the NPC of a talk step: the dialogue opens when the
 // player stands by the NPC, never on the way; a walk the player cuts short
 // (a tap beside him, a tap on a tile no path reaches) opens no dialogue,
@@ -449,6 +482,64 @@ TEST_F(TaskStepTest, ATalkStepsDialogueOpensOnlyWhereThePlayerStandsByItsNpc) {
     }));
     EXPECT_TRUE(RoleManager::shared()->playerIsOnPoint(standPoint));
     EXPECT_FALSE(player->isMoving());
+  }
+}
+
+// A talk that names no map is held by its NPC on the map the player is on:
+// the NPC it names, or, naming none, the NPC the step before walked to (that
+// step may have ended before the game was entered again, with the player
+// back at the map's start). Without such an NPC here the dialogue opens
+// where the player stands.
+TEST_F(TaskStepTest, ATalkWithoutAMapOpensByItsNpcOnThisMap) {
+  GameNPC* npc = placeNpc(7, CGPoint{14, 2});
+  ASSERT_NE(npc, nullptr);
+  const CGPoint standPoint = npc->getPlayerPoint();
+  const auto talkStep = [](std::int32_t npcId) {
+    return Value(Dict{{"action", 1},
+                      {"auto", 0},
+                      {"data", List{Dict{{"nid", 7}, {"rid", 0}, {"msg", "hello"}}}},
+                      {"ret", Dict{{"mid", 0}, {"nid", npcId}}}});
+  };
+  const Value walkTo7 = stepOf(3, Dict{{"mapId", kMapId}, {"npcId", 7}});
+  const Value walkTo7Elsewhere = stepOf(3, Dict{{"mapId", kMapId + 1}, {"npcId", 7}});
+  const Value effect = stepOf(7, Dict{{"eid", 1}});
+  struct Case {
+    const char* what;
+    List steps;  // the talk is the second step
+    bool byTheNpc;
+  };
+  const Case cases[] = {
+      {"names its NPC", {effect, talkStep(7)}, true},
+      {"names none after the walk to the NPC", {walkTo7, talkStep(0)}, true},
+      {"names an NPC not on this map", {walkTo7, talkStep(99)}, false},
+      {"names none after no walk", {effect, talkStep(0)}, false},
+      {"names none after a walk to an NPC of another map", {walkTo7Elsewhere, talkStep(0)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TaskTalk::stopAll();
+    TaskManager::stopAll();  // with the step guard of the case before
+    manager_ = TaskManager::shared();
+    RolePlayer* player = RoleManager::shared()->player();
+    player->stopMove();
+    player->setPosition(centre(3, 3));
+    Task* task = running(c.steps, 1);
+    task->start();
+    task->doTask();
+    advance(Task::kStepOperationDelay + kStep);
+    if (!c.byTheNpc) {
+      EXPECT_TRUE(TaskTalk::isTalking()) << "the dialogue opens where the player stands";
+      EXPECT_EQ(playerPosition(), centre(3, 3));
+      continue;
+    }
+    EXPECT_FALSE(TaskTalk::isTalking()) << "the dialogue opened far from the NPC";
+    ASSERT_TRUE(walkUntil([&standPoint] {
+      EXPECT_FALSE(TaskTalk::isTalking() && !RoleManager::shared()->playerIsOnPoint(standPoint))
+          << "the dialogue opened on the way";
+      return TaskTalk::isTalking();
+    }));
+    EXPECT_TRUE(RoleManager::shared()->playerIsOnPoint(standPoint));
+    EXPECT_TRUE(npc->isSelected());
   }
 }
 

@@ -1,8 +1,10 @@
 // An NPC's talk on a shown map, tapped as a player taps: the own player
 // walks to the NPC's talk point and the NPC's message opens when he stands
 // within reach of it (on arrival, or at once when he stands there already);
-// a walk that another tap interrupts, or whose replacement finds no path,
-// opens nothing for the NPC it was going to.
+// a walk that another tap interrupts (one that walks elsewhere, or none: on
+// the ground beside the player, on an NPC a tap only selects), even while its
+// path is still sought, or whose replacement finds no path, opens nothing
+// for the NPC it was going to.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,8 @@ class NPCTalkTest : public worldtest::RolesFixture {
   static constexpr std::int32_t kFar = 2;
   static constexpr std::int32_t kWalledIn = 3;
   static constexpr std::int32_t kNear = 4;
+  // A tap on this one only selects it (function 6).
+  static constexpr std::int32_t kSelectOnly = 5;
 
   void SetUp() override {
     RolesFixture::SetUp();
@@ -36,7 +40,12 @@ class NPCTalkTest : public worldtest::RolesFixture {
     // Talk sides: 2 is five tiles below the NPC, 1 five above.
     GameNPC::setRowSource([](std::int32_t id) {
       const int dir = id == kFar || id == kNear ? 1 : 2;
-      return Value(Dict{{"name", "npc"}, {"offset", 10}, {"dir", dir}, {"body", 1}, {"msg", "line " + std::to_string(id)}});
+      return Value(Dict{{"name", "npc"},
+                        {"offset", 10},
+                        {"dir", dir},
+                        {"body", 1},
+                        {"msg", "line " + std::to_string(id)},
+                        {"func", id == kSelectOnly ? "6:0" : ""}});
     });
     gameui::AlertManager::setNpcAlertMaker(
         [this](const std::string&, std::int32_t npcId, platform::Object*, const gameui::AlertManager::Call&,
@@ -171,6 +180,16 @@ TEST_F(NPCTalkTest, AWalkInterruptedByAnotherTapOpensNoTalkForTheNpcItWasGoingTo
        },
        {kNear},
        CGPoint{-1, -1}},
+      {"a tap on an NPC a tap only selects: the walk goes on and ends in no talk",
+       [this] {
+         GameNPC* selectOnly = NPCManager::shared()->addNPCById(kSelectOnly, CGPoint{6, 16}, 1);
+         tapNpc(selectOnly);
+         EXPECT_TRUE(selectOnly->isSelected());
+         EXPECT_FALSE(first_->isSelected());
+         EXPECT_TRUE(player_->isMoving());
+       },
+       {},
+       CGPoint{14, 7}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,6 +209,7 @@ TEST_F(NPCTalkTest, AWalkInterruptedByAnotherTapOpensNoTalkForTheNpcItWasGoingTo
       NPCManager::shared()->removeNPCById(kNear);
       nearNpc = nullptr;
     }
+    if (NPCManager::shared()->getNPCById(kSelectOnly)) NPCManager::shared()->removeNPCById(kSelectOnly);
   }
 }
 
@@ -222,6 +242,53 @@ TEST_F(NPCTalkTest, TheFirstWalkArrivingWhileTheNextPathIsSoughtOpensNoTalk) {
   ASSERT_NO_FATAL_FAILURE(walkOut());
   EXPECT_TRUE(talks_.empty());
   EXPECT_EQ(tileOf(player_->position()), (CGPoint{3, 9}));
+}
+
+// The first NPC's path is still being sought when the player taps where no
+// walk starts (on the ground beside him, on an NPC a tap only selects): the
+// walk starts once its path is found, but it opens no talk on arrival.
+TEST_F(NPCTalkTest, ATapThatStartsNoWalkWhileThePathIsSoughtDropsTheTalk) {
+  struct Case {
+    const char* what;
+    std::function<void()> interrupt;
+  };
+  const Case cases[] = {
+      {"a tap on the ground beside him", [this] { tapMapPoint(player_->position()); }},
+      {"a tap on an NPC a tap only selects",
+       [this] {
+         GameNPC* selectOnly = NPCManager::shared()->addNPCById(kSelectOnly, CGPoint{6, 16}, 1);
+         tapNpc(selectOnly);
+         EXPECT_TRUE(selectOnly->isSelected());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    home();
+    // Let go however the case ends, so that no search thread is left waiting.
+    struct Gate {
+      std::promise<void> promise;
+      bool open = false;
+      void letGo() {
+        if (!open) promise.set_value();
+        open = true;
+      }
+      ~Gate() { letGo(); }
+    } release;
+    std::shared_future<void> gate = release.promise.get_future().share();
+    const CGPoint talkPoint = first_->getPlayerPoint();
+    RolePlayer::searchHooks().beforeSearch = [gate, talkPoint](const CGPoint& to) {
+      if (to == talkPoint) gate.wait();
+    };
+    tapNpc(first_);
+    ASSERT_TRUE(player_->isSeekingPath());
+    c.interrupt();
+    release.letGo();
+    ASSERT_NO_FATAL_FAILURE(walkOut());
+    RolePlayer::searchHooks() = {};
+    EXPECT_TRUE(talks_.empty()) << "the first NPC talked though the player had tapped elsewhere";
+    EXPECT_EQ(tileOf(player_->position()), (CGPoint{14, 7})) << "the walk goes on";
+    if (NPCManager::shared()->getNPCById(kSelectOnly)) NPCManager::shared()->removeNPCById(kSelectOnly);
+  }
 }
 
 }  // namespace
