@@ -17,8 +17,10 @@
 #include "engine/actions/VxSequence.h"
 #include "engine/core/VxTouchDispatcher.h"
 #include "engine/input/VxMenuItem.h"
+#include "engine/input/vxDrawnBox.h"
 #include "engine/nodes/VxLabelTTF.h"
 #include "engine/nodes/VxSprite.h"
+#include "engine/render/VxTexture2D.h"
 #include "engine/support/VxArray.h"
 #include "net/GameConnection.h"
 #include "net/gameRequestFormat.h"
@@ -397,7 +399,20 @@ void Intro::hideCurrenTips() {
 
 void Intro::doShowTips() {
   const bool show = isLogo_ ? introMainMenuOpen() || isIntoNode_ : introWindowOpen() || isIntoNode_;
-  if (show) VxNode::setVisible(true);
+  if (!show) return;
+  // The controls around the target may still have been sliding into place
+  // when the tip was made (the function bar fanning out): the bubble takes
+  // its place anew as it shows.
+  if (tips_ && !isIntoNode_ && tips_->parent() == this) {
+    const bool shown = tips_->visible();
+    tips_->removeFromParentAndCleanup(true);
+    tips_ = makeBubble();
+    if (tips_) {
+      tips_->setVisible(shown);
+      addChild(tips_);
+    }
+  }
+  VxNode::setVisible(true);
 }
 
 void Intro::clearTips() {
@@ -410,48 +425,175 @@ void Intro::clearTips() {
 }
 
 Ref<VxSprite> Intro::makeBubble() {
-  // A bubble beside a control of a window keeps clear of the window's other
-  // controls (its close and rule buttons, its caption): when the row's side
-  // would hide one at any point of the bob, the first other side that hides
-  // none and stays on the screen takes it; with none, the row's side.
-  const std::vector<CGRect> others = isIntoNode_ ? std::vector<CGRect>{} : otherWindowControls();
+  // A bubble beside a control of a window or of the HUD keeps clear of the
+  // other controls there (a window's close and rule buttons and caption, the
+  // function bar's neighbouring buttons): when the row's side would hide one
+  // at any point of the bob, the bubble slides along that side, the least it
+  // can, with its pointer kept on the target; when no slide clears them, the
+  // first other side that does, slid the same way; with none, the row's side
+  // where the rules put it.
+  const std::vector<CGRect> others = isIntoNode_ ? std::vector<CGRect>{} : otherControls();
   const std::int32_t sides[] = {dir_, kDirAbove, kDirBelow, kDirLeft, kDirRight};
   Ref<VxSprite> bubble;
+  std::int32_t side = 0;
   CGPoint place{0, 0};
   CGPoint first{0, 0};
-  for (const std::int32_t side : sides) {
-    if (side == dir_ && bubble) continue;
+  for (const std::int32_t candidate : sides) {
+    if (candidate == dir_ && bubble) continue;
     CGPoint at{0, 0};
     CGPoint bob{0, 0};
-    Ref<VxSprite> made = makeBubbleFacing(side, at, bob);
+    Ref<VxSprite> made = makeBubbleFacing(candidate, at, bob);
     if (!made) continue;
     if (!bubble) {
       bubble = made;
+      side = candidate;
       place = at;
       first = bob;
     }
     if (others.empty()) break;
-    if (bubbleClears(made->contentSize(), at, bob, others)) {
+    if (const std::optional<CGPoint> slid = clearPlace(made->contentSize(), candidate, at, bob, others)) {
       bubble = made;
-      place = at;
+      side = candidate;
+      place = *slid;
       first = bob;
       break;
     }
   }
   if (!bubble) return nullptr;
+  bubble->setPosition(place);
   tipsPlace_ = place;
   tipsBob_ = first;
+  tipsPointer_ = pointTailAtTarget(bubble.get(), side, place);
   const CGPoint second{-first.x, -first.y};
   bubble->runAction(VxRepeatForever::actionWithAction(VxSequence::actionOne(
       VxMoveBy::actionWithDuration(kBobTime, first), VxMoveBy::actionWithDuration(kBobTime, second))));
   return bubble;
 }
 
-std::vector<CGRect> Intro::otherWindowControls() const {
+namespace {
+
+// The pointer of the up and down pictures, in units of a 110th of the
+// picture's width (a point on the phone, two on the pad): it hangs 9 units
+// past the body, stands in the middle (up) or 15 units right of it (down),
+// and with its rim takes 9 units either side; the rounded corners take 9
+// units at each end of the body, whose columns between are all alike.
+constexpr float kTailUnitsAcross = 110;
+constexpr float kTailDepth = 9;
+constexpr float kTailHalfBand = 9;
+constexpr float kTailCornerBand = 9;
+constexpr float kTailDownShift = 15;
+
+struct IntroTail {
+  float unit = 0;
+  float home = 0;  // where the picture's own pointer stands, from the left
+  float low = 0;   // the range the pointer may stand in, clear of the corners
+  float high = 0;
+};
+
+IntroTail introTailOf(std::int32_t dir, CGSize picture) {
+  IntroTail tail;
+  tail.unit = picture.width / kTailUnitsAcross;
+  tail.home = picture.width / 2 + (dir == Intro::kDirBelow ? kTailDownShift * tail.unit : 0.0f);
+  tail.low = (kTailCornerBand + kTailHalfBand) * tail.unit;
+  tail.high = picture.width - tail.low;
+  return tail;
+}
+
+bool introTailMoves(std::int32_t dir) { return dir == Intro::kDirAbove || dir == Intro::kDirBelow; }
+
+// Where along the bubble (from its left) the pointer stands for a target at
+// `targetX`, the bubble resting at `placeX`.
+float introTailAt(const IntroTail& tail, CGSize picture, float placeX, float targetX) {
+  return std::clamp(targetX - (placeX - picture.width / 2), tail.low, tail.high);
+}
+
+}  // namespace
+
+std::vector<CGRect> Intro::bubbleBoxes(CGSize bubble, std::int32_t dir, CGPoint place, CGPoint target) {
+  const CGRect whole{CGPoint{place.x - bubble.width / 2, place.y - bubble.height / 2}, bubble};
+  if (!introTailMoves(dir)) return {whole};
+  const IntroTail tail = introTailOf(dir, bubble);
+  const float at = introTailAt(tail, bubble, place.x, target.x);
+  if (std::abs(at - tail.home) < 0.5f) return {whole};
+  // The body without its pointer, and the pointer's band.
+  const float depth = kTailDepth * tail.unit;
+  const float bodyY = dir == kDirAbove ? whole.origin.y : whole.origin.y + depth;
+  const float band = kTailHalfBand * tail.unit;
+  return {CGRect{CGPoint{whole.origin.x, bodyY}, CGSize{bubble.width, bubble.height - depth}},
+          CGRect{CGPoint{whole.origin.x + at - band, whole.origin.y}, CGSize{2 * band, bubble.height}}};
+}
+
+std::optional<CGPoint> Intro::clearPlace(CGSize bubble, std::int32_t dir, CGPoint place, CGPoint bob,
+                                         const std::vector<CGRect>& others) const {
+  const auto clears = [&](CGPoint at) { return bubbleClears(bubbleBoxes(bubble, dir, at, point_), bob, others); };
+  if (clears(place)) return place;
+  if (!introTailMoves(dir)) return std::nullopt;
+  // Along its side, a point at a time either way, while the pointer can
+  // still stand on the target and the bubble on the screen.
+  const IntroTail tail = introTailOf(dir, bubble);
+  const float leftmost = point_.x - tail.high + bubble.width / 2;
+  const float rightmost = point_.x - tail.low + bubble.width / 2;
+  for (float by = 1; by <= bubble.width; by += 1) {
+    for (const float x : {place.x - by, place.x + by}) {
+      if (x < leftmost - 0.5f || x > rightmost + 0.5f) continue;
+      if (clears(CGPoint{x, place.y})) return CGPoint{x, place.y};
+    }
+  }
+  return std::nullopt;
+}
+
+CGPoint Intro::pointTailAtTarget(VxSprite* bubble, std::int32_t dir, CGPoint place) {
+  const CGSize size = bubble->contentSize();
+  const float w = size.width, h = size.height;
+  if (!introTailMoves(dir)) {
+    // The side picture points right; mirrored, left.
+    return CGPoint{place.x + (bubble->flipX() ? -w / 2 : w / 2), place.y};
+  }
+  const IntroTail tail = introTailOf(dir, size);
+  const float at = introTailAt(tail, size, place.x, point_.x);
+  const CGPoint tip{place.x - w / 2 + at, dir == kDirAbove ? place.y + h / 2 : place.y - h / 2};
+  if (std::abs(at - tail.home) < 0.5f) return tip;
+  // The picture is drawn in pieces: its ends, its pointer moved to stand
+  // on the target, and a column of the body stretched between them; the
+  // bubble itself draws nothing of it.
+  VxTexture2D* texture = bubble->texture();
+  if (!texture) return tip;
+  const float u = tail.unit;
+  const float depth = kTailDepth * u, band = kTailHalfBand * u, corner = kTailCornerBand * u;
+  // Rows of the picture (from its top) that hold the body, and where their
+  // middle comes in the bubble (from its bottom).
+  const float bodyTop = dir == kDirAbove ? depth : 0.0f;
+  const float bodyMiddle = dir == kDirAbove ? (h - depth) / 2 : depth + (h - depth) / 2;
+  const Ref<VxTexture2D> picture(texture);
+  const auto piece = [&](float from, float to, float top, float rows, float x0, float x1, float y) {
+    if (x1 - x0 <= 0.01f) return;
+    Ref<VxSprite> part = VxSprite::spriteWithTexture(picture, CGRect{CGPoint{from, top}, CGSize{to - from, rows}});
+    if (!part) return;
+    part->setScaleX((x1 - x0) / (to - from));
+    part->setPosition(CGPoint{(x0 + x1) / 2, y});
+    bubble->addChild(part, -1);
+  };
+  piece(0, corner, bodyTop, h - depth, 0, corner, bodyMiddle);
+  piece(corner, corner + u, bodyTop, h - depth, corner, at - band, bodyMiddle);
+  piece(tail.home - band, tail.home + band, 0, h, at - band, at + band, h / 2);
+  piece(w - corner - u, w - corner, bodyTop, h - depth, at + band, w - corner, bodyMiddle);
+  piece(w - corner, w, bodyTop, h - depth, w - corner, w, bodyMiddle);
+  bubble->setTextureRect(CGRect{CGPoint{0, 0}, CGSize{0, 0}}, false, size);
+  return tip;
+}
+
+std::vector<CGRect> Intro::otherControls() const {
   std::vector<CGRect> out;
   VxNode* target = currenTager();
-  gameui::WindowComponent* window = nullptr;
-  for (VxNode* n = target; n && !window; n = n->parent()) window = dynamic_cast<gameui::WindowComponent*>(n);
+  // The window holding the target; else what holds it on the scene (the
+  // HUD for a function bar's button).
+  VxNode* window = nullptr;
+  for (VxNode* n = target; n && !window; n = n->parent()) {
+    if (dynamic_cast<gameui::WindowComponent*>(n)) window = n;
+  }
+  for (VxNode* n = target; n && !window; n = n->parent()) {
+    if (n->parent() && !n->parent()->parent()) window = n;
+  }
   if (!window) return out;
   const auto holds = [](VxNode* ancestor, VxNode* node) {
     for (VxNode* n = node; n; n = n->parent()) {
@@ -467,13 +609,39 @@ std::vector<CGRect> Intro::otherWindowControls() const {
   };
   const auto add = [&](VxNode* node) {
     if (!node || !shown(node) || holds(node, target) || holds(target, node)) return;
-    const CGSize size = node->contentSize();
-    const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
-    const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
-    out.push_back(CGRect{CGPoint{std::min(a.x, b.x), std::min(a.y, b.y)},
-                         CGSize{std::abs(b.x - a.x), std::abs(b.y - a.y)}});
+    // What the control draws (a button through its pictures); a control
+    // that draws nothing yet, its box.
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool drawn = false;
+    std::vector<VxNode*> parts{node};
+    while (!parts.empty()) {
+      VxNode* part = parts.back();
+      parts.pop_back();
+      if (!part->visible()) continue;
+      const CGRect box = vxDrawnBox(*part);
+      if (box.size.width > 0 && box.size.height > 0) {
+        const float bx1 = box.origin.x + box.size.width, by1 = box.origin.y + box.size.height;
+        x0 = drawn ? std::min(x0, box.origin.x) : box.origin.x;
+        y0 = drawn ? std::min(y0, box.origin.y) : box.origin.y;
+        x1 = drawn ? std::max(x1, bx1) : bx1;
+        y1 = drawn ? std::max(y1, by1) : by1;
+        drawn = true;
+      }
+      if (const VxArray* kids = part->children()) {
+        for (std::uint32_t i = 0; i < kids->count(); ++i) {
+          if (auto* kid = dynamic_cast<VxNode*>(kids->objectAtIndex(i))) parts.push_back(kid);
+        }
+      }
+    }
+    if (!drawn) {
+      const CGSize size = node->contentSize();
+      const CGPoint a = node->convertToWorldSpace(CGPoint{0, 0});
+      const CGPoint b = node->convertToWorldSpace(CGPoint{size.width, size.height});
+      x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y), x1 = std::max(a.x, b.x), y1 = std::max(a.y, b.y);
+    }
+    out.push_back(CGRect{CGPoint{x0, y0}, CGSize{x1 - x0, y1 - y0}});
   };
-  add(window->caption());
+  if (auto* framed = dynamic_cast<gameui::WindowComponent*>(window)) add(framed->caption());
   std::vector<VxNode*> pending{window};
   while (!pending.empty()) {
     VxNode* node = pending.back();
@@ -492,19 +660,26 @@ std::vector<CGRect> Intro::otherWindowControls() const {
   return out;
 }
 
-bool Intro::bubbleClears(CGSize bubble, CGPoint place, CGPoint bob, const std::vector<CGRect>& others) {
-  // From its rest to the far end of its bob, in the layer's space (the
-  // scene's).
-  const float x0 = place.x - bubble.width / 2 + std::min(0.0f, bob.x);
-  const float x1 = place.x + bubble.width / 2 + std::max(0.0f, bob.x);
-  const float y0 = place.y - bubble.height / 2 + std::min(0.0f, bob.y);
-  const float y1 = place.y + bubble.height / 2 + std::max(0.0f, bob.y);
+bool Intro::bubbleClears(const std::vector<CGRect>& pieces, CGPoint bob, const std::vector<CGRect>& others) {
+  // Each drawn piece from its rest to the far end of its bob, in the layer's
+  // space (the scene's); what a control has under them all adds up.
   const CGSize screen = gameui::windowSize();
-  if (x0 < -1 || y0 < -1 || x1 > screen.width + 1 || y1 > screen.height + 1) return false;
-  for (const CGRect& r : others) {
-    const float w = std::min(x1, r.origin.x + r.size.width) - std::max(x0, r.origin.x);
-    const float h = std::min(y1, r.origin.y + r.size.height) - std::max(y0, r.origin.y);
-    if (w > 0 && h > 0 && w * h >= kControlShareHidden * r.size.width * r.size.height) return false;
+  std::vector<float> hidden(others.size(), 0.0f);
+  for (const CGRect& piece : pieces) {
+    const float x0 = piece.origin.x + std::min(0.0f, bob.x);
+    const float x1 = piece.origin.x + piece.size.width + std::max(0.0f, bob.x);
+    const float y0 = piece.origin.y + std::min(0.0f, bob.y);
+    const float y1 = piece.origin.y + piece.size.height + std::max(0.0f, bob.y);
+    if (x0 < -1 || y0 < -1 || x1 > screen.width + 1 || y1 > screen.height + 1) return false;
+    for (std::size_t i = 0; i < others.size(); ++i) {
+      const CGRect& r = others[i];
+      const float w = std::min(x1, r.origin.x + r.size.width) - std::max(x0, r.origin.x);
+      const float h = std::min(y1, r.origin.y + r.size.height) - std::max(y0, r.origin.y);
+      if (w > 0 && h > 0) hidden[i] += w * h;
+    }
+  }
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    if (hidden[i] >= kControlShareHidden * others[i].size.width * others[i].size.height) return false;
   }
   return true;
 }

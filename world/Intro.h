@@ -185,6 +185,10 @@ class Intro : public VxLayer {
   // move from there: it sweeps between the two.
   CGPoint tipsPlace() const { return tipsPlace_; }
   CGPoint tipsBob() const { return tipsBob_; }
+  // Where the tip of the bubble's pointer rests (in its parent's space): on
+  // the target's side, over the target's middle for a bubble above or below
+  // it, wherever the bubble slid.
+  CGPoint tipsPointer() const { return tipsPointer_; }
   // The finger of the current step; null when it has no drop position.
   VxSprite* finger() const { return finger_.get(); }
   // The fire of the current logo step; null otherwise.
@@ -215,19 +219,32 @@ class Intro : public VxLayer {
   void cancelUnlock();
   bool touchInTarget(VxTouch* touch) const;
   // The bubble of the current step, on the row's side of its target or,
-  // beside a window's control, on the first side that hides none of the
-  // window's other controls.
+  // beside a window's or the HUD's control, slid along that side or on the
+  // first other side so that it hides none of the controls around.
   Ref<VxSprite> makeBubble();
   // The bubble on `dir`'s side of the target: its rest in `place` and its
   // bob's first move in `first` (not started).
   Ref<VxSprite> makeBubbleFacing(std::int32_t dir, CGPoint& place, CGPoint& first);
   // The boxes (in world points) of the buttons, menu items and caption of
-  // the window holding the target, less the target and what holds it.
-  std::vector<CGRect> otherWindowControls() const;
-  // Whether a bubble of `bubble`'s size resting at `place` and bobbing by
-  // `bob` stays on the screen and hides kControlShareHidden of none of
-  // `others`.
-  static bool bubbleClears(CGSize bubble, CGPoint place, CGPoint bob, const std::vector<CGRect>& others);
+  // the window holding the target (else of what holds the target on the
+  // scene, the HUD), less the target and what holds it.
+  std::vector<CGRect> otherControls() const;
+  // What a bubble of `bubble`'s size on `dir`'s side resting at `place`
+  // draws, in the layer's space, for a target at `target`: its picture
+  // whole, or its body and its pointer moved to stand on the target.
+  static std::vector<CGRect> bubbleBoxes(CGSize bubble, std::int32_t dir, CGPoint place, CGPoint target);
+  // Whether those pieces, bobbing by `bob`, stay on the screen and together
+  // hide kControlShareHidden of none of `others`.
+  static bool bubbleClears(const std::vector<CGRect>& pieces, CGPoint bob, const std::vector<CGRect>& others);
+  // Where a bubble on `dir`'s side made to rest at `place` hides none of
+  // `others`: there, or slid along its side the least that does with its
+  // pointer still on the target; none when no place does.
+  std::optional<CGPoint> clearPlace(CGSize bubble, std::int32_t dir, CGPoint place, CGPoint bob,
+                                    const std::vector<CGRect>& others) const;
+  // Moves the pointer of a bubble above or below the target, resting at
+  // `place`, to stand over the target (drawing the picture in pieces when
+  // it moves); answers where the pointer's tip rests.
+  CGPoint pointTailAtTarget(VxSprite* bubble, std::int32_t dir, CGPoint place);
 
   platform::WeakRef<VxNode> currenTager_;
   // The step points at a node (not at the fixed point).
@@ -247,6 +264,7 @@ class Intro : public VxLayer {
   Ref<VxSprite> tips_;
   CGPoint tipsPlace_{0, 0};
   CGPoint tipsBob_{0, 0};
+  CGPoint tipsPointer_{0, 0};
   Ref<VxSprite> finger_;
   Ref<VxNode> fire_;
   std::uint64_t showTimer_ = 0;

@@ -224,6 +224,13 @@ TEST_F(NewPlayerRoadTest, EachMenuStepOfTheTutorialPointsAtItsButtonWhichOpensIt
     EXPECT_TRUE(shows(bubble));
     EXPECT_TRUE(low.x >= 0 && low.y >= 0 && high.x <= viewWidth_ && high.y <= viewHeight_)
         << "the bubble from " << low.x << "," << low.y << " to " << high.x << "," << high.y;
+    {
+      // The bubble hides none of the HUD's other buttons.
+      const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+      for (const vxlayout::Finding& finding : vxlayout::judgeTutorialBubble(probe, {GameUI::shared()})) {
+        ADD_FAILURE() << finding.line();
+      }
+    }
     saveScreen("newplayer-tutorial-step-" + std::to_string(c.step));
 
     // The tap on the button reaches it and opens its window; the step is done.

@@ -41,16 +41,26 @@ std::vector<Finding> judgeTutorialBubble(const LayoutProbe& probe, const std::ve
   Intro* intro = Intro::existing();
   VxSprite* bubble = intro ? intro->tips() : nullptr;
   if (!bubble || !shownUp(bubble) || !probe.reached(bubble)) return out;
-  const Box drawn = probe.drawnBox(bubble);
-  if (drawn.empty()) return out;
-  // The bubble as it rests and as far as its bob takes it (the frame caught
+  // What the bubble draws: its picture whole, or the pieces it is drawn in
+  // when its pointer moved (its text lies on them).
+  std::vector<Box> pieces;
+  for (const auto& d : probe.drawnUnder({bubble})) {
+    if (dynamic_cast<VxSprite*>(d.node)) pieces.push_back(d.box);
+  }
+  if (pieces.empty()) return out;
+  // Each piece as it rests and as far as the bob takes it (the frame caught
   // it somewhere between), in world points.
   VxNode* parent = bubble->parent();
   const CGPoint now = parent ? parent->convertToWorldSpace(bubble->position()) : bubble->position();
   const CGPoint rest = parent ? parent->convertToWorldSpace(intro->tipsPlace()) : intro->tipsPlace();
   const CGPoint bob = intro->tipsBob();
-  const Box atRest = shifted(drawn, CGPoint{rest.x - now.x, rest.y - now.y});
-  const Box sweep = hull(atRest, shifted(atRest, bob));
+  std::vector<Box> sweeps;
+  Box sweep;
+  for (const Box& piece : pieces) {
+    const Box atRest = shifted(piece, CGPoint{rest.x - now.x, rest.y - now.y});
+    sweeps.push_back(hull(atRest, shifted(atRest, bob)));
+    sweep = sweep.empty() ? sweeps.back() : hull(sweep, sweeps.back());
+  }
   VxNode* target = intro->currenTager();
 
   std::vector<VxNode*> controls;
@@ -74,8 +84,9 @@ std::vector<Finding> judgeTutorialBubble(const LayoutProbe& probe, const std::ve
     for (const auto& d : probe.drawnUnder({control})) box = box.empty() ? d.box : hull(box, d.box);
     box = box.intersect(probe.visibleFor(control));
     if (box.empty()) continue;
-    const Box hidden = box.intersect(sweep);
-    if (hidden.area() < kBubbleControlShare * box.area()) continue;
+    float hidden = 0;
+    for (const Box& piece : sweeps) hidden += box.intersect(piece).area();
+    if (hidden < kBubbleControlShare * box.area()) continue;
     out.push_back({"bubble over control", probe.pathOf(control, roots), box,
                    "under the tutorial's bubble " + sweep.text() + " of step " +
                        std::to_string(Intro::getCurrenStep()) + " \"" + intro->content() + "\""});

@@ -4,7 +4,9 @@
 // point of its bob, over a control of the screen other than the step's
 // target: a button (a simple button, a menu's item, a window's close and
 // rule buttons) or a window's caption, kBubbleControlShare of the control
-// or more. The player could not see or reach what the bubble hides.
+// or more, under all that the bubble draws (its picture, or the pieces it is
+// drawn in when its pointer moved along it). The player could not see or
+// reach what the bubble hides.
 
 #include <vector>
 

@@ -548,7 +548,9 @@ TEST_F(IntroTest, TheBubbleSitsAndBobsByItsDirection) {
 TEST_F(IntroTest, ABubbleThatWouldStickOutPastAScreenEdgeSlidesAlongItBackOn) {
   // Targets at the screen's edges (the close button of a window in a
   // corner): the bubble keeps its side of the target and slides along the
-  // edge until it lies wholly on the screen; it bobs as before.
+  // edge until it lies wholly on the screen; it bobs as before. Above or
+  // below the target its pointer moves along it and stays over the target,
+  // at the bubble's edge facing the target.
   struct Case {
     int step;  // rows 3 (dir 1), 13 (dir 2), 7 (dir 4)
     bool pad;
@@ -597,6 +599,14 @@ TEST_F(IntroTest, ABubbleThatWouldStickOutPastAScreenEdgeSlidesAlongItBackOn) {
     expectPoint(bubble->position(), place);
     EXPECT_TRUE(place.x - size.width / 2 >= 0 && place.x + size.width / 2 <= screen.width &&
                 place.y - size.height / 2 >= 0 && place.y + size.height / 2 <= screen.height);
+    const CGPoint pointer = intro->tipsPointer();
+    if (c.step == 7) {
+      expectPoint(pointer, CGPoint{place.x + size.width / 2, place.y});
+    } else {
+      // As near the middle as the bubble's rounded corner lets it be.
+      EXPECT_LT(std::abs(pointer.x - c.at.x), kTargetSize.width / 2 - 10) << "the pointer over the target";
+      EXPECT_FLOAT_EQ(pointer.y, c.step == 3 ? place.y + size.height / 2 : place.y - size.height / 2);
+    }
     step();
     advance(0.5);
     const CGPoint bobbed = bubble->position();
@@ -607,6 +617,45 @@ TEST_F(IntroTest, ABubbleThatWouldStickOutPastAScreenEdgeSlidesAlongItBackOn) {
     target_->removeAllChildrenWithCleanup(true);
     target_->setPosition(CGPoint{300, 200});
   }
+}
+
+TEST_F(IntroTest, TheBubbleRuleJudgesWhatABubbleWithAMovedPointerDraws) {
+  // Step 13's bubble over a target near the phone's left edge, slid along
+  // it, is drawn in pieces with its pointer over the target. A button under
+  // its body is hidden by it; one below the body beside the pointer, where
+  // the whole picture's box would have reached, is not.
+  start(Idiom::Phone);
+  enterStep(Value(13));
+  target()->setPosition(CGPoint{20 - 100, 100 - 50});
+  Intro* intro = Intro::share();
+  intro->runIntroTager(target(), 13);
+  openWindow();
+  advance(1.0);
+  ASSERT_TRUE(intro->visible());
+  ASSERT_NE(intro->tips(), nullptr);
+  const CGPoint place = intro->tipsPlace();
+  const CGSize size = intro->tips()->contentSize();
+  ASSERT_GT(std::abs(intro->tipsPointer().x - place.x), 20) << "the pointer moved away from its own place";
+  Ref<VxNode> holder = VxNode::node();
+  scene_->addChild(holder, 1);
+  Ref<VxSimpleButton> under = VxSimpleButton::spriteWithFile(Intro::kFingerImage);
+  Ref<VxSimpleButton> beside = VxSimpleButton::spriteWithFile(Intro::kFingerImage);
+  ASSERT_TRUE(under && beside);
+  const CGSize button = under->contentSize();
+  // Under the body's right half; below the body's lowest bob, right of the
+  // pointer.
+  const float bodyLow = place.y - size.height / 2 + 9 + intro->tipsBob().y;
+  under->setPosition(CGPoint{place.x + size.width / 4, place.y + 5});
+  beside->setPosition(CGPoint{place.x + size.width / 4, bodyLow - button.height / 2 - 1});
+  holder->addChild(under);
+  holder->addChild(beside);
+  const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+  const std::vector<vxlayout::Finding> findings = vxlayout::judgeTutorialBubble(probe, {holder.get()});
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].kind, "bubble over control");
+  const vxlayout::Box hidden = findings[0].box;
+  EXPECT_GT(hidden.y1, place.y) << "the button under the body: " << findings[0].line();
+  gameui::Window::stopAll();
 }
 
 TEST_F(IntroTest, ABubbleBesideAWindowsCloseButtonHidesNotItsRuleButtonOrCaption) {
@@ -908,7 +957,8 @@ TEST_F(IntroTest, UnlockingTheStrengtheningButtonPointsAtItASecondLater) {
 
 // Pictures of a bubble pointing at a HUD button on every device, for a person
 // to look at: the sample world's step 13, which points at the strengthening
-// button once it opens, on the HUD of the world's first role in its town.
+// button once it opens, on the HUD of the world's first role in its town;
+// the bubble hides none of the function bar's other buttons.
 TEST_F(IntroTest, HeadlessScreenshotsOfABubbleOnAHudButton) {
   ASSERT_TRUE(vxtest::storeSampleRecords({"intro"}));
   // The role heads come from the bundle through the resource folders.
@@ -944,6 +994,16 @@ TEST_F(IntroTest, HeadlessScreenshotsOfABubbleOnAHudButton) {
     advance(1.0);
     ASSERT_TRUE(intro->visible());
     hudtest::expectPortraitAndPlaceName(*hud);
+    // Slid clear of its neighbours, the bubble still points at the button.
+    const CGPoint buttonAt = button->parent()->convertToWorldSpace(button->position());
+    EXPECT_NEAR(intro->tipsPointer().x, buttonAt.x, 0.5);
+    {
+      // The bubble hides none of the function bar's other buttons.
+      const auto probe = captureScreen<vxlayout::LayoutProbe>(scene_.get());
+      for (const vxlayout::Finding& finding : vxlayout::judgeTutorialBubble(probe, {hud})) {
+        ADD_FAILURE() << finding.line();
+      }
+    }
     clearScreen(0.2f, 0.3f, 0.2f, 1);
     scene_->visit();
     readScreen();
