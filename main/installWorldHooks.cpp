@@ -179,6 +179,7 @@ void installWorldFeatureHooks() {
   hooks.isFishing = [] { return FishingManager::checkIsFishing(); };
   hooks.checkFishingStatus = [] { FishingManager::checkStatus(); };
   hooks.stopMining = [] { MiningManager::stopAll(); };
+  hooks.stopFoodHall = [] { EatFoot::stopAll(); };
   hooks.isMining = [] { return MiningManager::isMining(); };
   hooks.isMiningLoading = [] { return MiningManager::isShowLoading(); };
   hooks.checkMiningStatus = [] { MiningManager::checkStatus(); };

@@ -165,6 +165,11 @@ void EatFoot::hide() {
   GameLayer::shared()->setTouchEnabled(true);
 }
 
+void EatFoot::stopAll() {
+  Ref<EatFoot> hall = std::exchange(eatFootInstance(), nullptr);
+  if (hall) hall->removeFromParentAndCleanup(true);
+}
+
 EatFoot* EatFoot::existing() { return eatFootInstance().get(); }
 
 bool EatFoot::init() {

@@ -63,6 +63,8 @@ class EatFoot : public VxLayer, public VxScrollLayerDelegate {
   static void showViewer();
   // Takes the hall away and brings the HUD and the map's touches back.
   static void hide();
+  // Takes the hall away as the world ends (the HUD and the map go with it).
+  static void stopAll();
   // The hall when it is shown.
   static EatFoot* existing();
 

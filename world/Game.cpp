@@ -726,6 +726,7 @@ void Game::endAll() {
   WorldMap::stopAll();
   callHook(hooks.stopFishing);
   callHook(hooks.stopMining);
+  callHook(hooks.stopFoodHall);
   callHook(hooks.stopArena);
   callHook(hooks.stopTimeBox);
   callHook(hooks.stopWorldBoss);

@@ -142,6 +142,7 @@ struct WorldHooks {
   std::function<bool()> isFishing;                // default NO
   std::function<void()> checkFishingStatus;
   std::function<void()> stopMining;
+  std::function<void()> stopFoodHall;
   std::function<bool()> isMiningLoading;          // MiningManager::isShowLoading; default NO
   std::function<void()> checkMiningStatus;
   std::function<bool()> isMining;                 // MiningManager::isMining; default NO

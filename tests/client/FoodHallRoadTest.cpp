@@ -10,12 +10,14 @@
 #include <string>
 
 #include "app/GameLoading.h"
+#include "app/GameStart.h"
 #include "data/GameConfigure.h"
 #include "minigames/EatFoot.h"
 #include "quest/MessageNPCAlert.h"
 #include "tests/client/ClientRoadFixture.h"
 #include "ui/AlertManager.h"
 #include "ui/GameMoney.h"
+#include "world/Game.h"
 #include "world/GameLayer.h"
 #include "world/NPCManager.h"
 
@@ -159,6 +161,15 @@ TEST_F(FoodHallRoadTest, TheFirstDishIsPaidWithIngotsAtThePriceShownAndTheBoxSho
   EXPECT_EQ(box->moneyValue(), 100 - price);
   advance(0.3);
   saveScreen("foodhall-4-paid-with-ingots");
+
+  // Leaving the world with the hall open (a lost connection does) takes the
+  // hall away with it: nothing of it stays over the start screen.
+  Game::quitGame();
+  ASSERT_TRUE(GameStart::isOpen());
+  EXPECT_EQ(EatFoot::existing(), nullptr);
+  VxArray* onScene = Game::shared()->children();
+  for (std::uint32_t i = 0; onScene && i < onScene->count(); ++i)
+    EXPECT_EQ(dynamic_cast<EatFoot*>(onScene->objectAtIndex(i)), nullptr) << "the hall stays on the game scene";
 }
 
 }  // namespace

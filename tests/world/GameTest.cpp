@@ -294,6 +294,7 @@ TEST_F(GameSceneTest, EndAllStopsTheFeaturesInItsFixedOrderAndLeavesTheEmptyLoad
   hooks.stopMail = record("GameMail");
   hooks.stopFishing = record("FishingManager");
   hooks.stopMining = record("MiningManager");
+  hooks.stopFoodHall = record("EatFoot");
   hooks.stopTimeBox = record("TimeBox");
   hooks.stopWorldBoss = record("WorldBossManager");
   hooks.stopUnionBoss = record("UnionBossManager");
@@ -312,7 +313,7 @@ TEST_F(GameSceneTest, EndAllStopsTheFeaturesInItsFixedOrderAndLeavesTheEmptyLoad
   game()->addChild(Ref<VxNode>(GameUI::shared()), 10);
   game()->endAll();
   EXPECT_EQ(stopped, (std::vector<std::string>{"GameActivity", "TaskManager", "GameMail", "FishingManager",
-                                               "MiningManager", "TimeBox", "WorldBossManager",
+                                               "MiningManager", "EatFoot", "TimeBox", "WorldBossManager",
                                                "UnionBossManager", "AbyssManager", "UnionManager",
                                                "FightManager", "StageTask", "SocialHelper", "GameReporter",
                                                "GameReporter::hide", "InAppBrowser::hide"}));
