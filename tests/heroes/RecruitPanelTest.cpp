@@ -20,9 +20,9 @@
 #include "heroes/recruitRules.h"
 #include "tests/heroes/KeptHeroesHooks.h"
 #include "tests/heroes/RecruitFixture.h"
-#include "tests/items/SampleTables.h"
 #include "tests/quest/questIcons.h"
 #include "tests/support/Placeholders.h"
+#include "tests/support/SampleRecords.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/WindowContentBox.h"
@@ -534,7 +534,7 @@ TEST_F(RecruitPanelTest, TheRecruitStepOpensOnThePageOfTheTutorialsHero) {
 // the heroes' thumbnails and the chosen hero's battle figure as the stand-in
 // serves them.
 TEST_F(RecruitPanelTest, TheWindowLiesOnEveryScreen) {
-  ASSERT_NO_FATAL_FAILURE(itemstest::writeSampleTables({"role", "item", "skill", "setting", "task"}));
+  ASSERT_NO_FATAL_FAILURE(vxtest::storeSampleTables({"role", "item", "skill", "setting", "task"}));
   constexpr std::int32_t kChosen = 22;  // 叶孤鸿, index 12 on the last hero page
   ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/fight/ani", {"r" + std::to_string(kChosen)}},
                                                {"images/ui/item", {"item121", "item122"}}}));

@@ -23,7 +23,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "tests/heroes/KeptHeroesHooks.h"
 #include "tests/heroes/PhalanxFixture.h"
-#include "tests/items/SampleTables.h"
 #include "tests/support/EveryDevice.h"
 #include "tests/support/SampleRecords.h"
 #include "tests/support/SampleStore.h"
@@ -53,7 +52,7 @@ class SacrificePanelTest : public PhalanxFixture {
     if (HasFatalFailure()) return;
     installHeroesUiHooks();
     installDataUiHooks();
-    ASSERT_NO_FATAL_FAILURE(itemstest::writeSampleTables({"item", "fete_rate", "setting", "error"}));
+    ASSERT_NO_FATAL_FAILURE(vxtest::storeSampleTables({"item", "fete_rate", "setting", "error"}));
     Dict rates = vxtest::sampleRecord("fete_rate");
     rates["9"] = Dict{{"id", 9}, {"act", 9}, {"rate", 10}};
     ASSERT_TRUE(GameDB::shared()->writeDB(rates, "fete_rate"));
