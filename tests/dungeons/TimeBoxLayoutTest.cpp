@@ -216,7 +216,8 @@ TEST_P(TimeBoxLayoutTest, TheGateTheChestAndTheChapterNamesShowOnEveryDevice) {
   showChallengeMap(GetParam().idiom, 5, true, GetParam().tall);
   loadSampleChallengeMap();
   writeChallengeTables();
-  GameDB::shared()->writeDB(platform::Dict{{"3", platform::Dict{{"id", 3}, {"name", "落雁坡"}}}}, "chapter");
+  // Chapter 3's name is the sample world's, 黑风寨.
+  ASSERT_TRUE(vxtest::storeSampleRecords({"chapter"}));
   TimeBox* box = enterWith(chapterData(3, {1, 1, 1, 1}, {0, 0, 0, 0}, 0, 3, 6));
   advance(1.5);
   const float width = static_cast<float>(viewWidth_);

@@ -255,16 +255,13 @@ class PhalanxFixture : public vxtest::OverlayFixture {
     readScreen();
     const int w = static_cast<int>(viewWidth_ * scale_);
     const int h = static_cast<int>(viewHeight_ * scale_);
-    if (judgeShots_) vxtest::expectFinishedScreen(scene_.get(), folder / name);
+    vxtest::expectFinishedScreen(scene_.get(), folder / name);
     EXPECT_TRUE(platform::writePng(folder / name, pixels_.data(), w, h, w * 4));
   }
 
   gamelinktest::FakeSocket socket_;
   Ref<PhalanxPanel> panel_;
   bool tallPhone_ = false;  // open() on a phone of 568 x 320 points
-  // Whether shoot() expects the screen finished; off only for the windows
-  // whose tests still picture rows of their own (recruitment, sacrifice).
-  bool judgeShots_ = true;
 };
 
 }  // namespace phalanxtest

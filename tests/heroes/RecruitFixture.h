@@ -36,9 +36,6 @@ class RecruitFixture : public phalanxtest::PhalanxFixture {
   void SetUp() override {
     // The window's pictures are the bundle's.
     bundleResources_ = true;
-    // The recruits are rows of the tests' own (names that are states of a
-    // hero, a name with a colon): its pictures are not yet of the world's.
-    judgeShots_ = false;
     PhalanxFixture::SetUp();
     if (HasFatalFailure()) return;
     writeRecruitTables(true);

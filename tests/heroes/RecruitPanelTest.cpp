@@ -22,6 +22,7 @@
 #include "tests/heroes/RecruitFixture.h"
 #include "tests/quest/questIcons.h"
 #include "tests/support/Placeholders.h"
+#include "tests/support/SampleRecords.h"
 #include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "tests/ui/WindowContentBox.h"
@@ -527,32 +528,35 @@ TEST_F(RecruitPanelTest, TheRecruitStepOpensOnThePageOfTheTutorialsHero) {
   }
 }
 
+// The window's pictures show the sample world's recruits: its role, item,
+// skill, setting and quest tables (a hidden hero's line names its quest), a
+// player of level 10 with the seals 虎符 and 龙符,
+// the heroes' thumbnails and the chosen hero's battle figure as the stand-in
+// serves them.
 TEST_F(RecruitPanelTest, TheWindowLiesOnEveryScreen) {
-  // The cards' faces: the sample world's hero thumbnails the stand-in
-  // serves; the fixture's heroes past the sample's wear one of them.
-  // The chosen hero's battle figure the same: the sample's hero 22 stands
-  // for the fixture's 26.
-  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/fight/ani", {"r22"}}}));
-  const auto figures = std::filesystem::path(GameResourceLoader::storePath()) / "images/fight/ani";
-  std::error_code copied;
-  std::filesystem::copy(figures / "r22", figures / "r26", std::filesystem::copy_options::recursive, copied);
-  ASSERT_FALSE(copied) << copied.message();
+  ASSERT_NO_FATAL_FAILURE(vxtest::storeSampleTables({"role", "item", "skill", "setting", "task"}));
+  constexpr std::int32_t kChosen = 22;  // 叶孤鸿, index 12 on the last hero page
+  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/fight/ani", {"r" + std::to_string(kChosen)}},
+                                               {"images/ui/item", {"item121", "item122"}}}));
   const auto thumbs =
       questtest::copySampleResources("images/ui/characterIcon/recruit_icon", "sample-recruit-icons");
   hooks_->staticRow = [](const std::string& table, int id) {
     return platform::dictValue(GameDB::shared()->getInfo(table, id));
   };
   hooks_->resourcePath = [thumbs](int type, const std::string& name) -> std::string {
-    if (type == 12) return GameResourceLoader::getFilePathByType(type, name);
-    if (type != 24) return {};
-    if (std::filesystem::exists(thumbs / name)) return (thumbs / name).string();
-    return (thumbs / (name.ends_with("_1.png") ? "player_dj_22_1.png" : "player_dj_22.png")).string();
+    return type == 24 ? (thumbs / name).string() : GameResourceLoader::getFilePathByType(type, name);
   };
+  // The starting role 1, 石敢当 21 and 柳飞絮 12 in the team, 韩铁衣 11 and
+  // 红拂 20002 out of it; three tiger seals and one dragon seal.
+  datatest::PlayerRecordBuilder recruiter(7);
+  recruiter.player("level", 10).player("rid", 1).player("vip", 0);
+  recruiter.hero(1, 1).hero(2, 21).hero(3, 12).hero(4, 11, false).hero(5, 20002, false);
+  recruiter.item(9, 121, 3).item(10, 122, 1);
   for (const auto& [idiom, tall] :
        {std::pair{Idiom::Pad, false}, std::pair{Idiom::Phone, false}, std::pair{Idiom::Phone, true}}) {
     SCOPED_TRACE(tall ? "tall phone" : (idiom == Idiom::Pad ? "pad" : "phone"));
     tallPhone_ = tall;
-    RecruitPanel* window = openRecruit(idiom, recruitRecord(30));
+    RecruitPanel* window = openRecruit(idiom, recruiter);
     for (VxNode* part : {static_cast<VxNode*>(list()), static_cast<VxNode*>(detail())}) {
       const CGRect box = vxtest::worldBox(part);
       EXPECT_GE(box.origin.x, 0);
@@ -587,8 +591,8 @@ TEST_F(RecruitPanelTest, TheWindowLiesOnEveryScreen) {
     }
     EXPECT_GT(hiddenCards, 0);
     // A tap on a card works on every device.
-    tap(cardPoint(26));
-    EXPECT_EQ(detail()->currentRoleId(), 26);
+    tap(cardPoint(kChosen));
+    EXPECT_EQ(detail()->currentRoleId(), kChosen);
     EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); }));
     EXPECT_EQ(vxtest::placeholderLines(scene_.get()), "") << "placeholders in the picture";
     for (gameui::RoleViewerContent* figure : vxtest::nodesOf<gameui::RoleViewerContent>(scene_.get()))

@@ -24,6 +24,8 @@
 #include "tests/heroes/KeptHeroesHooks.h"
 #include "tests/heroes/PhalanxFixture.h"
 #include "tests/support/EveryDevice.h"
+#include "tests/support/SampleRecords.h"
+#include "tests/support/SampleStore.h"
 #include "tests/support/WorldBox.h"
 #include "ui/MessageAlert.h"
 #include "ui/VxSimpleButton.h"
@@ -33,43 +35,27 @@
 namespace phalanxtest {
 namespace {
 
-// Items: the tiger seal 601 (quality 3), the dragon seal 602 (quality 4),
-// a potion 101. "fete_rate": row n has "act" n (1 tiger, 2 dragon, 3
-// nothing, 4 several); row 9 has an "act" of no kind.
-constexpr std::int32_t kSacrificeTigerItem = 601, kSacrificeDragonItem = 602, kSacrificePotionItem = 101;
+// The sample world's rows: the tiger seal 121 (quality 3), the dragon seal
+// 122 (quality 4), the potion 101; "fete_rate" row n has "act" n (1 tiger, 2
+// dragon, 3 nothing, 4 several), and the tests' own row 9 beside them an
+// "act" of no kind; "feteCoin2Num" 20; error 78 the day's sacrifices used.
+constexpr std::int32_t kSacrificeTigerItem = 121, kSacrificeDragonItem = 122, kSacrificePotionItem = 101;
 constexpr std::int32_t kSacrificeCost = 20;
+constexpr int kSacrificeUsedError = 78;
 
 class SacrificePanelTest : public PhalanxFixture {
  protected:
-  explicit SacrificePanelTest(bool pictures = true) {
-    bundleResources_ = pictures;
-    // The seals (items 601 and 602) are rows the sample world does not
-    // have yet: the pictures show the fixture's own.
-    judgeShots_ = false;
-  }
+  explicit SacrificePanelTest(bool pictures = true) { bundleResources_ = pictures; }
 
   void SetUp() override {
     PhalanxFixture::SetUp();
     if (HasFatalFailure()) return;
     installHeroesUiHooks();
     installDataUiHooks();
-    GameDB& db = *GameDB::shared();
-    ASSERT_TRUE(db.writeDB(
-        Dict{{"601", Dict{{"id", kSacrificeTigerItem},
-                          {"name", text("sacrifice_tiger_stamp")},
-                          {"type", 7},
-                          {"quality", 3}}},
-             {"602", Dict{{"id", kSacrificeDragonItem},
-                          {"name", text("sacrifice_dragon_stamp")},
-                          {"type", 7},
-                          {"quality", 4}}},
-             {"101", Dict{{"id", kSacrificePotionItem}, {"name", "金疮药"}, {"type", 1}, {"quality", 1}}}},
-        "item"));
-    Dict rates;
-    for (int id : {1, 2, 3, 4, 9}) rates[std::to_string(id)] = Dict{{"id", id}, {"act", id}, {"rate", 10}};
-    ASSERT_TRUE(db.writeDB(rates, "fete_rate"));
-    ASSERT_TRUE(db.writeDB(Dict{{"feteCoin2Num", std::to_string(kSacrificeCost)}}, "setting"));
-    ASSERT_TRUE(db.writeDB(Dict{{"5", Dict{{"id", 5}, {"info", "祭祀次数不足"}}}}, "error"));
+    ASSERT_NO_FATAL_FAILURE(vxtest::storeSampleTables({"item", "fete_rate", "setting", "error"}));
+    Dict rates = vxtest::sampleRecord("fete_rate");
+    rates["9"] = Dict{{"id", 9}, {"act", 9}, {"rate", 10}};
+    ASSERT_TRUE(GameDB::shared()->writeDB(rates, "fete_rate"));
   }
 
   void TearDown() override {
@@ -205,7 +191,7 @@ TEST_F(SacrificePanelTest, TheDayCountsChooseTheButtonAndOnlyOneFeteWaitsAtATime
 
 TEST_F(SacrificePanelTest, WithNothingLeftATapOnlySaysSoAndAFailedEnterLeavesTheButtonsHidden) {
   SacrificePanel* window = open(Idiom::Pad, sacrificer(7, 100, 0));
-  answer(R"({"s":0,"f":"enterFete","m":5})");
+  answer(platform::toJson(Dict{{"s", 0}, {"f", "enterFete"}, {"m", kSacrificeUsedError}}));
   EXPECT_FALSE(window->freeItem()->visible());
   EXPECT_FALSE(window->goldItem()->visible());
   for (VxMenuItemSprite* item : {window->freeItem(), window->goldItem()}) {
@@ -341,10 +327,10 @@ TEST_F(SacrificePanelTest, ARefusedFeteShowsItsErrorAndChangesNoCount) {
   enterWith(2, 0);
   tap(window->freeItem());
   const std::size_t before = sceneLabelTexts().size();
-  answer(R"({"s":0,"f":"fete","m":5})");
+  answer(platform::toJson(Dict{{"s", 0}, {"f", "fete"}, {"m", kSacrificeUsedError}}));
   advance(0.1);
   ASSERT_EQ(sceneLabelTexts().size(), before + 1);
-  EXPECT_EQ(sceneLabelTexts().back(), "祭祀次数不足");
+  EXPECT_EQ(sceneLabelTexts().back(), "今日祭祀次数已用完。");
   EXPECT_EQ(window->freeCount(), 2);
   EXPECT_EQ(window->getChildByTag(SacrificePanel::kAnimationTag), nullptr);
   EXPECT_FALSE(window->isSending());
@@ -373,7 +359,13 @@ TEST_F(SacrificePanelTest, RecruitmentOpensOnlyAfterTheBusyTimeAndALateReplyIsSt
       &socket_,
       gamelinktest::replyFrame(
           static_cast<std::uint16_t>(live.back()->tag()),
-          R"({"s":1,"f":"fete","d":{"frid":1,"item":[{"id":50,"iid":601,"count":6,"isTrade":1}]}})"),
+          platform::toJson(Dict{{"s", 1},
+                                {"f", "fete"},
+                                {"d", Dict{{"frid", 1},
+                                           {"item", List{Dict{{"id", 50},
+                                                              {"iid", kSacrificeTigerItem},
+                                                              {"count", 6},
+                                                              {"isTrade", 1}}}}}}})),
       0);
   platform::RunLoop::main().runOnce();
   EXPECT_EQ(store().getPlayerItemCountByIid(kSacrificeTigerItem), 6);
@@ -461,6 +453,9 @@ TEST_F(SacrificePanelTest, TheRecruitButtonStandsClearOfTheFieldsPillar) {
 }
 
 TEST_F(SacrificePanelTest, TheWindowLiesOnEveryScreen) {
+  // The seals' icons: the sample world's, as the stand-in serves them.
+  ASSERT_TRUE(vxtest::useSampleStore(*hooks_, {{"images/ui/item", {"item" + std::to_string(kSacrificeTigerItem),
+                                                                    "item" + std::to_string(kSacrificeDragonItem)}}}));
   for (const vxtest::DeviceCase& device : vxtest::kEveryDevice) {
     SCOPED_TRACE(device.name);
     SacrificePanel* window = open(device.idiom, sacrificer(7, 100, 0), device.tall);
@@ -482,6 +477,7 @@ TEST_F(SacrificePanelTest, TheWindowLiesOnEveryScreen) {
       EXPECT_LE(box.origin.x + box.size.width, width_ + 0.5f) << typeid(*node).name();
       EXPECT_LE(box.origin.y + box.size.height, height_ + 0.5f) << typeid(*node).name();
     }
+    EXPECT_TRUE(vxtest::settleDownloads(scene_.get(), [this] { step(); }));
     shoot(std::string("sacrifice-") + device.picture + ".png");
     tap(window->freeItem());
     answerFete(4, {{kSacrificeTigerItem, 4}, {kSacrificeDragonItem, 5}});

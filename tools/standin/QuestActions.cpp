@@ -587,8 +587,11 @@ Reply chapterComplete(QuestContext& c) {
   if (!chapter) return questRefusal(kErrorChapterNotDone);
   const std::set<std::int64_t> done = completedQuests(c.record);
   if (!questDoneOrEnding(c, questField(*chapter, "endTid"), done)) return questRefusal(kErrorChapterNotDone);
-  // The last chapter of the sample world stays current.
-  if (c.tables.row("chapter", chapterId + 1)) c.player()["chapter"] = chapterId + 1;
+  // The story goes on only into a chapter that a quest starts: the chapter
+  // challenge's later chapters have rows for their names alone, and the
+  // story's last chapter stays current.
+  const object* next = c.tables.row("chapter", chapterId + 1);
+  if (next && c.tables.quest(questField(*next, "startTid"))) c.player()["chapter"] = chapterId + 1;
   return Reply{1, std::nullopt, object{{"chapter", questField(c.player(), "chapter")}}};
 }
 

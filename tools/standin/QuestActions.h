@@ -18,8 +18,9 @@
 //                                  (kErrorBagFull, the quest kept) when the
 //                                  reward would overfill the bag;
 //   "chapterComplete" {}         the chapter whose last quest is done or at
-//                                  its last step: the next chapter (when the
-//                                  sample world has one) becomes current;
+//                                  its last step: the next chapter (when a
+//                                  quest of the sample world starts it)
+//                                  becomes current;
 //   "worldMap" {"data"}          the world map with one entry opened, which
 //                                  the running step (actions 12 and 13) or the
 //                                  chapter's first quest at its end opens;

@@ -250,7 +250,8 @@ TEST_F(StandinQuestActionsTest, ABountyEndsOnlyWhenTakenOnTheBoardAndNeverEnters
 }
 
 TEST_F(StandinQuestActionsTest, AChapterEndsOnlyWithItsLastQuestAtItsEndOrDone) {
-  // Chapter 1 ends with quest 4 (six steps), chapter 2 (the last) with quest 5.
+  // Chapter 1 ends with quest 4 (six steps), chapter 2 (the story's last:
+  // the challenge's chapters 3-6 that follow it have no quests) with quest 5.
   EXPECT_EQ(refusal("chapterComplete"), standin::kErrorChapterNotDone);
   holdQuests(array{questEntry(8, 4, 4, true)}, {1, 2, 3});
   EXPECT_EQ(refusal("chapterComplete"), standin::kErrorChapterNotDone) << "a step before its last";
@@ -263,7 +264,7 @@ TEST_F(StandinQuestActionsTest, AChapterEndsOnlyWithItsLastQuestAtItsEndOrDone) 
   EXPECT_EQ(refusal("chapterComplete"), standin::kErrorChapterNotDone) << "chapter 2 is not done";
   holdQuests(array{}, {1, 2, 3, 4, 5});
   ASSERT_EQ(status("chapterComplete"), 1);
-  EXPECT_EQ(player().at("chapter"), 2) << "no chapter after it";
+  EXPECT_EQ(player().at("chapter"), 2) << "no quest starts a chapter after it";
 }
 
 TEST_F(StandinQuestActionsTest, AWorldMapEntryOpensOnlyWhenTheRunningStepOrTheChaptersFirstQuestOpensIt) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/tools/standin/StandinTestSupport.h"
+#include "tools/standin/ChapterChallenge.h"
 #include "tools/standin/HeroActions.h"
 #include "tools/standin/Servers.h"
 #include "tools/standin/WebEndpoint.h"
@@ -523,7 +524,12 @@ TEST(SampleWorldTest, IdsThatReferToRowsReferToRowsThatExist) {
 // function of its own, fought in a battle from level 1 on, whose chest
 // holds only goods the wait list can hand out.
 TEST(SampleWorldTest, TheChallengeHasEnemiesInChaptersTwoToSix) {
-  const std::set<std::int64_t> story = rowIds("chapter");
+  // The story's chapters are those a quest starts.
+  std::set<std::int64_t> story;
+  for (const json::object* chapter : rowsOf("chapter")) {
+    if (integerOf(chapter->at("startTid")).value_or(0) > 0) story.insert(*integerOf(chapter->at("id")));
+  }
+  EXPECT_EQ(story, (std::set<std::int64_t>{1, 2}));
   std::map<std::int64_t, int> enemies;
   std::map<std::int64_t, const json::object*> npcs;
   for (const json::object* npc : rowsOf("npc")) npcs[*integerOf(npc->at("id"))] = npc;
@@ -558,6 +564,33 @@ TEST(SampleWorldTest, TheChallengeHasEnemiesInChaptersTwoToSix) {
   for (std::int64_t chapter = 2; chapter <= 6; ++chapter) {
     EXPECT_GE(enemies[chapter], 1) << "chapter " << chapter;
     EXPECT_LE(enemies[chapter], 5) << "chapter " << chapter;
+  }
+}
+
+// Every chapter the challenge knows (its chapters 2-6 and the chapter of
+// each of its "tbox" rows) has its "chapter" row with a name, which the
+// challenge's screen shows along its top; a chapter without its row showed
+// no name. The rows past the story's name a chapter and its map alone: no
+// quest starts or ends them, so the story never moves into one.
+TEST(SampleWorldTest, EveryChapterOfTheChallengeHasItsNamedRow) {
+  std::map<std::int64_t, const json::object*> chapters;
+  for (const json::object* chapter : rowsOf("chapter")) chapters[*integerOf(chapter->at("id"))] = chapter;
+  std::set<std::int64_t> known;
+  for (std::int64_t chapter = kFirstChallengeChapter; chapter <= kLastChallengeChapter; ++chapter) known.insert(chapter);
+  for (const json::object* row : rowsOf("tbox")) known.insert(integerOf(row->at("chapter")).value_or(0));
+  std::set<std::string> names;
+  for (std::int64_t id : known) {
+    SCOPED_TRACE("chapter " + std::to_string(id));
+    const json::object* chapter = chapters[id];
+    ASSERT_TRUE(chapter) << "no row";
+    const json::value& name = chapter->at("name");
+    ASSERT_TRUE(name.is_string());
+    EXPECT_FALSE(name.as_string().empty());
+    EXPECT_TRUE(names.insert(std::string(name.as_string())).second) << "a name two chapters share";
+    if (id > 2) {
+      EXPECT_EQ(integerOf(chapter->at("startTid")), 0) << "a quest starts a chapter past the story's";
+      EXPECT_EQ(integerOf(chapter->at("endTid")), 0);
+    }
   }
 }
 
