@@ -23,6 +23,18 @@ namespace {
 using platform::Dict;
 using platform::Value;
 
+// Holds a path search until let go; lets go however the test ends, so that
+// no search thread is left waiting.
+struct SearchGate {
+  std::promise<void> promise;
+  bool open = false;
+  void letGo() {
+    if (!open) promise.set_value();
+    open = true;
+  }
+  ~SearchGate() { letGo(); }
+};
+
 class NPCTalkTest : public worldtest::RolesFixture {
  protected:
   // NPC ids: the one walked to first, one far from the player's way, and one
@@ -216,16 +228,7 @@ TEST_F(NPCTalkTest, AWalkInterruptedByAnotherTapOpensNoTalkForTheNpcItWasGoingTo
 // The new walk's path is still being sought when the first walk arrives:
 // the player asked to go elsewhere, so the first NPC does not talk.
 TEST_F(NPCTalkTest, TheFirstWalkArrivingWhileTheNextPathIsSoughtOpensNoTalk) {
-  // Let go however the test ends, so that no search thread is left waiting.
-  struct Gate {
-    std::promise<void> promise;
-    bool open = false;
-    void letGo() {
-      if (!open) promise.set_value();
-      open = true;
-    }
-    ~Gate() { letGo(); }
-  } release;
+  SearchGate release;
   std::shared_future<void> gate = release.promise.get_future().share();
   const CGPoint elsewhere = centre(3, 9);
   RolePlayer::searchHooks().beforeSearch = [gate, elsewhere](const CGPoint& to) {
@@ -264,16 +267,7 @@ TEST_F(NPCTalkTest, ATapThatStartsNoWalkWhileThePathIsSoughtDropsTheTalk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     home();
-    // Let go however the case ends, so that no search thread is left waiting.
-    struct Gate {
-      std::promise<void> promise;
-      bool open = false;
-      void letGo() {
-        if (!open) promise.set_value();
-        open = true;
-      }
-      ~Gate() { letGo(); }
-    } release;
+    SearchGate release;
     std::shared_future<void> gate = release.promise.get_future().share();
     const CGPoint talkPoint = first_->getPlayerPoint();
     RolePlayer::searchHooks().beforeSearch = [gate, talkPoint](const CGPoint& to) {
